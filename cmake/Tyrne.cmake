@@ -1,0 +1,44 @@
+# tyrne_library(<target> LINKS <libs...>): a library target from the *.cpp and *.h files of the current folder.
+function(tyrne_library target)
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} STATIC ${_src})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+endfunction()
+
+# tyrne_test(<name> LINKS <libs...>): one GoogleTest binary from the *.cpp of the current folder, run by CTest.
+function(tyrne_test name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${_src})
+  target_link_libraries(${name} PRIVATE tyrne_testmain ${ARG_LINKS})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()
+
+# tyrne_fuzz_target(<name> SOURCE <file> LINKS <libs...> CORPUS <folder>):
+# with TYRNE_FUZZ on clang a libFuzzer binary; otherwise a replay binary that runs every corpus file,
+# registered as a CTest test.
+function(tyrne_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LINKS" ${ARGN})
+  if(TYRNE_FUZZ)
+    add_executable(fuzz_${name} ${ARG_SOURCE})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_LINKS})
+  else()
+    add_executable(replay_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+    target_link_libraries(replay_${name} PRIVATE ${ARG_LINKS})
+    add_test(NAME fuzz_corpus_${name} COMMAND replay_${name} ${ARG_CORPUS})
+    set_tests_properties(fuzz_corpus_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  endif()
+endfunction()
+
+# tyrne_benchmark(<name> SOURCES <files...> LINKS <libs...>): a Google Benchmark binary bench_<name>.
+function(tyrne_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${ARG_LINKS})
+endfunction()

@@ -1,0 +1,29 @@
+#pragma once
+// The narrow interface through which the core and the instruments reach the user interface. The main window
+// implements it with Qt; tests implement it with a recording fake. Every method is called on the main thread.
+#include <QString>
+#include <QStringList>
+
+namespace tyrne {
+
+class IHost {
+ public:
+  enum class TMsgButtons { Ok, YesNo, OkCancel };
+  enum class TMsgResult { Ok, Cancel, Yes, No };
+
+  virtual ~IHost() = default;
+  virtual void SetStatusText(const QString& text) = 0;    // status bar panel 0
+  virtual void AddLogLine(const QString& line) = 0;       // the Run info log memo
+  virtual void ClearLog() = 0;
+  virtual void SetLoadingProgress(const QString& text) = 0;  // the loading form's label
+  virtual void ShowMessage(const QString& text) = 0;         // modal information box
+  virtual TMsgResult AskQuestion(const QString& text, TMsgButtons buttons) = 0;
+  // Folder choice; false when the user cancels.
+  virtual bool SelectFolder(const QString& caption, QString& folder) = 0;
+  virtual QString DeviceSetupID() const = 0;  // the current device set-up identifier (decimal text)
+  virtual bool DevicesValidated() const = 0;
+  virtual void SetTimerEnabled(bool enabled) = 0;  // the main window's 100 ms timer
+  virtual bool TimerEnabled() const = 0;
+};
+
+}  // namespace tyrne

@@ -1,0 +1,22 @@
+#pragma once
+// Small helpers shared by the tests.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tyrne::test {
+
+// A temporary folder per test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder();
+  QString path() const { return dir_.path(); }
+  QString file(const QString& name) const { return dir_.filePath(name); }
+  QByteArray read(const QString& name) const;
+  void write(const QString& name, const QByteArray& data) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace tyrne::test

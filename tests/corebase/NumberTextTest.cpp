@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/base/Clock.h"
+#include "core/base/DateTime.h"
+#include "core/base/NumberText.h"
+#include "core/base/Rounding.h"
+
+namespace tyrne {
+namespace {
+
+struct FloatCase {
+  double value;
+  const char* dot;
+};
+
+TEST(FloatToStr, GeneralFormatUnderBothSeparators) {
+  const FloatCase cases[] = {
+      {0, "0"},         {1.5, "1.5"},          {-2.25, "-2.25"},       {100, "100"},
+      {1e15, "1E15"},   {123456789012345, "123456789012345"},          {1e-5, "0.00001"},
+      {1.5e-6, "1.5E-6"}, {0.1, "0.1"},        {1.0 / 3.0, "0.333333333333333"},
+      {41192.68600215277, "41192.6860021528"}, {-1.25e20, "-1.25E20"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FloatToStr(c.value, TFormatSettings::Invariant()).toStdString(), c.dot) << c.dot;
+    TFormatSettings comma;
+    comma.DecimalSeparator = ',';
+    EXPECT_EQ(FloatToStr(c.value, comma), QString(c.dot).replace('.', ',')) << c.dot;
+  }
+  EXPECT_EQ(FloatToStr(std::nan("")), "NAN");
+  EXPECT_EQ(FloatToStr(INFINITY), "INF");
+  EXPECT_EQ(FloatToStr(-INFINITY), "-INF");
+}
+
+TEST(TryStrToFloat, ReadsWithTheGivenSeparatorOnly) {
+  double v = 0;
+  EXPECT_TRUE(TryStrToFloat(" 1,5 ", v, QChar(',')));
+  EXPECT_DOUBLE_EQ(v, 1.5);
+  EXPECT_FALSE(TryStrToFloat("1.5", v, QChar(',')));
+  EXPECT_TRUE(TryStrToFloat("-2.5E-3", v, QChar('.')));
+  EXPECT_DOUBLE_EQ(v, -2.5e-3);
+  EXPECT_TRUE(TryStrToFloat("1e999", v, QChar('.')));
+  EXPECT_TRUE(std::isinf(v));
+  EXPECT_TRUE(TryStrToFloat("nan", v, QChar('.')));
+  EXPECT_TRUE(std::isnan(v));
+  for (const char* bad : {"", "abc", "1..2", "1,000.5", "--1", "0x10"}) EXPECT_FALSE(TryStrToFloat(bad, v, QChar('.'))) << bad;
+}
+
+TEST(Rounding, HalvesToEvenAndInvalidGivesSmallest) {
+  EXPECT_EQ(RoundHalfEven(0.5), 0);
+  EXPECT_EQ(RoundHalfEven(1.5), 2);
+  EXPECT_EQ(RoundHalfEven(2.5), 2);
+  EXPECT_EQ(RoundHalfEven(-2.5), -2);
+  EXPECT_EQ(RoundHalfEven(2.5000001), 3);
+  EXPECT_EQ(RoundHalfEven(std::nan("")), kInvalidInt64);
+  EXPECT_EQ(RoundHalfEven(1e300), kInvalidInt64);
+  EXPECT_EQ(RoundHalfEven(-9223372036854775808.0), kInvalidInt64 /* is the smallest itself */);
+  EXPECT_EQ(TruncToInt64(-3.9), -3);
+  EXPECT_EQ(ClampToInt32(1LL << 40), INT32_MAX);
+}
+
+TEST(DateTime, EpochAndRoundTrip) {
+  EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 30), 0.0);
+  EXPECT_DOUBLE_EQ(EncodeDateTime(1900, 1, 1, 12), 2.5);
+  const TDateTime t = EncodeDateTime(2024, 6, 13, 14, 5, 7, 123);
+  int y, mo, d, h, mi, s, ms;
+  ASSERT_TRUE(DecodeDateTime(t, y, mo, d, h, mi, s, ms));
+  EXPECT_EQ((std::vector<int>{y, mo, d, h, mi, s, ms}), (std::vector<int>{2024, 6, 13, 14, 5, 7, 123}));
+  EXPECT_FALSE(DecodeDateTime(std::nan(""), y, mo, d, h, mi, s, ms));
+  EXPECT_FALSE(QDateTimeFromDateTime(1e12).isValid());
+}
+
+TEST(Clock, VirtualSleepAdvancesAndCancelStopsWaits) {
+  TVirtualClock clock(100.0);
+  clock.Sleep(kMsPerDay / 2);
+  EXPECT_DOUBLE_EQ(clock.Now(), 100.5);
+  std::atomic<bool> cancel{false};
+  EXPECT_TRUE(InterruptibleSleep(clock, 1000, &cancel));
+  cancel = true;
+  EXPECT_FALSE(InterruptibleSleep(clock, 1000, &cancel));
+}
+
+}  // namespace
+}  // namespace tyrne
