@@ -1,0 +1,234 @@
+#include "core/base/Logging.h"
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/basic_file_sink.h>
+
+#include <QDir>
+#include <mutex>
+
+#include "core/base/Clock.h"
+#include "core/base/FormatPattern.h"
+
+// The logging service is spdlog. Every category logger writes into one shared sink, the destination, that
+// holds the two switchable outputs: the live viewer (a callback of the main window) and the log file.
+// "Main form" and "Common" always go to the destination, whose outputs follow the mode; "Measurement
+// class" and "Measuring Engine" go through the default output, which the mode also enables or disables.
+// Every check that decides whether a line goes anywhere is an atomic load made before the line is
+// converted, so logging costs next to nothing in Off mode.
+
+namespace tyrne {
+namespace {
+
+std::atomic<std::uint8_t> gMode{std::uint8_t(TLoggingMode::Off)};
+std::atomic<IClock*> gClock{nullptr};
+std::atomic<bool> gDefaultEnabled{false};
+std::mutex gFolderMutex;
+QString gLogFolder;
+
+IClock& LoggingClock() {
+  IClock* c = gClock.load();
+  return c ? *c : SystemClock();
+}
+
+class TDestination final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  std::atomic<bool> ViewerOn{false};
+  std::atomic<bool> FileOn{false};
+
+  bool AnyOutput() const {
+    return ViewerOn.load(std::memory_order_relaxed) || FileOn.load(std::memory_order_relaxed);
+  }
+
+  void SetViewerSink(TLogViewerSink sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    viewer_ = std::move(sink);
+  }
+  void SetClearSink(std::function<void()> sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clear_ = std::move(sink);
+  }
+
+  // Opens (or keeps, when already open) the file at path, appending. False when it cannot be opened.
+  bool OpenFile(const QString& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (file_ && path == filePath_) {
+      FileOn = true;
+      return true;
+    }
+    file_.reset();
+    filePath_.clear();
+    FileOn = false;
+    try {
+      auto f = std::make_unique<spdlog::sinks::basic_file_sink_st>(QDir::toNativeSeparators(path).toStdString(), false);
+      f->set_pattern("%v");
+      file_ = std::move(f);
+      filePath_ = path;
+      FileOn = true;
+      return true;
+    } catch (const std::exception&) {
+      return false;  // an unwritable log file: the program carries on without one
+    }
+  }
+
+  void CloseFile() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    FileOn = false;
+    file_.reset();
+    filePath_.clear();
+  }
+
+  QString FilePath() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return filePath_;
+  }
+
+  void ClearViewer() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ViewerOn && clear_) clear_();
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    const QString category = QString::fromUtf8(msg.logger_name.data(), qsizetype(msg.logger_name.size()));
+    const QString line = QString::fromUtf8(msg.payload.data(), qsizetype(msg.payload.size()));
+    if (ViewerOn && viewer_) viewer_(category, line);
+    if (FileOn && file_) {
+      const QString stamp = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), LoggingClock().Now(),
+                                           TFormatSettings::Invariant());
+      const std::string text = (stamp + QStringLiteral(" [") + category + QStringLiteral("] ") + line).toStdString();
+      spdlog::details::log_msg out(msg.logger_name, msg.level, spdlog::string_view_t(text.data(), text.size()));
+      file_->log(out);
+      file_->flush();  // days-long runs: a crash must not take the last lines with it
+    }
+  }
+  void flush_() override {
+    if (file_) file_->flush();
+  }
+
+ private:
+  TLogViewerSink viewer_;
+  std::function<void()> clear_;
+  std::unique_ptr<spdlog::sinks::basic_file_sink_st> file_;
+  QString filePath_;
+};
+
+std::shared_ptr<TDestination>& Destination() {
+  static std::shared_ptr<TDestination> d = std::make_shared<TDestination>();
+  return d;
+}
+
+}  // namespace
+
+TLoggingMode LoggingMode() { return TLoggingMode(gMode.load()); }
+
+void SetLoggingMode(TLoggingMode mode) { gMode.store(std::uint8_t(mode)); }
+
+void SetLogFolder(const QString& folder) {
+  std::lock_guard<std::mutex> lock(gFolderMutex);
+  gLogFolder = folder;
+}
+
+QString LogFolder() {
+  std::lock_guard<std::mutex> lock(gFolderMutex);
+  return gLogFolder;
+}
+
+void SetLoggingClock(IClock* clock) { gClock.store(clock); }
+
+void ApplyLoggingSettings() {
+  TDestination& d = *Destination();
+  switch (LoggingMode()) {
+    case TLoggingMode::Viewer:
+      d.CloseFile();
+      d.ViewerOn = true;
+      gDefaultEnabled = true;
+      break;
+    case TLoggingMode::Disk: {
+      // The viewer output keeps its state. No log folder known yet: no file.
+      const QString folder = LogFolder();
+      if (folder.isEmpty()) {
+        d.CloseFile();
+      } else {
+        const QString name = FormatDateTime(QStringLiteral("yyyy-mm-dd hh.mm"), LoggingClock().Now(),
+                                            TFormatSettings::Invariant()) + QStringLiteral(".txt");
+        d.OpenFile(QDir(folder).filePath(name));
+      }
+      gDefaultEnabled = true;
+      break;
+    }
+    case TLoggingMode::Off:
+    default:
+      d.CloseFile();
+      d.ViewerOn = false;
+      gDefaultEnabled = false;
+      break;
+  }
+}
+
+QString CurrentLogFile() { return Destination()->FilePath(); }
+
+void SetLogViewerSink(TLogViewerSink sink) { Destination()->SetViewerSink(std::move(sink)); }
+
+void SetLogViewerClearSink(std::function<void()> sink) { Destination()->SetClearSink(std::move(sink)); }
+
+TLogCategory::TLogCategory(const QString& name, TRoute route)
+    : name_(name), route_(route), logger_(std::make_shared<spdlog::logger>(name.toStdString(), Destination())) {
+  logger_->set_level(spdlog::level::trace);
+}
+
+TLogCategory::~TLogCategory() = default;
+
+bool TLogCategory::Active() const {
+  if (!Enabled()) return false;
+  if (route_ == TRoute::DefaultOutput && !gDefaultEnabled.load(std::memory_order_relaxed)) return false;
+  return Destination()->AnyOutput();
+}
+
+void TLogCategory::Send(const QString& line) {
+  if (!Active()) return;
+  const std::string text = line.toStdString();
+  logger_->log(spdlog::level::info, spdlog::string_view_t(text.data(), text.size()));
+}
+
+void TLogCategory::EnterMethod(const QString& name) {
+  if (Active()) Send(QStringLiteral("Enter ") + name);
+}
+
+void TLogCategory::ExitMethod(const QString& name) {
+  if (Active()) Send(QStringLiteral("Exit ") + name);
+}
+
+void TLogCategory::Clear() {
+  if (Active()) Destination()->ClearViewer();
+}
+
+TLogCategory& LogMainForm() {
+  static TLogCategory c(QStringLiteral("Main form"), TLogCategory::TRoute::Destination);
+  return c;
+}
+
+TLogCategory& LogCommon() {
+  static TLogCategory c(QStringLiteral("Common"), TLogCategory::TRoute::Destination);
+  return c;
+}
+
+TLogCategory& LogMeasurement() {
+  static TLogCategory c(QStringLiteral("Measurement class"), TLogCategory::TRoute::DefaultOutput);
+  return c;
+}
+
+TLogCategory& LogEngine() {
+  static TLogCategory c(QStringLiteral("Measuring Engine"), TLogCategory::TRoute::DefaultOutput);
+  return c;
+}
+
+void CommonLog(const QString& text) {
+  try {
+    LogCommon().Send(text);
+  } catch (...) {
+    // a failing logging service must not disturb the caller
+  }
+}
+
+}  // namespace tyrne

@@ -1,0 +1,76 @@
+#pragma once
+// The program's logging: four category loggers, one shared destination with a live-viewer output and a
+// log-file output, and the three logging modes (Off, Viewer, Disk). Lines may come from any thread.
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace spdlog {
+class logger;
+}
+
+namespace tyrne {
+
+class IClock;
+
+enum class TLoggingMode : std::uint8_t { Off = 0, Viewer = 1, Disk = 2 };
+
+TLoggingMode LoggingMode();  // Off at program start
+void SetLoggingMode(TLoggingMode mode);
+
+// The Logs subfolder of the data folder; read by the next switch into Disk mode.
+void SetLogFolder(const QString& folder);
+QString LogFolder();
+
+// Applies LoggingMode() to the shared destination and the default output. Main thread only.
+void ApplyLoggingSettings();
+
+// The clock that names log files and stamps file lines; nullptr = the system clock.
+void SetLoggingClock(IClock* clock);
+
+// The open log file's path; empty unless the mode applied last was Disk.
+QString CurrentLogFile();
+
+// The live viewer. The sinks are called from any thread (one at a time, under the destination's lock);
+// they must not log themselves.
+using TLogViewerSink = std::function<void(const QString& category, const QString& line)>;
+void SetLogViewerSink(TLogViewerSink sink);
+void SetLogViewerClearSink(std::function<void()> sink);
+
+// One named category logger.
+class TLogCategory {
+ public:
+  enum class TRoute { Destination, DefaultOutput };
+  TLogCategory(const QString& name, TRoute route);
+  ~TLogCategory();
+  TLogCategory(const TLogCategory&) = delete;
+  TLogCategory& operator=(const TLogCategory&) = delete;
+
+  void Send(const QString& line);
+  void EnterMethod(const QString& name);
+  void ExitMethod(const QString& name);
+  void Clear();  // clears the live viewer
+  bool Enabled() const { return enabled_.load(std::memory_order_relaxed); }
+  void SetEnabled(bool enabled) { enabled_.store(enabled, std::memory_order_relaxed); }
+  QString Name() const { return name_; }
+  // True when a line sent now would reach an output (cheap; callers may check before building a line).
+  bool Active() const;
+
+ private:
+  QString name_;
+  TRoute route_;
+  std::atomic<bool> enabled_{true};
+  std::shared_ptr<spdlog::logger> logger_;
+};
+
+TLogCategory& LogMainForm();     // "Main form": the shared destination
+TLogCategory& LogCommon();       // "Common": the shared destination
+TLogCategory& LogMeasurement();  // "Measurement class": the service's default output
+TLogCategory& LogEngine();       // "Measuring Engine": the service's default output
+
+// Sends the text to "Common"; never throws.
+void CommonLog(const QString& text);
+
+}  // namespace tyrne
