@@ -1,0 +1,112 @@
+// The settings store that stands in for the registry: values by name, kept apart losslessly.
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include "platform/settings/SettingsStore.h"
+#include "tests/common/TestSupport.h"
+
+namespace tyrne {
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetSettingsFilePath(SettingsFile()); }
+  void TearDown() override { SetSettingsFilePath(QString()); }
+  QString SettingsFile() const { return temp_.file("config/HalvikAS/Tyrne.ini"); }
+
+  test::TempFolder temp_;
+};
+
+TEST_F(SettingsStoreTest, MissingFileOrValueReadsEmpty) {
+  EXPECT_EQ(ReadRegistryString("Tyrne2At/opt/tyrne/"), QString());
+  EXPECT_FALSE(RegistryStringExists("Tyrne2At/opt/tyrne/"));
+  EXPECT_FALSE(QFile::exists(SettingsFile())) << "reading must not create the file";
+
+  ASSERT_TRUE(WriteRegistryString("Other", "x"));
+  EXPECT_EQ(ReadRegistryString("Tyrne2At/opt/tyrne/"), QString());
+  EXPECT_FALSE(RegistryStringExists("Tyrne2At/opt/tyrne/"));
+}
+
+TEST_F(SettingsStoreTest, WriteCreatesFolderAndReadsBack) {
+  ASSERT_TRUE(WriteRegistryString("Tyrne2At/opt/tyrne/", "/home/lab/TyrneData"));
+  EXPECT_TRUE(QFile::exists(SettingsFile()));
+  EXPECT_EQ(ReadRegistryString("Tyrne2At/opt/tyrne/"), "/home/lab/TyrneData");
+  EXPECT_TRUE(RegistryStringExists("Tyrne2At/opt/tyrne/"));
+
+  ASSERT_TRUE(WriteRegistryString("Tyrne2At/opt/tyrne/", "/srv/other"));
+  EXPECT_EQ(ReadRegistryString("Tyrne2At/opt/tyrne/"), "/srv/other") << "a second write replaces the value";
+}
+
+TEST_F(SettingsStoreTest, EmptyValueDoesNotCountAsExisting) {
+  ASSERT_TRUE(WriteRegistryString("Tyrne2At/opt/tyrne/", ""));
+  EXPECT_FALSE(RegistryStringExists("Tyrne2At/opt/tyrne/"));
+  EXPECT_EQ(ReadRegistryString("Tyrne2At/opt/tyrne/"), QString());
+}
+
+// Value names that a plain settings key would split, merge or mangle; each must keep its own value.
+TEST_F(SettingsStoreTest, ValueNamesAreKeptApartLosslessly) {
+  const QStringList names = {
+      "Tyrne2At/opt/a/",       "Tyrne2At/opt/a",         "Tyrne2At/opt/a/b/",    "Tyrne2At/opt//a/",
+      "Tyrne2At\\opt\\a\\",     "Tyrne2At/OPT/a/",        "Tyrne2At/my lab/",     "Tyrne2At/a=b;c#d/",
+      "Tyrne2At/[x]/%41/",     QString::fromUtf8("Tyrne2At/Måling/Ω/"), "Tyrne2At",          "tyrne2at",
+  };
+  for (int i = 0; i < names.size(); ++i) ASSERT_TRUE(WriteRegistryString(names[i], "value " + QString::number(i)));
+  for (int i = 0; i < names.size(); ++i)
+    EXPECT_EQ(ReadRegistryString(names[i]), "value " + QString::number(i)) << names[i].toStdString();
+}
+
+TEST_F(SettingsStoreTest, DataTextsRoundTrip) {
+  const QStringList values = {
+      "/home/lab/Tyrne Data",  "C:\\Data\\Tyrne",        "a, b, c",              "\"quoted\"",
+      "  padded  ",            "@Variant(\\0\\0)",       "@@at",                 "100%;#=[]",
+      QString::fromUtf8("/data/Måling/€"), "line1\nline2",
+  };
+  for (const QString& value : values) {
+    ASSERT_TRUE(WriteRegistryString("Tyrne2At/opt/tyrne/", value));
+    EXPECT_EQ(ReadRegistryString("Tyrne2At/opt/tyrne/"), value) << value.toStdString();
+  }
+}
+
+TEST_F(SettingsStoreTest, KeysAreSeparate) {
+  ASSERT_TRUE(WriteRegistryString("Software\\HalvikAS\\Other\\", "Tyrne2At/x/", "other"));
+  ASSERT_TRUE(WriteRegistryString("Tyrne2At/x/", "own"));
+  EXPECT_EQ(ReadRegistryString("Tyrne2At/x/"), "own");
+  EXPECT_EQ(ReadRegistryString(TyrneRegistryKey(), "Tyrne2At/x/"), "own");
+  EXPECT_EQ(ReadRegistryString("Software\\HalvikAS\\Other\\", "Tyrne2At/x/"), "other");
+  EXPECT_FALSE(RegistryStringExists("Software\\HalvikAS\\Missing\\", "Tyrne2At/x/"));
+}
+
+TEST_F(SettingsStoreTest, WritesKeepOtherValuesAndLeaveNoTemporaryFiles) {
+  ASSERT_TRUE(WriteRegistryString("Tyrne2At/a/", "1"));
+  ASSERT_TRUE(WriteRegistryString("Tyrne2At/b/", "2"));
+  EXPECT_EQ(ReadRegistryString("Tyrne2At/a/"), "1");
+  const QStringList files = QDir(temp_.file("config/HalvikAS")).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(files, QStringList{"Tyrne.ini"});
+}
+
+TEST_F(SettingsStoreTest, UnwritableLocationFailsAndReadsEmpty) {
+  temp_.write("plainfile", "x");
+  SetSettingsFilePath(temp_.file("plainfile/sub/Tyrne.ini"));
+  EXPECT_FALSE(WriteRegistryString("Tyrne2At/a/", "1"));
+  EXPECT_EQ(ReadRegistryString("Tyrne2At/a/"), QString());
+  EXPECT_FALSE(RegistryStringExists("Tyrne2At/a/"));
+}
+
+TEST_F(SettingsStoreTest, GarbageFileReadsEmpty) {
+  QDir().mkpath(temp_.file("config/HalvikAS"));
+  temp_.write("config/HalvikAS/Tyrne.ini", QByteArray("\x00\xff[[[=\n\\\\\\=@Variant(\x01", 24));
+  EXPECT_FALSE(RegistryStringExists("Tyrne2At/a/"));
+}
+
+TEST_F(SettingsStoreTest, DefaultFileLiesInTheUserConfigFolder) {
+  SetSettingsFilePath(QString());
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  EXPECT_EQ(SettingsFilePath(), config + "/HalvikAS/Tyrne.ini");
+  EXPECT_TRUE(SettingsFilePath().startsWith(QString::fromLocal8Bit(qgetenv("HOME"))))
+      << "the test main keeps the default inside a temporary home";
+}
+
+}  // namespace
+}  // namespace tyrne
