@@ -92,7 +92,13 @@ class TDestination final : public spdlog::sinks::base_sink<std::mutex> {
   void sink_it_(const spdlog::details::log_msg& msg) override {
     const QString category = QString::fromUtf8(msg.logger_name.data(), qsizetype(msg.logger_name.size()));
     const QString line = QString::fromUtf8(msg.payload.data(), qsizetype(msg.payload.size()));
-    if (ViewerOn && viewer_) viewer_(category, line);
+    if (ViewerOn && viewer_) {
+      try {
+        viewer_(category, line);
+      } catch (...) {
+        // a failing viewer must not cost the file its line
+      }
+    }
     if (FileOn && file_) {
       const QString stamp = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), LoggingClock().Now(),
                                            TFormatSettings::Invariant());
