@@ -1,0 +1,41 @@
+#include "instruments/catalogue/CatalogueText.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace tyrne::catalogue {
+
+QString Trim(const QString& text) {
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && text[first].unicode() <= 32) ++first;
+  while (last > first && text[last - 1].unicode() <= 32) --last;
+  return text.mid(first, last - first);
+}
+
+// Hexadecimal prefixes, which the class library's reader also takes, are refused: device texts and
+// status bytes are decimal.
+bool TryStrToInt(const QString& text, int& value) {
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (i < n && text[i] == u' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+    negative = text[i] == u'-';
+    ++i;
+  }
+  if (i == n) return false;
+  const std::int64_t limit = negative ? -std::int64_t(std::numeric_limits<int>::min())
+                                      : std::int64_t(std::numeric_limits<int>::max());
+  std::int64_t magnitude = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return false;
+    magnitude = magnitude * 10 + (c - u'0');
+    if (magnitude > limit) return false;
+  }
+  value = int(negative ? -magnitude : magnitude);
+  return true;
+}
+
+}  // namespace tyrne::catalogue
