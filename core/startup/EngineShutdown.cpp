@@ -1,0 +1,46 @@
+#include "core/startup/EngineShutdown.h"
+
+#include "core/base/Clock.h"
+#include "core/base/Logging.h"
+#include "core/startup/Globals.h"
+#include "core/startup/MeasuringEngineBase.h"
+
+namespace tyrne {
+namespace {
+constexpr std::int64_t kPollMs = 100;
+constexpr std::int64_t kJoinMs = 2000;  // a finished pass still returns from its thread function
+}  // namespace
+
+bool WaitForActiveEngine(IClock& clock, const std::function<void()>& processEvents, std::int64_t limitMs) {
+  const std::int64_t start = clock.TickMs();
+  while (ActiveEngine != nullptr && !ActiveEngine->Finished()) {
+    ActiveEngine->Terminate();
+    if (clock.TickMs() - start >= limitMs) {
+      LogMainForm().Send("The measuring thread did not finish within " + QString::number(limitMs / 1000) +
+                         " s; closing without it");
+      return false;
+    }
+    clock.Sleep(kPollMs);
+    if (processEvents) processEvents();
+  }
+  return true;
+}
+
+bool FreeActiveEngine() {
+  if (ActiveEngine == nullptr) return true;
+  TMeasuringEngineBase* engine = ActiveEngine;
+  ActiveEngine = nullptr;
+  if (engine->Finished() && engine->WaitFor(kJoinMs)) {
+    delete engine;
+    return true;
+  }
+  LogMainForm().Send("The measuring thread is still running; it ends with the program");
+  return false;
+}
+
+void FreeZHInstrument() {
+  if (ZHInstrument != nullptr && ZHInstrumentDeleter != nullptr) ZHInstrumentDeleter(ZHInstrument);
+  ZHInstrument = nullptr;
+}
+
+}  // namespace tyrne

@@ -1,0 +1,27 @@
+#include "core/startup/Globals.h"
+
+#include "core/base/Common.h"
+#include "platform/Component.h"
+
+namespace tyrne {
+
+QString ExeFolder;
+QString DataFolder;
+TMeasuringEngineBase* ActiveEngine = nullptr;
+TZHInst* ZHInstrument = nullptr;
+void (*ZHInstrumentDeleter)(TZHInst*) = nullptr;
+
+TComponent* ApplicationComponent() {
+  static TComponent application;
+  return &application;
+}
+
+QString RandomComponentName(int length) {
+  QString name;
+  do {
+    name = RandomName(length);
+  } while (!name.isEmpty() && ApplicationComponent()->FindComponent(name) != nullptr);
+  return name;
+}
+
+}  // namespace tyrne

@@ -1,0 +1,40 @@
+#pragma once
+// The start sequence up to the windows: the data folder (stored per program folder, or asked for), its
+// folder layout and the default sets file. Also the data-folder reset of the main window.
+#include <QString>
+#include <QStringList>
+
+namespace tyrne {
+
+class IClock;
+class IHost;
+
+class TStartup {
+ public:
+  explicit TStartup(IHost& host);
+  TStartup(IHost& host, IClock& clock);
+
+  // Sets ExeFolder (exeFolder with a trailing "/") and DataFolder, the log folder, the layout and the
+  // default sets file. False when the program must end without windows (the user gave up choosing a
+  // writeable folder, the stored folder is unwriteable, or the default sets file cannot be written; the
+  // user has been told).
+  bool Run(const QString& exeFolder);
+
+  // The "Reset Data Location" button: asks for a new writeable folder (starting at ExeFolder), stores it
+  // and makes it DataFolder with its layout. False (nothing changed) when the user gives up.
+  bool ResetDataLocation();
+
+  // The value name under which the data folder of a program folder is stored.
+  static QString DataFolderValueName(const QString& exeFolder);
+  // The folders of the data folder, relative to it, in creation order.
+  static QStringList LayoutFolders();
+  static void CreateLayout(const QString& dataFolder);
+
+ private:
+  bool ChooseWritableFolder(QString& candidate);
+
+  IHost& host_;
+  IClock& clock_;
+};
+
+}  // namespace tyrne

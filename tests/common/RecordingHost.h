@@ -1,0 +1,61 @@
+#pragma once
+// A host for tests: records what the core shows and answers prompts from a script, so nothing blocks.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "core/base/Host.h"
+
+namespace tyrne::test {
+
+class TRecordingHost : public IHost {
+ public:
+  struct TFolderPrompt {
+    QString caption;
+    QString initialFolder;
+  };
+  struct TQuestion {
+    QString text;
+    TMsgButtons buttons;
+  };
+
+  // Scripted answers, used in order. A folder answer of std::nullopt cancels the dialog; when the script is
+  // exhausted, folder dialogs are cancelled and questions get DefaultAnswer.
+  void QueueFolder(std::optional<QString> answer) { folderAnswers_.append(answer); }
+  void QueueAnswer(TMsgResult answer) { answers_.append(answer); }
+  TMsgResult DefaultAnswer = TMsgResult::Cancel;
+
+  // What the core did, in order.
+  QStringList StatusTexts;
+  QStringList LogLines;  // the log memo's lines (ClearLog empties it)
+  int LogClears = 0;
+  QStringList LoadingProgress;
+  QStringList Messages;
+  QList<TQuestion> Questions;
+  QList<TFolderPrompt> FolderPrompts;
+
+  // What the core reads.
+  QString SetupID = "0";
+  bool Validated = false;
+  bool Timer = true;
+  QList<bool> TimerSwitches;  // every SetTimerEnabled call
+
+  void SetStatusText(const QString& text) override;
+  void AddLogLine(const QString& line) override;
+  void ClearLog() override;
+  void SetLoadingProgress(const QString& text) override;
+  void ShowMessage(const QString& text) override;
+  TMsgResult AskQuestion(const QString& text, TMsgButtons buttons) override;
+  bool SelectFolder(const QString& caption, QString& folder) override;
+  QString DeviceSetupID() const override { return SetupID; }
+  bool DevicesValidated() const override { return Validated; }
+  void SetTimerEnabled(bool enabled) override;
+  bool TimerEnabled() const override { return Timer; }
+
+ private:
+  QList<std::optional<QString>> folderAnswers_;
+  QList<TMsgResult> answers_;
+};
+
+}  // namespace tyrne::test

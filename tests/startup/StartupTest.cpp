@@ -1,0 +1,265 @@
+// The start sequence: data folder from the settings store or from the user, layout, default sets file;
+// and the data-folder reset.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <optional>
+
+#include "core/base/Clock.h"
+#include "core/base/Logging.h"
+#include "core/startup/EmbeddedFiles.h"
+#include "core/startup/Globals.h"
+#include "core/startup/Startup.h"
+#include "platform/settings/SettingsStore.h"
+#include "tests/common/RecordingHost.h"
+#include "tests/common/TestSupport.h"
+
+namespace tyrne {
+namespace {
+
+const char kCannotCreate[] =
+    "Cannot create required files and folders. Try running the program in a non-restricted folder.";
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSettingsFilePath(temp_.file("config/Tyrne.ini"));
+    temp_.write("plainfile", "not a folder");
+    for (const char* folder : {"prog", "progB", "data1", "data2"}) QDir().mkpath(temp_.file(folder));
+    ExeFolder.clear();
+    DataFolder.clear();
+  }
+  void TearDown() override {
+    SetSettingsFilePath(QString());
+    ExeFolder.clear();
+    DataFolder.clear();
+  }
+
+  QString Path(const QString& name) const { return temp_.file(name); }
+  // A folder that cannot be written: it lies under a regular file (the tests run as root).
+  QString Unwritable() const { return temp_.file("plainfile/sub"); }
+  QString Prog() const { return Path("prog") + "/"; }
+
+  bool Start(test::TRecordingHost& host, const QString& exeFolder) {
+    return TStartup(host, clock_).Run(exeFolder);
+  }
+  QString Stored(const QString& exeFolder) const {
+    return ReadRegistryString(TStartup::DataFolderValueName(exeFolder));
+  }
+  QString FirstStartMessage(const QString& exeFolder) const {
+    return "Tyrne running at: " + exeFolder +
+           " has no default location to save data. Select a folder to save the data to.";
+  }
+  static QString NotWritable(const QString& folder) {
+    return "The directory " + folder + " is not writeable, please select some other folder.";
+  }
+  static void ExpectLayout(const QString& dataFolder) {
+    for (const QString& folder : TStartup::LayoutFolders())
+      EXPECT_TRUE(QFileInfo(dataFolder + "/" + folder).isDir()) << folder.toStdString();
+  }
+
+  test::TempFolder temp_;
+  TVirtualClock clock_;
+};
+
+// First start: what the user answers in the folder dialogs and what follows.
+TEST_F(StartupTest, FirstStartDialogs) {
+  struct TCase {
+    const char* name;
+    bool programFolderWritable;
+    QList<std::optional<QString>> answers;  // nullopt cancels
+    bool started;
+    QString dataFolder;  // "" = the program folder
+    int notWritableMessages;
+  };
+  const QString bad = Unwritable();
+  const QString data1 = Path("data1");
+  const TCase cases[] = {
+      {"choose a writeable folder", true, {data1}, true, data1, 0},
+      {"cancel keeps the program folder", true, {std::nullopt}, true, "", 0},
+      {"unwriteable, then writeable", true, {bad, data1}, true, data1, 1},
+      {"unwriteable twice, then writeable", true, {bad, bad, data1}, true, data1, 2},
+      {"unwriteable, then cancel: the user may leave", true, {bad, std::nullopt}, false, "", 1},
+      {"unwriteable program folder, cancel twice: ends", false, {std::nullopt, std::nullopt}, false, "", 1},
+      {"unwriteable program folder, cancel, then choose", false, {std::nullopt, data1}, true, data1, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(SettingsFilePath());
+    const QString exe = c.programFolderWritable ? Prog() : temp_.file("plainfile/prog/");
+    test::TRecordingHost host;
+    for (const auto& answer : c.answers) host.QueueFolder(answer);
+
+    EXPECT_EQ(Start(host, exe), c.started);
+
+    ASSERT_FALSE(host.Messages.isEmpty());
+    EXPECT_EQ(host.Messages.first(), FirstStartMessage(exe));
+    EXPECT_EQ(host.Messages.count(NotWritable(bad)) + host.Messages.count(NotWritable(exe)), c.notWritableMessages);
+    EXPECT_EQ(host.FolderPrompts.size(), c.answers.size()) << "every scripted dialog was shown, no more";
+    ASSERT_FALSE(host.FolderPrompts.isEmpty());
+    EXPECT_EQ(host.FolderPrompts.first().initialFolder, exe) << "the dialog opens on the program folder";
+    if (c.started) {
+      const QString expected = c.dataFolder.isEmpty() ? exe : c.dataFolder;
+      EXPECT_EQ(DataFolder, expected);
+      EXPECT_EQ(Stored(exe), expected);
+      ExpectLayout(expected);
+    } else {
+      EXPECT_FALSE(RegistryStringExists(TStartup::DataFolderValueName(exe))) << "nothing stored when giving up";
+    }
+  }
+}
+
+TEST_F(StartupTest, RepeatedDialogOpensOnTheRejectedFolder) {
+  test::TRecordingHost host;
+  host.QueueFolder(Unwritable());
+  host.QueueFolder(Path("data1"));
+  ASSERT_TRUE(Start(host, Prog()));
+  ASSERT_EQ(host.FolderPrompts.size(), 2);
+  EXPECT_EQ(host.FolderPrompts[1].initialFolder, Unwritable());
+}
+
+TEST_F(StartupTest, SecondStartReusesTheStoredFolder) {
+  test::TRecordingHost first;
+  first.QueueFolder(Path("data1"));
+  ASSERT_TRUE(Start(first, Prog()));
+
+  DataFolder.clear();
+  test::TRecordingHost second;
+  ASSERT_TRUE(Start(second, Prog()));
+  EXPECT_EQ(DataFolder, Path("data1"));
+  EXPECT_TRUE(second.Messages.isEmpty());
+  EXPECT_TRUE(second.FolderPrompts.isEmpty());
+  EXPECT_EQ(ExeFolder, Prog());
+  EXPECT_EQ(LogFolder(), Path("data1") + "/Logs");
+}
+
+TEST_F(StartupTest, ProgramFolderGetsATrailingSlash) {
+  test::TRecordingHost host;
+  host.QueueFolder(Path("data1"));
+  ASSERT_TRUE(Start(host, Path("prog")));
+  EXPECT_EQ(ExeFolder, Prog());
+  EXPECT_EQ(Stored(Prog()), Path("data1"));
+}
+
+TEST_F(StartupTest, TwoProgramFoldersKeepSeparateDataFolders) {
+  const QString progB = Path("progB") + "/";
+  test::TRecordingHost a, b;
+  a.QueueFolder(Path("data1"));
+  b.QueueFolder(Path("data2"));
+  ASSERT_TRUE(Start(a, Prog()));
+  ASSERT_TRUE(Start(b, progB));
+
+  test::TRecordingHost again;
+  ASSERT_TRUE(Start(again, Prog()));
+  EXPECT_EQ(DataFolder, Path("data1"));
+  ASSERT_TRUE(Start(again, progB));
+  EXPECT_EQ(DataFolder, Path("data2"));
+  EXPECT_TRUE(again.FolderPrompts.isEmpty());
+}
+
+TEST_F(StartupTest, StoredFolderThatBecameUnusableEndsTheStart) {
+  struct TCase {
+    const char* name;
+    QString stored;
+  };
+  const TCase cases[] = {
+      {"under a regular file", Unwritable()},
+      {"removed", Path("gone")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), c.stored));
+    test::TRecordingHost host;
+    EXPECT_FALSE(Start(host, Prog()));
+    EXPECT_EQ(host.Messages, QStringList{kCannotCreate});
+    EXPECT_TRUE(host.FolderPrompts.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(c.stored + "/Measurements"));
+  }
+}
+
+TEST_F(StartupTest, ExistingDefaultSetsFileIsLeftUntouched) {
+  QDir().mkpath(Path("data1/Defaults"));
+  temp_.write("data1/Defaults/DefaultSets.ini", "[Mine]\r\nInfo=kept\r\n");
+  ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), Path("data1")));
+  test::TRecordingHost host;
+  ASSERT_TRUE(Start(host, Prog()));
+  EXPECT_EQ(temp_.read("data1/Defaults/DefaultSets.ini"), QByteArray("[Mine]\r\nInfo=kept\r\n"));
+}
+
+TEST_F(StartupTest, MissingDefaultSetsFileIsWrittenFromTheTemplate) {
+  ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), Path("data1")));
+  test::TRecordingHost host;
+  ASSERT_TRUE(Start(host, Prog()));
+  QByteArray expected;
+  ASSERT_TRUE(EmbeddedResource(DefaultSetsResourceName(), expected));
+  EXPECT_EQ(temp_.read("data1/Defaults/DefaultSets.ini"), expected);
+  EXPECT_FALSE(QFileInfo::exists(Path("data1/Utility/FTDI.exe"))) << "no driver installer on Linux";
+}
+
+TEST_F(StartupTest, DefaultSetsFileThatCannotBeWrittenEndsTheStartWithTheReason) {
+  temp_.write("data1/Defaults", "a file where the folder should be");
+  ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), Path("data1")));
+  test::TRecordingHost host;
+  EXPECT_FALSE(Start(host, Prog()));
+  ASSERT_EQ(host.Messages.size(), 1);
+  EXPECT_TRUE(host.Messages[0].startsWith("Cannot create file \"" + Path("data1/Defaults/DefaultSets.ini")))
+      << host.Messages[0].toStdString();
+}
+
+TEST_F(StartupTest, NothingIsCreatedInTheWorkingFolder) {
+  const QString saved = QDir::currentPath();
+  QDir().mkpath(Path("cwd"));
+  QDir::setCurrent(Path("cwd"));
+  test::TRecordingHost host;
+  host.QueueFolder(Path("data1"));
+  const bool started = Start(host, Prog());
+  QDir::setCurrent(saved);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(QDir(Path("cwd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// The data-folder reset of the main window.
+class ResetDataLocationTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    test::TRecordingHost host;
+    host.QueueFolder(Path("data1"));
+    ASSERT_TRUE(Start(host, Prog()));
+  }
+};
+
+TEST_F(ResetDataLocationTest, ChosenFolderBecomesTheDataFolderWithItsLayout) {
+  test::TRecordingHost host;
+  host.QueueFolder(Path("data2"));
+  ASSERT_TRUE(TStartup(host, clock_).ResetDataLocation());
+  ASSERT_EQ(host.Messages.size(), 1);
+  EXPECT_TRUE(host.Messages[0].startsWith("Tyrne running at: " + Prog() + " has no default home-location"));
+  EXPECT_EQ(host.FolderPrompts.first().initialFolder, Prog());
+  EXPECT_EQ(DataFolder, Path("data2"));
+  EXPECT_EQ(Stored(Prog()), Path("data2"));
+  ExpectLayout(Path("data2"));
+  EXPECT_EQ(LogFolder(), Path("data1") + "/Logs") << "the log folder changes at the next start";
+}
+
+TEST_F(ResetDataLocationTest, GivingUpOnUnwritableFoldersChangesNothing) {
+  test::TRecordingHost host;
+  host.QueueFolder(Unwritable());
+  host.QueueFolder(std::nullopt);
+  EXPECT_FALSE(TStartup(host, clock_).ResetDataLocation());
+  EXPECT_EQ(host.Messages.count(NotWritable(Unwritable())), 1);
+  EXPECT_EQ(DataFolder, Path("data1"));
+  EXPECT_EQ(Stored(Prog()), Path("data1"));
+}
+
+TEST_F(ResetDataLocationTest, UnstorableChoiceStillLeavesAUsableDataFolder) {
+  test::TRecordingHost host;
+  host.QueueFolder(Path("data2"));
+  SetSettingsFilePath(temp_.file("plainfile/Tyrne.ini"));
+  ASSERT_TRUE(TStartup(host, clock_).ResetDataLocation());
+  EXPECT_EQ(DataFolder, Path("data2")) << "never an empty data folder";
+}
+
+}  // namespace
+}  // namespace tyrne
