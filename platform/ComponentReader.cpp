@@ -1,0 +1,534 @@
+// Reading components from the class library's text form (see ComponentWriter.cpp for the form).
+//
+// Accepted beyond what the writer produces, as the class library's reader does: LF or CR LF or CR line
+// ends, any blanks between tokens, "object", "inherited" and "inline" headers with an optional child
+// position "[n]", keywords in any letter case, case-insensitive property names, strings made of quoted
+// runs and #<decimal> or #$<hex> character codes joined by "+" across lines, integers in decimal or
+// "$hex", floats in fixed or exponent notation with an optional type suffix (s, d, f; c for currency,
+// which is the value times 10000), a "Name = '...'" property line. Binary "{...}", list "(...)" and
+// collection "<...>" values are parsed and rejected, since no published property here can hold them.
+//
+// Floats also accept NAN, INF and -INF (any letter case), the writer's forms of NaN and the infinities.
+// Enumerations accept an integer as well as an identifier (the writer's form of a value without one).
+//
+// Everything after the closing "end" of the outermost object is ignored. Classes are created only
+// from the class registry. A nested object is owned by the object it is written in; when that one
+// already owns a component of the same name and class (made by its constructor) the properties are read
+// into it instead. Loaded() is called for every object read, in reading order, once all text was read.
+// On any error the partly read component is freed and EReadError raised.
+#include <QMetaEnum>
+#include <QPointer>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ClassRegistry.h"
+#include "platform/Component.h"
+#include "platform/ComponentProperties.h"
+#include "platform/ComponentStreaming.h"
+
+namespace tyrne {
+namespace {
+
+bool IsIdentStart(char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsIdentChar(char16_t c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
+int HexValue(char16_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+struct TValue {
+  enum Kind { String, Integer, Float, Ident, Set, Binary, List, Collection } kind = String;
+  QString text;  // String; Ident ("-INF" included)
+  qint64 integer = 0;
+  double number = 0;
+  QStringList items;  // Set
+};
+
+const char* KindWord(TValue::Kind kind) {
+  switch (kind) {
+    case TValue::Binary: return "binary";
+    case TValue::List: return "list";
+    default: return "collection";
+  }
+}
+
+class TTextParser {
+ public:
+  explicit TTextParser(QStringView text) : p_(text.utf16()), end_(text.utf16() + text.size()) {}
+
+  TComponent* Read(const QMetaObject* expected) {
+    std::unique_ptr<TComponent> root;
+    Object(nullptr, expected, &root);
+    for (const QPointer<TComponent>& c : loaded_) {
+      if (!c) continue;
+      try {
+        c->Loaded();
+      } catch (const std::exception& e) {
+        throw EReadError(QString("Error loading %1: %2").arg(c->ClassName(), QString::fromUtf8(e.what())).toStdString());
+      }
+    }
+    return root.release();
+  }
+
+ private:
+  const char16_t* p_;
+  const char16_t* end_;
+  int line_ = 1;
+  int depth_ = 0;
+  std::vector<QPointer<TComponent>> loaded_;
+
+  [[noreturn]] void Fail(const QString& message) const { Fail(line_, message); }
+  [[noreturn]] static void Fail(int line, const QString& message) {
+    throw EReadError(QString("Line %1: %2").arg(line).arg(message).toStdString());
+  }
+
+  void SkipBlanks() {
+    while (p_ < end_ && *p_ <= ' ' && *p_ != 0) {
+      if (*p_ == '\n' || (*p_ == '\r' && (p_ + 1 == end_ || p_[1] != '\n'))) ++line_;
+      ++p_;
+    }
+  }
+
+  // The next character after blanks, or 0 at the end.
+  char16_t Peek() {
+    SkipBlanks();
+    return p_ < end_ ? *p_ : char16_t(0);
+  }
+
+  // The token at the current position, for messages.
+  QString Describe(char16_t c) const {
+    if (p_ >= end_) return "end of text";
+    if (IsIdentStart(c)) {
+      const char16_t* q = p_;
+      while (q < end_ && IsIdentChar(*q) && q - p_ < 40) ++q;
+      return QString("'%1'").arg(QString(reinterpret_cast<const QChar*>(p_), q - p_));
+    }
+    if (c > ' ' && c < 0x7F) return QString("'%1'").arg(QChar(c));
+    return QString("character #%1").arg(int(c));
+  }
+
+  void Expect(char16_t c) {
+    const char16_t got = Peek();
+    if (p_ >= end_ || got != c) Fail(QString("'%1' expected but %2 found").arg(QChar(c), Describe(got)));
+    ++p_;
+  }
+
+  QString Ident() {
+    const char16_t c = Peek();
+    if (p_ >= end_ || !IsIdentStart(c)) Fail(QString("identifier expected but %1 found").arg(Describe(c)));
+    const char16_t* start = p_;
+    while (p_ < end_ && IsIdentChar(*p_)) ++p_;
+    return QString(reinterpret_cast<const QChar*>(start), p_ - start);
+  }
+
+  // True when the next token is the identifier `word` (any letter case); consumes nothing.
+  bool PeekWord(QLatin1String word) {
+    Peek();
+    const qsizetype n = word.size();
+    if (end_ - p_ < n) return false;
+    if (QStringView(p_, n).compare(word, Qt::CaseInsensitive) != 0) return false;
+    return p_ + n == end_ || !IsIdentChar(p_[n]);
+  }
+
+  bool PeekHeader() { return PeekWord(QLatin1String("object")) || PeekWord(QLatin1String("inherited")) || PeekWord(QLatin1String("inline")); }
+
+  void Nest() {
+    if (++depth_ > kMaxStreamNesting) Fail("values or objects are nested too deeply");
+  }
+
+  TComponent* Object(TComponent* parent, const QMetaObject* expected, std::unique_ptr<TComponent>* rootHolder) {
+    Nest();
+    if (!PeekHeader()) Fail(QString("'object' expected but %1 found").arg(Describe(Peek())));
+    Ident();
+    const int headerLine = line_;
+    QString name;
+    QString className = Ident();
+    if (Peek() == ':') {
+      ++p_;
+      name = className;
+      className = Ident();
+    }
+    if (Peek() == '[') {
+      ++p_;
+      TValue position;
+      Number(position);
+      Expect(']');
+    }
+    const QMetaObject* meta = FindComponentMeta(className);
+    const TComponentFactory factory = FindComponentClass(className);
+    if (!meta || !factory) Fail(headerLine, QString("class %1 is not registered").arg(className));
+    if (expected && !InheritsMeta(meta, expected))
+      Fail(headerLine, QString("class %1 found where %2 was expected").arg(className, MetaClassName(expected)));
+
+    TComponent* c = nullptr;
+    if (parent && !name.isEmpty()) {
+      TComponent* existing = parent->FindComponent(name);
+      if (existing && existing->metaObject() != meta)
+        Fail(headerLine, QString("a component named %1 already exists").arg(name));
+      c = existing;
+    }
+    if (!c) {
+      std::unique_ptr<TComponent> made;
+      try {
+        made.reset(factory(parent));
+      } catch (const std::exception& e) {
+        Fail(headerLine, QString("cannot create %1: %2").arg(className, QString::fromUtf8(e.what())));
+      }
+      if (!made || !InheritsMeta(made->metaObject(), meta)) Fail(headerLine, QString("cannot create %1").arg(className));
+      c = made.get();
+      if (rootHolder) *rootHolder = std::move(made);
+      else made.release();  // owned by parent
+      SetName(c, name, headerLine);
+    }
+    loaded_.emplace_back(c);
+
+    while (!PeekHeader() && !PeekWord(QLatin1String("end"))) {
+      if (p_ >= end_) Fail("'end' expected but end of text found");
+      Property(c);
+    }
+    while (!PeekWord(QLatin1String("end"))) {
+      if (!PeekHeader()) Fail(QString("'end' expected but %1 found").arg(Describe(Peek())));
+      Object(c, nullptr, nullptr);
+    }
+    Ident();
+    --depth_;
+    return c;
+  }
+
+  static void SetName(TComponent* c, const QString& name, int line) {
+    try {
+      c->SetName(name);
+    } catch (const std::exception& e) {
+      Fail(line, QString::fromUtf8(e.what()));
+    }
+  }
+
+  void Property(TComponent* c) {
+    QString name = Ident();
+    while (Peek() == '.') {
+      ++p_;
+      name += '.';
+      name += Ident();
+    }
+    const int propLine = line_;
+    Expect('=');
+    const auto info = StreamClassInfo(c->metaObject());
+    const int index = info->byName.value(name.toUpper(), -1);
+    const bool isName = index < 0 && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
+    if (index < 0 && !isName) Fail(propLine, QString("property %1 does not exist in class %2").arg(name, c->ClassName()));
+    TValue v;
+    Value(v);
+    if (isName) {
+      if (v.kind != TValue::String) Fail(propLine, QString("invalid value for property %1.Name: string expected").arg(c->ClassName()));
+      SetName(c, v.text, propLine);
+      return;
+    }
+    Assign(c, info->all[size_t(index)], v, propLine);
+  }
+
+  void Assign(TComponent* c, const TStreamedProperty& sp, TValue& v, int line) {
+    const QString target = c->ClassName() + '.' + QLatin1String(sp.property.name());
+    auto bad = [&](const char* what) {
+      Fail(line, QString("invalid value for property %1: %2 expected").arg(target, QLatin1String(what)));
+    };
+    if (v.kind == TValue::Binary || v.kind == TValue::List || v.kind == TValue::Collection)
+      Fail(line, QString("property %1 cannot hold a %2 value").arg(target, QLatin1String(KindWord(v.kind))));
+    QVariant value;
+    qint64 ordinal = 0;
+    bool isOrdinal = false;
+    switch (sp.kind) {
+      case TStreamKind::String:
+        if (v.kind != TValue::String) bad("string");
+        value = QVariant(std::move(v.text));
+        break;
+      case TStreamKind::Bool:
+        if (v.kind == TValue::Ident && v.text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) ordinal = 1;
+        else if (!(v.kind == TValue::Ident && v.text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)) bad("True or False");
+        isOrdinal = true;
+        break;
+      case TStreamKind::Int:
+        if (v.kind != TValue::Integer) bad("integer");
+        if (v.integer < std::numeric_limits<qint32>::min() || v.integer > std::numeric_limits<qint32>::max())
+          Fail(line, QString("value %1 out of range for property %2").arg(v.integer).arg(target));
+        ordinal = v.integer;
+        isOrdinal = true;
+        break;
+      case TStreamKind::Int64:
+        if (v.kind != TValue::Integer) bad("integer");
+        ordinal = v.integer;
+        isOrdinal = true;
+        break;
+      case TStreamKind::Float:
+      case TStreamKind::Double: {
+        double d = 0;
+        if (v.kind == TValue::Integer) d = double(v.integer);
+        else if (v.kind == TValue::Float) d = v.number;
+        else if (v.kind == TValue::Ident && v.text.compare(QLatin1String("NAN"), Qt::CaseInsensitive) == 0) d = std::nan("");
+        else if (v.kind == TValue::Ident && v.text.compare(QLatin1String("INF"), Qt::CaseInsensitive) == 0) d = HUGE_VAL;
+        else if (v.kind == TValue::Ident && v.text.compare(QLatin1String("-INF"), Qt::CaseInsensitive) == 0) d = -HUGE_VAL;
+        else bad("number");
+        value = sp.kind == TStreamKind::Float ? QVariant(float(d)) : QVariant(d);
+        break;
+      }
+      case TStreamKind::Enum:
+        if (v.kind == TValue::Integer) ordinal = v.integer;
+        else if (v.kind == TValue::Ident) ordinal = EnumValue(sp, v.text, target, line);
+        else bad("identifier");
+        isOrdinal = true;
+        break;
+      case TStreamKind::Set:
+        if (v.kind != TValue::Set) bad("set");
+        for (const QString& item : v.items) ordinal |= EnumValue(sp, item, target, line);
+        isOrdinal = true;
+        break;
+      default:
+        bad("supported value");
+    }
+    bool ok = false;
+    try {
+      ok = isOrdinal ? WriteOrdinal(c, sp.property, sp.kind, ordinal) : sp.property.write(c, value);
+    } catch (const std::exception& e) {
+      Fail(line, QString("cannot set property %1: %2").arg(target, QString::fromUtf8(e.what())));
+    }
+    if (!ok) Fail(line, QString("cannot set property %1").arg(target));
+  }
+
+  static qint64 EnumValue(const TStreamedProperty& sp, const QString& key, const QString& target, int line) {
+    const QMetaEnum e = sp.enumerator;
+    for (int i = 0; i < e.keyCount(); ++i)
+      if (key.compare(QLatin1String(e.key(i)), Qt::CaseInsensitive) == 0) return e.value(i);
+    Fail(line, QString("%1 is not a valid value for property %2").arg(key, target));
+  }
+
+  void Value(TValue& v) {
+    const char16_t c = Peek();
+    if (p_ >= end_) Fail("value expected but end of text found");
+    if (c == '\'' || c == '#') {
+      v.kind = TValue::String;
+      StringPieces(v.text);
+      while (Peek() == '+') {
+        ++p_;
+        const char16_t n = Peek();
+        if (p_ >= end_ || (n != '\'' && n != '#')) Fail(QString("string expected but %1 found").arg(Describe(n)));
+        StringPieces(v.text);
+      }
+    } else if (c == '-' || IsDigit(c)) {
+      Number(v);
+    } else if (c == '$') {
+      Hex(v);
+    } else if (IsIdentStart(c)) {
+      v.kind = TValue::Ident;
+      v.text = Ident();
+    } else if (c == '[') {
+      Set(v);
+    } else if (c == '(') {
+      List(v);
+    } else if (c == '{') {
+      Binary(v);
+    } else if (c == '<') {
+      Collection(v);
+    } else {
+      Fail(QString("value expected but %1 found").arg(Describe(c)));
+    }
+  }
+
+  // Adjacent quoted runs and character codes: 'ab'#13#10'c''d'.
+  void StringPieces(QString& out) {
+    while (p_ < end_) {
+      if (*p_ == '\'') {
+        ++p_;
+        const char16_t* run = p_;
+        while (true) {
+          if (p_ >= end_ || *p_ == '\r' || *p_ == '\n' || *p_ == 0) Fail("unterminated string");
+          if (*p_ == '\'') {
+            if (p_ + 1 < end_ && p_[1] == '\'') {
+              out.append(reinterpret_cast<const QChar*>(run), p_ + 1 - run);
+              p_ += 2;
+              run = p_;
+              continue;
+            }
+            out.append(reinterpret_cast<const QChar*>(run), p_ - run);
+            ++p_;
+            break;
+          }
+          ++p_;
+        }
+      } else if (*p_ == '#') {
+        ++p_;
+        quint32 code = 0;
+        int digits = 0;
+        if (p_ < end_ && *p_ == '$') {
+          ++p_;
+          for (int h; p_ < end_ && (h = HexValue(*p_)) >= 0; ++p_, ++digits)
+            if ((code = code * 16 + quint32(h)) > 0xFFFF) Fail("character code out of range");
+        } else {
+          for (; p_ < end_ && IsDigit(*p_); ++p_, ++digits)
+            if ((code = code * 10 + quint32(*p_ - '0')) > 0xFFFF) Fail("character code out of range");
+        }
+        if (digits == 0) Fail("character code expected after '#'");
+        out.append(QChar(char16_t(code)));
+      } else {
+        break;
+      }
+    }
+  }
+
+  void Number(TValue& v) {
+    Peek();
+    const char16_t* start = p_;
+    if (p_ < end_ && *p_ == '-') {
+      ++p_;
+      if (p_ < end_ && IsIdentStart(*p_)) {
+        const QString word = Ident();
+        if (word.compare(QLatin1String("INF"), Qt::CaseInsensitive) != 0) Fail(QString("invalid number -%1").arg(word));
+        v.kind = TValue::Ident;
+        v.text = QStringLiteral("-INF");
+        return;
+      }
+    }
+    while (p_ < end_ && IsDigit(*p_)) ++p_;
+    bool isFloat = false;
+    while (p_ < end_ && (IsDigit(*p_) || *p_ == '.' || *p_ == 'e' || *p_ == 'E' || *p_ == '+' || *p_ == '-')) {
+      ++p_;
+      isFloat = true;
+    }
+    std::string token;
+    token.reserve(size_t(p_ - start));
+    for (const char16_t* q = start; q < p_; ++q) token.push_back(char(*q));
+    char suffix = 0;
+    if (p_ < end_ && (*p_ < 0x80) && std::string_view("cCdDsSfF").find(char(*p_)) != std::string_view::npos) {
+      suffix = char(*p_ | 0x20);
+      ++p_;
+      isFloat = true;
+    }
+    const char* first = token.data();
+    const char* last = token.data() + token.size();
+    if (!isFloat) {
+      qint64 n = 0;
+      const auto [ptr, ec] = std::from_chars(first, last, n);
+      if (ec == std::errc::result_out_of_range) Fail(QString("integer %1 out of range").arg(QString::fromStdString(token)));
+      if (ec != std::errc() || ptr != last) Fail(QString("invalid number %1").arg(QString::fromStdString(token)));
+      v.kind = TValue::Integer;
+      v.integer = n;
+      return;
+    }
+    double d = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, d, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) Fail(QString("number %1 out of range").arg(QString::fromStdString(token)));
+    if (ec != std::errc() || ptr != last) Fail(QString("invalid number %1").arg(QString::fromStdString(token)));
+    if (suffix == 'c') d /= 10000;
+    v.kind = TValue::Float;
+    v.number = d;
+  }
+
+  void Hex(TValue& v) {
+    ++p_;
+    quint64 n = 0;
+    int digits = 0;
+    for (int h; p_ < end_ && (h = HexValue(*p_)) >= 0; ++p_, ++digits) {
+      if (n > (quint64(std::numeric_limits<qint64>::max()) >> 4)) Fail("integer out of range");
+      n = n * 16 + quint64(h);
+    }
+    if (digits == 0) Fail("hexadecimal digits expected after '$'");
+    v.kind = TValue::Integer;
+    v.integer = qint64(n);
+  }
+
+  void Set(TValue& v) {
+    ++p_;
+    v.kind = TValue::Set;
+    if (Peek() == ']') {
+      ++p_;
+      return;
+    }
+    while (true) {
+      v.items.append(Ident());
+      const char16_t c = Peek();
+      if (c == ']' && p_ < end_) {
+        ++p_;
+        return;
+      }
+      if (c != ',' || p_ >= end_) Fail(QString("',' or ']' expected but %1 found").arg(Describe(c)));
+      ++p_;
+    }
+  }
+
+  void List(TValue& v) {
+    Nest();
+    ++p_;
+    while (Peek() != ')' || p_ >= end_) {
+      if (p_ >= end_) Fail("')' expected but end of text found");
+      TValue item;
+      Value(item);
+    }
+    ++p_;
+    --depth_;
+    v.kind = TValue::List;
+  }
+
+  void Binary(TValue& v) {
+    ++p_;
+    qsizetype digits = 0;
+    while (Peek() != '}' || p_ >= end_) {
+      if (p_ >= end_) Fail("'}' expected but end of text found");
+      if (HexValue(*p_) < 0) Fail(QString("invalid binary value: %1").arg(Describe(*p_)));
+      ++p_;
+      ++digits;
+    }
+    ++p_;
+    if (digits % 2) Fail("invalid binary value: odd number of hexadecimal digits");
+    v.kind = TValue::Binary;
+  }
+
+  void Collection(TValue& v) {
+    Nest();
+    ++p_;
+    while (Peek() != '>' || p_ >= end_) {
+      if (!PeekWord(QLatin1String("item"))) Fail(QString("'item' expected but %1 found").arg(Describe(Peek())));
+      Ident();
+      if (Peek() == '[') {
+        ++p_;
+        TValue index;
+        Number(index);
+        Expect(']');
+      }
+      while (!PeekWord(QLatin1String("end"))) {
+        Ident();
+        while (Peek() == '.') {
+          ++p_;
+          Ident();
+        }
+        Expect('=');
+        TValue item;
+        Value(item);
+      }
+      Ident();
+    }
+    ++p_;
+    --depth_;
+    v.kind = TValue::Collection;
+  }
+};
+
+}  // namespace
+
+TComponent* StringToComponent(const QString& text) { return TTextParser(text).Read(nullptr); }
+
+TComponent* StringToComponent(const QString& text, const QMetaObject* expected) {
+  return TTextParser(text).Read(expected);
+}
+
+TComponent* LoadComponentFromTextFile(const QString& fileName) { return LoadComponentFromTextFile(fileName, nullptr); }
+
+TComponent* LoadComponentFromTextFile(const QString& fileName, const QMetaObject* expected) {
+  return StringToComponent(ReadTextFile(fileName), expected);
+}
+
+}  // namespace tyrne

@@ -1,0 +1,16 @@
+#pragma once
+// The Windows-1252 code page (the ANSI code page of the files the program reads and writes).
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace tyrne {
+
+// Every byte decodes to one character; the five bytes the code page leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) decode to the C1 control of the same number, as Windows does.
+QString DecodeCp1252(QByteArrayView bytes);
+// A character the code page cannot hold becomes '?' (one per code point); `lossless` tells whether any did.
+QByteArray EncodeCp1252(QStringView text, bool* lossless = nullptr);
+
+}  // namespace tyrne

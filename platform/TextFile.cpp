@@ -1,0 +1,90 @@
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include "platform/Cp1252.h"
+
+namespace tyrne {
+namespace {
+
+[[noreturn]] void Fail(const QString& what, const QString& fileName, const QString& reason) {
+  throw EFileError(QString("%1 \"%2\": %3").arg(what, fileName, reason).toStdString());
+}
+
+bool StartsWith(QByteArrayView bytes, const char* mark, qsizetype n) {
+  return bytes.size() >= n && std::equal(mark, mark + n, bytes.data());
+}
+
+QString DecodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+  QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+  return decoder.decode(bytes);
+}
+
+}  // namespace
+
+QString DecodeText(QByteArrayView bytes, TTextEncoding* detected) {
+  TTextEncoding found = TTextEncoding::Cp1252;
+  QString text;
+  if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
+    found = TTextEncoding::Utf8;
+    text = QString::fromUtf8(bytes.sliced(3));
+  } else if (StartsWith(bytes, "\xFF\xFE", 2)) {
+    found = TTextEncoding::Utf16LE;
+    text = DecodeWith(QStringConverter::Utf16LE, bytes.sliced(2));
+  } else if (StartsWith(bytes, "\xFE\xFF", 2)) {
+    found = TTextEncoding::Utf16BE;
+    text = DecodeWith(QStringConverter::Utf16BE, bytes.sliced(2));
+  } else {
+    text = DecodeCp1252(bytes);
+  }
+  if (detected) *detected = found;
+  return text;
+}
+
+QByteArray EncodeText(QStringView text, TTextEncoding encoding) {
+  switch (encoding) {
+    case TTextEncoding::Cp1252:
+      return EncodeCp1252(text);
+    case TTextEncoding::Utf8:
+      return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TTextEncoding::Utf16LE:
+    case TTextEncoding::Utf16BE: {
+      const bool le = encoding == TTextEncoding::Utf16LE;
+      QStringEncoder encoder(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                             QStringConverter::Flag::Stateless);
+      return QByteArray(le ? "\xFF\xFE" : "\xFE\xFF", 2) + QByteArray(encoder.encode(text));
+    }
+  }
+  return {};
+}
+
+QString ReadTextFile(const QString& fileName, TTextEncoding* detected) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) Fail("Cannot open file", fileName, file.errorString());
+  if (file.size() > kMaxTextFileSize) Fail("Cannot read file", fileName, "the file is too large");
+  // Read in one piece, but stop at the limit even when the size was not known beforehand (pipes).
+  const QByteArray bytes = file.read(kMaxTextFileSize + 1);
+  if (file.error() != QFileDevice::NoError) Fail("Cannot read file", fileName, file.errorString());
+  if (bytes.size() > kMaxTextFileSize) Fail("Cannot read file", fileName, "the file is too large");
+  return DecodeText(bytes, detected);
+}
+
+void WriteTextFile(const QString& fileName, QStringView text, TTextEncoding encoding) {
+  WriteFileAtomically(fileName, EncodeText(text, encoding));
+}
+
+void WriteFileAtomically(const QString& fileName, QByteArrayView bytes) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) Fail("Cannot create file", fileName, file.errorString());
+  if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    Fail("Cannot write file", fileName, reason);
+  }
+  if (!file.commit()) Fail("Cannot write file", fileName, file.errorString());
+}
+
+}  // namespace tyrne
