@@ -99,6 +99,13 @@ QString SpecialText(double value) {
   return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
 }
 
+QString ExponentText(int exponent, int minDigits, bool alwaysSign) {
+  QString e = QString::number(std::abs(exponent));
+  if (e.size() < minDigits) e.prepend(QString(minDigits - e.size(), '0'));
+  if (exponent < 0) return '-' + e;
+  return alwaysSign ? '+' + e : e;
+}
+
 // ---- FormatFloat ---------------------------------------------------------------------------------
 
 // The sections of a pattern, split at ";" outside quotes.
@@ -241,11 +248,7 @@ QString ApplySection(const QString& s, const TSectionLayout& l, const TDecimal& 
       const int end = l.scientific ? ExponentEnd(s, i, &zeros) : -1;
       if (end >= 0) {
         out += c;
-        if (exponent < 0) out += '-';
-        else if (s[i + 1] == '+') out += '+';
-        QString e = QString::number(std::abs(exponent));
-        if (e.size() < zeros) e.prepend(QString(zeros - e.size(), '0'));
-        out += e;
+        out += ExponentText(exponent, zeros, s[i + 1] == '+');
         i = end - 1;
       } else {
         out += c;
@@ -256,13 +259,6 @@ QString ApplySection(const QString& s, const TSectionLayout& l, const TDecimal& 
 }
 
 // ---- FloatToStrF ---------------------------------------------------------------------------------
-
-QString ExponentText(int exponent, int minDigits, bool alwaysSign) {
-  QString e = QString::number(std::abs(exponent));
-  if (e.size() < minDigits) e.prepend(QString(minDigits - e.size(), '0'));
-  if (exponent < 0) return '-' + e;
-  return alwaysSign ? '+' + e : e;
-}
 
 QString GeneralText(double value, int precision, int digits, const TFormatSettings& fs) {
   QString s = FloatToStr(value, fs, precision);

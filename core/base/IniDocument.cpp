@@ -1,8 +1,10 @@
 #include "core/base/IniDocument.h"
 
+#include <QFileInfo>
 #include <limits>
 
 #include "core/base/NumberText.h"
+#include "platform/TextFile.h"
 
 // Text rules, as the Windows INI functions read files:
 // - lines end with CR LF, LF or CR; blanks and control characters around a line are ignored;
@@ -137,6 +139,18 @@ QString TIniDocument::ToText() const {
     out += QStringLiteral("\r\n");
   }
   return out;
+}
+
+void TIniDocument::LoadFromFile(const QString& fileName) {
+  if (!QFileInfo::exists(fileName)) {
+    Clear();
+    return;
+  }
+  FromText(ReadTextFile(fileName));  // reads everything before anything is replaced
+}
+
+void TIniDocument::SaveToFile(const QString& fileName) const {
+  WriteTextFile(fileName, ToText(), TTextEncoding::Cp1252);
 }
 
 const TIniDocument::TSection* TIniDocument::Find(const QString& section) const {

@@ -19,6 +19,12 @@ class TIniDocument {
   // "[Section]" and "Key=Value" lines (CR LF), an empty line after each section.
   QString ToText() const;
 
+  // Reads a file (a byte-order mark selects UTF-8 or UTF-16, else Windows-1252). A missing file gives an
+  // empty document; an unreadable one raises EFileError.
+  void LoadFromFile(const QString& fileName);
+  // Writes Windows-1252 through a temporary file and a rename; raises EFileError, leaving the old file.
+  void SaveToFile(const QString& fileName) const;
+
   void Clear();
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
 #include <cmath>
 
 #include "core/base/FormatSettings.h"
 #include "core/base/IniDocument.h"
+#include "platform/TextFile.h"
 #include "tests/common/TestSupport.h"
 
 namespace tyrne {
@@ -175,6 +179,50 @@ TEST(IniDocument, TypedWrites) {
     ini.WriteInteger("T", "i", 1234567890123);
     EXPECT_EQ(ini.ToText().toStdString(), "[T]\r\nf=1.5\r\ng=-0,25\r\nn=NAN\r\nt=1\r\nu=0\r\ni=1234567890123\r\n\r\n");
   }
+}
+
+TEST(IniDocumentFile, SavesWindows1252AndReadsItBack) {
+  test::TempFolder folder;
+  TIniDocument ini;
+  ini.WriteString("Set 1", "Info", QString::fromUtf8("a\u00a7b \u00e9"));
+  ini.SaveToFile(folder.file("DefaultSets.ini"));
+  EXPECT_EQ(folder.read("DefaultSets.ini"), QByteArray("[Set 1]\r\nInfo=a\xa7" "b \xe9\r\n\r\n"));
+  TIniDocument back;
+  back.LoadFromFile(folder.file("DefaultSets.ini"));
+  EXPECT_EQ(back.ReadString("set 1", "info"), QString::fromUtf8("a\u00a7b \u00e9"));
+}
+
+TEST(IniDocumentFile, AByteOrderMarkSelectsTheEncoding) {
+  test::TempFolder folder;
+  folder.write("utf8.ini", "\xEF\xBB\xBF[S]\nk=\xC3\xA9\xE2\x82\xAC\n");
+  folder.write("utf16.ini", QByteArray("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xAC\x20", 18));
+  for (const char* name : {"utf8.ini", "utf16.ini"}) {
+    TIniDocument ini;
+    ini.LoadFromFile(folder.file(name));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"S"})) << name;
+    EXPECT_TRUE(ini.ReadString("S", "k").endsWith(QChar(0x20AC))) << name;
+  }
+}
+
+TEST(IniDocumentFile, MissingFileIsEmptyAndFailuresLeaveThingsAsTheyWere) {
+  test::TempFolder folder;
+  TIniDocument ini;
+  ini.WriteString("Keep", "k", "v");
+  EXPECT_THROW(ini.LoadFromFile(folder.path()), EFileError);  // a folder cannot be read
+  EXPECT_EQ(ini.ReadString("Keep", "k"), "v");
+  EXPECT_THROW(ini.SaveToFile(folder.file("no such folder/x.ini")), EFileError);
+
+  if (geteuid() != 0) {  // root writes everywhere
+    QDir(folder.path()).mkdir("ro");
+    folder.write("ro/old.ini", "[Old]\r\n");
+    QFile::setPermissions(folder.file("ro"), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_THROW(ini.SaveToFile(folder.file("ro/old.ini")), EFileError);
+    QFile::setPermissions(folder.file("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(folder.read("ro/old.ini"), QByteArray("[Old]\r\n"));
+  }
+
+  ini.LoadFromFile(folder.file("missing.ini"));
+  EXPECT_TRUE(ini.ReadSections().isEmpty());
 }
 
 }  // namespace

@@ -5,15 +5,16 @@
 #include <cstdlib>
 
 #include "core/base/IniDocument.h"
+#include "platform/TextFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > (1u << 20)) return 0;
-  // The first byte picks how the rest becomes text: one character per byte, or raw UTF-16 code units
-  // (unpaired surrogates included).
+  // The first byte picks how the rest becomes text: as a file is read (byte-order mark, else
+  // Windows-1252), or raw UTF-16 code units (unpaired surrogates included).
   const char* rest = reinterpret_cast<const char*>(data + 1);
   const qsizetype n = qsizetype(size - 1);
   const QString text = data[0] & 1 ? QString(reinterpret_cast<const QChar*>(rest), n / 2)
-                                   : QString::fromLatin1(rest, n);
+                                   : tyrne::DecodeText(QByteArrayView(rest, n));
   tyrne::TIniDocument ini;
   ini.FromText(text);
   const QString once = ini.ToText();
