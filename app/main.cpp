@@ -1,13 +1,33 @@
 // Tyrne: laboratory measurements on material samples.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QMessageBox>
+#include <QScreen>
+#include <exception>
+
+#include "app/DialogHost.h"
+#include "app/FormMain.h"
+#include "core/base/FormatSettings.h"
+#include "core/base/Logging.h"
+#include "core/startup/Startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("Tyrne");
-  window.setCentralWidget(new QLabel("Tyrne"));
-  window.show();
-  return app.exec();
+  QApplication::setApplicationName("Tyrne");
+  QApplication::setOrganizationName("HalvikAS");
+  try {
+    tyrne::SetFormatSettings(tyrne::TFormatSettings::FromSystemLocale());
+    tyrne::ApplyLoggingSettings();
+
+    // The data folder, its layout and files, before any window exists.
+    tyrne::TDialogHost dialogs;
+    if (!tyrne::TStartup(dialogs).Run(QCoreApplication::applicationDirPath())) return 1;
+
+    tyrne::TFormMain window;
+    if (const QScreen* screen = window.screen()) window.resize(screen->availableGeometry().size());
+    window.showMaximized();  // the size above holds where no window manager maximises
+    return app.exec();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, "Tyrne", QString::fromLocal8Bit(e.what()));
+    return 1;
+  }
 }

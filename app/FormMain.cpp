@@ -1,0 +1,333 @@
+#include "app/FormMain.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/DialogHost.h"
+#include "core/base/Clock.h"
+#include "core/base/Common.h"
+#include "core/base/ComponentObjectList.h"
+#include "core/base/Logging.h"
+#include "core/startup/DeviceSetupID.h"
+#include "core/startup/EngineShutdown.h"
+#include "core/startup/Globals.h"
+#include "core/startup/Startup.h"
+#include "platform/Component.h"
+
+namespace tyrne {
+
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+constexpr int kTimerIntervalMs = 100;
+constexpr int kLogViewerMaxLines = 5000;
+
+QPlainTextEdit* NewMemo(const QString& text, bool readOnly) {
+  auto* memo = new QPlainTextEdit(text);
+  memo->setReadOnly(readOnly);
+  return memo;
+}
+
+// A page with a vertical layout, added to a tab widget.
+QVBoxLayout* AddPage(QTabWidget* tabs, const QString& caption, QWidget** page = nullptr) {
+  auto* widget = new QWidget;
+  auto* layout = new QVBoxLayout(widget);
+  tabs->addTab(widget, caption);
+  if (page) *page = widget;
+  return layout;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), clock_(&SystemClock()) {
+  FormMain = this;
+  component_ = new TComponent(ApplicationComponent());
+  if (!ApplicationComponent()->FindComponent(QStringLiteral("FormMain"))) component_->SetName("FormMain");
+  BuildControls();
+  FormCreate();
+}
+
+TFormMain::~TFormMain() {
+  SetLogViewerSink(nullptr);
+  SetLogViewerClearSink(nullptr);
+  delete component_;  // frees MeasurementsList and the measurements, unless closing did already
+  MeasurementsList = nullptr;
+  if (FormMain == this) FormMain = nullptr;
+}
+
+// The controls of the window as far as they exist yet; captions as the user sees them.
+void TFormMain::BuildControls() {
+  setWindowTitle("Tyrne 2");
+  PageControlMain = new QTabWidget;
+  setCentralWidget(PageControlMain);
+
+  QVBoxLayout* devices = AddPage(PageControlMain, "Devices");
+  TreeViewDevices = new QTreeWidget;
+  TreeViewDevices->setHeaderHidden(true);
+  devices->addWidget(TreeViewDevices, 1);
+  CheckBoxDevicesValidated = new QCheckBox("Devices validated");
+  devices->addWidget(CheckBoxDevicesValidated);
+  auto* idRow = new QHBoxLayout;
+  idRow->addWidget(new QLabel("Device setup ID:"));
+  LabelDeviceSetupID = new QLabel("Undefined");
+  LabelDeviceSetupID->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  idRow->addWidget(LabelDeviceSetupID, 1);
+  devices->addLayout(idRow);
+  MemoDevices = NewMemo(QString(), true);
+  devices->addWidget(MemoDevices, 1);
+
+  QVBoxLayout* measurements = AddPage(PageControlMain, "Measurements");
+  PageControlMeasurementDetails = new QTabWidget;
+  measurements->addWidget(PageControlMeasurementDetails);
+  QVBoxLayout* settings = AddPage(PageControlMeasurementDetails, "Measurement settings", &TabSheetM1);
+  auto* required = new QFormLayout;
+  LabelRequiredDeviceID = new QLabel("Undefined");
+  required->addRow("Required device setup", LabelRequiredDeviceID);
+  settings->addLayout(required);
+  settings->addStretch(1);
+  AddPage(PageControlMeasurementDetails, "Measurement data", &TabSheetMeasurementData);
+
+  QWidget* graphsPage = nullptr;
+  AddPage(PageControlMain, "Graphs", &graphsPage);
+  auto* graphsRow = new QHBoxLayout;
+  static_cast<QVBoxLayout*>(graphsPage->layout())->addLayout(graphsRow, 1);
+  PanelGraphs = new QWidget;
+  graphsRow->addWidget(PanelGraphs, 1);
+  PageControlGraph = new QTabWidget;
+  graphsRow->addWidget(PageControlGraph);
+
+  QVBoxLayout* tools = AddPage(PageControlMain, "Tools");
+  auto* toolPages = new QTabWidget;
+  tools->addWidget(toolPages);
+  QVBoxLayout* about = AddPage(toolPages, "About");
+  auto* aboutForm = new QFormLayout;
+  LabelFileVersion = new QLabel("Unknown");
+  LabelDataSaveLocation = new QLabel("Unknown");
+  LabelDataSaveLocation->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  aboutForm->addRow("File version:", LabelFileVersion);
+  aboutForm->addRow("Data save location:", LabelDataSaveLocation);
+  about->addLayout(aboutForm);
+  ButtonResetDataLocation = new QPushButton("Reset Data Location");
+  about->addWidget(ButtonResetDataLocation, 0, Qt::AlignLeft);
+  about->addStretch(1);
+
+  AddPage(PageControlMain, "Defaults")->addStretch(1);
+
+  QVBoxLayout* runInfo = AddPage(PageControlMain, "Run info");
+  RadioGroup1 = new QGroupBox("Logging");
+  auto* radios = new QHBoxLayout(RadioGroup1);
+  RadioGroup1Items = new QButtonGroup(this);
+  const char* const modes[] = {"Off", "Viewer", "Disk"};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QRadioButton(modes[i]);
+    RadioGroup1Items->addButton(button, i);
+    radios->addWidget(button);
+  }
+  radios->addStretch(1);
+  RadioGroup1Items->button(1)->setChecked(true);
+  runInfo->addWidget(RadioGroup1);
+  MemoLog = NewMemo(QString(), true);
+  runInfo->addWidget(MemoLog, 2);
+  runInfo->addWidget(new QLabel("Log viewer"));
+  MemoLogViewer = NewMemo(QString(), true);
+  MemoLogViewer->setMaximumBlockCount(kLogViewerMaxLines);
+  runInfo->addWidget(MemoLogViewer, 1);
+
+  AddPage(PageControlMain, "Help")->addWidget(new QLabel("Online manual"));
+  MemoFunctions = NewMemo("Function descriptions", true);
+  AddPage(PageControlMain, "Help: Functions")->addWidget(MemoFunctions);
+  AddPage(PageControlMain, "Help: Parameters")->addWidget(NewMemo(QString(), true));
+
+  StatusPanel0 = new QLabel;
+  statusBar()->addWidget(StatusPanel0, 1);
+  LabelLoadingProgress = new QLabel;
+  statusBar()->addPermanentWidget(LabelLoadingProgress);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(kTimerIntervalMs);
+}
+
+void TFormMain::FormCreate() {
+  MeasurementsList = new TComponentObjectList(component_);
+  MeasurementsList->SetName("MCOL");
+  MeasurementsList->SetListType("TMeasurement");
+
+  PageControlMain->setCurrentIndex(0);
+  PageControlMeasurementDetails->setCurrentIndex(0);
+  PageControlMeasurementDetails->setTabVisible(PageControlMeasurementDetails->indexOf(TabSheetM1), false);
+  PageControlMeasurementDetails->setTabVisible(PageControlMeasurementDetails->indexOf(TabSheetMeasurementData),
+                                               false);
+
+  TreeViewDevices->expandAll();
+  CheckBoxDevicesValidated->setChecked(false);
+  MemoDevices->appendPlainText(
+      "Note that any loaded setup (including default.tdc) requires validation before the devices can be used.");
+  UpdateDeviceSetupID();
+
+  setWindowTitle("Tyrne 2");
+  LabelFileVersion->setText(FileVersionText(QCoreApplication::applicationFilePath()));
+  LabelDataSaveLocation->setText(DataFolder);
+  setWindowTitle("Tyrne 2 - 2024-06-13");
+
+  // The live viewer: lines come from any thread and are shown on this one.
+  SetLogViewerSink([this](const QString& category, const QString& line) {
+    const QString text = category + ": " + line;
+    QMetaObject::invokeMethod(this, [this, text] { MemoLogViewer->appendPlainText(text); }, Qt::QueuedConnection);
+  });
+  SetLogViewerClearSink([this] { QMetaObject::invokeMethod(this, [this] { MemoLogViewer->clear(); }, Qt::QueuedConnection); });
+  RadioGroup1Click();
+
+  connect(PageControlMain, &QTabWidget::currentChanged, this, &TFormMain::PageControlMainChange);
+  connect(RadioGroup1Items, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
+  connect(ButtonResetDataLocation, &QPushButton::clicked, this, &TFormMain::ButtonResetDataLocationClick);
+  connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+  Timer1->start();
+}
+
+QString TFormMain::DeviceTreeText() const {
+  QString text;
+  for (QTreeWidgetItemIterator it(TreeViewDevices); *it; ++it) text += (*it)->text(0);
+  return text;
+}
+
+void TFormMain::UpdateDeviceSetupID() {
+  const QString id = DeviceSetupIDText(DeviceTreeText());
+  LabelDeviceSetupID->setText(id);
+  LabelRequiredDeviceID->setText(id);
+}
+
+void TFormMain::ButtonResetDataLocationClick() {
+  if (TStartup(*this, *clock_).ResetDataLocation())
+    LabelDataSaveLocation->setText(DataFolder);
+}
+
+void TFormMain::PageControlMainChange(int index) {
+  const QString caption = PageControlMain->tabText(index);
+  if (caption == "Devices") {
+    TreeViewDevices->expandAll();
+  } else if (caption == "Defaults") {
+    UpdateDefaults();
+  } else if (caption == "Graphs") {
+    PageControlGraph->hide();
+    UpdateTreeViewGraphs();
+  }
+}
+
+void TFormMain::UpdateDefaults() {
+  if (OnUpdateDefaults) OnUpdateDefaults();
+}
+
+void TFormMain::UpdateTreeViewGraphs() {
+  if (OnUpdateTreeViewGraphs) OnUpdateTreeViewGraphs();
+}
+
+void TFormMain::RadioGroup1Click() {
+  const int index = RadioGroup1Items->checkedId();
+  SetLoggingMode(index == 0 ? TLoggingMode::Off : index == 2 ? TLoggingMode::Disk : TLoggingMode::Viewer);
+  ApplyLoggingSettings();
+}
+
+void TFormMain::Timer1Timer() {
+  if (!EngineTick) return;
+  try {
+    EngineTick();
+  } catch (const std::exception& e) {
+    LogMainForm().Send(QStringLiteral("Timer tick failed: ") + QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    LogMainForm().Send(QStringLiteral("Timer tick failed"));
+  }
+}
+
+// Closing is always allowed; it waits (bounded) for the measuring thread first. A second close request
+// while that wait runs is ignored.
+void TFormMain::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->ignore();
+    return;
+  }
+  if (!closed_) {
+    closing_ = true;
+    FormCloseQuery();
+    FormClose();
+    closing_ = false;
+    closed_ = true;
+  }
+  event->accept();
+}
+
+void TFormMain::FormCloseQuery() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  setWindowTitle("Waiting measurement thread to finish");
+  // The timer keeps running: the run control may free a finished pass on its own.
+  WaitForActiveEngine(*clock_, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
+  QApplication::restoreOverrideCursor();
+}
+
+void TFormMain::FormClose() {
+  Timer1->stop();
+  FreeActiveEngine();
+  FreeZHInstrument();
+  // Every open measurement is freed; nothing is saved.
+  if (MeasurementsList) MeasurementsList->Clear();
+  delete MeasurementsList;
+  MeasurementsList = nullptr;
+}
+
+void TFormMain::SetStatusText(const QString& text) { StatusPanel0->setText(text); }
+
+void TFormMain::AddLogLine(const QString& line) { MemoLog->appendPlainText(line); }
+
+void TFormMain::ClearLog() { MemoLog->clear(); }
+
+void TFormMain::SetLoadingProgress(const QString& text) {
+  LabelLoadingProgress->setText(text);
+  LabelLoadingProgress->repaint();
+}
+
+void TFormMain::ShowMessage(const QString& text) {
+  if (dialogs_)
+    dialogs_->ShowMessage(text);
+  else
+    ShowMessageBox(this, text);
+}
+
+IHost::TMsgResult TFormMain::AskQuestion(const QString& text, TMsgButtons buttons) {
+  return dialogs_ ? dialogs_->AskQuestion(text, buttons) : AskQuestionBox(this, text, buttons);
+}
+
+bool TFormMain::SelectFolder(const QString& caption, QString& folder) {
+  return dialogs_ ? dialogs_->SelectFolder(caption, folder) : ChooseFolderDialog(this, caption, folder);
+}
+
+QString TFormMain::DeviceSetupID() const { return LabelDeviceSetupID->text(); }
+
+bool TFormMain::DevicesValidated() const { return CheckBoxDevicesValidated->isChecked(); }
+
+void TFormMain::SetTimerEnabled(bool enabled) {
+  if (enabled)
+    Timer1->start();
+  else
+    Timer1->stop();
+}
+
+bool TFormMain::TimerEnabled() const { return Timer1->isActive(); }
+
+}  // namespace tyrne

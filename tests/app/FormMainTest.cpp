@@ -1,0 +1,333 @@
+// The main window shell on the offscreen platform: creation steps, host services, page hooks, logging
+// modes, the data-folder reset and closing.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+#include "app/FormMain.h"
+#include "core/base/Clock.h"
+#include "core/base/ComponentObjectList.h"
+#include "core/base/Logging.h"
+#include "core/startup/DeviceSetupID.h"
+#include "core/startup/EngineShutdown.h"
+#include "core/startup/Globals.h"
+#include "core/startup/MeasuringEngineBase.h"
+#include "core/startup/Startup.h"
+#include "platform/Component.h"
+#include "platform/settings/SettingsStore.h"
+#include "tests/common/RecordingHost.h"
+#include "tests/common/TestSupport.h"
+
+namespace tyrne {
+
+class TZHInst {};
+
+namespace {
+
+class FormMainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSettingsFilePath(temp_.file("config/Tyrne.ini"));
+    QDir().mkpath(temp_.file("prog"));
+    QDir().mkpath(temp_.file("data"));
+    ExeFolder = temp_.file("prog") + "/";
+    DataFolder = temp_.file("data");
+    SetLogFolder(temp_.file("data/Logs"));
+    window_ = std::make_unique<TFormMain>();
+    window_->SetDialogHost(&host_);
+    window_->SetClock(clock_);
+  }
+  void TearDown() override {
+    window_.reset();
+    SetLoggingMode(TLoggingMode::Off);
+    ApplyLoggingSettings();
+    SetSettingsFilePath(QString());
+    ActiveEngine = nullptr;
+  }
+  QStringList TabCaptions(QTabWidget* tabs) const {
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+    return captions;
+  }
+  int TabIndex(const QString& caption) const { return TabCaptions(window_->PageControlMain).indexOf(caption); }
+
+  test::TempFolder temp_;
+  test::TRecordingHost host_;
+  TVirtualClock clock_;
+  std::unique_ptr<TFormMain> window_;
+};
+
+TEST_F(FormMainTest, CreationSteps) {
+  TFormMain& w = *window_;
+  EXPECT_EQ(FormMain, &w);
+  EXPECT_EQ(w.windowTitle(), "Tyrne 2 - 2024-06-13");
+  EXPECT_EQ(TabCaptions(w.PageControlMain),
+            (QStringList{"Devices", "Measurements", "Graphs", "Tools", "Defaults", "Run info", "Help",
+                         "Help: Functions", "Help: Parameters"}));
+  EXPECT_EQ(w.PageControlMain->currentIndex(), 0);
+  EXPECT_EQ(w.LabelDataSaveLocation->text(), DataFolder);
+  EXPECT_TRUE(w.MemoDevices->toPlainText().contains(
+      "Note that any loaded setup (including default.tdc) requires validation before the devices can be used."));
+  EXPECT_FALSE(w.CheckBoxDevicesValidated->isChecked());
+  EXPECT_TRUE(w.Timer1->isActive());
+  EXPECT_EQ(w.Timer1->interval(), 100);
+  EXPECT_FALSE(w.PageControlMeasurementDetails->isTabVisible(w.PageControlMeasurementDetails->indexOf(w.TabSheetM1)));
+}
+
+TEST_F(FormMainTest, NoDeviceSetupGivesIdentifierZero) {
+  EXPECT_FALSE(QFileInfo::exists(DataFolder + "/Device Setups/default.tdc"));
+  EXPECT_EQ(window_->LabelDeviceSetupID->text(), "0");
+  EXPECT_EQ(window_->LabelRequiredDeviceID->text(), "0");
+  EXPECT_EQ(window_->DeviceSetupID(), "0");
+}
+
+TEST_F(FormMainTest, MeasurementsListIsOwnedThroughTheWindowComponent) {
+  TComponentObjectList* list = window_->MeasurementsList;
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Name(), "MCOL");
+  EXPECT_EQ(list->ListType(), "TMeasurement");
+  ASSERT_EQ(list->Owner(), window_->Component());
+  EXPECT_EQ(window_->Component()->Name(), "FormMain");
+  EXPECT_EQ(window_->Component()->Owner(), ApplicationComponent());
+}
+
+TEST_F(FormMainTest, DeviceTreeTextJoinsItemsInTreeOrder) {
+  auto* a = new QTreeWidgetItem(window_->TreeViewDevices, QStringList{"COM3 Prologix"});
+  new QTreeWidgetItem(a, QStringList{"GPIB 16 Keithley"});
+  new QTreeWidgetItem(a, QStringList{"GPIB 22 HP"});
+  new QTreeWidgetItem(window_->TreeViewDevices, QStringList{"LAN 10.0.0.2"});
+  EXPECT_EQ(window_->DeviceTreeText(), "COM3 PrologixGPIB 16 KeithleyGPIB 22 HPLAN 10.0.0.2");
+  window_->UpdateDeviceSetupID();
+  EXPECT_EQ(window_->DeviceSetupID(), DeviceSetupIDText(window_->DeviceTreeText()));
+  EXPECT_EQ(window_->LabelRequiredDeviceID->text(), window_->DeviceSetupID());
+  EXPECT_NE(window_->DeviceSetupID(), "0");
+}
+
+TEST_F(FormMainTest, HostServices) {
+  TFormMain& w = *window_;
+  IHost& host = w;
+  host.SetStatusText("Idle");
+  EXPECT_EQ(w.StatusPanel0->text(), "Idle");
+  host.AddLogLine("one");
+  host.AddLogLine("two");
+  EXPECT_EQ(w.MemoLog->toPlainText(), "one\ntwo");
+  host.ClearLog();
+  EXPECT_TRUE(w.MemoLog->toPlainText().isEmpty());
+  host.SetLoadingProgress("Extract nodes from data 50 %");
+  EXPECT_EQ(w.LabelLoadingProgress->text(), "Extract nodes from data 50 %");
+
+  host.SetTimerEnabled(false);
+  EXPECT_FALSE(host.TimerEnabled());
+  EXPECT_FALSE(w.Timer1->isActive());
+  host.SetTimerEnabled(true);
+  EXPECT_TRUE(host.TimerEnabled());
+
+  EXPECT_FALSE(host.DevicesValidated());
+  w.CheckBoxDevicesValidated->setChecked(true);
+  EXPECT_TRUE(host.DevicesValidated());
+
+  host.ShowMessage("hello");
+  host_.QueueAnswer(IHost::TMsgResult::Yes);
+  EXPECT_EQ(host.AskQuestion("sure?", IHost::TMsgButtons::YesNo), IHost::TMsgResult::Yes);
+  host_.QueueFolder(QString("/x"));
+  QString folder = "/start";
+  EXPECT_TRUE(host.SelectFolder("pick", folder));
+  EXPECT_EQ(folder, "/x");
+  EXPECT_EQ(host_.Messages, QStringList{"hello"});
+  EXPECT_EQ(host_.FolderPrompts.first().initialFolder, "/start");
+}
+
+TEST_F(FormMainTest, LoggingModeFollowsTheRadioGroup) {
+  EXPECT_EQ(window_->RadioGroup1Items->checkedId(), 1) << "Viewer preselected";
+  EXPECT_EQ(LoggingMode(), TLoggingMode::Viewer);
+  const struct {
+    int item;
+    TLoggingMode mode;
+  } cases[] = {{2, TLoggingMode::Disk}, {0, TLoggingMode::Off}, {1, TLoggingMode::Viewer}};
+  for (const auto& c : cases) {
+    window_->RadioGroup1Items->button(c.item)->click();
+    EXPECT_EQ(LoggingMode(), c.mode) << "item " << c.item;
+  }
+}
+
+TEST_F(FormMainTest, ViewerLinesFromAnotherThreadReachTheViewerMemo) {
+  std::thread worker([] { LogMainForm().Send("line from the worker"); });
+  worker.join();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window_->MemoLogViewer->toPlainText().contains("line from the worker"))
+      << window_->MemoLogViewer->toPlainText().toStdString();
+}
+
+TEST_F(FormMainTest, PageChangeHooks) {
+  int defaults = 0, graphs = 0;
+  window_->OnUpdateDefaults = [&] { ++defaults; };
+  window_->OnUpdateTreeViewGraphs = [&] { ++graphs; };
+  auto* root = new QTreeWidgetItem(window_->TreeViewDevices, QStringList{"COM3"});
+  new QTreeWidgetItem(root, QStringList{"GPIB 1"});
+  root->setExpanded(false);
+  window_->PageControlGraph->show();
+
+  window_->PageControlMain->setCurrentIndex(TabIndex("Defaults"));
+  EXPECT_EQ(defaults, 1);
+  window_->PageControlMain->setCurrentIndex(TabIndex("Graphs"));
+  EXPECT_EQ(graphs, 1);
+  EXPECT_TRUE(window_->PageControlGraph->isHidden());
+  window_->PageControlMain->setCurrentIndex(TabIndex("Run info"));
+  EXPECT_EQ(defaults + graphs, 2) << "other pages do nothing";
+  window_->PageControlMain->setCurrentIndex(TabIndex("Devices"));
+  EXPECT_TRUE(root->isExpanded());
+}
+
+TEST_F(FormMainTest, TimerTickRunsTheHookAndSwallowsItsErrors) {
+  int ticks = 0;
+  window_->EngineTick = [&] {
+    if (++ticks == 2) throw std::runtime_error("tick failed");
+  };
+  window_->Timer1Timer();
+  EXPECT_NO_THROW(window_->Timer1Timer());
+  window_->Timer1Timer();
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(FormMainTest, ResetDataLocationMakesTheLayoutAtOnce) {
+  QDir().mkpath(temp_.file("newdata"));
+  host_.QueueFolder(temp_.file("newdata"));
+  window_->ButtonResetDataLocation->click();
+  EXPECT_EQ(DataFolder, temp_.file("newdata"));
+  EXPECT_EQ(window_->LabelDataSaveLocation->text(), temp_.file("newdata"));
+  EXPECT_EQ(ReadRegistryString(TStartup::DataFolderValueName(ExeFolder)), temp_.file("newdata"));
+  for (const QString& folder : TStartup::LayoutFolders())
+    EXPECT_TRUE(QFileInfo(temp_.file("newdata/" + folder)).isDir()) << folder.toStdString();
+}
+
+TEST_F(FormMainTest, ResetDataLocationCancelledKeepsTheLabel) {
+  host_.QueueFolder(temp_.file("plain/sub"));  // does not exist: not writeable
+  host_.QueueFolder(std::nullopt);
+  window_->ButtonResetDataLocationClick();
+  EXPECT_EQ(DataFolder, temp_.file("data"));
+  EXPECT_EQ(window_->LabelDataSaveLocation->text(), temp_.file("data"));
+}
+
+// Engines for the close tests.
+class TPollEngine : public TMeasuringEngineBase {
+ public:
+  std::function<bool()> finished;
+  bool* destroyed = nullptr;
+  int terminates = 0;
+  ~TPollEngine() override {
+    if (destroyed) *destroyed = true;
+  }
+  bool Finished() const override { return finished(); }
+  void Terminate() override { ++terminates; }
+  bool WaitFor(std::int64_t) override { return finished(); }
+};
+
+TEST_F(FormMainTest, CloseWithoutEngineFreesTheMeasurements) {
+  QPointer<TComponent> measurement = new TComponent(window_->MeasurementsList);
+  window_->show();
+  EXPECT_TRUE(window_->close());
+  EXPECT_TRUE(measurement.isNull());
+  EXPECT_EQ(window_->MeasurementsList, nullptr);
+  EXPECT_FALSE(window_->Timer1->isActive());
+}
+
+TEST_F(FormMainTest, CloseWaitsForARunningPassEvenWithTheTimerOff) {
+  bool destroyed = false;
+  int polls = 0;
+  QString captionWhileWaiting;
+  auto* engine = new TPollEngine;
+  engine->destroyed = &destroyed;
+  engine->finished = [&] {
+    captionWhileWaiting = window_->windowTitle();
+    return ++polls > 5;
+  };
+  ActiveEngine = engine;
+  window_->SetTimerEnabled(false);  // nothing else will free the engine
+  window_->show();
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(captionWhileWaiting, "Waiting measurement thread to finish");
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(ActiveEngine, nullptr);
+  EXPECT_GE(clock_.TotalSleptMs(), 500);
+}
+
+TEST_F(FormMainTest, CloseEndsEvenWhenThePassNeverFinishes) {
+  bool destroyed = false;
+  auto engine = std::make_unique<TPollEngine>();
+  engine->destroyed = &destroyed;
+  engine->finished = [] { return false; };
+  ActiveEngine = engine.get();
+  window_->show();
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(ActiveEngine, nullptr);
+  EXPECT_FALSE(destroyed) << "a running thread is left to end with the process";
+  EXPECT_GE(engine->terminates, 1);
+  EXPECT_GE(clock_.TotalSleptMs(), kEngineCloseWaitMs);
+  engine->destroyed = nullptr;
+}
+
+TEST_F(FormMainTest, CloseFreesTheMfiaDriver) {
+  static int freed = 0;
+  freed = 0;
+  ZHInstrument = new TZHInst;
+  ZHInstrumentDeleter = [](TZHInst* driver) {
+    delete driver;
+    ++freed;
+  };
+  window_->show();
+  window_->close();
+  EXPECT_EQ(freed, 1);
+  EXPECT_EQ(ZHInstrument, nullptr);
+  ZHInstrumentDeleter = nullptr;
+}
+
+// A real worker thread that hands its results to the main thread (blocking) before it finishes: the close
+// wait must keep the main thread's events running, or both would wait for ever.
+class TThreadEngine : public TMeasuringEngineBase {
+ public:
+  explicit TThreadEngine(TFormMain* window)
+      : thread_([this, window] {
+          QMetaObject::invokeMethod(window, [window] { window->AddLogLine("pass handed over"); },
+                                    Qt::BlockingQueuedConnection);
+          finished_ = true;
+        }) {}
+  ~TThreadEngine() override {
+    if (thread_.joinable()) thread_.join();
+  }
+  bool Finished() const override { return finished_; }
+  void Terminate() override {}
+  bool WaitFor(std::int64_t) override {
+    if (thread_.joinable()) thread_.join();
+    return true;
+  }
+
+ private:
+  std::atomic<bool> finished_{false};
+  std::thread thread_;
+};
+
+TEST_F(FormMainTest, CloseServesTheHandOffsOfARealWorkerThread) {
+  window_->SetClock(SystemClock());
+  ActiveEngine = new TThreadEngine(window_.get());
+  window_->show();
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(ActiveEngine, nullptr);
+  EXPECT_TRUE(window_->MemoLog->toPlainText().contains("pass handed over"));
+}
+
+}  // namespace
+}  // namespace tyrne
