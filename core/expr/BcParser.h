@@ -1,0 +1,125 @@
+#pragma once
+// TbcParser: turns one line of text into a parse tree and evaluates it to a NUMBER. Knows operators,
+// numbers, named variables, functions of one, two or a fixed larger number of arguments and an optional
+// handler for names it does not know. The built-in functions are shared by all evaluators, so creating one
+// costs three variable cells and no function registration.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/expr/ExprTypes.h"
+#include "core/expr/ParseNode.h"
+#include "core/expr/ParserError.h"
+#include "platform/Component.h"
+
+namespace tyrne {
+
+class TFunctionTable;
+
+class TbcParser : public TComponent {
+  Q_OBJECT
+  Q_PROPERTY(QString Expression READ GetExpression WRITE SetExpression)
+  Q_PROPERTY(bool OptimizationOn READ OptimizationOn WRITE SetOptimizationOn)
+  Q_CLASSINFO("default.OptimizationOn", "True")
+
+ public:
+  // Stores the value of `varName` (as written in the upper-cased expression) in retVal (0 on entry).
+  using TOnVariableFoundEvent = std::function<void(TbcParser* sender, const QString& varName, NUMBER& retVal)>;
+
+  static constexpr int kMaxNameLength = 255;
+  // Bounds for expressions that come from files: longer or deeper ones raise instead of exhausting the
+  // stack or taking quadratic time.
+  static constexpr int kMaxExpressionLength = 16384;
+  static constexpr int kMaxNestingDepth = 512;
+
+  explicit TbcParser(TComponent* owner = nullptr);
+  ~TbcParser() override;
+
+  virtual void SetExpression(const QString& text);
+  virtual void Parse();
+  virtual NUMBER Evaluate();
+  virtual void CreateVar(const QString& name, NUMBER value);
+  virtual void CreateOneParamFunc(const QString& name, TOneParamFunc func);
+  virtual void CreateTwoParamFunc(const QString& name, TTwoParamFunc func);
+  virtual void CreateNParamFunc(const QString& name, TNParamFunc func, int count);
+  virtual void CreateDefaultFuncs();
+  virtual void CreateDefaultVars();
+  virtual void AssignVar(const QString& name, NUMBER value);
+  virtual NUMBER GetVar(const QString& name) const;
+  virtual void DeleteVar(const QString& name);
+  virtual void DeleteFunc(const QString& name);
+  virtual void DeleteAllVars();
+  virtual void DeleteAllFuncs();
+  virtual QStringList GetFunctions() const;
+  virtual QStringList GetFunctionDecriptions() const;
+  virtual QStringList GetVariables() const;
+  virtual QStringList GetVariablesUsed();
+  virtual void Randomize();
+  virtual void FreeParseTree();
+  virtual bool IsVariableUsed(const QString& name);
+  virtual bool IsFunctionUsed(const QString& name);
+
+  QString GetExpression() const { return FExpression; }
+  NUMBER Value() { return Evaluate(); }
+  NUMBER GetX() const { return GetVar(QStringLiteral("X")); }
+  void SetX(NUMBER value) { AssignVar(QStringLiteral("X"), value); }
+  NUMBER GetY() const { return GetVar(QStringLiteral("Y")); }
+  void SetY(NUMBER value) { AssignVar(QStringLiteral("Y"), value); }
+  bool OptimizationOn() const { return FOptimizationOn; }
+  void SetOptimizationOn(bool on) { FOptimizationOn = on; }
+  const TOnVariableFoundEvent& OnVariableFound() const { return FOnVariableFound; }
+  void SetOnVariableFound(TOnVariableFoundEvent handler) { FOnVariableFound = std::move(handler); }
+
+  bool IsVariable(const QString& name) const;
+  bool IsOneParamFunction(const QString& name) const;
+  bool IsTwoParamFunction(const QString& name) const;
+  bool IsNParamFunction(const QString& name) const;
+  bool IsFunction(const QString& name) const;
+
+  // One description text per built-in function, in registration order (the function help).
+  const QStringList& FunctionDesc() const { return FFunctionDesc; }
+
+  // The process-wide measurement start time (days) that the elapsed-time functions read; shared by every
+  // evaluator, the last setting wins.
+  static void SetMeasurementStartTime(double value);
+  static double MeasurementStartTime();
+
+  // The current tree (nullptr before a parse and after an error).
+  const TNode* ParseTree() const { return FNode.get(); }
+  // Called by unknown-name nodes at every evaluation.
+  NUMBER ResolveUnknownVariable(const QString& varName);
+
+ private:
+  friend class TExpressionGrammar;
+
+  struct TVariable {
+    QString name;  // as created
+    QString key;   // upper-cased
+    std::unique_ptr<NUMBER> cell;
+  };
+
+  const TFunctionTable& Functions() const;
+  TFunctionTable& MutableFunctions();
+  const NUMBER* FindVariableCell(QStringView key) const;
+  std::vector<TVariable>::iterator FindVariable(QStringView key);
+  void CheckFunctionName(const QString& name, const QString& key, bool refuseN) const;
+
+  bool FDirty = true;
+  TNodePtr FNode;
+  std::vector<TVariable> FVariables;
+  // Shared with every evaluator until this one registers or deletes a function (copy on write).
+  std::shared_ptr<TFunctionTable> FFunctions;
+  bool FFunctionsOwned = false;
+  bool FOptimizationOn = true;
+  TOnVariableFoundEvent FOnVariableFound;
+  QString FExpression;
+  QStringList FFunctionDesc;
+};
+
+// The main window's function help: an evaluator named "Evaluation_Parser" evaluates "1" (a failure is
+// ignored) and hands over its description list.
+QStringList EvaluatorFunctionHelp();
+
+}  // namespace tyrne

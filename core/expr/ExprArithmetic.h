@@ -1,0 +1,56 @@
+#pragma once
+// Checked arithmetic of the evaluator. Faults raise EbcParserError instead of giving an infinity or NaN:
+// division by zero, an invalid operation on non-NaN operands (infinity minus infinity, logarithm or square
+// root of a negative number), overflow of finite operands. NaN operands flow through as missing values.
+#include <cmath>
+#include <cstdint>
+
+#include "core/expr/ExprTypes.h"
+
+namespace tyrne {
+
+// The slow path of CheckResult: r is not finite.
+NUMBER CheckNonFinite(NUMBER r, NUMBER x, NUMBER y, const char* op);
+
+// r computed from x and y (pass y = 0 for one operand).
+inline NUMBER CheckResult(NUMBER r, NUMBER x, NUMBER y, const char* op) {
+  return std::isfinite(r) ? r : CheckNonFinite(r, x, y, op);
+}
+
+NUMBER CheckedDivide(NUMBER x, NUMBER y, const char* op);
+// x raised to the real power y.
+NUMBER CheckedPower(NUMBER x, NUMBER y, const char* op);
+// Natural and base-2 logarithms: 0 raises division by zero, a negative argument an invalid operation.
+NUMBER CheckedLn(NUMBER x, const char* op);
+NUMBER CheckedLog2(NUMBER x, const char* op);
+
+// Truncates toward zero into a 64-bit integer. False for NaN (the caller yields NaN); an infinity or a
+// value outside the 64-bit range raises.
+bool TruncOperand(NUMBER value, std::int64_t& out, const char* op);
+// Integer quotient and remainder of the truncated operands (remainder with the sign of x). A divisor that
+// truncates to 0 raises; the smallest 64-bit integer divided by -1 gives 2^63 and remainder 0.
+NUMBER IntegerQuotient(NUMBER x, NUMBER y, const char* op);
+NUMBER IntegerRemainder(NUMBER x, NUMBER y, const char* op);
+// x raised to y truncated toward zero.
+NUMBER IntegerPower(NUMBER x, NUMBER y, const char* op);
+
+// The operators of the grammar.
+NUMBER OpOr(NUMBER x, NUMBER y);
+NUMBER OpAnd(NUMBER x, NUMBER y);
+NUMBER OpEqual(NUMBER x, NUMBER y);
+NUMBER OpNotEqual(NUMBER x, NUMBER y);
+NUMBER OpLess(NUMBER x, NUMBER y);
+NUMBER OpLessEqual(NUMBER x, NUMBER y);
+NUMBER OpGreater(NUMBER x, NUMBER y);
+NUMBER OpGreaterEqual(NUMBER x, NUMBER y);
+NUMBER OpAdd(NUMBER x, NUMBER y);
+NUMBER OpSubtract(NUMBER x, NUMBER y);
+NUMBER OpMultiply(NUMBER x, NUMBER y);
+NUMBER OpDivide(NUMBER x, NUMBER y);
+NUMBER OpIntQuotient(NUMBER x, NUMBER y);
+NUMBER OpPower(NUMBER x, NUMBER y);
+NUMBER OpNot(NUMBER x);
+NUMBER OpIdentity(NUMBER x);
+NUMBER OpNegate(NUMBER x);
+
+}  // namespace tyrne

@@ -1,0 +1,272 @@
+#include "core/expr/ExpressionGrammar.h"
+
+#include <climits>
+
+#include "core/expr/BcParser.h"
+#include "core/expr/ExprArithmetic.h"
+#include "core/expr/FunctionTable.h"
+#include "core/expr/NumberScan.h"
+
+namespace tyrne {
+namespace {
+
+bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
+bool IsDigit(QChar c) { return c >= QChar('0') && c <= QChar('9'); }
+bool IsLetter(QChar c) { return c >= QChar('A') && c <= QChar('Z'); }
+bool IsNameChar(QChar c) { return IsLetter(c) || IsDigit(c) || c == QChar('_'); }
+
+// Precedence class of an operator character (1 binds loosest), 0 for other characters.
+int Precedence(QChar c) {
+  switch (c.unicode()) {
+    case '|': return 1;
+    case '&': return 2;
+    case '!': return 3;
+    case '=': return 4;
+    case '<': case '>': return 5;
+    case '+': case '-': return 7;
+    case '*': case '/': case '%': return 9;
+    case '^': return 12;
+    default: return 0;
+  }
+}
+
+QStringView Trim(QStringView t) {
+  qsizetype b = 0, e = t.size();
+  while (b < e && IsBlank(t[b])) ++b;
+  while (e > b && IsBlank(t[e - 1])) --e;
+  return t.sliced(b, e - b);
+}
+
+// Brackets never close below depth 0 and all are closed at the end.
+bool Balanced(QStringView t) {
+  int depth = 0;
+  for (QChar c : t) {
+    if (c == QChar('(')) ++depth;
+    else if (c == QChar(')') && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+// The numbers of the grammar: "." only, no leading zero before a digit, no leading letter.
+bool IsNumber(QStringView t, NUMBER& value) {
+  if (t.isEmpty()) return false;
+  if (t[0] == QChar('0') && t.size() > 1 && t[1] != QChar('.')) return false;
+  if (IsLetter(t[0])) return false;
+  return ScanDecimalNumber(t, value, QChar('.'));
+}
+
+// A "+" or "-" at i directly after the exponent mark of a number ("1E-5", not "X1E-5").
+bool IsExponentSign(QStringView t, qsizetype i) {
+  if (i < 2 || t[i - 1] != QChar('E') || !IsDigit(t[i - 2])) return false;
+  qsizetype k = i - 2;
+  while (k >= 0 && (IsDigit(t[k]) || t[k] == QChar('.'))) --k;
+  if (k < 0) return IsDigit(t[0]);
+  return !(IsLetter(t[k]) || t[k] == QChar('_'));
+}
+
+// The 1-based position of the operator that splits t: the rightmost of the loosest precedence at bracket
+// depth 0 that starts a run of operator characters. 0 for none, also when a run is longer than two.
+qsizetype FindOperator(QStringView t) {
+  int depth = 0, run = 0, bestPrec = INT_MAX;
+  qsizetype best = 0;
+  QChar prev;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (IsBlank(c)) continue;
+    const int prec = Precedence(c);
+    if (c == QChar('(')) {
+      ++depth;
+      run = 0;
+    } else if (c == QChar(')')) {
+      --depth;
+      run = 0;
+    } else if (prec == 0) {
+      run = 0;
+    } else if ((c == QChar('=') && (prev == QChar('<') || prev == QChar('>'))) ||
+               (c == QChar('>') && prev == QChar('<'))) {
+      // second character of "<=", ">=", "<>"
+    } else if ((c == QChar('+') || c == QChar('-')) && IsExponentSign(t, i)) {
+      run = 0;
+    } else {
+      if (++run > 2) return 0;
+      if (run == 1 && depth == 0 && prec <= bestPrec) {
+        best = i + 1;
+        bestPrec = prec;
+      }
+    }
+    prev = c;
+  }
+  return best;
+}
+
+TOneParamFunc PrefixFunction(QChar c) {
+  switch (c.unicode()) {
+    case '!': return OpNot;
+    case '+': return OpIdentity;
+    case '-': return OpNegate;
+    default: return nullptr;
+  }
+}
+
+QString NestingMessage() {
+  return QStringLiteral("Expression is nested too deeply. Maximum nesting depth is %1.").arg(TbcParser::kMaxNestingDepth);
+}
+
+}  // namespace
+
+bool TExpressionGrammar::IsValidName(QStringView name) {
+  if (name.isEmpty() || name.size() > TbcParser::kMaxNameLength) return false;
+  if (!(IsLetter(name[0]) || name[0] == QChar('_'))) return false;
+  for (QChar c : name)
+    if (!IsNameChar(c)) return false;
+  return true;
+}
+
+void TExpressionGrammar::CheckBrackets() const {
+  int depth = 0;
+  for (qsizetype i = 0; i < copy_.size(); ++i) {
+    const QChar c = copy_[i];
+    if (c == QChar('(')) {
+      if (++depth > TbcParser::kMaxNestingDepth) throw EbcParserError(NestingMessage(), copy_.left(i + 1), copy_);
+    } else if (c == QChar(')') && --depth < 0) {
+      throw EbcParserError(QStringLiteral("Bracket mismatch in expression %1 at index %2.").arg(copy_).arg(i + 1),
+                           copy_.left(i + 1), copy_);
+    }
+  }
+  if (depth > 0)
+    throw EbcParserError(QStringLiteral("Missing bracket \")\" in expression %1.").arg(copy_), copy_, copy_);
+}
+
+TNodePtr TExpressionGrammar::Operand(QStringView operand, QStringView whole, int depth) {
+  TNodePtr node = ParseSub(operand, depth + 1);
+  if (!node) {
+    parser_.FreeParseTree();
+    throw EbcParserError(
+        QStringLiteral("Sub expression <%1> in <%2> is not valid.").arg(operand.toString(), whole.toString()),
+        operand.toString(), whole.toString());
+  }
+  return node;
+}
+
+TNodePtr TExpressionGrammar::ParseSub(QStringView text, int depth) {
+  if (depth > TbcParser::kMaxNestingDepth) throw EbcParserError(NestingMessage(), text.toString(), copy_);
+  text = Trim(text);
+  while (text.size() > 2 && text.front() == QChar('(') && text.back() == QChar(')') &&
+         Balanced(text.sliced(1, text.size() - 2)))
+    text = Trim(text.sliced(1, text.size() - 2));
+
+  NUMBER value = 0;
+  if (IsNumber(text, value)) return std::make_unique<TBasicNode>(value);
+  if (const NUMBER* cell = parser_.FindVariableCell(text)) return std::make_unique<TVarNode>(cell);
+  if (parser_.FOnVariableFound && IsValidName(text))
+    return std::make_unique<TUnknownVarNode>(text.toString(), &parser_);
+
+  const qsizetype pos = FindOperator(text);
+  if (pos <= 1 && !text.isEmpty()) {
+    if (TOneParamFunc prefix = PrefixFunction(text[0]))
+      return std::make_unique<TOneParamNode>(Operand(text.sliced(1), text, depth), prefix);
+  }
+  if (pos > 0) return Binary(text, pos - 1, depth);
+  return Call(text, pos, depth);
+}
+
+TNodePtr TExpressionGrammar::Binary(QStringView text, qsizetype i, int depth) {
+  const qsizetype n = text.size();
+  if (i >= n - 1) return nullptr;  // an operator in last place is no operator
+  qsizetype length = 1;
+  TTwoParamFunc func = nullptr;
+  const QChar next = text[i + 1];
+  switch (text[i].unicode()) {
+    case '<':
+      if (next == QChar('=')) { func = OpLessEqual; length = 2; }
+      else if (next == QChar('>')) { func = OpNotEqual; length = 2; }
+      else func = OpLess;
+      break;
+    case '>':
+      if (next == QChar('=')) { func = OpGreaterEqual; length = 2; }
+      else func = OpGreater;
+      break;
+    case '|': func = OpOr; break;
+    case '&': func = OpAnd; break;
+    case '=': func = OpEqual; break;
+    case '+': func = OpAdd; break;
+    case '-': func = OpSubtract; break;
+    case '*': func = OpMultiply; break;
+    case '/': func = OpDivide; break;
+    case '%': func = OpIntQuotient; break;
+    case '^': func = OpPower; break;
+    default: return nullptr;  // "!" is a prefix only
+  }
+  if (i + length >= n) return nullptr;  // a comparison needs a right operand
+  TNodePtr left = Operand(text.first(i), text, depth);
+  TNodePtr right = Operand(text.sliced(i + length), text, depth);
+  return std::make_unique<TTwoParamNode>(std::move(left), std::move(right), func);
+}
+
+TNodePtr TExpressionGrammar::Call(QStringView text, qsizetype pos, int depth) {
+  const qsizetype n = text.size();
+  if (n == 0 || text.back() != QChar(')')) return nullptr;
+  qsizetype nameLength = 0;
+  while (nameLength < n && IsNameChar(text[nameLength])) ++nameLength;
+  if (nameLength > TbcParser::kMaxNameLength)
+    throw EbcParserError(QStringLiteral("Function name in %1 is too long. Maximum possible name length is %2.")
+                             .arg(text.toString())
+                             .arg(TbcParser::kMaxNameLength),
+                         text.first(TbcParser::kMaxNameLength).toString(), text.toString());
+  qsizetype open = nameLength;
+  while (open < n && IsBlank(text[open])) ++open;
+  if (open >= n || text[open] != QChar('(')) return nullptr;
+  const QStringView name = text.first(nameLength);
+  const TFunctionTable& functions = parser_.Functions();
+  const qsizetype innerStart = open + 1, close = n - 1;
+
+  // Commas at bracket depth 1, except one just before the final ")".
+  auto commas = [&](qsizetype limit, std::vector<qsizetype>& found) {
+    int d = 0;
+    for (qsizetype k = open; k < close; ++k) {
+      const QChar c = text[k];
+      if (c == QChar('(')) ++d;
+      else if (c == QChar(')')) --d;
+      else if (c == QChar(',') && d == 1 && k != close - 1) {
+        found.push_back(k);
+        if (qsizetype(found.size()) == limit) return;
+      }
+    }
+  };
+
+  if (pos == 0) {
+    if (TOneParamFunc f = functions.FindOne(name)) {
+      if (close > innerStart)
+        return std::make_unique<TOneParamNode>(Operand(text.sliced(innerStart, close - innerStart), text, depth), f);
+    }
+    if (TTwoParamFunc f = functions.FindTwo(name)) {
+      std::vector<qsizetype> found;
+      commas(-1, found);
+      if (!found.empty()) {
+        const qsizetype comma = found.back();
+        TNodePtr left = Operand(text.sliced(innerStart, comma - innerStart), text, depth);
+        TNodePtr right = Operand(text.sliced(comma + 1, close - comma - 1), text, depth);
+        return std::make_unique<TTwoParamNode>(std::move(left), std::move(right), f);
+      }
+    }
+  }
+  if (const TFunctionTable::TEntry* e = functions.FindN(name)) {
+    const qsizetype count = e->count;
+    std::vector<qsizetype> found;
+    if (count > 1) commas(count - 1, found);
+    if (qsizetype(found.size()) == count - 1) {
+      std::vector<TNodePtr> args;
+      args.reserve(std::size_t(count));
+      qsizetype start = innerStart;
+      for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype end = k < count - 1 ? found[std::size_t(k)] : close;
+        args.push_back(Operand(text.sliced(start, end - start), text, depth));
+        start = end + 1;
+      }
+      return std::make_unique<TNParamNode>(std::move(args), reinterpret_cast<TNParamFunc>(e->func));
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace tyrne

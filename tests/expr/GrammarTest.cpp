@@ -1,0 +1,240 @@
+// The grammar: operators and precedence, numbers, brackets, calls, and the parse errors with their
+// invalid portions and sub-expressions.
+#include <gtest/gtest.h>
+
+#include "core/base/FormatSettings.h"
+#include "tests/expr/ExprTestSupport.h"
+
+namespace tyrne {
+namespace {
+
+using test::ErrorOf;
+using test::Eval;
+
+struct ValueCase {
+  const char* expression;
+  NUMBER value;
+};
+
+const ValueCase kValues[] = {
+    {"1+2*3", 7},
+    {"(1+2)*3", 9},
+    {"[1+2]*3", 9},
+    {"{1+2}*3", 9},
+    {"[1+2)*3", 9},  // the bracket kinds are one thing
+    {"2^3^2", 64},
+    {"8-2-1", 5},
+    {"8/4/2", 1},
+    {"7%2", 3},
+    {"-7%2", -3},
+    {"9%4.9", 2},
+    {"-2^2", -4},
+    {"-2*3", -6},
+    {"-2+3", 1},
+    {"-(2+3)", -5},
+    {"+3", 3},
+    {"---1", -1},
+    {"2*-3", -6},
+    {"2^-1", 0.5},
+    {"2--3", 5},
+    {"1++2", 3},
+    {"1<2", 1},
+    {"2<=2", 1},
+    {"3>=4", 0},
+    {"3>2", 1},
+    {"1<>1", 0},
+    {"1<>2", 1},
+    {"1<=-2", 0},
+    {"1<2=1", 1},
+    {"1=1&0=0", 1},
+    {"1&0", 0},
+    {"0|3", 1},
+    {"0|0", 0},
+    {"!0", 1},
+    {"!5", 0},
+    {"!1=0", 1},  // the negation of 1=0
+    {"!2=2", 0},
+    {"!0|1", 1},
+    {"1&!0", 1},
+    {"0.5", 0.5},
+    {".5", 0.5},
+    {"-05", -5},
+    {"0", 0},
+    {"5.", 5},
+    {"1E-5", 1e-5L},
+    {"2.5E+3", 2500},
+    {"2*1E-5+1", 1.00002L},
+    {"3-1E+2", -97},
+    {"1E4000>1E3999", 1},
+    {" 1 + 2 ", 3},
+    {"2 * - 3", -6},
+    {"\t( 2 )\r\n", 2},
+    {"((((1))))", 1},
+    {"(1)+(2)", 3},
+    {"pi", 3.14159265358979L},
+    {"Pi", 3.14159265358979L},
+    {"PI", 3.14159265358979L},
+    {"2*PI", 2 * 3.14159265358979L},
+    {"x+y", 0},
+    {"sin(0)", 0},
+    {"SIN (0)", 0},
+    {"max(1,2)", 2},
+    {"MAX((1),(2))", 2},
+    {"MAX(MIN(1,2),3)", 3},
+    {"MAX(1,MIN(2,3))*2", 4},
+    {"IF(1,2,3)", 2},
+    {"IF (0 , 2 , 3)", 3},
+    {"IF(1,IF(0,5,6),7)", 6},
+    {"(12.5+3)*2>30", 1},
+};
+
+TEST(Grammar, ValuesWithAndWithoutFolding) {
+  for (const ValueCase& c : kValues) {
+    for (bool optimization : {true, false}) {
+      EXPECT_EQ(Eval(c.expression, optimization), c.value) << c.expression << " optimization " << optimization;
+    }
+  }
+}
+
+TEST(Grammar, PiIsTheRoundedDecimalNotTheFullConstant) {
+  EXPECT_NE(Eval("PI"), 3.14159265358979323846L);
+}
+
+TEST(Grammar, NumbersUseThePointWhateverTheDecimalSeparator) {
+  for (QChar separator : {QChar('.'), QChar(',')}) {
+    TScopedFormatSettings settings(separator);
+    EXPECT_EQ(Eval("1.5*2"), 3) << separator.toLatin1();
+    const auto e = ErrorOf("1,5");
+    ASSERT_TRUE(e) << separator.toLatin1();
+    EXPECT_EQ(e->Message(), "Syntax error in expression 1,5");
+  }
+}
+
+TEST(Grammar, NumbersKeepExtendedPrecision) {
+  // 0.1 in 80-bit precision differs from 0.1 in double precision.
+  EXPECT_EQ(Eval("0.1"), 0.1L);
+  EXPECT_NE(Eval("0.1"), static_cast<NUMBER>(0.1));
+  EXPECT_EQ(Eval("9223372036854775807"), 9223372036854775807.0L);
+}
+
+TEST(Grammar, ExponentMarkAfterANameBelongsToTheName) {
+  TbcParser p;
+  p.SetOnVariableFound([](TbcParser*, const QString& name, NUMBER& value) { value = name == "X1E" ? 10 : 99; });
+  p.SetExpression("X1E-5");
+  EXPECT_EQ(p.Value(), 5);
+  p.SetExpression("2*1E-5");
+  EXPECT_EQ(p.Value(), 2e-5L);
+}
+
+struct ErrorCase {
+  const char* expression;
+  const char* message;
+  const char* portion;
+  const char* subExpression;
+};
+
+const ErrorCase kErrors[] = {
+    {"", "Expression is empty.", "", ""},
+    {"(1+2))", "Bracket mismatch in expression (1+2)) at index 6.", "(1+2))", "(1+2))"},
+    {"[1+2]]*3", "Bracket mismatch in expression (1+2))*3 at index 6.", "(1+2))", "(1+2))*3"},
+    {"(1+2", "Missing bracket \")\" in expression (1+2.", "(1+2", "(1+2"},
+    {"sin(1)+cos(", "Missing bracket \")\" in expression SIN(1)+COS(.", "SIN(1)+COS(", "SIN(1)+COS("},
+    {"1+", "Syntax error in expression 1+", "1+", "1+"},
+    {"1<=", "Syntax error in expression 1<=", "1<=", "1<="},
+    {"*3", "Sub expression <> in <*3> is not valid.", "", "*3"},
+    {"abc+1", "Sub expression <ABC> in <ABC+1> is not valid.", "ABC", "ABC+1"},
+    {"abc", "Syntax error in expression abc", "ABC", "ABC"},
+    {"05", "Syntax error in expression 05", "05", "05"},
+    {"0E3", "Syntax error in expression 0E3", "0E3", "0E3"},
+    {"1+++2", "Syntax error in expression 1+++2", "1+++2", "1+++2"},
+    {"1!2", "Syntax error in expression 1!2", "1!2", "1!2"},
+    {"1E5000", "Syntax error in expression 1E5000", "1E5000", "1E5000"},
+    {"1+(2*)", "Sub expression <(2*)> in <1+(2*)> is not valid.", "(2*)", "1+(2*)"},
+    {"2*(1+q)", "Sub expression <Q> in <1+Q> is not valid.", "Q", "1+Q"},  // the innermost level raises
+    {"MAX(1,2,3)", "Sub expression <1,2> in <MAX(1,2,3)> is not valid.", "1,2", "MAX(1,2,3)"},
+    {"sin(1,2)", "Sub expression <1,2> in <SIN(1,2)> is not valid.", "1,2", "SIN(1,2)"},
+    {"IF(1,,3)", "Sub expression <> in <IF(1,,3)> is not valid.", "", "IF(1,,3)"},
+    {"IF(1,2,3,4)", "Sub expression <3,4> in <IF(1,2,3,4)> is not valid.", "3,4", "IF(1,2,3,4)"},
+    {"IF(1,2)", "Syntax error in expression IF(1,2)", "IF(1,2)", "IF(1,2)"},
+    {"IF(1,2,)", "Syntax error in expression IF(1,2,)", "IF(1,2,)", "IF(1,2,)"},
+    {"MAX(1,)", "Syntax error in expression MAX(1,)", "MAX(1,)", "MAX(1,)"},
+    {"SIN()", "Syntax error in expression SIN()", "SIN()", "SIN()"},
+    {"NOSUCH(1)", "Syntax error in expression NOSUCH(1)", "NOSUCH(1)", "NOSUCH(1)"},
+    {"()", "Syntax error in expression ()", "()", "()"},
+    {"$N1.V1+1", "Sub expression <$N1.V1> in <$N1.V1+1> is not valid.", "$N1.V1", "$N1.V1+1"},
+};
+
+TEST(Grammar, ErrorsWithPortionAndSubExpression) {
+  for (const ErrorCase& c : kErrors) {
+    for (bool optimization : {true, false}) {
+      const auto e = ErrorOf(c.expression, optimization);
+      ASSERT_TRUE(e) << c.expression;
+      EXPECT_EQ(e->Message(), c.message) << c.expression;
+      EXPECT_EQ(e->GetInvalidPortionOfExpression(), c.portion) << c.expression;
+      EXPECT_EQ(e->GetSubExpression(), c.subExpression) << c.expression;
+      EXPECT_STREQ(e->what(), c.message);
+    }
+  }
+}
+
+TEST(Grammar, FunctionNameLongerThan255Raises) {
+  const QString name(256, 'A');
+  const auto e = ErrorOf(name + "(1)");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->Message(), "Function name in " + name + "(1) is too long. Maximum possible name length is 255.");
+  EXPECT_EQ(e->GetInvalidPortionOfExpression(), QString(255, 'A'));
+  EXPECT_EQ(e->GetSubExpression(), name + "(1)");
+}
+
+TEST(Grammar, AFailedParseLeavesNoTreeAndStaysDirty) {
+  TbcParser p;
+  p.SetExpression("1+2");
+  EXPECT_EQ(p.Value(), 3);
+  ASSERT_NE(p.ParseTree(), nullptr);
+  p.SetExpression("1+(2*)");
+  EXPECT_THROW(p.Value(), EbcParserError);
+  EXPECT_EQ(p.ParseTree(), nullptr);
+  EXPECT_THROW(p.Value(), EbcParserError);  // raises again, nothing half-built survived
+  p.SetExpression("4");
+  EXPECT_EQ(p.Value(), 4);
+}
+
+// Expressions come from files: length and nesting are bounded so that a hostile text raises instead of
+// overflowing the stack or taking quadratic time.
+TEST(Grammar, LengthAndNestingBounds) {
+  const int depth = TbcParser::kMaxNestingDepth;
+  auto nested = [](int n) { return QString(n, '(') + "1" + QString(n, ')'); };
+  EXPECT_EQ(Eval(nested(depth)), 1);
+  auto deep = ErrorOf(nested(depth + 1));
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->Message(), "Expression is nested too deeply. Maximum nesting depth is 512.");
+
+  auto sum = [](int terms) {
+    QString s = "1";
+    for (int i = 1; i < terms; ++i) s += "+1";
+    return s;
+  };
+  EXPECT_EQ(Eval(sum(400)), 400);
+  deep = ErrorOf(sum(depth + 2));
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->Message(), "Expression is nested too deeply. Maximum nesting depth is 512.");
+
+  QString ifs = "0";
+  for (int i = 0; i < depth + 1; ++i) ifs = "IF(1," + ifs + ",2)";
+  deep = ErrorOf(ifs);
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->Message(), "Expression is nested too deeply. Maximum nesting depth is 512.");
+
+  QString prefixes = QString(2000, '-') + "1";
+  EXPECT_TRUE(ErrorOf(prefixes));
+
+  const QString longText = QString(TbcParser::kMaxExpressionLength - 1, ' ') + "1";
+  EXPECT_EQ(Eval(longText), 1);
+  const auto tooLong = ErrorOf(longText + " ");
+  ASSERT_TRUE(tooLong);
+  EXPECT_EQ(tooLong->Message(), "Expression is too long. Maximum expression length is 16384 characters.");
+  EXPECT_TRUE(ErrorOf(nested(1000000)));  // refused by length before any work
+}
+
+}  // namespace
+}  // namespace tyrne
