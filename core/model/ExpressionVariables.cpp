@@ -1,0 +1,347 @@
+#include "core/model/ExpressionVariables.h"
+
+#include <QHash>
+#include <QPointer>
+#include <cfloat>
+#include <cmath>
+
+#include "core/base/ComponentObjectList.h"
+#include "core/base/NumberText.h"
+#include "core/expr/BcParser.h"
+
+#include "core/base/FloatToStrInterceptor.h"
+#include "core/base/Logging.h"
+#include "core/model/LastFunction.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementNode.h"
+
+// The substitution gives the same text as replacing, in a fixed order, every variable of every node in
+// the whole text (index variables, then per node in list order its common suffixes, the MAX suffixes,
+// its type's suffixes and .AM1, then the series). It gets there in one pass that looks up only the nodes
+// the text names:
+// - node values are written as "(number)" and contain no "$", and every node variable is "$" + name + a
+//   suffix of letters and digits, so a written value can never become part of another variable;
+// - a node variable has one "$" and its name ends at the first ".", so at a given "$" at most one node
+//   can match, and the first of its suffixes (in the replacement order) that starts there is the one the
+//   ordered replacement would take;
+// - the index variables can form new variables with the text around them ("$N$I.V1" at index 3 names
+//   $N3.V1), so they are replaced first, literally in their order; so are the LAST calls, which take
+//   their arguments before the node variables would be replaced inside them.
+
+namespace tyrne {
+namespace {
+
+enum class TVar {
+  V1, V2, V3, Time, TS, TM, TH, TD, IsNan1, FAM, LAM, SF, Max1, Max2, Max3,
+  P, PA2, Z, Y, G, B, RP, LS, LP, CS, CP
+};
+
+struct TSuffix {
+  QLatin1StringView text;
+  TVar var;
+};
+
+using L = QLatin1StringView;
+
+// Read at any index (a node without a point there gives missing values).
+const TSuffix kCommon[] = {
+    {L(".DF1"), TVar::V1}, {L(".DF2"), TVar::V2}, {L(".DF3"), TVar::V3}, {L(".V1"), TVar::V1},
+    {L(".V2"), TVar::V2},  {L(".V3"), TVar::V3},  {L(".TI"), TVar::Time}, {L(".TS"), TVar::TS},
+    {L(".TM"), TVar::TM},  {L(".TH"), TVar::TH},  {L(".TD"), TVar::TD},   {L(".ISNAN1"), TVar::IsNan1},
+    {L(".FAM"), TVar::FAM}, {L(".LAM"), TVar::LAM},
+};
+const TSuffix kSweep[] = {{L(".SF"), TVar::SF}};
+
+// Read only where the index lies within the node's points (an empty node counts at index 0).
+const TSuffix kMax[] = {{L(".MAX1"), TVar::Max1}, {L(".MAX2"), TVar::Max2}, {L(".MAX3"), TVar::Max3}};
+const TSuffix kImpedance[] = {
+    {L(".RS"), TVar::V1}, {L(".X"), TVar::V2},  {L(".F"), TVar::V3},  {L(".PA2"), TVar::PA2}, {L(".P"), TVar::P},
+    {L(".Z"), TVar::Z},   {L(".Y"), TVar::Y},   {L(".G"), TVar::G},   {L(".B"), TVar::B},     {L(".RP"), TVar::RP},
+    {L(".LS"), TVar::LS}, {L(".LP"), TVar::LP}, {L(".CS"), TVar::CS}, {L(".CP"), TVar::CP},
+};
+const TSuffix kPotentiostat[] = {{L(".PV"), TVar::V1}, {L(".PC"), TVar::V2}};
+const TSuffix kOxygen[] = {{L(".OX"), TVar::V1}};
+const TSuffix kM2[] = {{L(".M2"), TVar::V1}};
+const TSuffix kM4[] = {{L(".M4"), TVar::V1}};
+const TSuffix kMV[] = {{L(".MV"), TVar::V1}};
+const TSuffix kMC[] = {{L(".MC"), TVar::V1}};
+const TSuffix kFurnace[] = {{L(".ET"), TVar::V1}, {L(".WSP"), TVar::V2}, {L(".OP"), TVar::V3}};
+const TSuffix kFlow[] = {{L(".FLS"), TVar::V2}, {L(".FL"), TVar::V1}};
+const TSuffix kFurnaceAction[] = {{L(".AF1"), TVar::V1}, {L(".AF2"), TVar::V2}};
+const TSuffix kGPIBAction[] = {{L(".AG1"), TVar::V1}, {L(".AG2"), TVar::V2}, {L(".AG3"), TVar::V3}};
+const TSuffix kAction[] = {{L(".AM1"), TVar::V1}};
+
+struct TSuffixList {
+  const TSuffix* items = nullptr;
+  int count = 0;
+};
+
+template <int N>
+constexpr TSuffixList List(const TSuffix (&a)[N]) {
+  return {a, N};
+}
+
+// The suffixes of the node's type, in their replacement order.
+TSuffixList TypeSuffixes(const TMeasurementNode& node) {
+  const QString& t = node.NodeType;
+  if (t == L("IC") || t == L("IS")) return List(kImpedance);
+  if (t == L("P1")) return List(kPotentiostat);
+  if (t == L("OX")) return List(kOxygen);
+  if (t == L("M2")) return List(kM2);
+  if (t == L("M4")) return List(kM4);
+  if (t == L("MV")) return List(kMV);
+  if (t == L("MC")) return List(kMC);
+  if (t == L("ET")) return List(kFurnace);
+  if (t == L("FL")) return List(kFlow);
+  if (t == L("AU")) {
+    if (node.AUType == L("Furnace")) return List(kFurnaceAction);
+    if (node.AUType == L("GPIB")) return List(kGPIBAction);
+  }
+  return {};
+}
+
+const TSuffix* MatchIn(TSuffixList list, QStringView rest) {
+  for (int i = 0; i < list.count; ++i) {
+    const TSuffix& s = list.items[i];
+    if (rest.size() >= s.text.size() && rest.left(s.text.size()).compare(s.text, Qt::CaseInsensitive) == 0)
+      return &s;
+  }
+  return nullptr;
+}
+
+bool IndexWithinPoints(const TMeasurementNode& node, int index) {
+  const int count = node.DataCount();
+  return (index >= 0 && index < count) || (count == 0 && index == 0);
+}
+
+// The suffix the ordered replacement takes at `rest` (the text from the "." on), or nullptr.
+const TSuffix* MatchSuffix(const TMeasurementNode& node, int index, QStringView rest) {
+  if (const TSuffix* s = MatchIn(List(kCommon), rest)) return s;
+  if (node.NodeType == L("IS"))
+    if (const TSuffix* s = MatchIn(List(kSweep), rest)) return s;
+  if (!IndexWithinPoints(node, index)) return nullptr;
+  if (const TSuffix* s = MatchIn(List(kMax), rest)) return s;
+  if (const TSuffix* s = MatchIn(TypeSuffixes(node), rest)) return s;
+  return MatchIn(List(kAction), rest);
+}
+
+QString Parenthesized(double value) { return '(' + FloatToStrDot(value) + ')'; }
+
+QString NodeValueText(const TMeasurementNode& node, int index, TVar var, TDateTime now) {
+  switch (var) {
+    case TVar::V1: return Parenthesized(node.GetData(index).Value1);
+    case TVar::V2: return Parenthesized(node.GetData(index).Value2);
+    case TVar::V3: return Parenthesized(node.GetData(index).Value3);
+    case TVar::Time: return Parenthesized(node.GetData(index).Time);
+    case TVar::TS: return Parenthesized(node.TS(index));
+    case TVar::TM: return Parenthesized(node.TM(index));
+    case TVar::TH: return Parenthesized(node.TH(index));
+    case TVar::TD: return Parenthesized(node.TD(index));
+    case TVar::IsNan1: return std::isnan(node.GetData(index).Value1) ? QStringLiteral("(1)") : QStringLiteral("(0)");
+    case TVar::FAM: return node.FAM > 0 ? Parenthesized((now - node.FAM) * 1440.0) : QStringLiteral("(0)");
+    case TVar::LAM: return Parenthesized((now - node.LAM) * 1440.0);
+    case TVar::SF: return node.SweepFinished ? QStringLiteral("(1)") : QStringLiteral("(0)");
+    case TVar::Max1: return Parenthesized(node.MaxVal(1));
+    case TVar::Max2: return Parenthesized(node.MaxVal(2));
+    case TVar::Max3: return Parenthesized(node.MaxVal(3));
+    default: break;
+  }
+  const TMeasurementImpResult imp = node.Imp(index);
+  switch (var) {
+    case TVar::P: return Parenthesized(imp.P);
+    case TVar::PA2: return Parenthesized(imp.PA2);
+    case TVar::Z: return Parenthesized(imp.Z);
+    case TVar::Y: return Parenthesized(imp.Y);
+    case TVar::G: return Parenthesized(imp.G);
+    case TVar::B: return Parenthesized(imp.B);
+    case TVar::RP: return Parenthesized(imp.RP);
+    case TVar::LS: return Parenthesized(imp.LS);
+    case TVar::LP: return Parenthesized(imp.LP);
+    case TVar::CS: return Parenthesized(imp.CS);
+    default: return Parenthesized(imp.CP);
+  }
+}
+
+// A character that may stand in a component name. Non-ASCII letters are let through so that the
+// case-insensitive name comparison alone decides, as in a whole-text replacement.
+bool NameChar(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 128) return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+  return c.isLetterOrNumber();
+}
+
+void SubstituteNodeVariables(const TMeasurement& measurement, int index, QString& text, TDateTime now) {
+  const qsizetype n = text.size();
+  qsizetype i = text.indexOf('$');
+  if (i < 0) return;
+  QString out;
+  qsizetype copied = 0;
+  const QStringView view(text);
+  while (i >= 0 && i < n) {
+    qsizetype dot = i + 1;
+    while (dot < n && NameChar(view[dot])) ++dot;
+    if (dot > i + 1 && dot < n && view[dot] == '.') {
+      if (const TMeasurementNode* node = FindMeasurementNode(measurement, view.mid(i + 1, dot - i - 1))) {
+        if (const TSuffix* s = MatchSuffix(*node, index, view.mid(dot))) {
+          if (out.isEmpty()) out.reserve(n + 32);
+          out += view.mid(copied, i - copied);
+          out += NodeValueText(*node, index, s->var, now);
+          copied = dot + s->text.size();
+          i = text.indexOf('$', copied);
+          continue;
+        }
+      }
+    }
+    i = text.indexOf('$', i + 1);
+  }
+  if (copied == 0) return;
+  out += view.mid(copied);
+  text = out;
+}
+
+TSeriesSubstitution& SeriesSubstitution() {
+  static TSeriesSubstitution hook;
+  return hook;
+}
+
+// Names to nodes, filled on demand and checked on every hit (the node still stands at its place in the
+// list under that name), so renamed, moved or freed nodes are never returned. One measurement at a time
+// per thread.
+struct TNodeIndex {
+  QPointer<const TMeasurement> measurement;
+  const TMeasurement* address = nullptr;
+  QHash<QString, QPointer<TMeasurementNode>> nodes;
+};
+
+// The nodes of the measurement, visited straight from the list's owned components: counting and indexing
+// the typed list costs a pass over the list for every call.
+template <typename F>
+void ForEachNode(const TMeasurement& measurement, F&& visit) {
+  const TComponent* list = measurement.Nodes();
+  if (!list) return;
+  for (int i = 0; i < list->ComponentCount(); ++i)
+    if (const auto* node = qobject_cast<const TMeasurementNode*>(list->Components(i)))
+      if (!visit(*node)) return;
+}
+
+bool HasNodes(const TMeasurement& measurement) {
+  bool any = false;
+  ForEachNode(measurement, [&](const TMeasurementNode&) { return !(any = true); });
+  return any;
+}
+
+// The measurement's StartTime, in one pass.
+double StartTimeOf(const TMeasurement& measurement) {
+  double earliest = 0;
+  ForEachNode(measurement, [&](const TMeasurementNode& node) {
+    if (node.DataCount() > 0) {
+      const double t = node.Data().front().Time;
+      if (t > 1.0 && (earliest == 0 || t < earliest)) earliest = t;
+    }
+    return true;
+  });
+  return earliest - 1.0 / kMsPerDay;
+}
+
+QString FailureMessage(const QString& className, const QString& text, const QString& expression) {
+  const QString crlf = QStringLiteral("\r\n");
+  return "*** ***" + crlf + "  Exception class name" + crlf + "    " + className + crlf + "  Exception message" + crlf +
+         "    " + text + crlf + "  Expression" + crlf + "    " + expression;
+}
+
+double ToDouble(NUMBER v) {
+  if (std::isnan(v)) return NAN;
+  if (v > NUMBER(DBL_MAX)) return INFINITY;
+  if (v < -NUMBER(DBL_MAX)) return -INFINITY;
+  return static_cast<double>(v);
+}
+
+}  // namespace
+
+void SubstituteIndexVariables(QString& text, int index, TDateTime now) {
+  struct TPower {
+    int exponent;
+    double factor;
+  };
+  static const TPower kPowers[] = {{12, 1e12}, {9, 1e9}, {6, 1e6}, {5, 1e5}, {4, 1e4}, {3, 1e3}, {2, 1e2}, {1, 1e1}};
+  if (text.contains(L("$I"), Qt::CaseInsensitive)) {
+    for (const TPower& p : kPowers)
+      text.replace("$I." + QString::number(p.exponent), FloatToStrDot(double(index) / p.factor), Qt::CaseInsensitive);
+    // Exact products: the index's digits followed by the zeros.
+    const QString digits = QString::number(index);
+    for (const TPower& p : kPowers)
+      text.replace("$I" + QString::number(p.exponent), index == 0 ? digits : digits + QString(p.exponent, '0'),
+                   Qt::CaseInsensitive);
+    text.replace(L("$I"), digits, Qt::CaseInsensitive);
+  }
+  if (text.contains(L("$TIME"), Qt::CaseInsensitive)) text.replace(L("$TIME"), FloatToStrDot(now), Qt::CaseInsensitive);
+}
+
+const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QStringView name) {
+  const TComponent* list = measurement.Nodes();
+  if (name.isEmpty() || !list) return nullptr;
+  thread_local TNodeIndex index;
+  if (index.measurement.data() != &measurement || index.address != &measurement) {
+    index.measurement = &measurement;
+    index.address = &measurement;
+    index.nodes.clear();
+  }
+  const QString key = name.toString().toCaseFolded();
+  const auto it = index.nodes.constFind(key);
+  if (it != index.nodes.constEnd()) {
+    const TMeasurementNode* node = it->data();
+    if (node && node->Owner() == list && node->Name().compare(name, Qt::CaseInsensitive) == 0) return node;
+  }
+  auto* node = qobject_cast<TMeasurementNode*>(list->FindComponent(name.toString()));
+  if (node) index.nodes.insert(key, node);
+  else index.nodes.remove(key);
+  return node;
+}
+
+void SetSeriesSubstitution(TSeriesSubstitution substitution) { SeriesSubstitution() = std::move(substitution); }
+
+QString SubstituteVariables(const TMeasurement& measurement, int index, const QString& expression, const IClock& clock) {
+  QString text = expression;
+  if (!text.contains('$') && !text.contains(L("last("), Qt::CaseInsensitive)) return text;
+  const TDateTime now = clock.Now();
+  SubstituteIndexVariables(text, index, now);
+  if (HasNodes(measurement)) {
+    ReplaceLastCalls(measurement, text);
+    SubstituteNodeVariables(measurement, index, text, now);
+  }
+  if (text.contains(L("$S"))) {
+    CommonLog(QStringLiteral("Replacing Serie and Regression related variables"));
+    if (const TSeriesSubstitution& hook = SeriesSubstitution()) hook(measurement, index, text);
+  }
+  return text;
+}
+
+bool EvaluateExpression(const TMeasurement& measurement, int index, const QString& expression, QString& message,
+                        double& value, const IClock& clock) {
+  value = NAN;
+  if (expression.isEmpty()) {
+    message = QStringLiteral("Empty expression evaluated as NaN");
+    return false;
+  }
+  try {
+    const QString text = SubstituteVariables(measurement, index, expression, clock);
+    TbcParser parser;
+    parser.SetName(QStringLiteral("Evaluation_Parser"));
+    parser.SetExpression(text);
+    TbcParser::SetMeasurementStartTime(StartTimeOf(measurement));
+    const double result = ToDouble(parser.Evaluate());
+    message = "Evaluated '" + parser.GetExpression() + "' to: " + FloatToStr(result);
+    value = result;
+    return true;
+  } catch (const EbcParserError& e) {
+    message = FailureMessage(EbcParserError::ClassName(), e.Message(), expression);
+  } catch (const std::exception& e) {
+    message = FailureMessage(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), expression);
+  } catch (...) {
+    message = FailureMessage(QStringLiteral("Exception"), QStringLiteral("Unknown error"), expression);
+  }
+  value = NAN;
+  return false;
+}
+
+}  // namespace tyrne

@@ -1,0 +1,36 @@
+#pragma once
+// Expression variables of a measurement: the index variables ($I, $I.3, $I3, $TIME), the node variables
+// ($N3.V1, $N2.FAM, ...), LAST(...) calls and, through a hook, the series variables ($S2.Y), replaced by
+// numbers in the expression text; and the evaluation of the result.
+#include <QString>
+#include <QStringView>
+#include <functional>
+
+#include "core/base/Clock.h"
+
+namespace tyrne {
+
+class TMeasurement;
+class TMeasurementNode;
+
+// Replaces the index variables and $TIME (bare numbers, "." as decimal separator).
+void SubstituteIndexVariables(QString& text, int index, TDateTime now);
+
+// The expression with every variable it names replaced; variables that cannot be resolved stay.
+QString SubstituteVariables(const TMeasurement& measurement, int index, const QString& expression,
+                            const IClock& clock = SystemClock());
+
+// Substitutes at the index and evaluates. True when evaluated; otherwise value is NaN and the message
+// says why.
+bool EvaluateExpression(const TMeasurement& measurement, int index, const QString& expression, QString& message,
+                        double& value, const IClock& clock = SystemClock());
+
+// The node of the measurement with this component name (ignoring case), or nullptr.
+const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QStringView name);
+
+// The series variables ("$S" + number + suffix) belong to the graph series. When set, the hook replaces
+// them in texts that contain "$S"; until then they stay in the text.
+using TSeriesSubstitution = std::function<void(const TMeasurement& measurement, int index, QString& text)>;
+void SetSeriesSubstitution(TSeriesSubstitution substitution);
+
+}  // namespace tyrne
