@@ -302,6 +302,8 @@ void SetSeriesSubstitution(TSeriesSubstitution substitution) { SeriesSubstitutio
 
 QString SubstituteVariables(const TMeasurement& measurement, int index, const QString& expression, const IClock& clock) {
   QString text = expression;
+  // A text the evaluator refuses for its length is left as it is (and the LAST search stays bounded).
+  if (text.size() > TbcParser::kMaxExpressionLength) return text;
   if (!text.contains('$') && !text.contains(L("last("), Qt::CaseInsensitive)) return text;
   const TDateTime now = clock.Now();
   SubstituteIndexVariables(text, index, now);

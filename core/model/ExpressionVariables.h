@@ -16,7 +16,8 @@ class TMeasurementNode;
 // Replaces the index variables and $TIME (bare numbers, "." as decimal separator).
 void SubstituteIndexVariables(QString& text, int index, TDateTime now);
 
-// The expression with every variable it names replaced; variables that cannot be resolved stay.
+// The expression with every variable it names replaced; variables that cannot be resolved stay. A text
+// longer than the evaluator accepts is returned unchanged.
 QString SubstituteVariables(const TMeasurement& measurement, int index, const QString& expression,
                             const IClock& clock = SystemClock());
 
@@ -29,7 +30,8 @@ bool EvaluateExpression(const TMeasurement& measurement, int index, const QStrin
 const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QStringView name);
 
 // The series variables ("$S" + number + suffix) belong to the graph series. When set, the hook replaces
-// them in texts that contain "$S"; until then they stay in the text.
+// them in texts that contain "$S"; until then they stay in the text. Set once at start, before any
+// evaluation.
 using TSeriesSubstitution = std::function<void(const TMeasurement& measurement, int index, QString& text)>;
 void SetSeriesSubstitution(TSeriesSubstitution substitution);
 
