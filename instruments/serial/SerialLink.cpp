@@ -1,0 +1,249 @@
+#include "instruments/serial/SerialLink.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/base/Clock.h"
+#include "core/base/Logging.h"
+#include "core/base/NumberText.h"
+#include "instruments/serial/SerialText.h"
+#include "platform/serial/PosixSerialDevice.h"
+
+// The exchange follows the Win32 program it replaces step by step: open with no sharing, a device control
+// block, fixed time-outs and queue sizes, one write, a polling wait for the first byte with a pause after
+// every look, one read of a fixed maximum size, close. Two points go beyond it: an answer longer than the
+// read size and a write that wrote fewer bytes than asked are reported in the status rather than passing
+// as success, and a device that fails while the answer is awaited ends the wait with a read failure.
+
+namespace tyrne {
+namespace {
+
+const TSerialTimeouts kTimeouts{20, 10, 200, 10, 1000};
+constexpr std::uint32_t kQueueBytes = 4096;
+constexpr std::int64_t kPauseSliceMs = 20;
+
+QString Label(const char* label) { return QString::fromLatin1(label).leftJustified(25, ' ') + ": "; }
+
+}  // namespace
+
+TSerialLink::TSerialLink(TComponent* owner) : TComponent(owner) {}
+
+TSerialLink::~TSerialLink() = default;
+
+bool TSerialLink::SetDCBState(ISerialDevice* device) const {
+  if (!device || !device->IsOpen()) return false;
+  TSerialConfig config;
+  config.BaudRate = baudRate_;
+  config.Parity = parity_;
+  config.StopBits = stopBits_;
+  config.DataBits = 8;
+  return device->Configure(config);
+}
+
+bool TSerialLink::SetTimeOuts(ISerialDevice* device) const {
+  if (!device || !device->IsOpen()) return false;
+  return device->SetTimeouts(kTimeouts);
+}
+
+bool TSerialLink::SetBuffers(ISerialDevice* device) const {
+  if (!device || !device->IsOpen()) return false;
+  return device->SetQueueSizes(kQueueBytes, kQueueBytes);
+}
+
+IClock& TSerialLink::Clock() const { return env_.Clock ? *env_.Clock : SystemClock(); }
+
+bool TSerialLink::Aborted() const { return env_.Abort && env_.Abort->load(); }
+
+bool TSerialLink::Pause(std::uint32_t ms) const { return InterruptibleSleep(Clock(), ms, env_.Abort, kPauseSliceMs); }
+
+void TSerialLink::Trace(const QString& line) const {
+  if (!debug_) return;
+  if (env_.LogSink)
+    env_.LogSink(line);
+  else
+    CommonLog(line);
+}
+
+void TSerialLink::TraceOpened() const {
+  Trace(QString(44, '*'));
+  Trace(Label("PortName") + port_);
+}
+
+void TSerialLink::TraceTimeout() const {
+  Trace(Label("Message") + "Timeout " + FloatToStr(double(readoutMs_) / 1000.0) + "s ");
+}
+
+std::unique_ptr<ISerialDevice> TSerialLink::OpenPort(QString& status, const std::function<void(int)>& afterStep) const {
+  auto step = [&afterStep](int n) {
+    if (afterStep) afterStep(n);
+  };
+  std::unique_ptr<ISerialDevice> device = env_.DeviceFactory ? env_.DeviceFactory() : MakePosixSerialDevice();
+  if (device) device->Open(port_);  // a failed open shows as a refused control block, as with a bad handle
+  step(2);
+  if (!SetDCBState(device.get())) {
+    status = kStatusPortInUse;
+    if (device) device->Close();
+    return nullptr;
+  }
+  step(3);
+  if (!SetTimeOuts(device.get())) {
+    status = kStatusTimeoutsRefused;
+    device->Close();
+    return nullptr;
+  }
+  step(4);
+  if (!SetBuffers(device.get())) {
+    status = kStatusBuffersRefused;
+    device->Close();
+    return nullptr;
+  }
+  step(5);
+  return device;
+}
+
+TSerialLink::TWaitResult TSerialLink::WaitForInput(ISerialDevice& device) const {
+  IClock& clock = Clock();
+  const std::int64_t deadline = clock.TickMs() + std::int64_t(readoutMs_);
+  bool seen = false;
+  while (!seen && clock.TickMs() < deadline) {
+    if (Aborted()) return TWaitResult::Aborted;
+    const std::int64_t queued = device.BytesAvailable();
+    if (queued < 0) return TWaitResult::Failed;
+    seen = queued > 0;
+    // The pause follows the look also when it found bytes: the rest of the answer gets one more pause.
+    if (!Pause(readLoopMs_)) return TWaitResult::Aborted;
+  }
+  return seen ? TWaitResult::BytesSeen : TWaitResult::Timeout;
+}
+
+QString TSerialLink::WaitFailureStatus(TWaitResult result) const {
+  switch (result) {
+    case TWaitResult::Timeout: return kStatusTimeout;
+    case TWaitResult::Aborted: return kStatusAborted;
+    case TWaitResult::Failed: return kStatusReadFailed;
+    case TWaitResult::BytesSeen: break;
+  }
+  return QString();
+}
+
+bool TSerialLink::ReadAnswer(ISerialDevice& device, int cap, QByteArray& bytes, bool& truncated) const {
+  // One byte more than the cap tells an answer that did not fit from one that did.
+  std::vector<char> buffer(std::size_t(cap) + 1);
+  const std::int64_t n = device.Read(buffer.data(), buffer.size());
+  if (n < 0) return false;
+  truncated = n > cap;
+  bytes = QByteArray(buffer.data(), qsizetype(std::min<std::int64_t>(n, cap)));
+  return true;
+}
+
+TSerialResponse TSerialLink::TextExchange(const QByteArray& message, bool waitForResponse, bool trace) const {
+  TSerialResponse r;
+  r.SentMessage = message;
+  std::unique_ptr<ISerialDevice> device = OpenPort(r.Status);
+  if (!device) return r;
+  if (trace) TraceOpened();
+
+  const std::int64_t written = message.isEmpty() ? 0 : device->Write(message.constData(), std::size_t(message.size()));
+  if (written < message.size()) {
+    if (trace && written >= 0) Trace(Label("Bytes written") + QString::number(written));
+    r.Status = kStatusWriteFailed;
+    device->Close();
+    return r;
+  }
+  if (trace) {
+    Trace(Label("Bytes written") + QString::number(written));
+    Trace(Label("As string") + FromAnsi(message));
+  }
+  if (!waitForResponse) {
+    if (trace) Trace(kStatusNoWait);
+    r.Status = kStatusNoWait;
+    device->Close();
+    return r;
+  }
+
+  const TWaitResult waited = WaitForInput(*device);
+  if (waited != TWaitResult::BytesSeen) {
+    if (trace && waited == TWaitResult::Timeout) TraceTimeout();
+    r.Status = WaitFailureStatus(waited);
+    device->Close();
+    return r;
+  }
+  QByteArray bytes;
+  bool truncated = false;
+  if (!ReadAnswer(*device, kTextReadCap, bytes, truncated)) {
+    r.Status = kStatusReadFailed;
+  } else {
+    r.Response = TrimLowChars(bytes);
+    if (truncated) r.Status = TruncatedStatus(kTextReadCap);
+  }
+  device->Close();
+  return r;
+}
+
+TSerialResponse TSerialLink::FrameExchange(const void* data, std::uint32_t size, bool waitForResponse, bool trace,
+                                           const std::function<void(int)>& timePoint) const {
+  auto mark = [&timePoint](int n) {
+    if (timePoint) timePoint(n);
+  };
+  TSerialResponse r;
+  r.Status = kStatusUnknown;
+  r.ResponseLength = 0;
+  mark(1);
+  std::unique_ptr<ISerialDevice> device = OpenPort(r.Status, timePoint);
+  if (!device) return r;
+  if (trace) TraceOpened();
+
+  const std::int64_t written = size == 0 ? 0 : device->Write(static_cast<const char*>(data), size);
+  mark(6);
+  if (written < std::int64_t(size)) {
+    if (trace && written >= 0) Trace(Label("Bytes written") + QString::number(written));
+    r.Status = kStatusWriteFailed;
+    device->Close();
+    return r;
+  }
+  if (trace) Trace(Label("Bytes written") + QString::number(written));
+  if (!waitForResponse) {
+    if (trace) Trace(kStatusNoWait);
+    r.Response.clear();
+    r.Status.clear();
+    device->Close();
+    return r;
+  }
+
+  // A frame answer gets one pause before the first look.
+  TWaitResult waited = Pause(readLoopMs_) ? TWaitResult::BytesSeen : TWaitResult::Aborted;
+  mark(7);
+  if (waited == TWaitResult::BytesSeen) waited = WaitForInput(*device);
+  mark(8);
+  if (waited != TWaitResult::BytesSeen) {
+    if (trace && waited == TWaitResult::Timeout) TraceTimeout();
+    r.Response.clear();
+    r.Status = WaitFailureStatus(waited);
+    device->Close();
+    return r;
+  }
+  QByteArray bytes;
+  bool truncated = false;
+  if (!ReadAnswer(*device, kFrameReadCap, bytes, truncated)) {
+    r.Status = kStatusReadFailed;
+    device->Close();
+    return r;
+  }
+  std::copy(bytes.begin(), bytes.end(), r.rArray.begin());
+  r.Response = bytes;
+  r.Status = truncated ? TruncatedStatus(kFrameReadCap) : QString();
+  r.ResponseLength = int(bytes.size());
+  r.ValueOfFirstWord = bytes.size() >= 5 ? r.rArray[3] * 256 + r.rArray[4] : 0;
+  mark(9);
+  if (trace) {
+    QString numbers;
+    for (const char c : bytes) numbers += QString::number(static_cast<unsigned char>(c)) + ' ';
+    Trace(Label("Response Str") + FromAnsi(r.Response));
+    Trace(Label("Response Int") + numbers);
+    Trace(Label("Response Status") + r.Status);
+  }
+  device->Close();
+  return r;
+}
+
+}  // namespace tyrne

@@ -1,0 +1,138 @@
+#include "platform/serial/SerialPortMap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace tyrne {
+namespace {
+
+bool IsCommentOrBlank(const QByteArray& line) {
+  return line.isEmpty() || line.startsWith('#') || line.startsWith(';');
+}
+
+int IndexOfName(const QList<TSerialPortMap::TEntry>& entries, const QString& name) {
+  for (int i = 0; i < entries.size(); ++i)
+    if (entries[i].first.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+TSerialPortMap::TSerialPortMap(const QString& fileName) : fileName_(fileName.isEmpty() ? DefaultFile() : fileName) {}
+
+QString TSerialPortMap::DefaultFile() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/tyrne/serial-ports.map";
+}
+
+QString TSerialPortMap::FileName() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return fileName_;
+}
+
+void TSerialPortMap::SetFileName(const QString& fileName) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fileName_ = fileName.isEmpty() ? DefaultFile() : fileName;
+  entries_.clear();
+  loadedSize_ = -1;
+  loadedModified_ = QDateTime();
+}
+
+QList<TSerialPortMap::TEntry> TSerialPortMap::Parse(const QByteArray& text) {
+  QList<TEntry> entries;
+  for (const QByteArray& raw : text.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (IsCommentOrBlank(line)) continue;
+    const int eq = line.indexOf('=');
+    if (eq <= 0) continue;
+    const QString name = QString::fromUtf8(line.left(eq)).trimmed();
+    const QString path = QString::fromUtf8(line.mid(eq + 1)).trimmed();
+    // Only absolute paths: a relative one would depend on the working folder.
+    if (name.isEmpty() || !path.startsWith('/')) continue;
+    const int existing = IndexOfName(entries, name);
+    if (existing >= 0) {
+      entries[existing].second = path;  // a later line for the same name wins
+      continue;
+    }
+    if (entries.size() >= kMaxEntries) continue;
+    entries.append({name, path});
+  }
+  return entries;
+}
+
+void TSerialPortMap::RefreshLocked() const {
+  const QFileInfo info(fileName_);
+  if (!info.exists()) {
+    entries_.clear();
+    loadedSize_ = -1;
+    loadedModified_ = QDateTime();
+    return;
+  }
+  if (info.size() == loadedSize_ && info.lastModified() == loadedModified_) return;
+  QFile file(fileName_);
+  if (!file.open(QIODevice::ReadOnly)) return;  // keep what was read before
+  entries_ = Parse(file.read(kMaxFileBytes));
+  loadedSize_ = info.size();
+  loadedModified_ = info.lastModified();
+}
+
+QString TSerialPortMap::Resolve(const QString& portName) const {
+  const QString name = portName.trimmed();
+  if (name.isEmpty()) return QString();
+  if (name.startsWith('/')) return name;
+  std::lock_guard<std::mutex> lock(mutex_);
+  RefreshLocked();
+  const int i = IndexOfName(entries_, name);
+  return i >= 0 ? entries_[i].second : QString();
+}
+
+QList<TSerialPortMap::TEntry> TSerialPortMap::Entries() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  RefreshLocked();
+  return entries_;
+}
+
+bool TSerialPortMap::SetEntry(const QString& portName, const QString& devicePath, QString* error) {
+  const QString name = portName.trimmed();
+  const QString path = devicePath.trimmed();
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (name.isEmpty() || name.contains('=') || name.contains('\n') || name.startsWith('#') ||
+      name.startsWith(';') || name.startsWith('/'))
+    return fail("Invalid port name: " + portName);
+  if (!path.startsWith('/') || path.contains('\n')) return fail("The device path must be absolute: " + devicePath);
+
+  std::lock_guard<std::mutex> lock(mutex_);
+  RefreshLocked();
+  QList<TEntry> entries = entries_;
+  const int i = IndexOfName(entries, name);
+  if (i >= 0)
+    entries[i].second = path;
+  else if (entries.size() >= kMaxEntries)
+    return fail("The port map is full");
+  else
+    entries.append({name, path});
+
+  QByteArray text;
+  for (const TEntry& e : entries) text += e.first.toUtf8() + '=' + e.second.toUtf8() + '\n';
+  QDir().mkpath(QFileInfo(fileName_).absolutePath());
+  QSaveFile file(fileName_);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    return fail("Cannot write " + fileName_ + ": " + file.errorString());
+  entries_ = entries;
+  const QFileInfo info(fileName_);
+  loadedSize_ = info.size();
+  loadedModified_ = info.lastModified();
+  return true;
+}
+
+TSerialPortMap& SerialPortMap() {
+  static TSerialPortMap map;
+  return map;
+}
+
+}  // namespace tyrne

@@ -1,0 +1,54 @@
+#pragma once
+// Port names as files hold them ("COM3") mapped to Linux device paths, kept in a small text file the user
+// may edit: one "COM3=/dev/ttyUSB0" line per port; blank lines and lines starting with "#" or ";" are
+// skipped. Names compare without regard to case. A name that already is a path ("/dev/pts/5") is used as
+// it is. The file is read again whenever it changed on disk. Thread-safe.
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <mutex>
+
+namespace tyrne {
+
+class TSerialPortMap {
+ public:
+  using TEntry = QPair<QString, QString>;  // port name, device path
+
+  // An empty file name gives DefaultFile().
+  explicit TSerialPortMap(const QString& fileName = QString());
+
+  // "<XDG config folder>/tyrne/serial-ports.map".
+  static QString DefaultFile();
+
+  QString FileName() const;
+  void SetFileName(const QString& fileName);  // an empty name gives DefaultFile()
+
+  // The device path of a port name; empty when the name is empty or not in the map.
+  QString Resolve(const QString& portName) const;
+  // The entries in file order.
+  QList<TEntry> Entries() const;
+
+  // Adds or replaces one entry (the path must be absolute) and saves the file atomically. False, with the
+  // reason in `error`, when the entry is invalid or the file cannot be written; the map is then unchanged.
+  bool SetEntry(const QString& portName, const QString& devicePath, QString* error = nullptr);
+
+  // Reads map lines; invalid lines are skipped. At most kMaxEntries entries, later ones are ignored.
+  static QList<TEntry> Parse(const QByteArray& text);
+  static constexpr int kMaxEntries = 1024;
+  static constexpr qint64 kMaxFileBytes = 256 * 1024;
+
+ private:
+  void RefreshLocked() const;
+
+  mutable std::mutex mutex_;
+  QString fileName_;
+  mutable QList<TEntry> entries_;
+  mutable QDateTime loadedModified_;
+  mutable qint64 loadedSize_ = -1;
+};
+
+// The process-wide map that the serial devices use.
+TSerialPortMap& SerialPortMap();
+
+}  // namespace tyrne

@@ -1,0 +1,99 @@
+// The map from port names in files to device paths.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "platform/serial/SerialPortMap.h"
+#include "tests/common/TestSupport.h"
+
+namespace tyrne::test {
+namespace {
+
+using Entries = QList<TSerialPortMap::TEntry>;
+
+TEST(SerialPortMap, ParseTakesNameEqualsAbsolutePathLines) {
+  const QByteArray text =
+      "# a comment\r\n"
+      "COM3=/dev/ttyUSB0\r\n"
+      "\n"
+      "  com4 =  /dev/serial/by-id/usb-FTDI_X-if00-port0  \n"
+      "; another comment\n"
+      "COM5\n"                 // no "="
+      "=/dev/ttyS1\n"          // no name
+      "COM6=ttyS2\n"           // relative path
+      "COM7=\n"                // no path
+      "Com3=/dev/ttyACM0\n";   // the same name again: the later line wins
+  EXPECT_EQ(TSerialPortMap::Parse(text),
+            Entries({{"COM3", "/dev/ttyACM0"}, {"com4", "/dev/serial/by-id/usb-FTDI_X-if00-port0"}}));
+}
+
+TEST(SerialPortMap, ParseBoundsTheNumberOfEntries) {
+  QByteArray text;
+  for (int i = 0; i < TSerialPortMap::kMaxEntries + 10; ++i) text += "COM" + QByteArray::number(i) + "=/dev/x\n";
+  EXPECT_EQ(TSerialPortMap::Parse(text).size(), TSerialPortMap::kMaxEntries);
+}
+
+TEST(SerialPortMap, ResolveMapsNamesAndKeepsPaths) {
+  TempFolder folder;
+  folder.write("ports.map", "COM3=/dev/ttyUSB0\n");
+  const TSerialPortMap map(folder.file("ports.map"));
+  EXPECT_EQ(map.Resolve("COM3"), "/dev/ttyUSB0");
+  EXPECT_EQ(map.Resolve(" com3 "), "/dev/ttyUSB0");
+  EXPECT_EQ(map.Resolve("/dev/pts/5"), "/dev/pts/5");
+  EXPECT_EQ(map.Resolve("COM9"), "");
+  EXPECT_EQ(map.Resolve(""), "");
+  EXPECT_EQ(map.Resolve("ttyUSB0"), "");  // not a path and not mapped
+}
+
+TEST(SerialPortMap, ReadsTheFileAgainAfterAnEdit) {
+  TempFolder folder;
+  const QString file = folder.file("ports.map");
+  TSerialPortMap map(file);
+  EXPECT_EQ(map.Resolve("COM3"), "");  // no file yet
+  folder.write("ports.map", "COM3=/dev/ttyUSB0\n");
+  EXPECT_EQ(map.Resolve("COM3"), "/dev/ttyUSB0");
+  folder.write("ports.map", "COM3=/dev/ttyUSB1\nCOM4=/dev/ttyUSB2\n");
+  EXPECT_EQ(map.Resolve("COM3"), "/dev/ttyUSB1");
+  QFile::remove(file);
+  EXPECT_EQ(map.Resolve("COM3"), "");
+}
+
+TEST(SerialPortMap, SetEntrySavesAndKeepsTheOtherLines) {
+  TempFolder folder;
+  const QString file = folder.file("sub/ports.map");
+  TSerialPortMap map(file);
+  ASSERT_TRUE(map.SetEntry("COM3", "/dev/ttyUSB0"));
+  ASSERT_TRUE(map.SetEntry("COM4", "/dev/ttyUSB1"));
+  ASSERT_TRUE(map.SetEntry("com3", "/dev/ttyACM0"));
+  EXPECT_EQ(folder.read("sub/ports.map"), "COM3=/dev/ttyACM0\nCOM4=/dev/ttyUSB1\n");
+  EXPECT_EQ(TSerialPortMap(file).Entries(), map.Entries());
+}
+
+TEST(SerialPortMap, SetEntryRefusesWhatCouldNotBeReadBack) {
+  TempFolder folder;
+  folder.write("ports.map", "COM3=/dev/ttyUSB0\n");
+  TSerialPortMap map(folder.file("ports.map"));
+  const std::pair<const char*, const char*> bad[] = {
+      {"", "/dev/ttyS0"}, {"A=B", "/dev/ttyS0"}, {"#COM", "/dev/ttyS0"}, {"COM1", "ttyS0"}, {"COM1", "/dev/x\nCOM2=/y"}};
+  for (const auto& [name, path] : bad) {
+    QString error;
+    EXPECT_FALSE(map.SetEntry(name, path, &error)) << name << " " << path;
+    EXPECT_FALSE(error.isEmpty());
+  }
+  EXPECT_EQ(folder.read("ports.map"), "COM3=/dev/ttyUSB0\n");
+}
+
+TEST(SerialPortMap, DefaultFileLiesInTheConfigFolder) {
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  EXPECT_EQ(TSerialPortMap::DefaultFile(), config + "/tyrne/serial-ports.map");
+  TSerialPortMap map;
+  EXPECT_EQ(map.FileName(), TSerialPortMap::DefaultFile());
+  map.SetFileName("/tmp/elsewhere.map");
+  map.SetFileName(QString());
+  EXPECT_EQ(map.FileName(), TSerialPortMap::DefaultFile());
+}
+
+}  // namespace
+}  // namespace tyrne::test
