@@ -1,0 +1,233 @@
+// Data texts hold tens of thousands of points per node and are built and parsed whole at every save and
+// load, so both directions work on one buffer without a string per point or per number. The number text is
+// the general 15-digit form of FloatToStr (core/base/NumberText), produced here with std::to_chars because
+// the shared routine is too slow for millions of numbers; a test holds the two to the same output.
+#include "core/model/DataText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace tyrne {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+void AppendGeneralFloat(std::string& out, double value, char sep) {
+  if (std::isnan(value)) { out += "NAN"; return; }
+  if (std::isinf(value)) { out += value > 0 ? "INF" : "-INF"; return; }
+  if (value == 0) { out += '0'; return; }
+  constexpr int kPrecision = 15;
+  char buf[40];
+  const double mag = std::fabs(value);
+  const auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, kPrecision - 1);
+  char* const e = static_cast<char*>(std::memchr(buf, 'e', size_t(res.ptr - buf)));
+  int exp = 0;
+  {
+    const char* q = e + 1;
+    const bool neg = *q == '-';
+    if (*q == '-' || *q == '+') ++q;
+    std::from_chars(q, res.ptr, exp);
+    if (neg) exp = -exp;
+  }
+  char digits[kPrecision + 1];
+  int nd = 0;
+  for (const char* q = buf; q < e; ++q)
+    if (*q != '.') digits[nd++] = *q;
+  while (nd > 1 && digits[nd - 1] == '0') --nd;
+  if (value < 0) out += '-';
+  if (exp < kPrecision && static_cast<long double>(mag) >= 1e-5L) {
+    if (exp >= 0) {
+      const int intDigits = exp + 1;
+      for (int i = 0; i < intDigits; ++i) out += i < nd ? digits[i] : '0';
+      if (nd > intDigits) {
+        out += sep;
+        out.append(digits + intDigits, size_t(nd - intDigits));
+      }
+    } else {
+      out += '0';
+      out += sep;
+      out.append(size_t(-exp - 1), '0');
+      out.append(digits, size_t(nd));
+    }
+  } else {
+    out += digits[0];
+    if (nd > 1) {
+      out += sep;
+      out.append(digits + 1, size_t(nd - 1));
+    }
+    out += 'E';
+    if (exp < 0) out += '-';
+    char eb[8];
+    const auto er = std::to_chars(eb, eb + sizeof eb, std::abs(exp));
+    out.append(eb, size_t(er.ptr - eb));
+  }
+}
+
+bool IsSeparatorChar(char16_t c) { return c <= 32; }
+
+bool EqualsIgnoringCase(std::u16string_view a, const char* b) {
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char16_t c = a[i];
+    if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+    if (c != char16_t(b[i])) return false;
+  }
+  return true;
+}
+
+// A number field written with "." or "," as decimal separator, "NAN" (exact) or an infinity (any case).
+bool ParseNumber(std::u16string_view field, double& value) {
+  if (field == u"NAN") { value = kNaN; return true; }
+  if (EqualsIgnoringCase(field, "INF") || EqualsIgnoringCase(field, "+INF")) { value = kInf; return true; }
+  if (EqualsIgnoringCase(field, "-INF")) { value = -kInf; return true; }
+  char buf[400];
+  if (field.empty() || field.size() >= sizeof buf) return false;
+  size_t n = 0;
+  for (char16_t c : field) {
+    if (c == u',') c = u'.';
+    const bool ok = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
+    if (!ok) return false;
+    buf[n++] = char(c);
+  }
+  const char* first = buf;
+  const char* const last = buf + n;
+  if (*first == '+') {
+    ++first;
+    if (first == last || *first == '+' || *first == '-') return false;
+  }
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // Beyond the double range: overflow gives an infinity, underflow zero.
+    long double lv = 0;
+    auto [lptr, lec] = std::from_chars(first, last, lv, std::chars_format::general);
+    if (lptr != last) return false;
+    if (lec == std::errc()) {
+      if (lv > std::numeric_limits<double>::max()) v = kInf;
+      else if (lv < -std::numeric_limits<double>::max()) v = -kInf;
+      else v = static_cast<double>(lv);
+    } else {
+      const std::string_view s(first, size_t(last - first));
+      const size_t epos = s.find_first_of("eE");
+      const bool tiny = epos != std::string_view::npos && epos + 1 < s.size() && s[epos + 1] == '-';
+      const bool neg = s.front() == '-';
+      v = tiny ? (neg ? -0.0 : 0.0) : (neg ? -kInf : kInf);
+    }
+    value = v;
+    return true;
+  }
+  if (ec != std::errc() || ptr != last) return false;
+  value = v;
+  return true;
+}
+
+// Calls item(view) for each word of [p, end) as the class library's delimited-text splitting finds them:
+// characters of code 32 and below separate words, so does `delim`; a word that starts with a double quote
+// runs to the next lone double quote; a delimiter at the very end adds an empty word. Quoted words are
+// unescaped into `scratch`, which the view of such a word points into.
+template <class F>
+void ForEachDelimited(const char16_t* p, const char16_t* end, char16_t delim, std::u16string& scratch, F&& item) {
+  while (p < end && IsSeparatorChar(*p)) ++p;
+  while (p < end) {
+    std::u16string_view word;
+    if (*p == u'"') {
+      scratch.clear();
+      ++p;
+      while (p < end) {
+        if (*p == u'"') {
+          if (p + 1 < end && p[1] == u'"') {
+            scratch.push_back(u'"');
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        scratch.push_back(*p++);
+      }
+      word = scratch;
+    } else {
+      const char16_t* b = p;
+      while (p < end && !IsSeparatorChar(*p) && *p != delim) ++p;
+      word = std::u16string_view(b, size_t(p - b));
+    }
+    if (!item(word)) return;
+    while (p < end && IsSeparatorChar(*p)) ++p;
+    if (p < end && *p == delim) {
+      if (p + 1 == end) {
+        if (!item(std::u16string_view())) return;
+      }
+      do ++p;
+      while (p < end && IsSeparatorChar(*p));
+    }
+  }
+}
+
+QString Preview(std::u16string_view text) {
+  constexpr size_t kMax = 60;
+  QString s = QString::fromUtf16(text.data(), qsizetype(std::min(text.size(), kMax)));
+  if (text.size() > kMax) s += QStringLiteral("...");
+  return s;
+}
+
+}  // namespace
+
+QString DataPointsToText(const std::vector<TMeasurementResult>& points, QChar decimalSeparator) {
+  if (points.empty()) return QString();
+  const char sep = decimalSeparator.unicode() < 128 ? char(decimalSeparator.unicode()) : '.';
+  std::string out;
+  out.reserve(points.size() * 72);
+  bool first = true;
+  for (const TMeasurementResult& pt : points) {
+    if (!first) out += '!';
+    first = false;
+    AppendGeneralFloat(out, pt.Time, sep);
+    out += '/';
+    AppendGeneralFloat(out, pt.Value1, sep);
+    out += '/';
+    AppendGeneralFloat(out, pt.Value2, sep);
+    out += '/';
+    AppendGeneralFloat(out, pt.Value3, sep);
+  }
+  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+std::vector<TMeasurementResult> DataPointsFromText(const QString& text) {
+  std::vector<TMeasurementResult> points;
+  if (text.isEmpty()) return points;
+  const char16_t* const begin = reinterpret_cast<const char16_t*>(text.utf16());
+  const char16_t* const end = begin + text.size();
+  points.reserve(size_t(std::count(begin, end, u'!')) + 1);
+  std::u16string pointScratch, fieldScratch;
+  ForEachDelimited(begin, end, u'!', pointScratch, [&](std::u16string_view pointText) {
+    double values[4];
+    int count = 0;
+    ForEachDelimited(pointText.data(), pointText.data() + pointText.size(), u'/', fieldScratch,
+                     [&](std::u16string_view field) {
+                       if (!ParseNumber(field, values[count]))
+                         throw EDataTextError(QStringLiteral("'%1' is not a valid floating point value (point %2)")
+                                                  .arg(Preview(field))
+                                                  .arg(points.size() + 1)
+                                                  .toStdString());
+                       return ++count < 4;
+                     });
+    if (count < 4)
+      throw EDataTextError(QStringLiteral("Data point %1 has %2 of 4 fields: '%3'")
+                               .arg(points.size() + 1)
+                               .arg(count)
+                               .arg(Preview(pointText))
+                               .toStdString());
+    points.push_back({values[0], values[1], values[2], values[3]});
+    return true;
+  });
+  return points;
+}
+
+}  // namespace tyrne

@@ -1,0 +1,110 @@
+#include "core/model/Measurement.h"
+
+#include "core/base/Common.h"
+#include "core/base/ComponentObjectList.h"
+#include "core/model/GraphStore.h"
+#include "core/model/MeasurementNode.h"
+#include "platform/ClassRegistry.h"
+
+namespace tyrne {
+namespace {
+
+const bool kRegistered = (RegisterClass<TMeasurement>(), true);
+
+constexpr double kOneMillisecond = 1.0 / 86400000.0;
+
+bool IsSweepNode(const TMeasurementNode* node) { return node->NodeType == QLatin1String("IS"); }
+
+}  // namespace
+
+TMeasurement::TMeasurement(TComponent* owner) : TComponent(owner) {
+  (void)kRegistered;
+  nodes_ = new TComponentObjectList(this);
+  graphs_ = new TComponentObjectList(this);
+  graphs_->SetName(QStringLiteral("GraphsList"));
+  Initialize();
+}
+
+// The graph list is freed last-first with the other owned components: graphs, then nodes.
+TMeasurement::~TMeasurement() = default;
+
+int TMeasurement::NodeCount() const { return nodes_->Count(); }
+
+TMeasurementNode* TMeasurement::Node(int index) const { return qobject_cast<TMeasurementNode*>(nodes_->Items(index)); }
+
+void TMeasurement::Initialize() {
+  nodes_->SetListType(QStringLiteral("TMeasurementNode"));
+  graphs_->SetListType(QStringLiteral("TKvGraph2D"));
+  // The node list first, so that its new name never stands in the way of the stored graph list name.
+  QString nodeListName;
+  do nodeListName = RandomName(20);
+  while (nodeListName.compare(GraphsListName, Qt::CaseInsensitive) == 0 ||
+         nodeListName.compare(graphs_->Name(), Qt::CaseInsensitive) == 0);
+  nodes_->SetName(nodeListName);
+  if (!GraphsListName.isEmpty()) graphs_->SetName(GraphsListName);
+}
+
+bool TMeasurement::LateEnoughToMeasure(const IClock& clock) const {
+  return clock.Now() > LastMeasured + FrequencyLimit / 1440.0;
+}
+
+bool TMeasurement::EvaluateMeasurementValidity(const QString& deviceSetupID, bool devicesValidated,
+                                               const IClock& clock) const {
+  return Active && LateEnoughToMeasure(clock) && DeviceSetup == deviceSetupID && devicesValidated;
+}
+
+// Missing readings, not zeros: a padded point must never pass for a measured value.
+void TMeasurement::EqualizeDataCountInNodes(const IClock& clock) {
+  const int wanted = MaxIndexNonIS() + 1;
+  for (int i = 0; i < NodeCount(); ++i) {
+    TMeasurementNode* node = Node(i);
+    if (!IsSweepNode(node) && node->DataCount() < wanted) node->PadWithMissing(wanted, clock);
+  }
+}
+
+int TMeasurement::MaxIndexNonIS() const {
+  bool any = false;
+  int result = 0;
+  for (int i = 0; i < NodeCount(); ++i) {
+    const TMeasurementNode* node = Node(i);
+    if (!node->Active || IsSweepNode(node)) continue;
+    const int last = node->DataCount() - 1;
+    if (!any || last > result) result = last;
+    any = true;
+  }
+  return result;
+}
+
+int TMeasurement::MaxIndexAll() const {
+  bool any = false;
+  int result = 0;
+  for (int i = 0; i < NodeCount(); ++i) {
+    const TMeasurementNode* node = Node(i);
+    if (!node->Active) continue;
+    const int last = node->DataCount() - 1;
+    if (!any || last > result) result = last;
+    any = true;
+  }
+  return result;
+}
+
+double TMeasurement::StartTime() const {
+  double earliest = 0;
+  for (int i = 0; i < NodeCount(); ++i) {
+    const TMeasurementNode* node = Node(i);
+    if (node->DataCount() == 0) continue;
+    const double t = node->Data().front().Time;
+    if (t > 1.0 && (earliest == 0 || t < earliest)) earliest = t;
+  }
+  return earliest - kOneMillisecond;
+}
+
+TComponent* TMeasurement::FindSerie(const QString& name) const {
+  if (SerieIDCounter < 1) return nullptr;
+  IGraphStore& store = GraphStore();
+  for (int i = 0; i < graphs_->Count(); ++i)
+    if (TComponent* series = store.FindSeries(graphs_->Items(i), name)) return series;
+  return nullptr;
+}
+
+}  // namespace tyrne

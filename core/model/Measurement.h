@@ -1,0 +1,120 @@
+#pragma once
+// A measurement: the nodes measured together, the graphs that show them and the settings that decide when
+// the measurement is due. One measurement is one measurement file (".mea", templates ".meat").
+#include <QString>
+#include <memory>
+
+#include "core/base/Clock.h"
+#include "platform/Component.h"
+
+namespace tyrne {
+
+class IHost;
+class TComponentObjectList;
+class TMeasurementNode;
+
+// Every published property is stored in the file, in declaration order; Boolean and integer properties
+// declare no default, so they are always written. Nodes and graphs travel inside NodesAsString and
+// GraphsAsString, built at each save and read back by the Retrieve functions.
+class TMeasurement : public TComponent {
+  Q_OBJECT
+  Q_PROPERTY(QString Caption MEMBER Caption)
+  Q_PROPERTY(bool Active MEMBER Active)
+  Q_PROPERTY(QString DeviceSetup MEMBER DeviceSetup)
+  Q_PROPERTY(QString GraphsListName MEMBER GraphsListName)
+  Q_PROPERTY(int NodeIDCounter MEMBER NodeIDCounter)
+  Q_PROPERTY(int SerieIDCounter MEMBER SerieIDCounter)
+  Q_PROPERTY(double FrequencyLimit MEMBER FrequencyLimit)
+  Q_PROPERTY(double ImpTimeout MEMBER ImpTimeout)
+  Q_PROPERTY(double MultiTimeout MEMBER MultiTimeout)
+  Q_PROPERTY(double LastMeasured MEMBER LastMeasured)
+  Q_PROPERTY(int AmountOfData MEMBER AmountOfData)
+  Q_PROPERTY(QString NodesAsString MEMBER NodesAsString)
+  Q_PROPERTY(QString GraphsAsString MEMBER GraphsAsString)
+  Q_PROPERTY(QString StartCondition MEMBER StartCondition)
+  Q_PROPERTY(QString StopCondition MEMBER StopCondition)
+  Q_PROPERTY(double SampleArea MEMBER SampleArea)
+  Q_PROPERTY(double SampleThickness MEMBER SampleThickness)
+  Q_PROPERTY(double SampleDensity MEMBER SampleDensity)
+  Q_PROPERTY(int SaveCount MEMBER SaveCount)
+  Q_PROPERTY(bool Template MEMBER Template)
+
+ public:
+  Q_INVOKABLE explicit TMeasurement(TComponent* owner = nullptr);
+  ~TMeasurement() override;
+
+  // Published state.
+  QString Caption;
+  bool Active = false;
+  QString DeviceSetup;     // decimal device set-up identifier the measurement was made for
+  QString GraphsListName;  // component name of the graph list, renewed at each save
+  int NodeIDCounter = 0;
+  int SerieIDCounter = 0;
+  double FrequencyLimit = 0;  // minutes between two passes
+  double ImpTimeout = 15.0;   // seconds
+  double MultiTimeout = 15.0; // seconds
+  double LastMeasured = 0;    // date-time of the last pass
+  int AmountOfData = 0;       // points of all nodes at the last save
+  QString NodesAsString;
+  QString GraphsAsString;
+  QString StartCondition;  // stored, not evaluated
+  QString StopCondition;   // stored, not evaluated
+  double SampleArea = 0;
+  double SampleThickness = 0;
+  double SampleDensity = 0;
+  int SaveCount = 0;
+  bool Template = false;
+
+  // Not stored.
+  QString FileLocation;            // the file last saved to or loaded from
+  bool UnfitNoticeGiven = false;   // the run control has reported once that the measurement is not valid
+
+  TComponentObjectList* Nodes() const { return nodes_; }
+  TComponentObjectList* Graphs() const { return graphs_; }
+  int NodeCount() const;
+  TMeasurementNode* Node(int index) const;  // index below NodeCount()
+
+  // Sets the list types, names the graph list after GraphsListName (when set) and gives the node list a
+  // new random name.
+  void Initialize();
+
+  // Writes the measurement file (atomically). Nothing happens without a component name or a file name.
+  // A failed write shows why through `host` (when given), keeps FileLocation and gives false.
+  bool Save(const QString& fileName, IHost* host = nullptr);
+  void MakeNodesAsString();
+  void MakeGraphsAsString();
+
+  // Rebuilds the nodes from NodesAsString. A node text that cannot be read shows the loader's message
+  // through `host`, ends the step (the nodes read so far stay) and gives false.
+  bool RetrieveNodesFromDataString(IHost* host = nullptr);
+  // Rebuilds the graphs from GraphsAsString; raises when a graph text cannot be read (the graphs read
+  // so far stay).
+  void RetrieveGraphsFromDataString(IHost* host = nullptr);
+
+  // now > LastMeasured + FrequencyLimit minutes.
+  bool LateEnoughToMeasure(const IClock& clock = SystemClock()) const;
+  bool EvaluateMeasurementValidity(const QString& deviceSetupID, bool devicesValidated,
+                                   const IClock& clock = SystemClock()) const;
+  // Pads every node that is not an IS node up to MaxIndexNonIS() + 1 points with missing readings.
+  void EqualizeDataCountInNodes(const IClock& clock = SystemClock());
+  // The newest data index (DataCount - 1) over the active nodes that are not IS nodes / of any type;
+  // 0 when there is no such node.
+  int MaxIndexNonIS() const;
+  int MaxIndexAll() const;
+  // The earliest first-point time above 1.0 over the nodes (0 when there is none), minus one millisecond.
+  double StartTime() const;
+  // The first point series of the graphs whose ExpressionVariable is `name`; nullptr while SerieIDCounter
+  // is below 1 or when there is none.
+  TComponent* FindSerie(const QString& name) const;
+
+ private:
+  TComponentObjectList* nodes_ = nullptr;
+  TComponentObjectList* graphs_ = nullptr;
+};
+
+// Reads a measurement file whole: the component text, Initialize, the nodes and the graphs. Any failure
+// shows the loader's message through `host` (when given) and gives nullptr, so no measurement with missing
+// nodes or graphs is ever opened. Loading progress goes to the host.
+std::unique_ptr<TMeasurement> LoadMeasurementFile(const QString& fileName, IHost* host);
+
+}  // namespace tyrne

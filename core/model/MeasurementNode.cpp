@@ -1,0 +1,230 @@
+#include "core/model/MeasurementNode.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "core/base/DelimitedText.h"
+#include "core/base/FormatSettings.h"
+#include "core/base/Host.h"
+#include "core/base/Logging.h"
+#include "core/model/DataText.h"
+#include "core/model/Measurement.h"
+#include "platform/ClassRegistry.h"
+#include "platform/ComponentStreaming.h"
+
+namespace tyrne {
+namespace {
+
+const bool kRegistered = (RegisterClass<TMeasurementNode>(), true);
+
+constexpr double kMaxDouble = std::numeric_limits<double>::max();
+
+// The markers that keep "*" (the separator of node texts) and the quotes out of a node text.
+const QString kMarkStar = QStringLiteral(u"#\u00A4%&%\u00A4#_001");
+const QString kMarkDoubleQuote = QStringLiteral(u"#\u00A4%&%\u00A4#_002");
+const QString kMarkSingleQuote = QStringLiteral(u"#\u00A4%&%\u00A4#_003");
+
+double FieldValue(const TMeasurementResult& pt, int field) {
+  switch (field) {
+    case 1: return pt.Value1;
+    case 2: return pt.Value2;
+    default: return pt.Value3;
+  }
+}
+
+}  // namespace
+
+TMeasurementNode::TMeasurementNode(TComponent* owner) : TComponent(owner) { (void)kRegistered; }
+
+TMeasurementNode::~TMeasurementNode() = default;
+
+TMeasurementNode* TMeasurementNode::Origin() const { return qobject_cast<TMeasurementNode*>(origin_.data()); }
+void TMeasurementNode::SetOrigin(TMeasurementNode* origin) { origin_ = origin; }
+TMeasurement* TMeasurementNode::Measurement() const { return qobject_cast<TMeasurement*>(measurement_.data()); }
+void TMeasurementNode::SetMeasurement(TMeasurement* measurement) { measurement_ = measurement; }
+
+QString TMeasurementNode::AsText() const { return EncodeNodeText(ComponentToString(this)); }
+
+TMeasurementNode* TMeasurementNode::FromDecodedText(const QString& text) {
+  std::unique_ptr<TMeasurementNode> node(StringToComponentAs<TMeasurementNode>(text));
+  if (node->ClassName() != QLatin1String("TMeasurementNode"))
+    throw EReadError(QStringLiteral("A node text holds a %1").arg(node->ClassName()).toStdString());
+  return node.release();
+}
+
+QString TMeasurementNode::DataString() const { return DataPointsToText(data_, FormatSettings().DecimalSeparator); }
+
+void TMeasurementNode::SetDataString(const QString& text) { data_ = DataPointsFromText(text); }
+
+void TMeasurementNode::SetDataCount(int count) {
+  if (count >= 0) data_.resize(size_t(count));
+}
+
+TMeasurementResult TMeasurementNode::GetData(int index) const {
+  if (index < 0 || index >= DataCount()) return MissingMeasurementResult();
+  return data_[size_t(index)];
+}
+
+bool TMeasurementNode::SetData(int index, const TMeasurementResult& point, IHost* host) {
+  if (index < 0 || index >= DataCount()) {
+    const QString message = QStringLiteral("Set fData, out of index:") + QString::number(index);
+    LogMeasurement().Send(message);
+    if (host) host->ShowMessage(message);
+    return false;
+  }
+  data_[size_t(index)] = point;
+  return true;
+}
+
+void TMeasurementNode::AddData(double time, double value1, double value2, double value3) {
+  data_.push_back({time, value1, value2, value3});
+}
+
+void TMeasurementNode::ClearData() { std::vector<TMeasurementResult>().swap(data_); }
+
+void TMeasurementNode::DataSize(int newSize, const IClock& clock) {
+  if (newSize < 0) return;
+  const size_t old = data_.size();
+  data_.resize(size_t(newSize));
+  if (data_.size() <= old) return;
+  const TDateTime now = clock.Now();
+  for (size_t i = old; i < data_.size(); ++i)
+    if (data_[i].Time == 0) data_[i].Time = now;
+}
+
+void TMeasurementNode::PadWithMissing(int newSize, const IClock& clock) {
+  if (newSize <= DataCount()) return;
+  TMeasurementResult missing = MissingMeasurementResult();
+  missing.Time = clock.Now();
+  data_.resize(size_t(newSize), missing);
+}
+
+double TMeasurementNode::MaxVal(int field) const {
+  double result = -kMaxDouble;
+  if (field < 1 || field > 3) return result;
+  for (const TMeasurementResult& pt : data_) {
+    const double v = FieldValue(pt, field);
+    if (v > result) result = v;  // false for NaN
+  }
+  return result;
+}
+
+double TMeasurementNode::MinVal(int field) const {
+  double result = kMaxDouble;
+  if (field < 1 || field > 3) return result;
+  for (const TMeasurementResult& pt : data_) {
+    const double v = FieldValue(pt, field);
+    if (v < result) result = v;
+  }
+  return result;
+}
+
+double TMeasurementNode::Elapsed(int index, double factor) const {
+  if (index < 0 || index >= DataCount()) return -1;
+  const double first = data_.front().Time;
+  const double at = data_[size_t(index)].Time;
+  if (!(first > 0) || !(at > 0)) return -1;
+  return (at - first) * factor;
+}
+
+double TMeasurementNode::TS(int index) const { return Elapsed(index, 86400.0); }
+double TMeasurementNode::TM(int index) const { return Elapsed(index, 1440.0); }
+double TMeasurementNode::TH(int index) const { return Elapsed(index, 24.0); }
+double TMeasurementNode::TD(int index) const { return Elapsed(index, 1.0); }
+
+// The point's third value is the measuring frequency of IC and IS nodes; without a usable one the node's
+// set frequency serves.
+TMeasurementImpResult TMeasurementNode::Imp(int index) const {
+  if (index < 0 || index >= DataCount()) return MissingImpResult();
+  const TMeasurementResult& pt = data_[size_t(index)];
+  const bool sweepOrSingle = NodeType == QLatin1String("IC") || NodeType == QLatin1String("IS");
+  const double f = sweepOrSingle && std::isfinite(pt.Value3) && pt.Value3 > 0 ? pt.Value3 : Frequency;
+  return ImpedanceOf(pt.Value1, pt.Value2, f);
+}
+
+double TMeasurementNode::GetFAM(const IClock& clock) const { return FAM == -1 ? -1 : (clock.Now() - FAM) * 1440.0; }
+double TMeasurementNode::GetLAM(const IClock& clock) const { return LAM == -1 ? -1 : (clock.Now() - LAM) * 1440.0; }
+
+TDevice TMeasurementNode::InstrumentData() const { return TDevice::Create(Instrument); }
+
+// Switch reads: role, identity, port, "ADDR:" + address, "EOS:" + code (none for a Eurotherm controller).
+void TMeasurementNode::SwitchData(TDevice& device) const {
+  if (Switch.isEmpty()) return;
+  const QStringList words = SplitDelimitedText(Switch, u' ');
+  bool ok = false;
+  if (words.size() < 1) return;
+  device.Role = words[0];
+  if (words.size() < 2) return;
+  device.IDString = words[1];
+  if (words.size() < 3) return;
+  device.Port = words[2];
+  if (words.size() < 4) return;
+  const int address = words[3].mid(5, 3).toInt(&ok, 10);
+  if (!ok) return;
+  device.Address = address;
+  if (words[0] == QLatin1String("Eurotherm")) {
+    device.EOS = 0;
+    return;
+  }
+  if (words.size() < 5) return;
+  const int eos = words[4].mid(4, 3).toInt(&ok, 10);
+  if (ok) device.EOS = eos;
+}
+
+QString EncodeNodeText(const QString& componentText) {
+  QString s = componentText;
+  s.replace(QLatin1Char('*'), kMarkStar);
+  s.replace(QLatin1Char('"'), kMarkDoubleQuote);
+  s.replace(QLatin1Char('\''), kMarkSingleQuote);
+  return s;
+}
+
+QString DecodeNodeText(const QString& nodeText) {
+  QString s = nodeText;
+  s.replace(QLatin1String("#####2"), QLatin1String("\""));
+  s.replace(QLatin1String("#####1"), QLatin1String("*"));
+  s.replace(QLatin1String("#####"), QLatin1String("*"));
+  s.replace(kMarkStar, QLatin1String("*"));
+  s.replace(kMarkDoubleQuote, QLatin1String("\""));
+  s.replace(kMarkSingleQuote, QLatin1String("'"));
+  return s;
+}
+
+namespace {
+struct TColumnCaptions {
+  const char* nodeType;
+  const char* auType;  // nullptr: any action type
+  const char* captions[3];
+};
+
+const TColumnCaptions kColumnCaptions[] = {
+    {"OX", nullptr, {"pO2", "", ""}},
+    {"P1", nullptr, {"Voltage", "Current", ""}},
+    {"IC", nullptr, {"Resistance", "Reactance", "Frequency"}},
+    {"IS", nullptr, {"Resistance", "Reactance", "Frequency"}},
+    {"M2", nullptr, {"Resistance", "Voltage", "Current"}},
+    {"M4", nullptr, {"Resistance", "Voltage", "Current"}},
+    {"MV", nullptr, {"Voltage", "", ""}},
+    {"MC", nullptr, {"Current", "Applied voltage", "V/I"}},
+    {"ET", nullptr, {"ET/Temperature", "WSP/Working sp", "OP/Output Power %"}},
+    {"FL", nullptr, {"FL/Flow", "FLS/Setpoint", ""}},
+    {"GF", nullptr, {"GPIB Free1", "GPIB Free2", "GPIB Free3"}},
+    {"AU", "", {"AU1", "AU2", "AU3"}},
+    {"AU", "Furnace", {"AF1/Setpoint", "AF2/Ramprate", "AF3/Apply"}},
+    {"AU", "GPIB", {"AG1", "AG2", "AG3"}},
+    {"AU", "Flow", {"AM1/Setpoint", "", ""}},
+};
+}  // namespace
+
+QString NodeColumnCaptions(int column, const QString& nodeType, const QString& auType, const QString& caption) {
+  if (column < 1 || column > 3) return caption;
+  for (const TColumnCaptions& row : kColumnCaptions) {
+    if (nodeType != QLatin1String(row.nodeType)) continue;
+    if (row.auType && auType != QLatin1String(row.auType)) continue;
+    return QString::fromLatin1(row.captions[column - 1]);
+  }
+  return caption;
+}
+
+}  // namespace tyrne

@@ -1,0 +1,30 @@
+// The measurement loader over arbitrary file contents. Whatever it opens must save and open again with
+// the same nodes and graphs.
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/base/ComponentObjectList.h"
+#include "core/model/Measurement.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tyrne;
+  if (size > (1u << 18)) return 0;
+  static QTemporaryDir dir;
+  const QString input = dir.filePath("input.mea");
+  {
+    QFile f(input);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    f.write(reinterpret_cast<const char*>(data), qint64(size));
+  }
+  std::unique_ptr<TMeasurement> m = LoadMeasurementFile(input, nullptr);
+  if (!m || m->Name().isEmpty()) return 0;
+  const QString output = dir.filePath("output.mea");
+  if (!m->Save(output, nullptr)) std::abort();
+  std::unique_ptr<TMeasurement> again = LoadMeasurementFile(output, nullptr);
+  if (!again || again->NodeCount() != m->NodeCount() || again->Graphs()->Count() != m->Graphs()->Count())
+    std::abort();
+  return 0;
+}

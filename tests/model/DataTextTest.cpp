@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "core/base/FormatSettings.h"
+#include "core/base/NumberText.h"
+#include "core/model/DataText.h"
+
+namespace tyrne {
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+bool SameValue(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+void ExpectSamePoints(const std::vector<TMeasurementResult>& a, const std::vector<TMeasurementResult>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(SameValue(a[i].Time, b[i].Time)) << a[i].Time << " " << b[i].Time;
+    EXPECT_TRUE(SameValue(a[i].Value1, b[i].Value1)) << a[i].Value1 << " " << b[i].Value1;
+    EXPECT_TRUE(SameValue(a[i].Value2, b[i].Value2)) << a[i].Value2 << " " << b[i].Value2;
+    EXPECT_TRUE(SameValue(a[i].Value3, b[i].Value3)) << a[i].Value3 << " " << b[i].Value3;
+  }
+}
+
+class DataTextBySeparator : public ::testing::TestWithParam<char> {};
+
+TEST_P(DataTextBySeparator, WritesPointsInGeneralForm) {
+  TScopedFormatSettings fs{QChar(GetParam())};
+  const std::vector<TMeasurementResult> points = {{41192.5, kNaN, kNaN, kNaN}, {41192.75, -1.5e-7, 1e20, 0}};
+  EXPECT_EQ(QString("41192#5/NAN/NAN/NAN!41192#75/-1#5E-7/1E20/0").replace('#', QChar(GetParam())),
+            DataPointsToText(points, FormatSettings().DecimalSeparator));
+  EXPECT_EQ(QString(), DataPointsToText({}, FormatSettings().DecimalSeparator));
+}
+
+// Values with 15 significant digits come back exactly as written; infinities and NaN come back as such.
+TEST_P(DataTextBySeparator, RoundTrip) {
+  TScopedFormatSettings fs{QChar(GetParam())};
+  const std::vector<TMeasurementResult> points = {
+      {45000.123456789, 1.23456789012345, -9.87654321098765e-12, 123456789012345.0},
+      {45000.5, kInf, -kInf, kNaN},
+      {0, 0, -0.5, 1e-300},
+  };
+  const QString text = DataPointsToText(points, FormatSettings().DecimalSeparator);
+  ExpectSamePoints(points, DataPointsFromText(text));
+}
+
+// A file written under either locale reads under either.
+TEST_P(DataTextBySeparator, ReadsEitherSeparator) {
+  TScopedFormatSettings fs{QChar(GetParam())};
+  const std::vector<TMeasurementResult> expected = {{41192.4952388542, 10955.6222, 0, 0}};
+  ExpectSamePoints(expected, DataPointsFromText("41192,4952388542/10955,6222/0/0"));
+  ExpectSamePoints(expected, DataPointsFromText("41192.4952388542/10955.6222/0/0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, DataTextBySeparator, ::testing::Values('.', ','));
+
+// The data text uses its own fast number writer; it must give the shared general form exactly.
+TEST(DataText, NumbersMatchSharedNumberText) {
+  std::vector<double> values = {1,       -1,      0.1,     1e-5,    9.99999999999999e-6, 1e-5 * (1 - 1e-16),
+                                1e15,    1e15 - 1, 999999999999999.4, 999999999999999.6, 123456.7890123456,
+                                2.5e-7,  -3e300,  5e-324,  std::numeric_limits<double>::max(), 0.30000000000000004,
+                                41192.4952388542, 100, 1e14, 12345678901234567.0};
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (int i = 0; i < 2000; ++i) values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+  for (char sep : {'.', ','}) {
+    TFormatSettings fs;
+    fs.DecimalSeparator = QChar(sep);
+    for (double v : values) {
+      const QString text = DataPointsToText({{v, 0, 0, 0}}, QChar(sep));
+      EXPECT_EQ(FloatToStr(v, fs) + "/0/0/0", text) << v;
+    }
+  }
+}
+
+TEST(DataText, AcceptedForms) {
+  struct TCase {
+    const char* text;
+    std::vector<TMeasurementResult> points;
+  };
+  const TCase cases[] = {
+      {"", {}},
+      {"  ", {}},
+      {"1/2/3/4", {{1, 2, 3, 4}}},
+      {"inf/+Inf/-INF/NAN", {{kInf, kInf, -kInf, kNaN}}},
+      {"1E400/-1e400/1e-400/+2", {{kInf, -kInf, 0, 2}}},
+      {"1/2/3/4/5", {{1, 2, 3, 4}}},                     // fields past the fourth are not read
+      {"1/2/3/4 5/6/7/8", {{1, 2, 3, 4}, {5, 6, 7, 8}}},  // blanks separate points as "!" does
+      {" 1/2/3/4 ! 5/6/7/8 ", {{1, 2, 3, 4}, {5, 6, 7, 8}}},
+      {"\"1/2/3/4\"!5/6/7/8", {{1, 2, 3, 4}, {5, 6, 7, 8}}},
+      {".5/5./-0,25/1e3", {{0.5, 5, -0.25, 1000}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    ExpectSamePoints(c.points, DataPointsFromText(QString::fromUtf8(c.text)));
+  }
+}
+
+TEST(DataText, MalformedTextsRaise) {
+  const char* cases[] = {
+      "1/2/3",            // too few fields
+      "1/2/3/4!",         // a trailing "!" makes an empty point
+      "1/2/3/4!!5/6/7/8", // an empty point between two
+      "1/2/x/4",          // not a number
+      "1//3/4",           // empty field
+      "nan/1/2/3",        // only the exact "NAN" is a missing value
+      "0x10/1/2/3",       // no hexadecimal
+      "1,5,5/1/2/3",      // two separators
+      "+-1/1/2/3",
+      "infinity/1/2/3",
+      "1e/1/2/3",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(DataPointsFromText(QString::fromUtf8(text)), EDataTextError);
+  }
+  EXPECT_THROW(DataPointsFromText(QString(500, '1') + "/1/2/3"), EDataTextError);  // bounded field length
+}
+
+}  // namespace
+}  // namespace tyrne

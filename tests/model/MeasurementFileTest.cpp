@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <csignal>
+#include <cmath>
+#include <sys/resource.h>
+
+#include "core/base/ComponentObjectList.h"
+#include "core/base/FormatSettings.h"
+#include "core/model/GraphStore.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementNode.h"
+#include "tests/common/RecordingHost.h"
+#include "tests/common/TestSupport.h"
+#include "tests/model/ModelTestSupport.h"
+
+namespace tyrne {
+namespace {
+
+const QString kNodesFailed =
+    "Loading nodes from the measurement file failed. The file may be corrupt, or is incompatible (newer?) version "
+    "than the Tyrne trying to open it.";
+const QString kGraphsFailed =
+    "Loading graphs from the measurement file failed. The file may be corrupt, or is incompatible (newer?) version "
+    "than the Tyrne trying to open it.";
+const QString kOpenFailed = "Opening measurement failed. Possibly an old file format";
+
+const QString kGraphText =
+    "[GraphSettings]\r\nName=FormMain.MCOL.M.G.A\r\nTitle.Caption=It's \"hot\" and dry!\r\nVectors.Count=10\r\n";
+
+QString GoldenFile(const char* name) { return QStringLiteral(TYRNE_MODEL_TEST_DATA "/") + name; }
+
+std::unique_ptr<TMeasurement> MakeMeasurement() {
+  auto m = std::make_unique<TMeasurement>();
+  m->SetName("RHPUDYDEPGBHSCDOJIOW");
+  m->Caption = "Oven 'A' \u00B0C";
+  m->DeviceSetup = "3735928559";
+  m->NodeIDCounter = 5;
+  m->FrequencyLimit = 2.5;
+  m->ImpTimeout = 0;  // 15 at creation
+  m->LastMeasured = 45000.123456789;
+  m->StartCondition = "$N1.V1 > 3";
+  m->SampleThickness = 0.0015;
+  m->Template = true;
+  for (int i = 1; i <= 2; ++i) {
+    auto* node = new TMeasurementNode(m->Nodes());
+    node->SetName(QString("N%1").arg(i));
+    test::FillNode(*node, i);
+  }
+  GraphStore().ReadGraph(kGraphText, m->Graphs());
+  return m;
+}
+
+class MeasurementFile : public ::testing::Test {
+ protected:
+  test::TempFolder folder_;
+  test::TRecordingHost host_;
+};
+
+class MeasurementFileBySeparator : public MeasurementFile, public ::testing::WithParamInterface<char> {};
+
+TEST_P(MeasurementFileBySeparator, SaveAndLoadGiveTheMeasurementBack) {
+  TScopedFormatSettings fs{QChar(GetParam())};
+  auto m = MakeMeasurement();
+  const QString path = folder_.file("oven.mea");
+  ASSERT_TRUE(m->Save(path, &host_));
+  EXPECT_EQ(path, m->FileLocation);
+  EXPECT_EQ(1, m->SaveCount);
+  EXPECT_EQ(6, m->AmountOfData);
+  auto loaded = LoadMeasurementFile(path, &host_);
+  ASSERT_TRUE(loaded) << host_.Messages.join("\n").toStdString();
+  EXPECT_TRUE(host_.Messages.isEmpty());
+  EXPECT_EQ("RHPUDYDEPGBHSCDOJIOW", loaded->Name());
+  EXPECT_EQ(path, loaded->FileLocation);
+  EXPECT_EQ(m->GraphsListName, loaded->Graphs()->Name());
+  // The graph text keeps its single quotes, loses its double quotes to single ones and its "!".
+  QString graphText = kGraphText;
+  graphText.replace('"', '\'').remove('!');
+  m->Graphs()->Clear();
+  GraphStore().ReadGraph(graphText, m->Graphs());
+  test::ExpectSameMeasurement(*m, *loaded);
+  EXPECT_EQ("*RST\r\n*CLS\r\n:SENS:FUNC 'FRES'\r\n*IDN?", loaded->Node(0)->GPIBBeforePoint);
+  EXPECT_EQ("Extract nodes from data 100 %", host_.LoadingProgress.value(1));
+  EXPECT_EQ("Extract graphs from data 100 %", host_.LoadingProgress.value(2));
+
+  // A saved file saves again as it was read.
+  const QString again = folder_.file("again.mea");
+  ASSERT_TRUE(loaded->Save(again, &host_));
+  auto reloaded = LoadMeasurementFile(again, &host_);
+  ASSERT_TRUE(reloaded);
+  test::ExpectSameMeasurement(*loaded, *reloaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, MeasurementFileBySeparator, ::testing::Values('.', ','));
+
+TEST_F(MeasurementFile, FileForm) {
+  auto m = MakeMeasurement();
+  m->Template = false;
+  const QString path = folder_.file("form.mea");
+  ASSERT_TRUE(m->Save(path, &host_));
+  const QString text = QString::fromLatin1(folder_.read("form.mea"));
+  EXPECT_TRUE(text.startsWith("object RHPUDYDEPGBHSCDOJIOW: TMeasurement\r\n"));
+  EXPECT_TRUE(text.endsWith("\r\nend\r\n"));
+  const char* const kInOrder[] = {
+      "  Caption = 'Oven ''A'' '#176'C'\r\n", "  Active = False\r\n",   "  DeviceSetup = '3735928559'\r\n",
+      "  GraphsListName = '",                   "  NodeIDCounter = 5\r\n", "  SerieIDCounter = 0\r\n",
+      "  FrequencyLimit = 2.5",                 "  ImpTimeout = 0.0",      "  LastMeasured = 45000.123456789",
+      "  AmountOfData = 6\r\n",                 "  NodesAsString = ",     "  GraphsAsString = ",
+      "  StartCondition = '$N1.V1 > 3'\r\n",   "  SampleThickness = 0.0015", "  SaveCount = 1\r\n",
+      "  Template = False\r\n",
+  };
+  qsizetype at = 0;
+  for (const char* line : kInOrder) {
+    const qsizetype found = text.indexOf(QString::fromLatin1(line), at);
+    EXPECT_GE(found, at) << line;
+    if (found >= 0) at = found;
+  }
+  EXPECT_FALSE(text.contains("SampleArea"));  // 0, as at creation
+  EXPECT_FALSE(text.contains("FileLocation"));
+  // Node texts are joined by "*" and hold none themselves; graph texts hold no single quote.
+  EXPECT_EQ(1, m->NodesAsString.count('*'));
+  EXPECT_TRUE(m->NodesAsString.startsWith("object N1: TMeasurementNode"));
+  EXPECT_FALSE(m->GraphsAsString.contains('\''));
+  EXPECT_TRUE(m->GraphsAsString.startsWith("[GraphSettings]\r\nName="));
+}
+
+TEST_F(MeasurementFile, EmptyMeasurement) {
+  TMeasurement m;
+  m.SetName("ABCDEFGHIJKLMNOPQRST");
+  const QString path = folder_.file("empty.mea");
+  ASSERT_TRUE(m.Save(path, &host_));
+  EXPECT_EQ("", m.NodesAsString);
+  EXPECT_EQ("", m.GraphsAsString);
+  EXPECT_EQ(0, m.AmountOfData);
+  auto loaded = LoadMeasurementFile(path, &host_);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(0, loaded->NodeCount());
+  EXPECT_EQ(0, loaded->Graphs()->Count());
+}
+
+TEST_F(MeasurementFile, EverySaveNamesTheGraphListAnew) {
+  auto m = MakeMeasurement();
+  const QString path = folder_.file("twice.mea");
+  ASSERT_TRUE(m->Save(path, &host_));
+  const QString first = m->GraphsListName;
+  ASSERT_TRUE(m->Save(path, &host_));
+  EXPECT_NE(first, m->GraphsListName);
+  EXPECT_EQ(m->GraphsListName, m->Graphs()->Name());
+  EXPECT_EQ(2, m->SaveCount);
+  auto loaded = LoadMeasurementFile(path, &host_);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(m->GraphsListName, loaded->GraphsListName);
+  EXPECT_EQ(m->GraphsListName, loaded->Graphs()->Name());
+}
+
+TEST_F(MeasurementFile, SaveNeedsANameAndAFile) {
+  TMeasurement unnamed;
+  EXPECT_FALSE(unnamed.Save(folder_.file("x.mea"), &host_));
+  auto m = MakeMeasurement();
+  EXPECT_FALSE(m->Save("", &host_));
+  EXPECT_EQ(0, unnamed.SaveCount + m->SaveCount);
+  EXPECT_FALSE(QFile::exists(folder_.file("x.mea")));
+  EXPECT_TRUE(host_.Messages.isEmpty());
+}
+
+// Hand-written: a file of an older version, with unmarked "*RST" and "*CLS", the "#####" markers, quotes
+// inside node texts and nodes named by a Name line; and one of the current version with its markers.
+TEST_F(MeasurementFile, ReadsOlderMarkers) {
+  for (char sep : {'.', ','}) {
+    TScopedFormatSettings fs{QChar(sep)};
+    auto m = LoadMeasurementFile(GoldenFile("older-markers.mea"), &host_);
+    ASSERT_TRUE(m) << host_.Messages.join("\n").toStdString();
+    EXPECT_EQ("RHPUDYDEPGBHSCDOJIOW", m->Name());
+    EXPECT_EQ("Old furnace run", m->Caption);
+    EXPECT_EQ(5.0, m->FrequencyLimit);
+    EXPECT_EQ(15.0, m->ImpTimeout);
+    EXPECT_EQ(41192.68600215277, m->LastMeasured);
+    EXPECT_EQ(41, m->SaveCount);
+    EXPECT_EQ("QWERTYUIOPASDFGHJKLZ", m->Graphs()->Name());
+    ASSERT_EQ(2, m->NodeCount());
+    const TMeasurementNode* n1 = m->Node(0);
+    EXPECT_EQ("N1", n1->Name());
+    EXPECT_EQ("Sample \"A\"", n1->Caption);
+    EXPECT_EQ("*RST\r\n*CLS\r\n*IDN?", n1->GPIBBeforePoint);
+    EXPECT_TRUE(n1->Active);
+    ASSERT_EQ(2, n1->DataCount());
+    EXPECT_EQ(41192.4952388542, n1->GetData(0).Time);
+    EXPECT_EQ(10955.6222, n1->GetData(0).Value1);
+    EXPECT_EQ(41192.5, n1->GetData(1).Time);
+    EXPECT_TRUE(std::isnan(n1->GetData(1).Value3));
+    const TMeasurementNode* n2 = m->Node(1);
+    EXPECT_EQ("N2", n2->Name());
+    EXPECT_EQ("Oven", n2->Caption);
+    EXPECT_EQ("$N1.V1 \" 0", n2->StopExpression);
+    EXPECT_EQ(12.25, n2->GetData(0).Value3);
+    EXPECT_EQ(m.get(), n2->Measurement());
+    ASSERT_EQ(2, m->Graphs()->Count());
+    EXPECT_EQ("[GraphSettings]\r\nName=FormMain.MCOL.RHPUDYDEPGBHSCDOJIOW.QWERTYUIOPASDFGHJKLZ.ABCDEFGHIJKLMNOPQRST\r\n"
+              "Title.Caption=It's hot\r\nVectors.Count=10\r\n",
+              GraphStore().WriteGraph(m->Graphs()->Items(0)));
+    EXPECT_EQ(20, m->Graphs()->Items(1)->Name().size());
+  }
+}
+
+TEST_F(MeasurementFile, ReadsCurrentMarkers) {
+  auto m = LoadMeasurementFile(GoldenFile("current-markers.mea"), &host_);
+  ASSERT_TRUE(m) << host_.Messages.join("\n").toStdString();
+  EXPECT_TRUE(m->Active);
+  EXPECT_EQ(30.0, m->ImpTimeout);
+  EXPECT_EQ(0.785, m->SampleArea);
+  ASSERT_EQ(1, m->NodeCount());
+  const TMeasurementNode* n = m->Node(0);
+  EXPECT_EQ("N1", n->Name());
+  EXPECT_EQ("Probe \"A\"", n->Caption);
+  EXPECT_EQ("M4", n->NodeType);
+  EXPECT_EQ("*RST\r\n*IDN?", n->GPIBBeforePoint);
+  EXPECT_TRUE(std::isnan(n->FAM));
+  EXPECT_EQ(45001.5, n->LAM);
+  ASSERT_EQ(2, n->DataCount());
+  EXPECT_EQ(-INFINITY, n->GetData(0).Value3);
+  EXPECT_EQ(2.5e-9, n->GetData(1).Value1);
+  EXPECT_EQ(0, m->Graphs()->Count());
+}
+
+// Loading never touches the system clipboard.
+TEST_F(MeasurementFile, LoadingLeavesTheClipboardAlone) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText("sentinel");
+  ASSERT_TRUE(LoadMeasurementFile(GoldenFile("older-markers.mea"), &host_));
+  EXPECT_EQ("sentinel", clipboard->text());
+}
+
+QString FileWithNodes(const QString& nodesAsString, const QString& extra = QString()) {
+  QString quoted = nodesAsString;
+  quoted.replace("'", "''").replace("\r\n", "'#13#10'");
+  return "object ABCDEFGHIJKLMNOPQRST: TMeasurement\r\n  Active = False\r\n  NodesAsString = '" + quoted + "'\r\n" +
+         extra + "end\r\n";
+}
+
+const QString kGoodNode = "object N1: TMeasurementNode\r\n  DataString = '45000/1/2/3'\r\nend\r\n";
+
+// A file that cannot be read whole opens nothing: a later autosave would overwrite it with parts missing.
+TEST_F(MeasurementFile, MalformedFilesOpenNothing) {
+  struct {
+    const char* name;
+    QByteArray content;
+    QString message;
+  } cases[] = {
+      {"empty", "", kOpenFailed},
+      {"no component text", "garbage\r\n", kOpenFailed},
+      {"another class", "object N1: TMeasurementNode\r\nend\r\n", kOpenFailed},
+      {"unknown property", "object ABCDEFGHIJKLMNOPQRST: TMeasurement\r\n  Colour = 5\r\nend\r\n", kOpenFailed},
+      {"bad graph list name", "object ABCDEFGHIJKLMNOPQRST: TMeasurement\r\n  GraphsListName = 'no name'\r\nend\r\n",
+       kOpenFailed},
+      {"node of another class", FileWithNodes("object M: TMeasurement\r\nend\r\n").toLatin1(), kNodesFailed},
+      {"bad data text", FileWithNodes("object N1: TMeasurementNode\r\n  DataString = '1/2/x/4'\r\nend\r\n").toLatin1(),
+       kNodesFailed},
+      {"second node broken", FileWithNodes(kGoodNode + "*object N2: TMeasurementNode\r\n  Active = Maybe\r\nend").toLatin1(),
+       kNodesFailed},
+      {"two nodes of one name", FileWithNodes(kGoodNode + "*" + kGoodNode).toLatin1(), kNodesFailed},
+      {"empty node text", FileWithNodes(kGoodNode + "**" + kGoodNode).toLatin1(), kNodesFailed},
+      {"graph without settings",
+       FileWithNodes(kGoodNode, "  GraphsAsString = '[Other]'#13#10'A=1'#13#10\r\n").toLatin1(), kGraphsFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.Messages.clear();
+    folder_.write("bad.mea", c.content);
+    EXPECT_EQ(nullptr, LoadMeasurementFile(folder_.file("bad.mea"), &host_));
+    ASSERT_EQ(1, host_.Messages.size());
+    EXPECT_TRUE(host_.Messages[0].startsWith(c.message)) << host_.Messages[0].toStdString();
+  }
+  host_.Messages.clear();
+  EXPECT_EQ(nullptr, LoadMeasurementFile(folder_.file("missing.mea"), &host_));
+  EXPECT_EQ(1, host_.Messages.size());
+  EXPECT_EQ(nullptr, LoadMeasurementFile(folder_.file("missing.mea"), nullptr));
+}
+
+// Called on its own, the node step keeps what it read before the broken node.
+TEST_F(MeasurementFile, RetrieveNodesStopsAtABrokenNode) {
+  TMeasurement m;
+  m.NodesAsString = kGoodNode + "*object N2: TMeasurementNode\r\n  DataString = '1'\r\nend\r\n*" + kGoodNode;
+  EXPECT_FALSE(m.RetrieveNodesFromDataString(&host_));
+  ASSERT_EQ(1, m.NodeCount());
+  EXPECT_EQ(&m, m.Node(0)->Measurement());
+  ASSERT_EQ(1, host_.Messages.size());
+  EXPECT_TRUE(host_.Messages[0].startsWith(kNodesFailed));
+}
+
+// A save that cannot be written says so, keeps the file location and leaves no file behind.
+TEST_F(MeasurementFile, SaveToAnUnwritablePath) {
+  folder_.write("plain.txt", "a regular file");
+  auto m = MakeMeasurement();
+  m->FileLocation = "/before.mea";
+  const QString path = folder_.file("plain.txt/sub/oven.mea");
+  EXPECT_FALSE(m->Save(path, &host_));
+  EXPECT_EQ("/before.mea", m->FileLocation);
+  EXPECT_EQ(1, m->SaveCount);
+  ASSERT_EQ(1, host_.Messages.size());
+  EXPECT_TRUE(host_.Messages[0].startsWith("Measurement 'Oven 'A' \u00B0C' has not been saved because the default save "
+                                           "location '" + path + "' is not accessible."))
+      << host_.Messages[0].toStdString();
+}
+
+// A write that fails part-way (here: the file size limit) leaves the previous file as it was.
+TEST_F(MeasurementFile, FailedSaveKeepsThePreviousFile) {
+  auto m = MakeMeasurement();
+  const QString path = folder_.file("oven.mea");
+  ASSERT_TRUE(m->Save(path, &host_));
+  const QByteArray before = folder_.read("oven.mea");
+  for (int i = 0; i < 20000; ++i) m->Node(0)->AddData(45000 + i, i, i, i);
+
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = rlim_t(before.size() + 4096);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool saved = m->Save(path, &host_);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(1, host_.Messages.size());
+  EXPECT_EQ(before, folder_.read("oven.mea"));
+  EXPECT_EQ(QStringList{"oven.mea"}, QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden));
+}
+
+TEST(GraphStore, PlaceholderKeepsTheGraphText) {
+  TMeasurement m;
+  TComponent* graph = GraphStore().ReadGraph(kGraphText, m.Graphs());
+  EXPECT_EQ(1, m.Graphs()->Count());
+  EXPECT_EQ(graph, m.Graphs()->Items(0));
+  EXPECT_EQ("TKvGraph2D", graph->ClassName());
+  EXPECT_EQ(kGraphText, GraphStore().WriteGraph(graph));
+  EXPECT_EQ(nullptr, GraphStore().FindSeries(graph, "$S1"));
+  EXPECT_THROW(GraphStore().ReadGraph("[Other]\r\nA=1\r\n", m.Graphs()), EGraphTextError);
+  EXPECT_THROW(GraphStore().ReadGraph("", m.Graphs()), EGraphTextError);
+  EXPECT_EQ(1, m.Graphs()->Count());
+}
+
+}  // namespace
+}  // namespace tyrne

@@ -1,0 +1,100 @@
+#include "tests/model/ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QMetaProperty>
+#include <cmath>
+#include <limits>
+
+#include "core/base/ComponentObjectList.h"
+#include "core/model/GraphStore.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementNode.h"
+
+namespace tyrne::test {
+namespace {
+bool SameDouble(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+}  // namespace
+
+void ExpectSameProperties(const TComponent& expected, const TComponent& actual) {
+  const QMetaObject* meta = expected.metaObject();
+  ASSERT_EQ(meta, actual.metaObject());
+  for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty p = meta->property(i);
+    const QVariant e = p.read(&expected), a = p.read(&actual);
+    if (p.metaType().id() == QMetaType::Double || p.metaType().id() == QMetaType::Float)
+      EXPECT_TRUE(SameDouble(e.toDouble(), a.toDouble())) << p.name() << ": " << e.toDouble() << " / " << a.toDouble();
+    else
+      EXPECT_EQ(e, a) << p.name() << ": " << e.toString().left(200).toStdString() << " / "
+                      << a.toString().left(200).toStdString();
+  }
+}
+
+void ExpectSameData(const TMeasurementNode& expected, const TMeasurementNode& actual) {
+  ASSERT_EQ(expected.DataCount(), actual.DataCount());
+  for (int i = 0; i < expected.DataCount(); ++i) {
+    const TMeasurementResult e = expected.GetData(i), a = actual.GetData(i);
+    EXPECT_TRUE(SameDouble(e.Time, a.Time) && SameDouble(e.Value1, a.Value1) && SameDouble(e.Value2, a.Value2) &&
+                SameDouble(e.Value3, a.Value3))
+        << "point " << i;
+  }
+}
+
+void ExpectSameMeasurement(const TMeasurement& expected, const TMeasurement& actual) {
+  // The texts of nodes and graphs are rebuilt at each save; compare what they hold instead.
+  const QMetaObject* meta = expected.metaObject();
+  for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty p = meta->property(i);
+    if (QByteArray(p.name()).endsWith("AsString")) continue;
+    const QVariant e = p.read(&expected), a = p.read(&actual);
+    if (p.metaType().id() == QMetaType::Double)
+      EXPECT_TRUE(SameDouble(e.toDouble(), a.toDouble())) << p.name();
+    else
+      EXPECT_EQ(e, a) << p.name();
+  }
+  ASSERT_EQ(expected.NodeCount(), actual.NodeCount());
+  for (int i = 0; i < expected.NodeCount(); ++i) {
+    SCOPED_TRACE(expected.Node(i)->Name().toStdString());
+    EXPECT_EQ(expected.Node(i)->Name(), actual.Node(i)->Name());
+    EXPECT_EQ(&actual, actual.Node(i)->Measurement());
+    ExpectSameProperties(*expected.Node(i), *actual.Node(i));
+  }
+  ASSERT_EQ(expected.Graphs()->Count(), actual.Graphs()->Count());
+  for (int i = 0; i < expected.Graphs()->Count(); ++i)
+    EXPECT_EQ(GraphStore().WriteGraph(expected.Graphs()->Items(i)), GraphStore().WriteGraph(actual.Graphs()->Items(i)));
+}
+
+void FillNode(TMeasurementNode& node, int seed) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  node.Caption = QString("Pt100 'front' \"%1\" at 20 \u00B0C").arg(seed);
+  node.NodeType = "M4";
+  node.Instrument = "Multimeter K2000 COM3 ADDR:16 EOS:2 GPIB IDN?:KEITHLEY,MODEL 2000";
+  node.Switch = "Switch K7001 COM3 ADDR:7 EOS:2 GPIB";
+  node.Connection = "Switch";
+  node.Active = true;
+  node.ConstantVoltage = false;  // True at creation
+  node.ACVoltage = 0;            // 0.1 at creation
+  node.Frequency = 1000.5 + seed;
+  node.SweepPoints = 0;  // 50 at creation
+  node.SampeThickness = 0.002;
+  node.GPIBBeforePoint = "*RST\r\n*CLS\r\n:SENS:FUNC 'FRES'\r\n*IDN?";
+  node.SwitchGPIBAfterPoint = "OPEN ALL // it's done";
+  node.StartExpression = "";  // "1" at creation
+  node.StopExpression = "$N1.V1 > 100*2";
+  node.AFTime = 45001.25;
+  node.AF1Value = -7;
+  node.AGPIB1 = -inf;
+  node.AGPIB1FormatA = 0;  // 6 at creation
+  node.AM1Value = 1.5f;
+  node.AM3B = 1;
+  node.P1SetValue = 0.25;
+  node.FAM = nan;
+  node.LAM = inf;
+  node.SegmentLine = 3;
+  node.AddData(45000.5 + seed, 1.5, nan, -inf);
+  node.AddData(45000.75, -2.25e-9, 1e20, 0);
+  node.AddData(45001, 0, 0, 0);
+}
+
+}  // namespace tyrne::test
