@@ -12,8 +12,8 @@ namespace tyrne {
 
 class TComponent;
 
-// Raised by the reader: malformed text, unregistered or unexpected class, unknown property, invalid value.
-// The message starts with "Line <n>: ".
+// Raised by the reader: malformed text, unregistered or unexpected class, unknown property, invalid value
+// ("Line <n>: ..."), or a failing Loaded() ("Error loading <class>: ...").
 class EReadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "StreamingProbes.h"
+#include "core/base/FormatSettings.h"
 #include "platform/ComponentStreaming.h"
 #include "tests/common/TestSupport.h"
 
@@ -56,6 +57,17 @@ TEST_F(ComponentRoundTrip, EveryKind) {
     c.set(p);
     auto back = RoundTrip(p);
     EXPECT_TRUE(c.same(p, *back)) << c.what << "\n" << ComponentToString(&p).toStdString();
+  }
+}
+
+TEST_F(ComponentRoundTrip, FloatsUseAPointWhateverTheDecimalSeparator) {
+  for (QChar separator : {QChar('.'), QChar(',')}) {
+    TScopedFormatSettings settings(separator);
+    TStreamProbe p;
+    p.ratio = 1.5;
+    const QString text = ComponentToString(&p);
+    EXPECT_TRUE(text.contains("  Ratio = 1.500000000000000000\r\n")) << separator.toLatin1();
+    EXPECT_EQ(RoundTrip(p)->ratio, 1.5) << separator.toLatin1();
   }
 }
 
