@@ -44,15 +44,6 @@ bool ParseInteger(const QString& text, qint64& value) {
   return ok;
 }
 
-bool EnumKeyValue(const QMetaEnum& e, const QString& key, qint64& value) {
-  for (int i = 0; i < e.keyCount(); ++i)
-    if (key.compare(QLatin1String(e.key(i)), Qt::CaseInsensitive) == 0) {
-      value = e.value(i);
-      return true;
-    }
-  return false;
-}
-
 // A declared default in its text form: "True"/"False", an integer, an enumeration identifier or a set
 // "[a, b]". False when the text does not fit the kind (the property is then treated as having none).
 bool ParseDefault(const QMetaProperty& p, TStreamKind kind, const QString& raw, qint64& value) {
@@ -115,6 +106,15 @@ QMutex& CacheMutex() {
 }
 
 }  // namespace
+
+bool EnumKeyValue(const QMetaEnum& e, const QString& key, qint64& value) {
+  for (int i = 0; i < e.keyCount(); ++i)
+    if (key.compare(QLatin1String(e.key(i)), Qt::CaseInsensitive) == 0) {
+      value = e.value(i);
+      return true;
+    }
+  return false;
+}
 
 QMetaEnum EnumeratorOf(const QMetaProperty& p) {
   if (p.isEnumType()) return p.enumerator();

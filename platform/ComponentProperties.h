@@ -19,6 +19,8 @@ enum class TStreamKind { Unsupported, String, Bool, Int, Int64, Float, Double, E
 TStreamKind StreamKindOf(const QMetaProperty& property);
 // The enumeration of an Enum or Set property, also when it is declared in another class.
 QMetaEnum EnumeratorOf(const QMetaProperty& property);
+// The value of an enumeration identifier, compared case-insensitively; false when there is none.
+bool EnumKeyValue(const QMetaEnum& enumerator, const QString& key, qint64& value);
 bool IsOrdinalKind(TStreamKind kind);  // Bool, Int, Int64, Enum, Set
 
 // Ordinal values (Bool, Int, Int64, Enum, Set) as 64-bit integers.

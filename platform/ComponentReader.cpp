@@ -301,9 +301,8 @@ class TTextParser {
   }
 
   static qint64 EnumValue(const TStreamedProperty& sp, const QString& key, const QString& target, int line) {
-    const QMetaEnum e = sp.enumerator;
-    for (int i = 0; i < e.keyCount(); ++i)
-      if (key.compare(QLatin1String(e.key(i)), Qt::CaseInsensitive) == 0) return e.value(i);
+    qint64 value = 0;
+    if (EnumKeyValue(sp.enumerator, key, value)) return value;
     Fail(line, QString("%1 is not a valid value for property %2").arg(key, target));
   }
 
