@@ -26,8 +26,8 @@ struct TBench {
   explicit TBench(std::uint32_t pauseMs) {
     peer.Start();
     peer.SetWireBaudRate(kBaud);
-    peer.SetResponder([](const QByteArray& in) {
-      return in.endsWith('\r') && in.contains("?") ? sim::TSimReplies{{0, kAnswer}} : sim::TSimReplies{};
+    peer.SetLineResponder([](const QByteArray& line) {
+      return line.endsWith('?') ? sim::TSimReplies{{0, kAnswer}} : sim::TSimReplies{};
     });
     port.SetPort(peer.DevicePath());
     port.SetBaudRate(kBaud);

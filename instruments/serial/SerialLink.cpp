@@ -56,12 +56,15 @@ bool TSerialLink::Aborted() const { return env_.Abort && env_.Abort->load(); }
 
 bool TSerialLink::Pause(std::uint32_t ms) const { return InterruptibleSleep(Clock(), ms, env_.Abort, kPauseSliceMs); }
 
-void TSerialLink::Trace(const QString& line) const {
-  if (!debug_) return;
+void TSerialLink::Log(const QString& line) const {
   if (env_.LogSink)
     env_.LogSink(line);
   else
     CommonLog(line);
+}
+
+void TSerialLink::Trace(const QString& line) const {
+  if (debug_) Log(line);
 }
 
 void TSerialLink::TraceOpened() const {
@@ -82,19 +85,16 @@ std::unique_ptr<ISerialDevice> TSerialLink::OpenPort(QString& status, const std:
   step(2);
   if (!SetDCBState(device.get())) {
     status = kStatusPortInUse;
-    if (device) device->Close();
     return nullptr;
   }
   step(3);
   if (!SetTimeOuts(device.get())) {
     status = kStatusTimeoutsRefused;
-    device->Close();
     return nullptr;
   }
   step(4);
   if (!SetBuffers(device.get())) {
     status = kStatusBuffersRefused;
-    device->Close();
     return nullptr;
   }
   step(5);
@@ -136,47 +136,47 @@ bool TSerialLink::ReadAnswer(ISerialDevice& device, int cap, QByteArray& bytes, 
   return true;
 }
 
+bool TSerialLink::WriteAll(ISerialDevice& device, const char* data, std::size_t size, bool trace) const {
+  const std::int64_t written = size == 0 ? 0 : data ? device.Write(data, size) : -1;
+  if (trace && written >= 0) Trace(Label("Bytes written") + QString::number(written));
+  return written == std::int64_t(size);
+}
+
+bool TSerialLink::AnswerCame(TWaitResult waited, bool trace, QString& status) const {
+  if (waited == TWaitResult::BytesSeen) return true;
+  if (trace && waited == TWaitResult::Timeout) TraceTimeout();
+  status = WaitFailureStatus(waited);
+  return false;
+}
+
+// In both exchanges the device closes the port when it goes out of scope, on every path.
 TSerialResponse TSerialLink::TextExchange(const QByteArray& message, bool waitForResponse, bool trace) const {
   TSerialResponse r;
   r.SentMessage = message;
-  std::unique_ptr<ISerialDevice> device = OpenPort(r.Status);
+  const std::unique_ptr<ISerialDevice> device = OpenPort(r.Status);
   if (!device) return r;
   if (trace) TraceOpened();
 
-  const std::int64_t written = message.isEmpty() ? 0 : device->Write(message.constData(), std::size_t(message.size()));
-  if (written < message.size()) {
-    if (trace && written >= 0) Trace(Label("Bytes written") + QString::number(written));
+  if (!WriteAll(*device, message.constData(), std::size_t(message.size()), trace)) {
     r.Status = kStatusWriteFailed;
-    device->Close();
     return r;
   }
-  if (trace) {
-    Trace(Label("Bytes written") + QString::number(written));
-    Trace(Label("As string") + FromAnsi(message));
-  }
+  if (trace) Trace(Label("As string") + FromAnsi(message));
   if (!waitForResponse) {
     if (trace) Trace(kStatusNoWait);
     r.Status = kStatusNoWait;
-    device->Close();
     return r;
   }
+  if (!AnswerCame(WaitForInput(*device), trace, r.Status)) return r;
 
-  const TWaitResult waited = WaitForInput(*device);
-  if (waited != TWaitResult::BytesSeen) {
-    if (trace && waited == TWaitResult::Timeout) TraceTimeout();
-    r.Status = WaitFailureStatus(waited);
-    device->Close();
-    return r;
-  }
   QByteArray bytes;
   bool truncated = false;
   if (!ReadAnswer(*device, kTextReadCap, bytes, truncated)) {
     r.Status = kStatusReadFailed;
-  } else {
-    r.Response = TrimLowChars(bytes);
-    if (truncated) r.Status = TruncatedStatus(kTextReadCap);
+    return r;
   }
-  device->Close();
+  r.Response = TrimLowChars(bytes);
+  if (truncated) r.Status = TruncatedStatus(kTextReadCap);
   return r;
 }
 
@@ -189,24 +189,19 @@ TSerialResponse TSerialLink::FrameExchange(const void* data, std::uint32_t size,
   r.Status = kStatusUnknown;
   r.ResponseLength = 0;
   mark(1);
-  std::unique_ptr<ISerialDevice> device = OpenPort(r.Status, timePoint);
+  const std::unique_ptr<ISerialDevice> device = OpenPort(r.Status, timePoint);
   if (!device) return r;
   if (trace) TraceOpened();
 
-  const std::int64_t written = size == 0 ? 0 : device->Write(static_cast<const char*>(data), size);
+  const bool written = WriteAll(*device, static_cast<const char*>(data), size, trace);
   mark(6);
-  if (written < std::int64_t(size)) {
-    if (trace && written >= 0) Trace(Label("Bytes written") + QString::number(written));
+  if (!written) {
     r.Status = kStatusWriteFailed;
-    device->Close();
     return r;
   }
-  if (trace) Trace(Label("Bytes written") + QString::number(written));
   if (!waitForResponse) {
     if (trace) Trace(kStatusNoWait);
-    r.Response.clear();
     r.Status.clear();
-    device->Close();
     return r;
   }
 
@@ -215,18 +210,12 @@ TSerialResponse TSerialLink::FrameExchange(const void* data, std::uint32_t size,
   mark(7);
   if (waited == TWaitResult::BytesSeen) waited = WaitForInput(*device);
   mark(8);
-  if (waited != TWaitResult::BytesSeen) {
-    if (trace && waited == TWaitResult::Timeout) TraceTimeout();
-    r.Response.clear();
-    r.Status = WaitFailureStatus(waited);
-    device->Close();
-    return r;
-  }
+  if (!AnswerCame(waited, trace, r.Status)) return r;
+
   QByteArray bytes;
   bool truncated = false;
   if (!ReadAnswer(*device, kFrameReadCap, bytes, truncated)) {
     r.Status = kStatusReadFailed;
-    device->Close();
     return r;
   }
   std::copy(bytes.begin(), bytes.end(), r.rArray.begin());
@@ -242,7 +231,6 @@ TSerialResponse TSerialLink::FrameExchange(const void* data, std::uint32_t size,
     Trace(Label("Response Int") + numbers);
     Trace(Label("Response Status") + r.Status);
   }
-  device->Close();
   return r;
 }
 

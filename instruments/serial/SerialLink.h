@@ -88,7 +88,9 @@ class TSerialLink : public TComponent {
   // Pauses on the clock; false when the abort flag is (or becomes) set.
   bool Pause(std::uint32_t ms) const;
   bool Aborted() const;
-  // Writes the line to the trace sink when Debug is on.
+  // Writes the line to the log sink ("Common" by default).
+  void Log(const QString& line) const;
+  // Log() when Debug is on.
   void Trace(const QString& line) const;
 
   // Opens and configures the port. On failure: nullptr, the port closed and `status` set. afterStep(n)
@@ -106,6 +108,10 @@ class TSerialLink : public TComponent {
  private:
   // Reads once, at most `cap` bytes. False when the read failed; `truncated` when more was waiting.
   bool ReadAnswer(ISerialDevice& device, int cap, QByteArray& bytes, bool& truncated) const;
+  // Writes all bytes in one write and traces the count; false when not all of them went out.
+  bool WriteAll(ISerialDevice& device, const char* data, std::size_t size, bool trace) const;
+  // True when the wait saw bytes; else sets the status of the failed wait (and traces a time-out).
+  bool AnswerCame(TWaitResult waited, bool trace, QString& status) const;
   void TraceOpened() const;
   void TraceTimeout() const;
   QString WaitFailureStatus(TWaitResult result) const;

@@ -14,19 +14,8 @@ const QString kTraceTimePattern = QStringLiteral("hh':'nn':'ss.zzz");
 
 TSerialResponse3 ToResponse3(const TSerialResponse& r) {
   TSerialResponse3 out;
-  out.SentMessage = r.SentMessage;
+  static_cast<TSerialResponseBase&>(out) = r;
   out.Response = FromAnsi(r.Response);
-  out.rDouble = r.rDouble;
-  out.rArray = r.rArray;
-  out.WordArray = r.WordArray;
-  out.ValueOfFirstWord = r.ValueOfFirstWord;
-  out.Status = r.Status;
-  out.ResponseLength = r.ResponseLength;
-  out.AsHex = r.AsHex;
-  out.AsInt = r.AsInt;
-  out.AsFloat = r.AsFloat;
-  out.AsInteger = r.AsInteger;
-  out.AsString = r.AsString;
   return out;
 }
 

@@ -6,11 +6,9 @@ namespace tyrne {
 
 QString TruncatedStatus(int cap) { return QString("Response longer than %1 bytes, cut off").arg(cap); }
 
-bool TSerialResponse::Ok() const { return Status.isEmpty() || Status == QLatin1String(kStatusNoWait); }
+bool TSerialResponseBase::Ok() const { return Status.isEmpty() || Status == QLatin1String(kStatusNoWait); }
 
 QString TSerialResponse::ResponseText() const { return FromAnsi(Response); }
-
-bool TSerialResponse3::Ok() const { return Status.isEmpty() || Status == QLatin1String(kStatusNoWait); }
 
 QString LogReceivedBytes(const TSerialResponse& response) {
   return "Received  \r\n"

@@ -22,9 +22,9 @@ inline constexpr char kStatusAborted[] = "Aborted while waiting for response";
 // The status of an answer that was longer than the read allows (the first `cap` bytes are kept).
 QString TruncatedStatus(int cap);
 
-struct TSerialResponse {
+// The fields both result records share.
+struct TSerialResponseBase {
   QByteArray SentMessage;
-  QByteArray Response;  // text exchange: trimmed; byte frame: the bytes unchanged
   double rDouble = 0;
   std::array<std::uint8_t, 256> rArray{};
   std::array<std::uint16_t, 16> WordArray{};
@@ -39,28 +39,19 @@ struct TSerialResponse {
 
   // True when the exchange did what was asked: an empty status, or kStatusNoWait.
   bool Ok() const;
+};
+
+struct TSerialResponse : TSerialResponseBase {
+  QByteArray Response;  // text exchange: trimmed; byte frame: the bytes unchanged
+
   // Response as text of the system code page.
   QString ResponseText() const;
 };
 
 // The record of TSerialPort3: Response is text, and the second register of a Modbus answer is decoded too.
-struct TSerialResponse3 {
-  QByteArray SentMessage;
+struct TSerialResponse3 : TSerialResponseBase {
   QString Response;
-  double rDouble = 0;
-  std::array<std::uint8_t, 256> rArray{};
-  std::array<std::uint16_t, 16> WordArray{};
-  std::int32_t ValueOfFirstWord = 0;
   std::int32_t ValueOfSecondWord = 0;
-  QString Status;
-  int ResponseLength = 0;
-  QString AsHex;
-  QString AsInt;
-  float AsFloat = 0;
-  std::int32_t AsInteger = 0;
-  QByteArray AsString;
-
-  bool Ok() const;
 };
 
 // The four lines (each ended by CR LF) that describe a received frame: the answer text, the byte count and

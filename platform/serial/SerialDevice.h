@@ -31,6 +31,7 @@ struct TSerialTimeouts {
 
 class ISerialDevice {
  public:
+  // Destroying a device closes it.
   virtual ~ISerialDevice() = default;
   // Opens the port for exclusive use. False when it is missing, not a serial device or held elsewhere.
   virtual bool Open(const QString& portName) = 0;

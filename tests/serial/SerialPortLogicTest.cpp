@@ -282,6 +282,12 @@ TEST_F(SerialPortLogic, FullFrameOf256BytesIsCountedAndALongerOneReported) {
   EXPECT_EQ(r.Status, TruncatedStatus(256));
 }
 
+TEST_F(SerialPortLogic, FrameWithoutBytesToSendIsAWriteFailure) {
+  EXPECT_EQ(port.SendData(nullptr, 4, true).Status, kStatusWriteFailed);
+  EXPECT_TRUE(Session().Writes.isEmpty());
+  EXPECT_EQ(port.SendData(nullptr, 0, false).Status, "");  // nothing to write is no failure
+}
+
 TEST_F(SerialPortLogic, FrameWithoutWaitingHasAnEmptyStatus) {
   const char frame[] = {1, 6, 0, 2, 0, 5};
   const TSerialResponse r = port.SendData(frame, sizeof frame, false);

@@ -35,7 +35,7 @@ class SerialReal : public ::testing::Test {
 };
 
 TEST_F(SerialReal, ExchangesFollowEachOtherOnTheSamePort) {
-  peer.SetResponder([](const QByteArray& in) { return sim::TSimReplies{{0, "re:" + in.trimmed() + "\r\n"}}; });
+  peer.SetLineResponder([](const QByteArray& line) { return sim::TSimReplies{{0, "re:" + line + "\r\n"}}; });
   for (int i = 0; i < 5; ++i) {
     const QByteArray message = "Q" + QByteArray::number(i) + "\r";
     const TSerialResponse r = port.Send2(message, true);

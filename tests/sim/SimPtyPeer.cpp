@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 namespace tyrne::sim {
 namespace {
@@ -61,6 +62,23 @@ void TSimPtyPeer::CloseMaster() {
 void TSimPtyPeer::SetResponder(TResponder responder) {
   std::lock_guard<std::mutex> lock(mutex_);
   responder_ = std::move(responder);
+}
+
+void TSimPtyPeer::SetLineResponder(TResponder responder) {
+  auto partial = std::make_shared<QByteArray>();
+  SetResponder([partial, responder = std::move(responder)](const QByteArray& bytes) {
+    TSimReplies replies;
+    for (const char c : bytes) {
+      if (c != '\r' && c != '\n') {
+        *partial += c;
+        continue;
+      }
+      if (partial->isEmpty()) continue;
+      for (TSimReply& r : responder(*partial)) replies.push_back(std::move(r));
+      partial->clear();
+    }
+    return replies;
+  });
 }
 
 void TSimPtyPeer::SetWireBaudRate(int baud) { wireBaud_ = baud; }

@@ -34,6 +34,9 @@ class TSimPtyPeer {
 
   // What answers the bytes that arrive (for a peer that does not override OnReceived).
   void SetResponder(TResponder responder);
+  // A responder that is called once per complete line (CR or LF ends one; empty lines are skipped),
+  // with the line without its end, however the bytes arrive.
+  void SetLineResponder(TResponder responder);
   // Answers wait the wire time of the bytes received and of the answer at this line rate (0: none).
   void SetWireBaudRate(int baud);
   // Closes the device side as soon as the next bytes arrive: the link sees the device go away.
