@@ -11,7 +11,7 @@
 
 // The exchange follows the Win32 program it replaces step by step: open with no sharing, a device control
 // block, fixed time-outs and queue sizes, one write, a polling wait for the first byte with a pause after
-// every look, one read of a fixed maximum size, close. Two points go beyond it: an answer longer than the
+// every look, one read of a fixed maximum size, close. Three points go beyond it: an answer longer than the
 // read size and a write that wrote fewer bytes than asked are reported in the status rather than passing
 // as success, and a device that fails while the answer is awaited ends the wait with a read failure.
 
