@@ -1,0 +1,124 @@
+// The run control's tick: an idle tick over many open measurements (nothing due), and a due tick that
+// evaluates the rules of every active node, copies them into an engine and starts its thread, at 50, 100
+// and 200 nodes (the growth is the ratio of the per-node times).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <memory>
+#include <vector>
+
+#include "core/base/Clock.h"
+#include "core/base/ComponentObjectList.h"
+#include "core/base/Host.h"
+#include "core/engine/MeasureRoutines.h"
+#include "core/engine/MeasuringEngine.h"
+#include "core/engine/RunControl.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementNode.h"
+
+namespace {
+
+using namespace tyrne;
+
+class TQuietHost : public IHost {
+ public:
+  void SetStatusText(const QString&) override {}
+  void AddLogLine(const QString&) override {}
+  void ClearLog() override {}
+  void SetLoadingProgress(const QString&) override {}
+  void ShowMessage(const QString&) override {}
+  TMsgResult AskQuestion(const QString&, TMsgButtons) override { return TMsgResult::Ok; }
+  bool SelectFolder(const QString&, QString&) override { return false; }
+  QString DeviceSetupID() const override { return "77"; }
+  bool DevicesValidated() const override { return true; }
+  void SetTimerEnabled(bool) override {}
+  bool TimerEnabled() const override { return true; }
+};
+
+struct TBench {
+  TBench(int measurements, int nodesEach, bool due) {
+    list = new TComponentObjectList(&window);
+    list->SetName("MCOL");
+    list->SetListType("TMeasurement");
+    for (int i = 0; i < measurements; ++i) {
+      auto* m = new TMeasurement(list);
+      m->SetName("M" + QString::number(i));
+      m->Caption = "Measurement " + QString::number(measurements - i);
+      m->Active = true;
+      m->DeviceSetup = "77";
+      m->FrequencyLimit = due ? 0 : 60;
+      m->LastMeasured = due ? 0 : clock.Now();
+      for (int j = 0; j < nodesEach; ++j) {
+        auto* n = new TMeasurementNode(m->Nodes());
+        n->SetName("N" + QString::number(j + 1));
+        n->Caption = "Node " + QString::number(j + 1);
+        n->NodeType = "M2";
+        n->Instrument = "Multimeter K2000 COM3 ADDR:16 EOS:2 GPIB";
+        n->Active = true;
+        n->SetMeasurement(m);
+        for (int k = 0; k < 100; ++k) n->AddData(45000 + k, k, 0, 0);
+      }
+    }
+    routines.Register(TMeasureKind::InstrumentPath, [](TMeasuringEngine&, TMeasurementNode&) {});
+    rc = std::make_unique<TRunControl>(host, clock, *list, [this] {
+      TEngineEnvironment env;
+      env.Clock = &clock;
+      env.Host = &host;
+      env.Measurements = list;
+      env.Routines = &routines;
+      return std::make_unique<TMeasuringEngine>(env);
+    }, &slot);
+    rc->SetLastAutosave(clock.Now());
+  }
+  ~TBench() { FreeEngine(); }
+  // The pass blocks in its first hand-off (nobody serves the event loop here); freeing it serves that
+  // hand-off and ends the thread.
+  void FreeEngine() {
+    delete slot;
+    slot = nullptr;
+  }
+
+  TVirtualClock clock{45100.0};
+  TQuietHost host;
+  TComponent window;
+  TComponentObjectList* list = nullptr;
+  TMeasureRoutines routines;
+  TMeasuringEngineBase* slot = nullptr;
+  std::unique_ptr<TRunControl> rc;
+};
+
+void BM_IdleTick(benchmark::State& state) {
+  TBench bench(20, 50, false);
+  for (auto _ : state) bench.rc->EngineTick();
+  if (bench.slot != nullptr) state.SkipWithError("an engine was started on an idle tick");
+}
+BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
+
+void BM_DueTick(benchmark::State& state) {
+  const int nodes = int(state.range(0));
+  TBench bench(nodes / 50, 50, true);
+  for (auto _ : state) {
+    bench.rc->EngineTick();
+    state.PauseTiming();
+    if (bench.slot == nullptr || bench.rc->Engine()->CopyCount() != nodes) {
+      state.SkipWithError("not every node was copied");
+      break;
+    }
+    bench.FreeEngine();
+    state.ResumeTiming();
+  }
+  // Seconds per node (shown with an SI prefix): equal values at 50 and 200 nodes mean linear growth.
+  state.counters["per_node"] = benchmark::Counter(double(nodes) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DueTick)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

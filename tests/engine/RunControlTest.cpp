@@ -1,0 +1,321 @@
+// The run control's ticks with engines that measure on the calling thread, in virtual time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/base/Logging.h"
+#include "core/engine/RunControl.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+class RunControlTest : public ::testing::Test {
+ protected:
+  RunControlTest()
+      : rc(f.Host, f.Clock, *f.Measurements, [this] {
+          ++enginesMade;
+          return f.MakeEngine();
+        }) {
+    rc.Autosave = [this] { ++autosaves; };
+  }
+
+  // Two ticks: one that measures, one that frees the finished engine. Then 200 ms later.
+  void Pass() {
+    rc.EngineTick();
+    rc.EngineTick();
+    f.Clock.Advance(200);
+  }
+
+  TEngineFixture f;
+  TRunControl rc;
+  int enginesMade = 0;
+  int autosaves = 0;
+};
+
+bool IsMissingPoint(const TMeasurementResult& p) {
+  return std::isnan(p.Value1) && std::isnan(p.Value2) && std::isnan(p.Value3);
+}
+
+TEST_F(RunControlTest, StartAndStopRules) {
+  struct TCase {
+    const char* start;
+    const char* stop;
+    bool runs;
+  };
+  const TCase cases[] = {
+      {"1", "0", true},
+      {"0", "0", false},
+      {"1", "1", false},
+      {"0.00000000001", "0", false},  // rounds to 0
+      {"0.00000000005", "0", false},  // a half rounds to the even 0
+      {"0.00000000006", "0", true},
+      {"1", "0.00000000001", true},
+      {"1/0*0", "0", true},  // NaN start does not block
+      {"1", "1/0*0", false},  // NaN stop blocks
+      {"", "0", true},        // an empty rule is NaN
+      {"1", "", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " / " + c.stop);
+    TEngineFixture fx;
+    TRunControl control(fx.Host, fx.Clock, *fx.Measurements, [&] { return fx.MakeEngine(); });
+    TMeasurement* m = fx.AddMeasurement("MA", "A");
+    m->FrequencyLimit = 1;  // blocked nodes keep their missing point
+    TMeasurementNode* n = fx.AddNode(m, "N1", "Reading");
+    n->StartExpression = c.start;
+    n->StopExpression = c.stop;
+    control.EngineTick();
+    ASSERT_EQ(1, n->DataCount());
+    EXPECT_EQ(c.runs, !IsMissingPoint(n->Data()[0]));
+    EXPECT_EQ(c.runs, control.Engine() != nullptr);
+    EXPECT_EQ(c.runs, n->FAM != -1);
+  }
+}
+
+TEST_F(RunControlTest, BlockedNodesGetAMissingPointExceptSweeps) {
+  TMeasurement* m = f.AddMeasurement("MA", "A");
+  m->FrequencyLimit = 1;
+  TMeasurementNode* m2 = f.AddNode(m, "N1", "Blocked M2");
+  TMeasurementNode* is = f.AddNode(m, "N2", "Blocked IS", "IS");
+  m2->StartExpression = is->StartExpression = "0";
+  rc.EngineTick();
+  ASSERT_EQ(1, m2->DataCount());
+  EXPECT_TRUE(IsMissingPoint(m2->Data()[0]));
+  EXPECT_EQ(f.Clock.Now(), m2->Data()[0].Time);
+  EXPECT_EQ(0, is->DataCount());
+  EXPECT_EQ(f.Clock.Now(), m->LastMeasured);
+  EXPECT_EQ(0, enginesMade);
+
+  // Not due again before the frequency limit has passed; then one point per due pass.
+  for (int i = 0; i < 10; ++i) {
+    f.Clock.Advance(100);
+    rc.EngineTick();
+  }
+  EXPECT_EQ(1, m2->DataCount());
+  f.Clock.Advance(60 * 1000);
+  rc.EngineTick();
+  EXPECT_EQ(2, m2->DataCount());
+}
+
+// Without a frequency limit a measurement is due on every tick: blocked nodes must not gain a point on
+// each of them while nothing of the measurement runs.
+TEST_F(RunControlTest, NoMissingPointsOnEveryTickWithoutFrequencyLimit) {
+  TMeasurement* idle = f.AddMeasurement("MA", "Idle");
+  TMeasurementNode* blocked = f.AddNode(idle, "N1", "Blocked");
+  blocked->StopExpression = "1";
+  TMeasurement* busy = f.AddMeasurement("MB", "Busy");
+  TMeasurementNode* busyBlocked = f.AddNode(busy, "N1", "Blocked too");
+  busyBlocked->StopExpression = "1";
+  TMeasurementNode* runs = f.AddNode(busy, "N2", "Runs");
+  for (int i = 0; i < 5; ++i) Pass();
+
+  EXPECT_EQ(0, blocked->DataCount());
+  EXPECT_EQ(0, idle->LastMeasured);
+  // A sibling that runs keeps the one point per pass of the blocked node.
+  EXPECT_EQ(5, runs->DataCount());
+  ASSERT_EQ(5, busyBlocked->DataCount());
+  EXPECT_TRUE(IsMissingPoint(busyBlocked->Data()[4]));
+}
+
+// A missing point given to a blocked node moves the newest index on for the nodes evaluated after it.
+TEST_F(RunControlTest, RulesSeeTheIndexMovedByAnEarlierBlockedNode) {
+  TMeasurement* m = f.AddMeasurement("MA", "A");
+  TMeasurementNode* blocked = f.AddNode(m, "N1", "a blocked");
+  TMeasurementNode* later = f.AddNode(m, "N2", "b later");
+  blocked->AddData(45000, 1, 1, 1);
+  later->AddData(45000, 1, 1, 1);
+  blocked->StartExpression = "0";
+  later->StartExpression = "$I = 1";
+  rc.EngineTick();
+  EXPECT_EQ(2, blocked->DataCount());
+  ASSERT_EQ(2, later->DataCount());
+  EXPECT_FALSE(IsMissingPoint(later->Data()[1]));
+}
+
+TEST_F(RunControlTest, DueMeasurementsShareOneEngineInCaptionOrder) {
+  TMeasurement* zulu = f.AddMeasurement("MA", "Zulu");
+  TMeasurement* alpha = f.AddMeasurement("MB", "alpha");
+  f.AddNode(zulu, "N1", "Z first");
+  f.AddNode(alpha, "N2", "b second");
+  f.AddNode(alpha, "N1", "a first");
+  f.Host.StatusTexts.clear();
+  rc.EngineTick();
+  ASSERT_EQ(1, enginesMade);
+  EXPECT_EQ(QStringList({"alpha/N1", "alpha/N2", "Zulu/N1_2"}), f.Fakes.Measured);
+  EXPECT_EQ(QStringList({"Engine started with 3 nodes."}), f.Host.StatusTexts.filter("Engine started"));
+  EXPECT_EQ("Idle", f.Host.StatusTexts.last());
+}
+
+TEST_F(RunControlTest, FinishedEngineIsFreedOnTheNextTickBeforeAnyNewPass) {
+  TMeasurement* m = f.AddMeasurement("MA", "A");
+  TMeasurementNode* n = f.AddNode(m, "N1", "Reading");
+  rc.EngineTick();
+  ASSERT_NE(nullptr, rc.Engine());
+  EXPECT_TRUE(rc.Engine()->Finished());
+  EXPECT_EQ(1, n->DataCount());
+
+  f.Host.StatusTexts.clear();
+  rc.EngineTick();  // frees, and ends the tick
+  EXPECT_EQ(nullptr, rc.Engine());
+  EXPECT_EQ(QStringList({"Idle"}), f.Host.StatusTexts);
+  EXPECT_EQ(1, n->DataCount());
+
+  rc.EngineTick();
+  EXPECT_EQ(2, n->DataCount());
+  EXPECT_EQ(2, enginesMade);
+}
+
+// The program's ActiveEngine: set by the run control; whoever frees it (the window at close) clears it.
+TEST_F(RunControlTest, EngineLivesInTheGivenSlot) {
+  TMeasuringEngineBase* slot = nullptr;
+  TRunControl control(f.Host, f.Clock, *f.Measurements, [&] { return f.MakeEngine(); }, &slot);
+  TMeasurement* m = f.AddMeasurement("MA", "A");
+  f.AddNode(m, "N1", "Reading");
+  control.EngineTick();
+  ASSERT_NE(nullptr, slot);
+  EXPECT_EQ(slot, control.Engine());
+  control.EngineTick();
+  EXPECT_EQ(nullptr, slot);
+  control.EngineTick();
+  ASSERT_NE(nullptr, slot);
+  delete slot;  // freed elsewhere: the run control goes on from an empty slot
+  slot = nullptr;
+  control.EngineTick();
+  EXPECT_NE(nullptr, slot);
+  delete slot;
+}
+
+TEST_F(RunControlTest, AFinishedEngineIsFreedEvenWithNoMeasurementOpen) {
+  TMeasurement* m = f.AddMeasurement("MA", "A");
+  f.AddNode(m, "N1", "Reading");
+  rc.EngineTick();
+  delete m;
+  rc.EngineTick();
+  EXPECT_EQ(nullptr, rc.Engine());
+}
+
+TEST_F(RunControlTest, NothingDueMakesNoEngine) {
+  TMeasurement* inactive = f.AddMeasurement("MA", "A");
+  inactive->Active = false;
+  f.AddNode(inactive, "N1", "Reading");
+  TMeasurement* noActiveNode = f.AddMeasurement("MB", "B");
+  f.AddNode(noActiveNode, "N1", "Off")->Active = false;
+  TMeasurementNode* finished = f.AddNode(noActiveNode, "N2", "Swept", "IS");
+  finished->SweepFinished = true;
+  rc.EngineTick();
+  EXPECT_EQ(0, enginesMade);
+  EXPECT_EQ(nullptr, rc.Engine());
+  EXPECT_EQ("Idle", f.Host.StatusTexts.last());
+}
+
+TEST_F(RunControlTest, InvalidMeasurementIsReportedOnce) {
+  struct TCase {
+    const char* what;
+    std::function<void(TEngineFixture&, TMeasurement&)> spoil;
+  };
+  const TCase cases[] = {
+      {"inactive", [](TEngineFixture&, TMeasurement& m) { m.Active = false; }},
+      {"other set-up", [](TEngineFixture&, TMeasurement& m) { m.DeviceSetup = "12"; }},
+      {"not validated", [](TEngineFixture& fx, TMeasurement&) { fx.Host.Validated = false; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEngineFixture fx;
+    TRunControl control(fx.Host, fx.Clock, *fx.Measurements, [&] { return fx.MakeEngine(); });
+    TMeasurement* m = fx.AddMeasurement("MA", "Sample 7");
+    TMeasurementNode* n = fx.AddNode(m, "N1", "Reading");
+    c.spoil(fx, *m);
+    for (int i = 0; i < 5; ++i) control.EngineTick();
+    EXPECT_EQ(QStringList({"Skipping measurement 'Sample 7' Check: Is it marked active, what is the frequency limit, "
+                           "if device setup IDs match, are devices validated"}),
+              fx.Host.LogLines);
+    EXPECT_EQ(0, n->DataCount());
+  }
+}
+
+TEST_F(RunControlTest, NodesWithoutTypeOrInstrumentAreSkipped) {
+  TMeasurement* m = f.AddMeasurement("MA", "A");
+  TMeasurementNode* noType = f.AddNode(m, "N1", "No type", "");
+  TMeasurementNode* noInstrument = f.AddNode(m, "N2", "No instrument");
+  noInstrument->Instrument.clear();
+  TMeasurementNode* timer = f.AddNode(m, "N3", "Timer", "TI");
+  timer->Instrument.clear();
+  TMeasurementNode* action = f.AddNode(m, "N4", "Action", "AU");
+  action->Instrument.clear();
+  action->AUType = "COM";
+  TMeasurementNode* fine = f.AddNode(m, "N5", "Fine");
+  rc.EngineTick();
+
+  EXPECT_EQ(0, noType->DataCount());
+  EXPECT_EQ(0, noInstrument->DataCount());
+  EXPECT_NE(-1, noType->FAM);  // it passed its rules
+  EXPECT_EQ(1, timer->DataCount());
+  EXPECT_EQ(1, action->DataCount());  // no COM routine yet: a missing point
+  EXPECT_EQ(1, fine->DataCount());
+}
+
+TEST_F(RunControlTest, FirstAndLatestRunAreStamped) {
+  TMeasurement* m = f.AddMeasurement("MA", "A");
+  TMeasurementNode* n = f.AddNode(m, "N1", "Reading");
+  const double first = f.Clock.Now();
+  Pass();
+  const double second = f.Clock.Now();
+  Pass();
+  EXPECT_EQ(first, n->FAM);
+  EXPECT_EQ(second, n->LAM);
+}
+
+TEST_F(RunControlTest, AutosaveOnTheFirstTickThenHourly) {
+  rc.EngineTick();
+  EXPECT_EQ(1, autosaves);
+  EXPECT_EQ(f.Clock.Now(), rc.LastAutosave());
+  f.Clock.Advance(std::int64_t(0.04167 * kMsPerDay) - 1000);
+  rc.EngineTick();
+  EXPECT_EQ(1, autosaves);
+  f.Clock.Advance(2000);
+  rc.EngineTick();
+  EXPECT_EQ(2, autosaves);
+}
+
+TEST_F(RunControlTest, AFailingAutosaveIsNotRetriedEveryTick) {
+  rc.Autosave = [this] {
+    ++autosaves;
+    throw std::runtime_error("disk full");
+  };
+  for (int i = 0; i < 3; ++i) rc.EngineTick();
+  EXPECT_EQ(1, autosaves);
+}
+
+TEST_F(RunControlTest, LogIsClearedEveryTenThousandTicks) {
+  for (int i = 0; i < 9999; ++i) rc.EngineTick();
+  EXPECT_EQ(0, f.Host.LogClears);
+  rc.EngineTick();
+  EXPECT_EQ(1, f.Host.LogClears);
+}
+
+TEST_F(RunControlTest, RunInfoButtons) {
+  EXPECT_EQ("Stopped", rc.Button3Click());
+  EXPECT_FALSE(f.Host.Timer);
+  EXPECT_EQ("Running", rc.Button3Click());
+  EXPECT_TRUE(f.Host.Timer);
+
+  EXPECT_EQ("Debug off", rc.ButtonDebugClick());
+  EXPECT_TRUE(rc.DebugFlag());
+  EXPECT_EQ("Debug on", rc.ButtonDebugClick());
+  EXPECT_FALSE(rc.DebugFlag());
+}
+
+TEST_F(RunControlTest, LoggingModeFromTheRadioGroup) {
+  const TLoggingMode before = LoggingMode();
+  rc.RadioGroup1Click(0);
+  EXPECT_EQ(TLoggingMode::Off, LoggingMode());
+  rc.RadioGroup1Click(7);  // no such item: unchanged
+  EXPECT_EQ(TLoggingMode::Off, LoggingMode());
+  rc.RadioGroup1Click(1);
+  EXPECT_EQ(TLoggingMode::Viewer, LoggingMode());
+  rc.RadioGroup1Click(int(before));
+}
+
+}  // namespace
+}  // namespace tyrne::test
