@@ -170,14 +170,14 @@ void TbcParser::CheckFunctionName(const QString& name, const QString& key, bool 
 void TbcParser::CreateOneParamFunc(const QString& name, TOneParamFunc func) {
   const QString key = AsciiUpper(name);
   CheckFunctionName(name, key, false);
-  MutableFunctions().Add(TFunctionTable::TKind::One, name, key, reinterpret_cast<const void*>(func));
+  MutableFunctions().Add(TFunctionTable::TKind::One, name, key, reinterpret_cast<TAnyFunc>(func));
   FDirty = true;
 }
 
 void TbcParser::CreateTwoParamFunc(const QString& name, TTwoParamFunc func) {
   const QString key = AsciiUpper(name);
   CheckFunctionName(name, key, false);
-  MutableFunctions().Add(TFunctionTable::TKind::Two, name, key, reinterpret_cast<const void*>(func));
+  MutableFunctions().Add(TFunctionTable::TKind::Two, name, key, reinterpret_cast<TAnyFunc>(func));
   FDirty = true;
 }
 
@@ -186,7 +186,7 @@ void TbcParser::CreateNParamFunc(const QString& name, TNParamFunc func, int coun
   CheckFunctionName(name, key, true);
   if (count < 1)
     throw EbcParserError(QStringLiteral("Function %1 needs at least one argument.").arg(name), name, name);
-  MutableFunctions().Add(TFunctionTable::TKind::N, name, key, reinterpret_cast<const void*>(func), count);
+  MutableFunctions().Add(TFunctionTable::TKind::N, name, key, reinterpret_cast<TAnyFunc>(func), count);
   FDirty = true;
 }
 

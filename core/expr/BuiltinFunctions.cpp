@@ -116,14 +116,14 @@ using TKind = TFunctionTable::TKind;
 struct TRaw {
   const char* name;
   TKind kind;
-  const void* func;
+  TAnyFunc func;
   int count;
   const char* text;  // signature, title and explanation separated by tabs
 };
 
 template <typename F>
-const void* Addr(F f) {
-  return reinterpret_cast<const void*>(f);
+TAnyFunc Addr(F f) {
+  return reinterpret_cast<TAnyFunc>(f);
 }
 
 TDefaultFunctions Build() {

@@ -11,5 +11,7 @@ using TOneParamFunc = NUMBER (*)(NUMBER x);
 using TTwoParamFunc = NUMBER (*)(NUMBER x, NUMBER y);
 // The argument values in order; the function reads as many as it was registered with.
 using TNParamFunc = NUMBER (*)(const NUMBER* args);
+// Any of the three, as stored in the function lists (cast back to the registered type before a call).
+using TAnyFunc = void (*)();
 
 }  // namespace tyrne

@@ -48,7 +48,7 @@ TTwoParamFunc TFunctionTable::FindTwo(QStringView key) const {
   return e ? reinterpret_cast<TTwoParamFunc>(e->func) : nullptr;
 }
 
-void TFunctionTable::Add(TKind kind, const QString& name, const QString& key, const void* func, int count) {
+void TFunctionTable::Add(TKind kind, const QString& name, const QString& key, TAnyFunc func, int count) {
   auto& list = List(kind);
   const auto it = LowerBound(list, key);
   list.insert(list.begin() + (it - list.begin()), TEntry{name, key, func, count});

@@ -17,7 +17,7 @@ class TFunctionTable {
   struct TEntry {
     QString name;  // as registered
     QString key;   // upper-cased
-    const void* func = nullptr;
+    TAnyFunc func = nullptr;
     int count = 0;  // arguments of an N-parameter function
   };
 
@@ -27,7 +27,7 @@ class TFunctionTable {
   TTwoParamFunc FindTwo(QStringView key) const;
   const TEntry* FindN(QStringView key) const { return Find(TKind::N, key); }
 
-  void Add(TKind kind, const QString& name, const QString& key, const void* func, int count = 0);
+  void Add(TKind kind, const QString& name, const QString& key, TAnyFunc func, int count = 0);
   // Removes the name from the first list (one, two, N) that holds it; false when none does.
   bool Remove(QStringView key);
   void Clear();
