@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "core/base/DelimitedText.h"
-#include "instruments/catalogue/CatalogueText.h"
+#include "core/base/TextUtil.h"
 
 // The device text is split into words like the class library's DelimitedText (blank separated,
 // double-quoted words may hold blanks). The forms it takes, by the words in order:
@@ -31,7 +31,7 @@ const QString* Word(const QStringList& words, int index) {
   return index < words.size() ? &words[index] : nullptr;
 }
 
-bool ReadNumber(const QString& text, int& value) { return catalogue::TryStrToInt(text, value); }
+bool ReadNumber(const QString& text, int& value) { return TryStrToInt(text, value); }
 
 QString NodePath(const QString& identifierWord) { return "/" + Copy(identifierWord, 4, 10).toUpper(); }
 
@@ -81,10 +81,10 @@ void ParseGPIB(const QStringList& words, TDevice& d) {
 
 void ParseLAN(const QStringList& words, TDevice& d) {
   d.InterfaceType = TDeviceInterfaceType::ditLAN;
-  d.Role = catalogue::Trim(words[0]);
-  d.IDString = catalogue::Trim(words[1]);
-  d.IPAddress = catalogue::Trim(words[2]);
-  d.Port = catalogue::Trim(words[3]);
+  d.Role = TrimLowChars(words[0]);
+  d.IDString = TrimLowChars(words[1]);
+  d.IPAddress = TrimLowChars(words[2]);
+  d.Port = TrimLowChars(words[3]);
   d.ZNodePath = NodePath(words[1]);
 }
 

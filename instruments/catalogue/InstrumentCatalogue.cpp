@@ -1,6 +1,6 @@
 #include "instruments/catalogue/InstrumentCatalogue.h"
 
-#include "instruments/catalogue/CatalogueText.h"
+#include "core/base/TextUtil.h"
 
 namespace tyrne {
 namespace {
@@ -66,7 +66,7 @@ const TLimitsEntry kImpedanceLimits[] = {
 }  // namespace
 
 QString RoleFromIDN(const QString& aIDN) {
-  const QString answer = catalogue::Trim(aIDN);
+  const QString answer = TrimLowChars(aIDN);
   QString role = "U-role " + answer.left(20).replace(u' ', u'_');
   for (const auto& k : kRoleKeywords)
     if (answer.contains(QLatin1String(k.keyword), Qt::CaseInsensitive)) role = QLatin1String(k.role);
@@ -82,7 +82,7 @@ int ReadyMask(const QString& aID) {
 bool StatusByteReady(const QString& aID, const QString& aStatusByte) {
   const int mask = ReadyMask(aID);
   int value = 0;
-  if (!catalogue::TryStrToInt(catalogue::Trim(aStatusByte), value)) value = 0;
+  if (!TryStrToInt(TrimLowChars(aStatusByte), value)) value = 0;
   return (value & mask) == mask;
 }
 

@@ -1,13 +1,12 @@
 #pragma once
-// Text helpers of the serial links: 8-bit text in the system code page (Windows-1252) and the trim that
-// removes every character of code 32 and below at both ends (blanks, CR, LF, other controls).
+// Text helpers of the serial links: 8-bit text in the system code page (Windows-1252); the trim of
+// characters of code 32 and below is core/base/TextUtil.h's TrimLowChars.
 #include <QByteArray>
 #include <QString>
 
-namespace tyrne {
+#include "core/base/TextUtil.h"
 
-QByteArray TrimLowChars(const QByteArray& text);
-QString TrimLowChars(const QString& text);
+namespace tyrne {
 
 // 8-bit text of the system code page; characters it cannot hold become "?".
 QByteArray ToAnsi(const QString& text);

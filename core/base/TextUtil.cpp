@@ -1,11 +1,11 @@
-#include "instruments/catalogue/CatalogueText.h"
+#include "core/base/TextUtil.h"
 
 #include <cstdint>
 #include <limits>
 
-namespace tyrne::catalogue {
+namespace tyrne {
 
-QString Trim(const QString& text) {
+QString TrimLowChars(const QString& text) {
   qsizetype first = 0;
   qsizetype last = text.size();
   while (first < last && text[first].unicode() <= 32) ++first;
@@ -13,8 +13,14 @@ QString Trim(const QString& text) {
   return text.mid(first, last - first);
 }
 
-// Hexadecimal prefixes, which the class library's reader also takes, are refused: device texts and
-// status bytes are decimal.
+QByteArray TrimLowChars(const QByteArray& text) {
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+  return text.mid(first, last - first);
+}
+
 bool TryStrToInt(const QString& text, int& value) {
   const qsizetype n = text.size();
   qsizetype i = 0;
@@ -38,4 +44,4 @@ bool TryStrToInt(const QString& text, int& value) {
   return true;
 }
 
-}  // namespace tyrne::catalogue
+}  // namespace tyrne
