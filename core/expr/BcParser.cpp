@@ -23,6 +23,7 @@ QString TooLongMessage(const QString& name) {
 }  // namespace
 
 TbcParser::TbcParser(TComponent* owner) : TComponent(owner) {
+  FVariables.reserve(4);
   CreateDefaultFuncs();
   CreateDefaultVars();
 }
@@ -91,14 +92,15 @@ NUMBER TbcParser::ResolveUnknownVariable(const QString& varName) {
 
 // ---- variables
 
-std::vector<TbcParser::TVariable>::iterator TbcParser::FindVariable(QStringView key) {
-  auto it = std::lower_bound(FVariables.begin(), FVariables.end(), key,
-                             [](const TVariable& v, QStringView k) { return QStringView(v.key).compare(k) < 0; });
-  return it != FVariables.end() && it->key == key ? it : FVariables.end();
+// `name` in any case: compared with the upper-cased keys without making a copy.
+std::vector<TbcParser::TVariable>::iterator TbcParser::FindVariable(QStringView name) {
+  auto it = std::lower_bound(FVariables.begin(), FVariables.end(), name,
+                             [](const TVariable& v, QStringView n) { return CompareWithUpper(v.key, n) < 0; });
+  return it != FVariables.end() && CompareWithUpper(it->key, name) == 0 ? it : FVariables.end();
 }
 
-const NUMBER* TbcParser::FindVariableCell(QStringView key) const {
-  auto it = const_cast<TbcParser*>(this)->FindVariable(key);
+const NUMBER* TbcParser::FindVariableCell(QStringView name) const {
+  auto it = const_cast<TbcParser*>(this)->FindVariable(name);
   return it != FVariables.end() ? it->cell.get() : nullptr;
 }
 
@@ -124,19 +126,19 @@ void TbcParser::CreateDefaultVars() {
 }
 
 void TbcParser::AssignVar(const QString& name, NUMBER value) {
-  auto it = FindVariable(AsciiUpper(name));
+  auto it = FindVariable(name);
   if (it != FVariables.end()) *it->cell = value;
   else CreateVar(name, value);
 }
 
 NUMBER TbcParser::GetVar(const QString& name) const {
-  const NUMBER* cell = FindVariableCell(AsciiUpper(name));
+  const NUMBER* cell = FindVariableCell(name);
   if (!cell) throw EbcParserError(QStringLiteral("Variable ") + name + QStringLiteral(" is not found."), name, name);
   return *cell;
 }
 
 void TbcParser::DeleteVar(const QString& name) {
-  auto it = FindVariable(AsciiUpper(name));
+  auto it = FindVariable(name);
   if (it == FVariables.end()) return;
   FreeParseTree();  // the tree may point at the cell
   FVariables.erase(it);
@@ -154,7 +156,7 @@ QStringList TbcParser::GetVariables() const {
   return names;
 }
 
-bool TbcParser::IsVariable(const QString& name) const { return FindVariableCell(AsciiUpper(name)) != nullptr; }
+bool TbcParser::IsVariable(const QString& name) const { return FindVariableCell(name) != nullptr; }
 
 // ---- functions
 
@@ -196,7 +198,9 @@ void TbcParser::CreateDefaultFuncs() {
     // The common case (every new evaluator): share the table built once.
     FFunctions = defaults.table;
     FFunctionsOwned = false;
-    FFunctionDesc += defaults.descriptions;
+    // Assigning shares the list; appending would copy every text.
+    if (FFunctionDesc.isEmpty()) FFunctionDesc = defaults.descriptions;
+    else FFunctionDesc += defaults.descriptions;
     FDirty = true;
     return;
   }
@@ -263,7 +267,7 @@ QStringList TbcParser::GetVariablesUsed() {
 
 bool TbcParser::IsVariableUsed(const QString& name) {
   Parse();
-  if (const NUMBER* cell = FindVariableCell(AsciiUpper(name))) return FNode->IsUsed(cell);
+  if (const NUMBER* cell = FindVariableCell(name)) return FNode->IsUsed(cell);
   if (!FOnVariableFound) return false;
   SetUnknownNameLookedFor(&name);
   const bool used = FNode->IsUsed(nullptr);

@@ -102,8 +102,8 @@ class TbcParser : public TComponent {
 
   const TFunctionTable& Functions() const;
   TFunctionTable& MutableFunctions();
-  const NUMBER* FindVariableCell(QStringView key) const;
-  std::vector<TVariable>::iterator FindVariable(QStringView key);
+  const NUMBER* FindVariableCell(QStringView name) const;  // name in any case
+  std::vector<TVariable>::iterator FindVariable(QStringView name);
   void CheckFunctionName(const QString& name, const QString& key, bool refuseN) const;
 
   bool FDirty = true;

@@ -24,6 +24,17 @@ QString AsciiUpper(QStringView text) {
   return out;
 }
 
+int CompareWithUpper(QStringView key, QStringView text) {
+  const qsizetype n = std::min(key.size(), text.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t c = text[i].unicode();
+    if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+    const char16_t k = key[i].unicode();
+    if (k != c) return k < c ? -1 : 1;
+  }
+  return key.size() < text.size() ? -1 : key.size() > text.size() ? 1 : 0;
+}
+
 std::vector<TEntry>& TFunctionTable::List(TKind kind) {
   return kind == TKind::One ? one_ : kind == TKind::Two ? two_ : n_;
 }

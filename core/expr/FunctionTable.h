@@ -44,5 +44,7 @@ class TFunctionTable {
 
 // ASCII upper case ("µ" and other non-ASCII characters stay as they are).
 QString AsciiUpper(QStringView text);
+// Compares an upper-cased key with the ASCII upper case of `text` (negative, 0, positive).
+int CompareWithUpper(QStringView key, QStringView text);
 
 }  // namespace tyrne
