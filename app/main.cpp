@@ -6,6 +6,7 @@
 
 #include "app/DialogHost.h"
 #include "app/FormMain.h"
+#include "app/RunControlHost.h"
 #include "core/base/FormatSettings.h"
 #include "core/base/Logging.h"
 #include "core/startup/Startup.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     if (!tyrne::TStartup(dialogs).Run(QCoreApplication::applicationDirPath())) return 1;
 
     tyrne::TFormMain window;
+    new tyrne::TRunControlHost(window);  // Timer1 runs the run control; a child of the window
     if (const QScreen* screen = window.screen()) window.resize(screen->availableGeometry().size());
     window.showMaximized();  // the size above holds where no window manager maximises
     return app.exec();
