@@ -204,9 +204,9 @@ TSeriesSubstitution& SeriesSubstitution() {
   return hook;
 }
 
-// Names to nodes, filled on demand and checked on every hit (the node still stands at its place in the
-// list under that name), so renamed, moved or freed nodes are never returned. One measurement at a time
-// per thread.
+// Names to nodes, filled on demand and checked on every hit (the node is still alive, still in the node
+// list and still named so), so renamed, moved or freed nodes are never returned. One measurement at a
+// time per thread.
 struct TNodeIndex {
   QPointer<const TMeasurement> measurement;
   const TMeasurement* address = nullptr;

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <cmath>
+
+#include "VariablesFixture.h"
+#include "core/base/FormatSettings.h"
+#include "core/base/Logging.h"
+#include "core/model/ActionEvaluation.h"
+
+namespace tyrne {
+namespace {
+
+using test::kNow;
+
+const double kNaN = std::nan("");
+
+// Collects the lines sent to the live viewer while it lives.
+class TLogCapture {
+ public:
+  TLogCapture() {
+    SetLogViewerSink([this](const QString&, const QString& line) { lines_ << line; });
+    SetLoggingMode(TLoggingMode::Viewer);
+    ApplyLoggingSettings();
+  }
+  ~TLogCapture() {
+    SetLoggingMode(TLoggingMode::Off);
+    ApplyLoggingSettings();
+    SetLogViewerSink(nullptr);
+  }
+  bool Has(const QString& text) const {
+    for (const QString& l : lines_)
+      if (l.contains(text)) return true;
+    return false;
+  }
+  QStringList lines_;
+};
+
+TEST(ActionValues, FurnaceValuesRoundHalvesToEvenThenTakeTheLimit) {
+  struct Case {
+    double value, max;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {1234.5, 1000, 1000}, {999.5, 1000, 1000}, {998.5, 1000, 998},   {0.5, 1000, 0},
+      {-2.5, 1000, -2},     {700, 650.5, 650},   {700, 651.5, 652},    {5, 0, 0},
+      {kNaN, 1000, kMissingActionInt},          {INFINITY, 1000, kMissingActionInt},
+      {1e30, 1000, kMissingActionInt},          {3e9, 1e12, kMissingActionInt},
+      {-3e9, 1000, kMissingActionInt},          {10, kNaN, kMissingActionInt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FurnaceActionValue(c.value, c.max), c.expected) << c.value << " / " << c.max;
+}
+
+TEST(ActionValues, BoundsAreMagnitudes) {
+  struct Case {
+    double value, bound, expected;
+  };
+  const Case cases[] = {
+      {50, 20, 20}, {-50, 20, -20}, {5, 20, 5},    {-5, 20, -5}, {0, 20, 0},
+      {50, -20, 20}, {-50, -20, -20}, {5, -20, 5}, {3, 0, 0},    {-3, 0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BoundByMagnitude(c.value, c.bound), c.expected) << c.value << " / " << c.bound;
+  EXPECT_TRUE(std::isnan(BoundByMagnitude(kNaN, 20)));
+  EXPECT_TRUE(std::isnan(BoundByMagnitude(5, kNaN)));
+}
+
+class ActionNode : public ::testing::Test {
+ protected:
+  TMeasurementNode& Furnace(std::initializer_list<TMeasurementResult> points, const QString& e1, const QString& e2) {
+    TMeasurementNode& n = f.AddNode("N1", "AU", points, "Furnace");
+    n.AF1Expression = e1;
+    n.AF2Expression = e2;
+    n.AF1Max = 1000;
+    n.AF2Max = 10;
+    return n;
+  }
+  test::TVariablesFixture f;
+};
+
+TEST_F(ActionNode, FurnaceSetpointAndChangeFlag) {
+  struct Case {
+    const char* what;
+    std::initializer_list<TMeasurementResult> points;
+    const char* e1;
+    const char* e2;
+    int af1, af2;
+    double af3;
+  };
+  const Case cases[] = {
+      {"no points: always send", {}, "1234.5", "2.5", 1000, 2, 1.0},
+      {"no points, values equal to -1", {}, "-1", "-1", -1, -1, 1.0},
+      {"newest point holds the values", {{kNow - 1, 1, 1, 0}, {kNow, 999, 2, 0}}, "998.5", "2", 998, 2, 1.0},
+      {"same values confirmed", {{kNow - 1, 1, 1, 0}, {kNow, 998, 2, 1}}, "998.5", "2", 998, 2, 0},
+      {"same values, not confirmed", {{kNow, 998, 2, -1}}, "998.5", "2", 998, 2, 1.0},
+      {"ramp rate changed", {{kNow, 998, 2, 1}}, "998", "3", 998, 3, 1.0},
+      {"newest missing values: older ones count", {{kNow - 1, 500, 4, 1}, {kNow, kNaN, kNaN, 1}}, "500", "4", 500, 4, 0},
+      {"values from the node itself", {{kNow - 1, 1, 1, 0}, {kNow, 400.5, 4, 1}}, "$N1.AF1", "$N1.AF2*2", 400, 8, 1.0},
+  };
+  for (const auto& c : cases) {
+    test::TVariablesFixture local;
+    TMeasurementNode& n = local.AddNode("N1", "AU", c.points, "Furnace");
+    n.AF1Expression = c.e1;
+    n.AF2Expression = c.e2;
+    n.AF1Max = 1000;
+    n.AF2Max = 10;
+    UtilityEvaluate(n, local.Clock());
+    EXPECT_EQ(n.AF1Value, c.af1) << c.what;
+    EXPECT_EQ(n.AF2Value, c.af2) << c.what;
+    EXPECT_EQ(n.AF3Value, c.af3) << c.what;
+    EXPECT_EQ(n.AFTime, kNow) << c.what;
+  }
+}
+
+TEST_F(ActionNode, FailedFurnaceExpressionIsNeverSent) {
+  TLogCapture log;
+  TMeasurementNode& n = Furnace({{kNow, 500, 4, 1}}, "$N9.V1", "3");
+  UtilityEvaluate(n, f.Clock());
+  EXPECT_EQ(n.AF1Value, kMissingActionInt);  // not 0: the furnace must not be driven to 0 degrees
+  EXPECT_TRUE(IsMissingActionValue(n.AF1Value));
+  EXPECT_EQ(n.AF2Value, 3);
+  EXPECT_EQ(n.AF3Value, 0);  // nothing to send
+  EXPECT_TRUE(log.Has("holds no value for the setpoint"));
+  EXPECT_TRUE(log.Has("Exception class name"));  // the evaluation message
+  EXPECT_TRUE(log.Has("Furnace Requires new setpoint: 0"));
+
+  n.AF1Expression = "100";
+  n.AF2Expression = "";
+  UtilityEvaluate(n, f.Clock());
+  EXPECT_EQ(n.AF1Value, 100);
+  EXPECT_EQ(n.AF2Value, kMissingActionInt);
+  EXPECT_EQ(n.AF3Value, 0);
+}
+
+TEST_F(ActionNode, EvaluatesAtTheNewestIndexOfAllActiveNodes) {
+  f.AddNode("N2", "M2", {{kNow, 1, 0, 0}, {kNow, 2, 0, 0}, {kNow, 3, 0, 0}});
+  TMeasurementNode& n = f.AddNode("N1", "AU", {}, "Flow");
+  n.AM1Expression = "$N2.V1+$I";
+  n.AM1Max = 100;
+  UtilityEvaluate(n, f.Clock());
+  EXPECT_EQ(n.AM1Value, 5.0f);
+}
+
+TEST_F(ActionNode, GPIBValuesBoundedAndFilledIntoTheCode) {
+  TMeasurementNode& n = f.AddNode("N1", "AU", {}, "GPIB");
+  n.AG1Expression = "-50";
+  n.AG2Expression = "50";
+  n.AG3Expression = "7.25";
+  n.AG1Max = 20;
+  n.AG2Max = -20;  // a negative bound still bounds by its magnitude
+  n.AG3Max = 100;
+  n.AG1Format = "0.0";
+  n.AG2Format = "0,00";
+  n.AG3Format = "0.000";
+  n.AGGPIBCode = "SOUR:VOLT $AG1;CURR $AG2;X $AG3;$AG1";
+  {
+    TScopedFormatSettings comma(',');
+    UtilityEvaluate(n, f.Clock());
+  }
+  EXPECT_EQ(n.AG1Value, -20);
+  EXPECT_EQ(n.AG2Value, 20);
+  EXPECT_EQ(n.AG3Value, 7.25);
+  EXPECT_EQ(n.AGGPIBEvaluated, "SOUR:VOLT -20.0;CURR 20,00;X 7.250;-20.0");
+  EXPECT_EQ(n.GetAGTime(), kNow);
+}
+
+TEST_F(ActionNode, GPIBCodeWithAMissingValueIsHeldBack) {
+  TLogCapture log;
+  TMeasurementNode& n = f.AddNode("N1", "AU", {}, "GPIB");
+  n.AG1Expression = "5";
+  n.AG2Expression = "$N9.V1";
+  n.AG1Max = n.AG2Max = 20;
+  n.AG1Format = n.AG2Format = "0.0";
+  n.AGGPIBCode = "SOUR:VOLT $AG1";
+  UtilityEvaluate(n, f.Clock());
+  EXPECT_TRUE(std::isnan(n.AG2Value));
+  EXPECT_EQ(n.AGGPIBEvaluated, "SOUR:VOLT 5.0");  // $AG2 is not used
+
+  n.AGGPIBCode = "SOUR:VOLT $AG1;CURR $AG2";
+  UtilityEvaluate(n, f.Clock());
+  EXPECT_EQ(n.AGGPIBEvaluated, "");
+  EXPECT_FALSE(n.AGGPIBEvaluated.contains("NAN", Qt::CaseInsensitive));
+  EXPECT_TRUE(log.Has("$AG2 holds no value"));
+}
+
+TEST_F(ActionNode, FlowSetpointAndChangeFlag) {
+  struct Case {
+    const char* what;
+    std::initializer_list<TMeasurementResult> points;
+    const char* expression;
+    float am1;
+    int am3b;
+  };
+  const Case cases[] = {
+      {"no points", {}, "1.5", 1.5f, 1},
+      {"limit", {}, "20", 10.0f, 1},
+      {"equals the newest set point", {{kNow, 1.5, kNaN, 0}}, "1.5", 1.5f, 0},
+      {"an older one counts when the newest is missing", {{kNow - 1, 1.5, 0, 0}, {kNow, kNaN, kNaN, kNaN}}, "1.5", 1.5f, 0},
+      {"differs", {{kNow, 1.25, kNaN, 0}}, "1.5", 1.5f, 1},
+      {"not confirmed", {{kNow, 1.5, kNaN, -1}}, "1.5", 1.5f, 1},
+      {"single precision", {{kNow, double(0.1f), kNaN, 0}}, "0.1", 0.1f, 0},
+  };
+  for (const auto& c : cases) {
+    test::TVariablesFixture local;
+    TMeasurementNode& n = local.AddNode("N1", "AU", c.points, "Flow");
+    n.AM1Expression = c.expression;
+    n.AM1Max = 10;
+    UtilityEvaluate(n, local.Clock());
+    EXPECT_EQ(n.AM1Value, c.am1) << c.what;
+    EXPECT_EQ(n.AM3B, c.am3b) << c.what;
+    EXPECT_EQ(n.AMTime, kNow) << c.what;
+  }
+}
+
+TEST_F(ActionNode, FailedFlowAndSerialValuesStayMissing) {
+  TLogCapture log;
+  TMeasurementNode& flow = f.AddNode("N1", "AU", {{kNow, 2, kNaN, 0}}, "Flow");
+  flow.AM1Expression = "1/0";
+  flow.AM1Max = 10;
+  UtilityEvaluate(flow, f.Clock());
+  EXPECT_TRUE(std::isnan(flow.AM1Value));
+  EXPECT_EQ(flow.AM3B, 0);
+  EXPECT_TRUE(log.Has("holds no setpoint"));
+
+  TMeasurementNode& com = f.AddNode("N2", "AU", {}, "COM");
+  com.AUCOMExpression = "$N1.V1*3";
+  UtilityEvaluate(com, f.Clock());
+  EXPECT_EQ(com.AUCOMValue, 6);
+  com.AUCOMExpression = "$N9.V1";
+  UtilityEvaluate(com, f.Clock());
+  EXPECT_TRUE(std::isnan(com.AUCOMValue));
+}
+
+TEST_F(ActionNode, OtherNodesAndActionTypesAreLeftAlone) {
+  TMeasurementNode& m2 = f.AddNode("N1", "M2");
+  m2.AUType = "Furnace";
+  m2.AF1Expression = "500";
+  m2.AF1Max = 1000;
+  UtilityEvaluate(m2, f.Clock());
+  EXPECT_EQ(m2.AF1Value, 0);
+  EXPECT_EQ(m2.AFTime, 0);
+  TMeasurementNode& other = f.AddNode("N2", "AU", {}, "Something");
+  UtilityEvaluate(other, f.Clock());
+  EXPECT_EQ(other.AFTime, 0);
+  EXPECT_EQ(other.AMTime, 0);
+}
+
+TEST_F(ActionNode, GPIB1AlwaysWrittenWithADot) {
+  struct Case {
+    const char* expression;
+    double bound;
+    int a, b;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"", 100, 6, 2, 0, "0.00000E+00"},   // no expression: the placeholder is 0
+      {"15", 100, 6, 2, 15, "1.50000E+01"},
+      {"15", 10, 6, 2, 10, "1.00000E+01"},
+      {"15", -10, 6, 2, 10, "1.00000E+01"},
+      {"-50", 20, 6, 2, -20, "-2.00000E+01"},
+      {"0.00125", 1, 3, 3, 0.00125, "1.25E-003"},
+      {"15", 0, 6, 2, 0, "0.00000E+00"},   // the creation bound 0 ties everything to 0
+  };
+  for (QChar separator : {QChar('.'), QChar(',')}) {
+    TScopedFormatSettings settings(separator);
+    for (const auto& c : cases) {
+      test::TVariablesFixture local;
+      TMeasurementNode& n = local.AddNode("N1", "M2");
+      n.AGPIB1Expression = c.expression;
+      n.AGPIB1Bound = c.bound;
+      n.AGPIB1FormatA = c.a;
+      n.AGPIB1FormatB = c.b;
+      GPIBExpressionEvaluate(n, local.Clock());
+      EXPECT_EQ(n.AGPIB1, c.value) << c.expression;
+      EXPECT_EQ(n.AGPIB1S, c.text) << c.expression << " under " << separator.toLatin1();
+    }
+  }
+}
+
+TEST_F(ActionNode, FailedGPIB1IsNeverFormatted) {
+  TLogCapture log;
+  TMeasurementNode& n = f.AddNode("N1", "M2");
+  n.AGPIB1Expression = "$N1.V1";  // the empty node has no value
+  n.AGPIB1Bound = 100;
+  n.AGPIB1S = "old";
+  GPIBExpressionEvaluate(n, f.Clock());
+  EXPECT_TRUE(std::isnan(n.AGPIB1));
+  EXPECT_EQ(n.AGPIB1S, "");
+  EXPECT_TRUE(log.Has("$GPIB1 expression *** ***"));
+  EXPECT_TRUE(log.Has("$GPIB1 of  holds no value"));
+  EXPECT_FALSE(log.Has("tied to bounds"));
+
+  n.AGPIB1Expression = "15";
+  GPIBExpressionEvaluate(n, f.Clock());
+  EXPECT_TRUE(log.Has("$GPIB1 value tied to bounds: 15"));
+}
+
+TEST_F(ActionNode, NodeWithoutMeasurementStillEvaluatesConstants) {
+  TMeasurementNode n;
+  n.NodeType = "AU";
+  n.AUType = "COM";
+  n.AUCOMExpression = "2*3";
+  UtilityEvaluate(n, f.Clock());
+  EXPECT_EQ(n.AUCOMValue, 6);
+  n.AUCOMExpression = "$N1.V1";
+  UtilityEvaluate(n, f.Clock());
+  EXPECT_TRUE(std::isnan(n.AUCOMValue));
+}
+
+}  // namespace
+}  // namespace tyrne
