@@ -18,55 +18,55 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-void AppendGeneralFloat(std::string& out, double value, char sep) {
-  if (std::isnan(value)) { out += "NAN"; return; }
-  if (std::isinf(value)) { out += value > 0 ? "INF" : "-INF"; return; }
-  if (value == 0) { out += '0'; return; }
+// Longest number text: "-" + 15 digits + separator + "E-324" fits easily.
+constexpr int kMaxNumberText = 32;
+
+// Writes the number at `out` and returns the end.
+char* WriteGeneralFloat(char* out, double value, char sep) {
+  if (std::isnan(value)) return std::copy_n("NAN", 3, out);
+  if (std::isinf(value)) return value > 0 ? std::copy_n("INF", 3, out) : std::copy_n("-INF", 4, out);
+  if (value == 0) {
+    *out = '0';
+    return out + 1;
+  }
   constexpr int kPrecision = 15;
   char buf[40];
   const double mag = std::fabs(value);
+  // d.dddddddddddddde±XX: the exact binary value rounded to 15 significant digits.
   const auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, kPrecision - 1);
-  char* const e = static_cast<char*>(std::memchr(buf, 'e', size_t(res.ptr - buf)));
+  const char* const e = static_cast<const char*>(std::memchr(buf, 'e', size_t(res.ptr - buf)));
   int exp = 0;
-  {
-    const char* q = e + 1;
-    const bool neg = *q == '-';
-    if (*q == '-' || *q == '+') ++q;
-    std::from_chars(q, res.ptr, exp);
-    if (neg) exp = -exp;
-  }
-  char digits[kPrecision + 1];
+  std::from_chars(e[1] == '+' ? e + 2 : e + 1, res.ptr, exp);
+  char digits[kPrecision];
   int nd = 0;
   for (const char* q = buf; q < e; ++q)
     if (*q != '.') digits[nd++] = *q;
   while (nd > 1 && digits[nd - 1] == '0') --nd;
-  if (value < 0) out += '-';
+  if (value < 0) *out++ = '-';
   if (exp < kPrecision && static_cast<long double>(mag) >= 1e-5L) {
     if (exp >= 0) {
       const int intDigits = exp + 1;
-      for (int i = 0; i < intDigits; ++i) out += i < nd ? digits[i] : '0';
+      for (int i = 0; i < intDigits; ++i) *out++ = i < nd ? digits[i] : '0';
       if (nd > intDigits) {
-        out += sep;
-        out.append(digits + intDigits, size_t(nd - intDigits));
+        *out++ = sep;
+        out = std::copy(digits + intDigits, digits + nd, out);
       }
     } else {
-      out += '0';
-      out += sep;
-      out.append(size_t(-exp - 1), '0');
-      out.append(digits, size_t(nd));
+      *out++ = '0';
+      *out++ = sep;
+      out = std::fill_n(out, -exp - 1, '0');
+      out = std::copy(digits, digits + nd, out);
     }
-  } else {
-    out += digits[0];
-    if (nd > 1) {
-      out += sep;
-      out.append(digits + 1, size_t(nd - 1));
-    }
-    out += 'E';
-    if (exp < 0) out += '-';
-    char eb[8];
-    const auto er = std::to_chars(eb, eb + sizeof eb, std::abs(exp));
-    out.append(eb, size_t(er.ptr - eb));
+    return out;
   }
+  *out++ = digits[0];
+  if (nd > 1) {
+    *out++ = sep;
+    out = std::copy(digits + 1, digits + nd, out);
+  }
+  *out++ = 'E';
+  if (exp < 0) *out++ = '-';
+  return std::to_chars(out, out + 8, std::abs(exp)).ptr;
 }
 
 bool IsSeparatorChar(char16_t c) { return c <= 32; }
@@ -182,21 +182,26 @@ QString Preview(std::u16string_view text) {
 QString DataPointsToText(const std::vector<TMeasurementResult>& points, QChar decimalSeparator) {
   if (points.empty()) return QString();
   const char sep = decimalSeparator.unicode() < 128 ? char(decimalSeparator.unicode()) : '.';
-  std::string out;
-  out.reserve(points.size() * 72);
-  bool first = true;
+  // Room for the longest texts; the pages past the end of what is written are never touched.
+  QString text(qsizetype(points.size()) * 4 * (kMaxNumberText + 1), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  const auto put = [&out, sep](double value) {
+    char buf[kMaxNumberText];
+    const char* const end = WriteGeneralFloat(buf, value, sep);
+    out = std::copy(static_cast<const char*>(buf), end, out);
+  };
   for (const TMeasurementResult& pt : points) {
-    if (!first) out += '!';
-    first = false;
-    AppendGeneralFloat(out, pt.Time, sep);
-    out += '/';
-    AppendGeneralFloat(out, pt.Value1, sep);
-    out += '/';
-    AppendGeneralFloat(out, pt.Value2, sep);
-    out += '/';
-    AppendGeneralFloat(out, pt.Value3, sep);
+    put(pt.Time);
+    *out++ = u'/';
+    put(pt.Value1);
+    *out++ = u'/';
+    put(pt.Value2);
+    *out++ = u'/';
+    put(pt.Value3);
+    *out++ = u'!';
   }
-  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+  text.truncate(qsizetype(out - reinterpret_cast<char16_t*>(text.data())) - 1);  // no "!" after the last
+  return text;
 }
 
 std::vector<TMeasurementResult> DataPointsFromText(const QString& text) {

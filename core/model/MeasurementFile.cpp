@@ -1,6 +1,7 @@
 // The file side of a measurement: the texts into which nodes and graphs are written, the save, the
 // rebuilding of nodes and graphs from those texts, and the one loading function that opens a file whole.
 #include <cmath>
+#include <vector>
 #include <memory>
 
 #include "core/base/Common.h"
@@ -18,8 +19,6 @@ namespace {
 // Bounds on what a measurement file may hold (its size is bounded by the text file reader).
 constexpr int kMaxNodes = 2000;
 constexpr int kMaxGraphs = 1000;
-
-const QString kStarMarker = QStringLiteral(u"#\u00A4%&%\u00A4#_001");
 
 const char* const kNodesFailed =
     "Loading nodes from the measurement file failed. The file may be corrupt, or is incompatible (newer?) "
@@ -51,14 +50,27 @@ qsizetype NodeTextEnd(const QString& text, qsizetype from) {
 
 }  // namespace
 
+// Node texts are megabytes long: the component texts are made first, then encoded straight into a buffer
+// of the final size, each freed once written.
 void TMeasurement::MakeNodesAsString() {
-  QString text;
+  const int count = NodeCount();
+  std::vector<QString> texts;
+  texts.reserve(size_t(count));
+  qsizetype length = count > 0 ? count - 1 : 0;
   qint64 points = 0;
-  for (int i = 0; i < NodeCount(); ++i) {
+  for (int i = 0; i < count; ++i) {
     const TMeasurementNode* node = Node(i);
-    if (i > 0) text += QLatin1Char('*');
-    text += node->AsText();
+    texts.push_back(ComponentToString(node));
+    length += EncodedNodeTextLength(texts.back());
     points += node->DataCount();
+  }
+  NodesAsString = QString();
+  QString text(length, Qt::Uninitialized);
+  QChar* out = text.data();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) *out++ = u'*';
+    out = EncodeNodeTextTo(texts[i], out);
+    texts[i] = QString();
   }
   NodesAsString = std::move(text);
   AmountOfData = points > INT32_MAX ? INT32_MAX : int(points);
@@ -100,8 +112,9 @@ bool TMeasurement::Save(const QString& fileName, IHost* host) {
   return true;
 }
 
-// The "*CLS" and "*RST" of older files are marked in each node text as it is cut off, which is what
-// marking them in the whole remaining text before every cut would give, without rescanning that text.
+// Node texts are cut off the front one at a time; the unmarked "*CLS" and "*RST" of older files are
+// protected while cutting (NodeTextEnd) and in each cut text (DecodeCutNodeText), which is what marking
+// them in the whole remaining text before every cut gives, without rescanning that text per node.
 bool TMeasurement::RetrieveNodesFromDataString(IHost* host) {
   const QString method = QStringLiteral("RetrieveNodesFromDataString");
   LogMeasurement().EnterMethod(method);
@@ -113,13 +126,11 @@ bool TMeasurement::RetrieveNodesFromDataString(IHost* host) {
   bool ok = true;
   while (pos < length) {
     const qsizetype end = NodeTextEnd(text, pos);
-    QString nodeText = text.mid(pos, end - pos);
+    const QString nodeText = DecodeCutNodeText(QStringView(text).mid(pos, end - pos));
     pos = end < length ? end + 1 : length;
-    nodeText.replace(QLatin1String("*CLS"), kStarMarker + QLatin1String("CLS"));
-    nodeText.replace(QLatin1String("*RST"), kStarMarker + QLatin1String("RST"));
     try {
       if (++count > kMaxNodes) throw EReadError(QStringLiteral("More than %1 nodes").arg(kMaxNodes).toStdString());
-      std::unique_ptr<TMeasurementNode> node(TMeasurementNode::FromDecodedText(DecodeNodeText(nodeText)));
+      std::unique_ptr<TMeasurementNode> node(TMeasurementNode::FromDecodedText(nodeText));
       nodes_->InsertComponent(node.get());
       node->SetMeasurement(this);
       node.release();

@@ -1,5 +1,6 @@
 #include "core/model/MeasurementNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -172,23 +173,78 @@ void TMeasurementNode::SwitchData(TDevice& device) const {
   if (ok) device.EOS = eos;
 }
 
-QString EncodeNodeText(const QString& componentText) {
-  QString s = componentText;
-  s.replace(QLatin1Char('*'), kMarkStar);
-  s.replace(QLatin1Char('"'), kMarkDoubleQuote);
-  s.replace(QLatin1Char('\''), kMarkSingleQuote);
-  return s;
+namespace {
+bool IsMarkedChar(QChar c) { return c == u'*' || c == u'"' || c == u'\''; }
+}  // namespace
+
+qsizetype EncodedNodeTextLength(QStringView componentText) {
+  return componentText.size() +
+         std::count_if(componentText.begin(), componentText.end(), IsMarkedChar) * (kMarkStar.size() - 1);
 }
 
-QString DecodeNodeText(const QString& nodeText) {
-  QString s = nodeText;
-  s.replace(QLatin1String("#####2"), QLatin1String("\""));
-  s.replace(QLatin1String("#####1"), QLatin1String("*"));
-  s.replace(QLatin1String("#####"), QLatin1String("*"));
-  s.replace(kMarkStar, QLatin1String("*"));
-  s.replace(kMarkDoubleQuote, QLatin1String("\""));
-  s.replace(kMarkSingleQuote, QLatin1String("'"));
-  return s;
+QChar* EncodeNodeTextTo(QStringView componentText, QChar* out) {
+  const qsizetype markerLength = kMarkStar.size();
+  const QChar* const end = componentText.end();
+  for (const QChar* p = componentText.begin(); p < end;) {
+    const QChar* run = std::find_if(p, end, IsMarkedChar);
+    out = std::copy(p, run, out);
+    if (run == end) break;
+    const QString& marker = *run == u'*' ? kMarkStar : *run == u'"' ? kMarkDoubleQuote : kMarkSingleQuote;
+    out = std::copy(marker.constData(), marker.constData() + markerLength, out);
+    p = run + 1;
+  }
+  return out;
+}
+
+QString EncodeNodeText(const QString& componentText) {
+  const qsizetype length = EncodedNodeTextLength(componentText);
+  if (length == componentText.size()) return componentText;
+  QString out(length, Qt::Uninitialized);
+  EncodeNodeTextTo(componentText, out.data());
+  return out;
+}
+
+// The markers of older files first, in their order; they are rare, so a text without "#####" skips them.
+// The current markers then go in one pass: they cannot overlap one another, and what replaces one cannot
+// form another, so one pass gives what three replacements in turn would.
+QString DecodeNodeText(QStringView nodeText) {
+  QString older;
+  if (nodeText.contains(QLatin1String("#####"))) {
+    older = nodeText.toString();
+    older.replace(QLatin1String("#####2"), QLatin1String("\""));
+    older.replace(QLatin1String("#####1"), QLatin1String("*"));
+    older.replace(QLatin1String("#####"), QLatin1String("*"));
+    nodeText = older;
+  }
+  const QStringView prefix = QStringView(kMarkStar).chopped(1);  // the markers differ in their last digit
+  const qsizetype markerLength = kMarkStar.size();
+  qsizetype at = nodeText.indexOf(prefix);
+  if (at < 0) return older.isNull() ? nodeText.toString() : older;
+  QString out;
+  out.reserve(nodeText.size());
+  qsizetype from = 0;
+  while (at >= 0) {
+    const char16_t digit = at + markerLength <= nodeText.size() ? nodeText[at + markerLength - 1].unicode() : 0;
+    const char16_t plain = digit == u'1' ? u'*' : digit == u'2' ? u'"' : digit == u'3' ? u'\'' : 0;
+    if (plain) {
+      out.append(nodeText.mid(from, at - from));
+      out.append(QChar(plain));
+      from = at + markerLength;
+    }
+    at = nodeText.indexOf(prefix, plain ? from : at + 1);
+  }
+  out.append(nodeText.mid(from));
+  return out;
+}
+
+// Marking "*CLS" and "*RST" and decoding gives them back unchanged unless "####" stands before one (the
+// marker then completes an older marker), so only texts with "####" are marked first.
+QString DecodeCutNodeText(QStringView nodeText) {
+  if (!nodeText.contains(QLatin1String("####"))) return DecodeNodeText(nodeText);
+  QString marked = nodeText.toString();
+  marked.replace(QLatin1String("*CLS"), kMarkStar + QLatin1String("CLS"));
+  marked.replace(QLatin1String("*RST"), kMarkStar + QLatin1String("RST"));
+  return DecodeNodeText(marked);
 }
 
 namespace {

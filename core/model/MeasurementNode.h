@@ -2,6 +2,7 @@
 // A node of a measurement: one channel with its instrument, switching, rules, action settings and data points.
 #include <QPointer>
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 #include "core/base/Clock.h"
@@ -267,7 +268,14 @@ class TMeasurementNode : public TComponent {
 
 // The node text form of a component text, and the way back (also for the markers of older files).
 QString EncodeNodeText(const QString& componentText);
-QString DecodeNodeText(const QString& nodeText);
+// The parts of EncodeNodeText, for joining node texts without copies: the length of the encoded text, and
+// the encoded text written at `out` (returns its end).
+qsizetype EncodedNodeTextLength(QStringView componentText);
+QChar* EncodeNodeTextTo(QStringView componentText, QChar* out);
+QString DecodeNodeText(QStringView nodeText);
+// A node text as cut from a measurement file: the unmarked instrument commands "*CLS" and "*RST" of older
+// files are marked, then the text is decoded.
+QString DecodeCutNodeText(QStringView nodeText);
 
 // The caption of value column 1..3 for a node type (and action type); `caption` for other types.
 QString NodeColumnCaptions(int column, const QString& nodeType, const QString& auType, const QString& caption);

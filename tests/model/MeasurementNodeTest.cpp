@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 
 #include "core/base/Clock.h"
 #include "core/base/FormatSettings.h"
+#include "core/base/PropertyCopy.h"
 #include "core/model/MeasurementNode.h"
 #include "platform/ComponentStreaming.h"
 #include "tests/common/RecordingHost.h"
@@ -117,6 +119,31 @@ TEST(MeasurementNode, DecodesCurrentAndOlderMarkers) {
   for (const auto& c : cases) EXPECT_EQ(c.decoded, DecodeNodeText(c.text)) << c.text.toStdString();
 }
 
+// The decoding works in one pass where it can; it must give what the documented replacements, done one
+// after the other over the whole text, give.
+TEST(MeasurementNode, DecodingMatchesReplacementsInTurn) {
+  const QString m1 = QStringLiteral(u"#\u00A4%&%\u00A4#_001"), m2 = QStringLiteral(u"#\u00A4%&%\u00A4#_002"),
+                m3 = QStringLiteral(u"#\u00A4%&%\u00A4#_003");
+  const auto inTurn = [&](QString s, bool cut) {
+    if (cut) {
+      s.replace("*CLS", m1 + "CLS");
+      s.replace("*RST", m1 + "RST");
+    }
+    s.replace("#####2", "\"").replace("#####1", "*").replace("#####", "*");
+    return s.replace(m1, "*").replace(m2, "\"").replace(m3, "'");
+  };
+  const QString tokens[] = {"#",  "##", "####", "#####", "1",  "2",  "3",  "*",  "*CLS", "*RST", "CLS", m1,
+                            m2,   m3,   QStringLiteral(u"#\u00A4%&%\u00A4#_00"), QStringLiteral(u"\u00A4"), "x", "'", "\""};
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> pick(0, int(std::size(tokens)) - 1), count(1, 12);
+  for (int i = 0; i < 20000; ++i) {
+    QString s;
+    for (int n = count(rng); n > 0; --n) s += tokens[pick(rng)];
+    ASSERT_EQ(inTurn(s, false), DecodeNodeText(s)) << s.toStdString();
+    ASSERT_EQ(inTurn(s, true), DecodeCutNodeText(s)) << s.toStdString();
+  }
+}
+
 // Older node texts name the node by a Name line under a header with the class only.
 TEST(MeasurementNode, ReadsOlderNodeForm) {
   std::unique_ptr<TMeasurementNode> node(TMeasurementNode::FromDecodedText(
@@ -137,6 +164,24 @@ TEST(MeasurementNode, RefusesOtherTexts) {
     SCOPED_TRACE(text);
     EXPECT_THROW(delete TMeasurementNode::FromDecodedText(text), std::exception);
   }
+}
+
+// The measuring thread works on copies made by property: everything but the name and the points comes
+// along, the raw time stamps and both names of the shared values included.
+TEST(MeasurementNode, PropertyCopyCarriesTheWholeState) {
+  TMeasurementNode source, copy;
+  source.SetName("N4");
+  test::FillNode(source, 4);
+  source.FAM = 45000.25;
+  copy.SetName("N9");
+  CopyPublishedProperties(&source, &copy);
+  EXPECT_EQ("N9", copy.Name());
+  EXPECT_EQ(0, copy.DataCount());
+  EXPECT_EQ(45000.25, copy.FAM);
+  EXPECT_EQ(source.AFTime, copy.AFTime);
+  EXPECT_EQ(source.P1SetValue, copy.P1SetValue);
+  copy.SetDataString(source.DataString());
+  test::ExpectSameProperties(source, copy);
 }
 
 TEST(MeasurementNodeData, MissingPointOutsideTheData) {
