@@ -93,9 +93,22 @@ void BM_SubstituteRules(benchmark::State& state) {
   });
 }
 
+// Each rule alone, on the largest measurement.
+void BM_SubstituteOneRule(benchmark::State& state) {
+  const std::unique_ptr<TMeasurement> m = MakeMeasurement(200);
+  tyrne::TVirtualClock clock(kStart + kPoints * kStep);
+  const QString rule = QString::fromLatin1(kRules[state.range(0)]);
+  state.SetLabel(kRules[state.range(0)]);
+  for (auto _ : state) {
+    QString text = tyrne::SubstituteVariables(*m, kPoints - 1, rule, clock);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
 // The second argument only keeps the baselines of the two benchmarks apart.
 BENCHMARK(BM_EvaluateRules)->Args({5, 1})->Args({50, 1})->Args({200, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubstituteRules)->Args({5, 2})->Args({50, 2})->Args({200, 2})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SubstituteOneRule)->DenseRange(0, int(std::size(kRules)) - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

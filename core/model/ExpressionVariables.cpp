@@ -260,18 +260,25 @@ double ToDouble(NUMBER v) {
 
 void SubstituteIndexVariables(QString& text, int index, TDateTime now) {
   struct TPower {
-    int exponent;
+    QLatin1StringView divided, multiplied;
+    int zeros;
     double factor;
   };
-  static const TPower kPowers[] = {{12, 1e12}, {9, 1e9}, {6, 1e6}, {5, 1e5}, {4, 1e4}, {3, 1e3}, {2, 1e2}, {1, 1e1}};
+  static const TPower kPowers[] = {
+      {L("$I.12"), L("$I12"), 12, 1e12}, {L("$I.9"), L("$I9"), 9, 1e9}, {L("$I.6"), L("$I6"), 6, 1e6},
+      {L("$I.5"), L("$I5"), 5, 1e5},     {L("$I.4"), L("$I4"), 4, 1e4}, {L("$I.3"), L("$I3"), 3, 1e3},
+      {L("$I.2"), L("$I2"), 2, 1e2},     {L("$I.1"), L("$I1"), 1, 1e1},
+  };
+  // Each replacement in the fixed order; the number texts are made only for variables that occur.
   if (text.contains(L("$I"), Qt::CaseInsensitive)) {
     for (const TPower& p : kPowers)
-      text.replace("$I." + QString::number(p.exponent), FloatToStrDot(double(index) / p.factor), Qt::CaseInsensitive);
+      if (text.contains(p.divided, Qt::CaseInsensitive))
+        text.replace(p.divided, FloatToStrDot(double(index) / p.factor), Qt::CaseInsensitive);
     // Exact products: the index's digits followed by the zeros.
     const QString digits = QString::number(index);
     for (const TPower& p : kPowers)
-      text.replace("$I" + QString::number(p.exponent), index == 0 ? digits : digits + QString(p.exponent, '0'),
-                   Qt::CaseInsensitive);
+      if (text.contains(p.multiplied, Qt::CaseInsensitive))
+        text.replace(p.multiplied, index == 0 ? digits : digits + QString(p.zeros, '0'), Qt::CaseInsensitive);
     text.replace(L("$I"), digits, Qt::CaseInsensitive);
   }
   if (text.contains(L("$TIME"), Qt::CaseInsensitive)) text.replace(L("$TIME"), FloatToStrDot(now), Qt::CaseInsensitive);
