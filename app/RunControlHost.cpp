@@ -20,13 +20,14 @@ TRunControlHost::TRunControlHost(TFormMain& window, IClock* clock)
   IClock* used = clock ? clock : &SystemClock();
   TFormMain* form = &window;
   TMeasureRoutines* routines = routines_.get();
-  auto factory = [form, used, routines] {
+  auto factory = [this, form, used, routines] {
     TEngineEnvironment env;
     env.Clock = used;
     env.Host = form;
     env.Measurements = form->MeasurementsList;
     env.Routines = routines;
-    // The graph series updates join here once measurements have graphs.
+    env.UpdateSeries = UpdateSeries;
+    env.UpdateSeriesSweeps = UpdateSeriesSweeps;
     return std::make_unique<TMeasuringEngine>(env);
   };
   runControl_ = std::make_unique<TRunControl>(window, *used, *window.MeasurementsList, factory, &ActiveEngine);

@@ -2,6 +2,7 @@
 // The run control on the main window: Timer1's tick runs its scheduling step, and the Run info tab gets
 // its "Running", "Log event" and "Debug off" buttons. Made once, right after the window; a child of it.
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -11,6 +12,7 @@ namespace tyrne {
 class IClock;
 class TFormMain;
 class TMeasureRoutines;
+class TMeasurement;
 class TRunControl;
 
 class TRunControlHost : public QObject {
@@ -23,6 +25,11 @@ class TRunControlHost : public QObject {
   TRunControl& RunControl() const { return *runControl_; }
   // Where the instrument routines register (by node and action type).
   TMeasureRoutines& Routines() const { return *routines_; }
+
+  // The graph series updates of a pass (once per measurement at its end, and after each live sweep
+  // point); used by the engines made from now on.
+  std::function<void(TMeasurement&)> UpdateSeries;
+  std::function<void(TMeasurement&)> UpdateSeriesSweeps;
 
   QPushButton* Button3 = nullptr;      // "Running" / "Stopped"
   QPushButton* Button7 = nullptr;      // "Log event"

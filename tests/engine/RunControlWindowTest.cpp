@@ -87,6 +87,8 @@ TEST_F(RunControlWindowTest, TimerTickMeasuresOnTheThreadAndTheNextTickFreesIt) 
   host_->Routines().Register(TMeasureKind::InstrumentPath, [](TMeasuringEngine& e, TMeasurementNode& copy) {
     copy.AddData(e.Now(), 12.5, 0, 0);
   });
+  QStringList updated;
+  host_->UpdateSeries = [&](TMeasurement& m) { updated << m.Caption; };
   window_->Timer1Timer();
   ASSERT_NE(nullptr, ActiveEngine);
   ASSERT_TRUE(SpinUntil([] { return ActiveEngine->Finished(); }));
@@ -95,6 +97,7 @@ TEST_F(RunControlWindowTest, TimerTickMeasuresOnTheThreadAndTheNextTickFreesIt) 
   EXPECT_EQ("Idle", window_->StatusPanel0->text());
   ASSERT_EQ(1, n->DataCount());
   EXPECT_EQ(12.5, n->Data()[0].Value1);
+  EXPECT_EQ(QStringList({"A"}), updated);
 }
 
 TEST_F(RunControlWindowTest, RunningButtonStopsTheTimerAndSoThePasses) {
