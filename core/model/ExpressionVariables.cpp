@@ -230,19 +230,6 @@ bool HasNodes(const TMeasurement& measurement) {
   return any;
 }
 
-// The measurement's StartTime, in one pass.
-double StartTimeOf(const TMeasurement& measurement) {
-  double earliest = 0;
-  ForEachNode(measurement, [&](const TMeasurementNode& node) {
-    if (node.DataCount() > 0) {
-      const double t = node.Data().front().Time;
-      if (t > 1.0 && (earliest == 0 || t < earliest)) earliest = t;
-    }
-    return true;
-  });
-  return earliest - 1.0 / kMsPerDay;
-}
-
 QString FailureMessage(const QString& className, const QString& text, const QString& expression) {
   const QString crlf = QStringLiteral("\r\n");
   return "*** ***" + crlf + "  Exception class name" + crlf + "    " + className + crlf + "  Exception message" + crlf +
@@ -303,6 +290,32 @@ const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QSt
   if (node) index.nodes.insert(key, node);
   else index.nodes.remove(key);
   return node;
+}
+
+double StartTimeOf(const TMeasurement& measurement) {
+  double earliest = 0;
+  ForEachNode(measurement, [&](const TMeasurementNode& node) {
+    if (node.DataCount() > 0) {
+      const double t = node.Data().front().Time;
+      if (t > 1.0 && (earliest == 0 || t < earliest)) earliest = t;
+    }
+    return true;
+  });
+  return earliest - 1.0 / kMsPerDay;
+}
+
+int MaxIndexAllOf(const TMeasurement& measurement) {
+  bool any = false;
+  int result = 0;
+  ForEachNode(measurement, [&](const TMeasurementNode& node) {
+    if (node.Active) {
+      const int last = node.DataCount() - 1;
+      if (!any || last > result) result = last;
+      any = true;
+    }
+    return true;
+  });
+  return result;
 }
 
 void SetSeriesSubstitution(TSeriesSubstitution substitution) { SeriesSubstitution() = std::move(substitution); }

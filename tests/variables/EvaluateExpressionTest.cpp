@@ -66,6 +66,22 @@ TEST_F(EvaluateExpressionTest, GivesTheEvaluatorTheMeasurementStartTime) {
   EXPECT_DOUBLE_EQ(TbcParser::MeasurementStartTime(), 45000.25 - 1.0 / 86400000.0);
 }
 
+TEST(MeasurementQueries, OnePassVersionsAgreeWithTheMeasurement) {
+  test::TVariablesFixture f;
+  auto check = [&](const char* what) {
+    EXPECT_EQ(MaxIndexAllOf(f.Measurement()), f.Measurement().MaxIndexAll()) << what;
+    EXPECT_EQ(StartTimeOf(f.Measurement()), f.Measurement().StartTime()) << what;
+  };
+  check("no nodes");
+  f.AddNode("N1", "M2").Active = false;
+  check("an inactive empty node");
+  f.AddNode("N2", "IS", {{0.5, 1, 1, 1}, {45000.5, 1, 1, 1}});
+  check("first time not above 1");
+  f.AddNode("N3", "M2", {{45000.75, 1, 1, 1}, {45001, 1, 1, 1}, {45002, 1, 1, 1}}).Active = false;
+  f.AddNode("N4", "M2", {{45000.25, 1, 1, 1}});
+  check("mixed");
+}
+
 TEST_F(EvaluateExpressionTest, OverlongTextsAreRefusedWithoutSubstitution) {
   // Many unclosed calls would make the LAST search quadratic; the evaluator refuses the length anyway.
   QString text;
