@@ -1,5 +1,6 @@
 #include "core/model/ActionEvaluation.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
