@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/base/Logging.h"
+#include "core/engine/ExceptionText.h"
 
 namespace tyrne {
 
@@ -39,10 +40,8 @@ void TMainThreadInvoker::Post(std::function<void()> fn) {
   auto guarded = [fn = std::move(fn)] {
     try {
       fn();
-    } catch (const std::exception& e) {
-      LogEngine().Send(QString("A queued call failed: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-      LogEngine().Send("A queued call failed");
+      LogEngine().Send("A queued call failed: " + ExceptionText(std::current_exception()));
     }
   };
   if (OnOwnThread()) {

@@ -16,6 +16,7 @@
 #include "core/base/Host.h"
 #include "core/base/Logging.h"
 #include "core/base/PropertyCopy.h"
+#include "core/engine/ExceptionText.h"
 #include "core/engine/MainThreadInvoker.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
@@ -37,16 +38,6 @@ TDevice DeviceOf(const TMeasurementNode& node) {
     return node.InstrumentData();
   } catch (...) {
     return TDevice{};
-  }
-}
-
-QString ExceptionText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return "unknown exception";
   }
 }
 

@@ -13,6 +13,7 @@
 #include "core/base/Logging.h"
 #include "core/base/NumberText.h"
 #include "core/base/Rounding.h"
+#include "core/engine/ExceptionText.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/model/ActionEvaluation.h"
 #include "core/model/ExpressionVariables.h"
@@ -23,16 +24,6 @@ namespace tyrne {
 namespace {
 
 constexpr double kRuleStep = 1e-10;
-
-QString ExceptionText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return "unknown exception";
-  }
-}
 
 struct TRule {
   double value = std::numeric_limits<double>::quiet_NaN();

@@ -1,6 +1,22 @@
 #include "tests/engine/EngineFixture.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 namespace tyrne::test {
+
+bool SpinUntil(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 20000) return false;
+    QEventLoop loop;
+    QTimer::singleShot(2, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
 
 TFakeRoutines::TFakeRoutines() {
   Routines.Register(TMeasureKind::InstrumentPath, [this](TMeasuringEngine& engine, TMeasurementNode& copy) {

@@ -26,6 +26,9 @@ class TFakeRoutines {
   TMeasureRoutines Routines;
 };
 
+// Runs the calling thread's event loop until done() or 20 s of real time; false on the time-out.
+bool SpinUntil(const std::function<bool()>& done);
+
 class TEngineFixture {
  public:
   TEngineFixture();

@@ -43,19 +43,6 @@ class TThreadCheckingHost : public TRecordingHost {
   }
 };
 
-// Runs the main thread's event loop until done() or 20 s of real time.
-bool SpinUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 20000) return false;
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
-
 class EngineThreadTest : public ::testing::Test {
  protected:
   EngineThreadTest() {

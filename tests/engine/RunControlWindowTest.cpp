@@ -26,6 +26,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/common/TestSupport.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace tyrne::test {
 namespace {
@@ -62,18 +63,6 @@ class RunControlWindowTest : public ::testing::Test {
     n->Active = true;
     n->SetMeasurement(m);
     return n;
-  }
-
-  static bool SpinUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > 20000) return false;
-      QEventLoop loop;
-      QTimer::singleShot(2, &loop, &QEventLoop::quit);
-      loop.exec();
-    }
-    return true;
   }
 
   TempFolder temp_;
