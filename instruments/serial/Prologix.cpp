@@ -14,14 +14,12 @@ constexpr std::uint32_t kSettingPauseMs = 50;
 constexpr std::uint32_t kAddressPauseMs = 50;
 constexpr std::int64_t kAddressDeadlineMs = 1000;
 
+// The controller's answer to "++addr" as an address: a decimal number that is not negative.
 bool ParseAddress(const QByteArray& text, std::uint32_t& value) {
-  if (text.isEmpty()) return false;
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  bool ok = false;
-  const uint parsed = text.toUInt(&ok, 10);
-  if (ok) value = parsed;
-  return ok;
+  int parsed = 0;
+  if (!TryStrToInt(FromAnsi(text), parsed) || parsed < 0) return false;
+  value = std::uint32_t(parsed);
+  return true;
 }
 
 }  // namespace

@@ -344,6 +344,14 @@ TEST_F(SerialPortTrace, FrameExchangeLines) {
   EXPECT_EQ(trace, QStringList({stars, "PortName                 : COM7", "Bytes written            : 2",
                                 QString("Response Str             : ") + QString::fromLatin1("\x01\x03\x02\x00\x0a", 5),
                                 "Response Int             : 1 3 2 0 10 ", "Response Status          : "}));
+  trace.clear();
+  port.SendData(frame, 2, false);
+  EXPECT_EQ(trace, QStringList({stars, "PortName                 : COM7", "Bytes written            : 2",
+                                "Exit read/write without waiting for reply"}));
+  trace.clear();
+  line.SetResponder({});
+  port.SendData(frame, 2, true);
+  EXPECT_EQ(trace.last(), "Message                  : Timeout 1s ");
 }
 
 TEST_F(SerialPortTrace, NothingIsTracedWithDebugOffOrBeforeThePortIsSetUp) {

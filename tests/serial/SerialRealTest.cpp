@@ -92,9 +92,13 @@ TEST_F(SerialReal, SilentPeerTimesOut) {
 }
 
 TEST_F(SerialReal, OneAndAHalfStopBitsFailTheSetUp) {
+  peer.SetLineResponder([](const QByteArray& line) { return sim::TSimReplies{{0, line + "\r\n"}}; });
   port.SetStopBits(1);
-  EXPECT_EQ(port.Send2(QByteArray("Q\r"), false).Status, kStatusPortInUse);
-  EXPECT_TRUE(peer.Received().isEmpty());
+  EXPECT_EQ(port.Send2(QByteArray("refused\r"), false).Status, kStatusPortInUse);
+  // The next exchange is answered: had the refused one written anything, it would have arrived first.
+  port.SetStopBits(0);
+  EXPECT_EQ(port.Send2(QByteArray("Q\r"), true).Response, "Q");
+  EXPECT_EQ(peer.Received(), "Q\r");
 }
 
 TEST(SerialRealPaths, PortsThatAreNoSerialDeviceAreInUse) {
@@ -113,13 +117,16 @@ TEST(SerialRealPaths, ComNameFromTheMap) {
   ASSERT_TRUE(peer.Start());
   peer.SetResponder([](const QByteArray&) { return sim::TSimReplies{{0, "mapped\r\n"}}; });
   TempFolder folder;
-  const QString previous = SerialPortMap().FileName();
+  // The process-wide map points at the test's file until the end of the test, whatever fails.
+  struct TMapFile {
+    QString previous = SerialPortMap().FileName();
+    ~TMapFile() { SerialPortMap().SetFileName(previous); }
+  } restore;
   SerialPortMap().SetFileName(folder.file("ports.map"));
   ASSERT_TRUE(SerialPortMap().SetEntry("COM12", peer.DevicePath()));
   TSerialPort port;
   MakeQuick(port, "COM12");
   const TSerialResponse r = port.Send2(QByteArray("Q\r"), true);
-  SerialPortMap().SetFileName(previous);
   EXPECT_EQ(r.Status, "");
   EXPECT_EQ(r.Response, "mapped");
 }
