@@ -81,7 +81,8 @@ TEST_F(SerialReal, PeerHangUpIsAReadFailureAndThenAMissingPort) {
 
 TEST_F(SerialReal, AnswerSplitByALongGapIsReadUpToTheGap) {
   port.SetWindowsReadLoopTimeoutMS(5);
-  peer.SetResponder([](const QByteArray&) { return sim::TSimReplies{{0, "12"}, {400, "34\r\n"}}; });
+  // A gap far longer than any scheduling delay; the peer's wait ends with the test, so it costs nothing.
+  peer.SetResponder([](const QByteArray&) { return sim::TSimReplies{{0, "12"}, {3000, "34\r\n"}}; });
   EXPECT_EQ(port.Send2(QByteArray("Q\r"), true).Response, "12");
 }
 
