@@ -25,6 +25,7 @@
 #include "core/base/Common.h"
 #include "core/base/ComponentObjectList.h"
 #include "core/base/Logging.h"
+#include "core/expr/BcParser.h"
 #include "core/startup/DeviceSetupID.h"
 #include "core/startup/EngineShutdown.h"
 #include "core/startup/Globals.h"
@@ -187,6 +188,12 @@ void TFormMain::FormCreate() {
   LabelDataSaveLocation->setText(DataFolder);
   setWindowTitle("Tyrne 2 - 2024-06-13");
 
+  // The evaluator's self-test and its function help; each description carries its own line breaks and
+  // ends with one, so the memo shows an empty line between functions.
+  QString help = EvaluatorFunctionHelp().join(QStringLiteral("\r\n"));
+  help.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  MemoFunctions->setPlainText(help);
+
   // The live viewer: lines come from any thread and are shown on this one.
   SetLogViewerSink([this](const QString& category, const QString& line) {
     const QString text = category + ": " + line;
@@ -196,7 +203,10 @@ void TFormMain::FormCreate() {
   RadioGroup1Click();
 
   connect(PageControlMain, &QTabWidget::currentChanged, this, &TFormMain::PageControlMainChange);
-  connect(RadioGroup1Items, &QButtonGroup::idClicked, this, [this](int) { RadioGroup1Click(); });
+  // Only a change of the item applies the mode: clicking the checked item again starts no new log file.
+  connect(RadioGroup1Items, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked) RadioGroup1Click();
+  });
   connect(ButtonResetDataLocation, &QPushButton::clicked, this, &TFormMain::ButtonResetDataLocationClick);
   connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
   Timer1->start();

@@ -164,6 +164,42 @@ TEST_F(FormMainTest, LoggingModeFollowsTheRadioGroup) {
   }
 }
 
+TEST_F(FormMainTest, ClickingTheCheckedLoggingItemAgainKeepsTheLogFile) {
+  TVirtualClock logClock(45456.5);  // 2024-06-13 12:00
+  SetLoggingClock(&logClock);
+  QDir().mkpath(temp_.file("data/Logs"));
+  window_->RadioGroup1Items->button(2)->click();
+  const QString first = CurrentLogFile();
+  EXPECT_TRUE(first.endsWith("/Logs/2024-06-13 12.00.txt")) << first.toStdString();
+  logClock.Advance(2 * 60 * 1000);
+  window_->RadioGroup1Items->button(2)->click();
+  EXPECT_EQ(CurrentLogFile(), first) << "no change of item, no new file";
+  window_->RadioGroup1Items->button(1)->click();
+  window_->RadioGroup1Items->button(2)->click();
+  EXPECT_TRUE(CurrentLogFile().endsWith("/Logs/2024-06-13 12.02.txt")) << "a switch into Disk starts a new file";
+  SetLoggingClock(nullptr);
+}
+
+TEST_F(FormMainTest, FunctionHelpComesFromTheEvaluator) {
+  const QString help = window_->MemoFunctions->toPlainText();
+  EXPECT_FALSE(help.contains('\r'));
+  // A description is signature, title and explanation on their own lines, the last two indented.
+  EXPECT_TRUE(help.startsWith("ABS(A)\n  Absolute value\n  Return the absolute value of A.\n\nATAN(A)\n"))
+      << help.left(120).toStdString();
+  EXPECT_TRUE(help.contains("EHour(T)\n  Elapsed hours\n"));
+  EXPECT_TRUE(help.contains("VDP(A; B)\n  Van Der Pauw\n"));
+}
+
+TEST_F(FormMainTest, CreatingTheWindowLeavesTheWorkingFolderEmpty) {
+  window_.reset();
+  const QString saved = QDir::currentPath();
+  QDir().mkpath(temp_.file("cwd"));
+  QDir::setCurrent(temp_.file("cwd"));
+  window_ = std::make_unique<TFormMain>();
+  QDir::setCurrent(saved);
+  EXPECT_TRUE(QDir(temp_.file("cwd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
 TEST_F(FormMainTest, ViewerLinesFromAnotherThreadReachTheViewerMemo) {
   std::thread worker([] { LogMainForm().Send("line from the worker"); });
   worker.join();
@@ -207,6 +243,10 @@ TEST_F(FormMainTest, ResetDataLocationMakesTheLayoutAtOnce) {
   QDir().mkpath(temp_.file("newdata"));
   host_.QueueFolder(temp_.file("newdata"));
   window_->ButtonResetDataLocation->click();
+  EXPECT_EQ(host_.Messages,
+            QStringList{"Tyrne running at: " + ExeFolder +
+                        " has no default home-location (to save data to etc.). Select a default home folder to "
+                        "save the data to. Usually best to have same folder as where the Tyrne.exe is in."});
   EXPECT_EQ(DataFolder, temp_.file("newdata"));
   EXPECT_EQ(window_->LabelDataSaveLocation->text(), temp_.file("newdata"));
   EXPECT_EQ(ReadRegistryString(TStartup::DataFolderValueName(ExeFolder)), temp_.file("newdata"));
@@ -263,6 +303,7 @@ TEST_F(FormMainTest, CloseWaitsForARunningPassEvenWithTheTimerOff) {
   EXPECT_TRUE(destroyed);
   EXPECT_EQ(ActiveEngine, nullptr);
   EXPECT_GE(clock_.TotalSleptMs(), 500);
+  EXPECT_LT(clock_.TotalSleptMs(), 1000) << "the wait ends with the pass, not at its bound";
 }
 
 TEST_F(FormMainTest, CloseEndsEvenWhenThePassNeverFinishes) {
