@@ -24,8 +24,14 @@ struct TElfCase {
   const char* why;
 };
 
+// Worked by hand (hex): "AB": 0x41 << 4 = 0x410, + 0x42 = 0x452 = 1106.
+// "ABCDEFGH": after "ABCDEF" 0x4567896; "G": 0x45678960 + 0x47 = 0x456789A7, top nibble 4 set, so
+// ^ 0x40 = 0x456789E7 and the top cleared: 0x056789E7; "H": 0x56789E70 + 0x48 = 0x56789EB8, ^ 0x50 and
+// cleared: 0x06789EE8 = 108568296.
+// "\u03A9\u00E9": 0x3A9 << 4 = 0x3A90, + 0xE9 = 0x3B79 (a byte-wise hash of the UTF-8 form would differ).
 TEST(ElfHash, KnownValues) {
   const TElfCase cases[] = {
+      {u"ABCDEFGH", 108568296, "the top nibble folds back twice"},
       {u"", 0, "empty text"},
       {u"A", 65, "one unit"},
       {u"AB", 65 * 16 + 66, "shift by four, then add"},

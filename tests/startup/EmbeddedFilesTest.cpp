@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/Clock.h"
+#include "core/base/IniDocument.h"
 #include "core/startup/EmbeddedFiles.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/common/TestSupport.h"
@@ -103,6 +104,26 @@ TEST(DefaultSetsTemplate, FiveSetsWithTheirLines) {
     EXPECT_EQ(s.freeLines.size(), i == 0 ? 1 : 0) << "only the first set carries a free line";
   }
   EXPECT_TRUE(sections[0].freeLines.value(0).startsWith("With a device and setup described in the manual"));
+}
+
+// What the Defaults tab will see: the written file read by the program's own INI reader.
+TEST(DefaultSetsTemplate, ReadBackByTheIniReader) {
+  test::TempFolder temp;
+  test::TRecordingHost host;
+  TVirtualClock clock;
+  ASSERT_TRUE(WriteResourceToFile(temp.path(), "DefaultSets.ini", DefaultSetsResourceName(), host, clock));
+  TIniDocument ini;
+  ini.LoadFromFile(temp.file("DefaultSets.ini"));
+  ASSERT_EQ(ini.ReadSections().size(), 5);
+  const QStringList keyOrder = {"Directory",        "Info",           "Correct for Geometry",
+                                "Sample Area",      "Sample Thickness", "Sample Density",
+                                "Switching Before", "Switching After"};
+  for (const QString& section : ini.ReadSections()) EXPECT_EQ(ini.ReadSection(section), keyOrder) << section.toStdString();
+  const QString info = ini.ReadString("EST - Spectrometer 2 - VdP", "Info");
+  EXPECT_EQ(info.count(QChar(0xA7)), 2) << "three lines, joined by the section sign";
+  EXPECT_TRUE(info.endsWith(QString("with rotated electrodes.") + QChar(0xA7)));
+  EXPECT_FALSE(ini.ReadBool("EST - Multimeter 1 - Voltage", "Correct for Geometry", true));
+  EXPECT_EQ(ini.ReadFloat("EST - Multimeter 1 - Voltage", "Sample Density", 0), 1.0);
 }
 
 class WriteResourceToFileTest : public ::testing::Test {

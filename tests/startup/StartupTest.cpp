@@ -110,6 +110,19 @@ TEST_F(StartupTest, FirstStartDialogs) {
   }
 }
 
+TEST_F(StartupTest, LayoutFoldersAsTheUserSeesThem) {
+  test::TRecordingHost host;
+  host.QueueFolder(Path("data1"));
+  ASSERT_TRUE(Start(host, Prog()));
+  const auto entries = [](const QString& folder) {
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  };
+  EXPECT_EQ(entries(Path("data1")), (QStringList{"Defaults", "Device Setups", "Logs", "Measurements", "Saved data",
+                                                 "Saved images", "Utility"}));
+  EXPECT_EQ(entries(Path("data1/Measurements")), (QStringList{"Autosave", "Examples", "Templates"}));
+  EXPECT_EQ(QDir(Path("data1")).entryList(QDir::Files), QStringList{}) << "no probe file left behind";
+}
+
 TEST_F(StartupTest, RepeatedDialogOpensOnTheRejectedFolder) {
   test::TRecordingHost host;
   host.QueueFolder(Unwritable());
