@@ -3,6 +3,8 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
 
 #include <QDir>
 #include <mutex>
@@ -10,19 +12,19 @@
 #include "core/base/Clock.h"
 #include "core/base/FormatPattern.h"
 
-// The logging service is spdlog. Every category logger writes into one shared sink, the destination, that
-// holds the two switchable outputs: the live viewer (a callback of the main window) and the log file.
-// "Main form" and "Common" always go to the destination, whose outputs follow the mode; "Measurement
-// class" and "Measuring Engine" go through the default output, which the mode also enables or disables.
+// The logging service is spdlog. "Main form" and "Common" write into one shared sink, the destination, that
+// holds the two switchable outputs: the live viewer (a callback of the main window) and the log file; the
+// mode switches these outputs. "Measurement class" and "Measuring Engine" write to the service's default
+// output whatever the mode: standard error, or a callback put in its place. The mode also points spdlog's
+// default logger at the destination (Viewer, Disk) or disables it (Off).
 // Every check that decides whether a line goes anywhere is an atomic load made before the line is
-// converted, so logging costs next to nothing in Off mode.
+// converted, so the categories that follow the mode cost next to nothing in Off mode.
 
 namespace tyrne {
 namespace {
 
 std::atomic<std::uint8_t> gMode{std::uint8_t(TLoggingMode::Off)};
 std::atomic<IClock*> gClock{nullptr};
-std::atomic<bool> gDefaultEnabled{false};
 std::mutex gFolderMutex;
 QString gLogFolder;
 
@@ -124,6 +126,65 @@ std::shared_ptr<TDestination>& Destination() {
   return d;
 }
 
+// The service's default output: standard error unless a callback takes its place.
+class TDefaultOutput final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  TDefaultOutput() : console_(std::make_unique<spdlog::sinks::stderr_sink_st>()) { console_->set_pattern("[%n] %v"); }
+
+  void SetSink(TLogViewerSink sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sink_ = std::move(sink);
+  }
+  void SetClearSink(std::function<void()> sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clear_ = std::move(sink);
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (clear_) clear_();  // standard error has nothing to clear
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    if (!sink_) {
+      console_->log(msg);
+      return;
+    }
+    try {
+      sink_(QString::fromUtf8(msg.logger_name.data(), qsizetype(msg.logger_name.size())),
+            QString::fromUtf8(msg.payload.data(), qsizetype(msg.payload.size())));
+    } catch (...) {
+      // a failing output must not reach the caller
+    }
+  }
+  void flush_() override { console_->flush(); }
+
+ private:
+  std::unique_ptr<spdlog::sinks::stderr_sink_st> console_;
+  TLogViewerSink sink_;
+  std::function<void()> clear_;
+};
+
+std::shared_ptr<TDefaultOutput>& DefaultOutput() {
+  static std::shared_ptr<TDefaultOutput> d = std::make_shared<TDefaultOutput>();
+  return d;
+}
+
+// spdlog's default logger, writing into the destination while the mode is Viewer or Disk.
+std::shared_ptr<spdlog::logger>& DefaultLogger() {
+  static std::shared_ptr<spdlog::logger> l = std::make_shared<spdlog::logger>(std::string(), Destination());
+  return l;
+}
+
+void EnableDefaultLogger(bool enabled) {
+  if (enabled) {
+    DefaultLogger()->set_level(spdlog::level::trace);
+    spdlog::set_default_logger(DefaultLogger());
+  } else {
+    spdlog::default_logger()->set_level(spdlog::level::off);
+  }
+}
+
 }  // namespace
 
 TLoggingMode LoggingMode() { return TLoggingMode(gMode.load()); }
@@ -148,7 +209,7 @@ void ApplyLoggingSettings() {
     case TLoggingMode::Viewer:
       d.CloseFile();
       d.ViewerOn = true;
-      gDefaultEnabled = true;
+      EnableDefaultLogger(true);
       break;
     case TLoggingMode::Disk: {
       // The viewer output keeps its state. No log folder known yet: no file.
@@ -160,14 +221,14 @@ void ApplyLoggingSettings() {
                                             TFormatSettings::Invariant()) + QStringLiteral(".txt");
         d.OpenFile(QDir(folder).filePath(name));
       }
-      gDefaultEnabled = true;
+      EnableDefaultLogger(true);
       break;
     }
     case TLoggingMode::Off:
     default:
       d.CloseFile();
       d.ViewerOn = false;
-      gDefaultEnabled = false;
+      EnableDefaultLogger(false);
       break;
   }
 }
@@ -178,8 +239,14 @@ void SetLogViewerSink(TLogViewerSink sink) { Destination()->SetViewerSink(std::m
 
 void SetLogViewerClearSink(std::function<void()> sink) { Destination()->SetClearSink(std::move(sink)); }
 
+void SetLogDefaultOutputSink(TLogViewerSink sink) { DefaultOutput()->SetSink(std::move(sink)); }
+
+void SetLogDefaultOutputClearSink(std::function<void()> sink) { DefaultOutput()->SetClearSink(std::move(sink)); }
+
 TLogCategory::TLogCategory(const QString& name, TRoute route)
-    : name_(name), route_(route), logger_(std::make_shared<spdlog::logger>(name.toStdString(), Destination())) {
+    : name_(name), route_(route) {
+  if (route == TRoute::DefaultOutput) logger_ = std::make_shared<spdlog::logger>(name.toStdString(), DefaultOutput());
+  else logger_ = std::make_shared<spdlog::logger>(name.toStdString(), Destination());
   logger_->set_level(spdlog::level::trace);
 }
 
@@ -187,8 +254,7 @@ TLogCategory::~TLogCategory() = default;
 
 bool TLogCategory::Active() const {
   if (!Enabled()) return false;
-  if (route_ == TRoute::DefaultOutput && !gDefaultEnabled.load(std::memory_order_relaxed)) return false;
-  return Destination()->AnyOutput();
+  return route_ == TRoute::DefaultOutput || Destination()->AnyOutput();
 }
 
 void TLogCategory::Send(const QString& line) {
@@ -206,7 +272,9 @@ void TLogCategory::ExitMethod(const QString& name) {
 }
 
 void TLogCategory::Clear() {
-  if (Active()) Destination()->ClearViewer();
+  if (!Active()) return;
+  if (route_ == TRoute::DefaultOutput) DefaultOutput()->Clear();
+  else Destination()->ClearViewer();
 }
 
 TLogCategory& LogMainForm() {

@@ -1,6 +1,8 @@
 #pragma once
 // The program's logging: four category loggers, one shared destination with a live-viewer output and a
-// log-file output, and the three logging modes (Off, Viewer, Disk). Lines may come from any thread.
+// log-file output, and the three logging modes (Off, Viewer, Disk). Only "Main form" and "Common" follow
+// the mode; "Measurement class" and "Measuring Engine" always write to the service's default output.
+// Lines may come from any thread.
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -38,6 +40,10 @@ QString CurrentLogFile();
 using TLogViewerSink = std::function<void(const QString& category, const QString& line)>;
 void SetLogViewerSink(TLogViewerSink sink);
 void SetLogViewerClearSink(std::function<void()> sink);
+// The service's default output ("Measurement class", "Measuring Engine"): standard error, or this sink in
+// its place (nullptr restores standard error). Same calling rules as the viewer sinks.
+void SetLogDefaultOutputSink(TLogViewerSink sink);
+void SetLogDefaultOutputClearSink(std::function<void()> sink);
 
 // One named category logger.
 class TLogCategory {
@@ -51,7 +57,7 @@ class TLogCategory {
   void Send(const QString& line);
   void EnterMethod(const QString& name);
   void ExitMethod(const QString& name);
-  void Clear();  // clears the live viewer
+  void Clear();  // clears the viewer of the category's output
   bool Enabled() const { return enabled_.load(std::memory_order_relaxed); }
   void SetEnabled(bool enabled) { enabled_.store(enabled, std::memory_order_relaxed); }
   QString Name() const { return name_; }
@@ -67,8 +73,8 @@ class TLogCategory {
 
 TLogCategory& LogMainForm();     // "Main form": the shared destination
 TLogCategory& LogCommon();       // "Common": the shared destination
-TLogCategory& LogMeasurement();  // "Measurement class": the service's default output
-TLogCategory& LogEngine();       // "Measuring Engine": the service's default output
+TLogCategory& LogMeasurement();  // "Measurement class": the service's default output, in every mode
+TLogCategory& LogEngine();       // "Measuring Engine": the service's default output, in every mode
 
 // Sends the text to "Common"; never throws.
 void CommonLog(const QString& text);

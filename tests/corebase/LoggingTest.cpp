@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <spdlog/spdlog.h>
+
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,7 +16,8 @@
 namespace tyrne {
 namespace {
 
-// Points the logging at a temporary folder, a virtual clock and a recording viewer; restores Off after.
+// Points the logging at a temporary folder, a virtual clock, a recording viewer and a recording default
+// output; restores Off after.
 class LoggingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,12 +32,22 @@ class LoggingTest : public ::testing::Test {
       std::lock_guard<std::mutex> lock(mutex_);
       ++clears_;
     });
+    SetLogDefaultOutputSink([this](const QString& category, const QString& line) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      default_ << category + "|" + line;
+    });
+    SetLogDefaultOutputClearSink([this] {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++defaultClears_;
+    });
     Switch(TLoggingMode::Off);
   }
   void TearDown() override {
     Switch(TLoggingMode::Off);
     SetLogViewerSink(nullptr);
     SetLogViewerClearSink(nullptr);
+    SetLogDefaultOutputSink(nullptr);
+    SetLogDefaultOutputClearSink(nullptr);
     SetLoggingClock(nullptr);
     SetLogFolder(QString());
     for (TLogCategory* c : {&LogMainForm(), &LogCommon(), &LogMeasurement(), &LogEngine()}) c->SetEnabled(true);
@@ -46,6 +59,10 @@ class LoggingTest : public ::testing::Test {
   QStringList Viewer() {
     std::lock_guard<std::mutex> lock(mutex_);
     return viewer_;
+  }
+  QStringList Default() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return default_;
   }
   QStringList FileLines(const QString& name) {
     QString text = QString::fromUtf8(folder_.read(name));
@@ -64,37 +81,67 @@ class LoggingTest : public ::testing::Test {
   test::TempFolder folder_;
   TVirtualClock clock_;
   std::mutex mutex_;
-  QStringList viewer_;
-  int clears_ = 0;
+  QStringList viewer_, default_;
+  int clears_ = 0, defaultClears_ = 0;
 };
 
-TEST_F(LoggingTest, OffSendsNothingAnywhere) {
-  SendAll("quiet");
-  EXPECT_TRUE(Viewer().isEmpty());
-  EXPECT_TRUE(CurrentLogFile().isEmpty());
-  EXPECT_TRUE(QDir(folder_.path()).entryList(QDir::Files).isEmpty());
-  for (TLogCategory* c : {&LogMainForm(), &LogCommon(), &LogMeasurement(), &LogEngine()}) EXPECT_FALSE(c->Active());
+// Only "Main form" and "Common" follow the mode; the other two reach the default output in every mode.
+TEST_F(LoggingTest, EachModeRoutesEachCategory) {
+  const QStringList followers{"Main form|x", "Common|x"};
+  const QStringList always{"Measurement class|x", "Measuring Engine|x"};
+  struct Case {
+    TLoggingMode mode;
+    bool viewer, file;
+  };
+  const Case cases[] = {{TLoggingMode::Off, false, false}, {TLoggingMode::Viewer, true, false},
+                        {TLoggingMode::Disk, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      viewer_.clear();
+      default_.clear();
+    }
+    for (const QString& f : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.file(f));
+    Switch(TLoggingMode::Off);  // Off -> mode: the viewer does not stay on from an earlier case
+    Switch(c.mode);
+    SendAll("x");
+    EXPECT_EQ(Viewer(), c.viewer ? followers : QStringList());
+    EXPECT_EQ(Default(), always);
+    EXPECT_EQ(CurrentLogFile().isEmpty(), !c.file);
+    const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
+    if (c.file) {
+      ASSERT_EQ(files, QStringList({"2024-06-13 14.05.txt"}));
+      EXPECT_EQ(FileLines(files[0]), QStringList({"2024-06-13 14:05:20.000 [Main form] x",
+                                                  "2024-06-13 14:05:20.000 [Common] x"}));
+    } else {
+      EXPECT_TRUE(files.isEmpty());
+    }
+    EXPECT_EQ(LogMainForm().Active(), c.viewer || c.file);
+    EXPECT_TRUE(LogEngine().Active());
+  }
 }
 
-TEST_F(LoggingTest, ViewerModeShowsEveryCategoryAndWritesNoFile) {
+TEST_F(LoggingTest, WithoutASinkTheDefaultOutputIsStandardError) {
+  SetLogDefaultOutputSink(nullptr);
+  ::testing::internal::CaptureStderr();
+  LogEngine().Send("pass done");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("[Measuring Engine] pass done"), std::string::npos) << err;
+  EXPECT_NO_THROW(LogEngine().Clear());
+}
+
+// spdlog's own default logger is the service's default logger: pointed at the destination, or disabled.
+TEST_F(LoggingTest, TheServicesDefaultLoggerFollowsTheMode) {
   Switch(TLoggingMode::Viewer);
-  SendAll("hello");
-  EXPECT_EQ(Viewer(), QStringList({"Main form|hello", "Common|hello", "Measurement class|hello",
-                                   "Measuring Engine|hello"}));
-  EXPECT_TRUE(CurrentLogFile().isEmpty());
-  EXPECT_TRUE(QDir(folder_.path()).entryList(QDir::Files).isEmpty());
-}
-
-TEST_F(LoggingTest, DiskModeNamesTheFileAfterTheMinuteOfTheSwitch) {
+  spdlog::info("through the default logger");
+  EXPECT_EQ(Viewer(), QStringList({"|through the default logger"}));
+  Switch(TLoggingMode::Off);
+  spdlog::info("dropped");
   Switch(TLoggingMode::Disk);
-  EXPECT_EQ(CurrentLogFile(), folder_.file("2024-06-13 14.05.txt"));
-  LogMainForm().Send("first");
-  LogEngine().Send("from engine");
-  const QStringList lines = FileLines("2024-06-13 14.05.txt");
-  ASSERT_EQ(lines.size(), 2);
-  EXPECT_EQ(lines[0], "2024-06-13 14:05:20.000 [Main form] first");
-  EXPECT_EQ(lines[1], "2024-06-13 14:05:20.000 [Measuring Engine] from engine");
-  EXPECT_TRUE(Viewer().isEmpty()) << "Off -> Disk leaves the viewer off";
+  spdlog::info("to the file");
+  EXPECT_EQ(Viewer().size(), 1);
+  EXPECT_EQ(FileLines("2024-06-13 14.05.txt"), QStringList({"2024-06-13 14:05:20.000 [] to the file"}));
 }
 
 TEST_F(LoggingTest, SwitchesWithinOneMinuteShareTheFileALaterMinuteStartsANewOne) {
@@ -150,26 +197,33 @@ TEST_F(LoggingTest, DisabledCategorySendsNothing) {
   LogMeasurement().SetEnabled(false);
   LogMainForm().SetEnabled(false);
   SendAll("x");
-  EXPECT_EQ(Viewer(), QStringList({"Common|x", "Measuring Engine|x"}));
+  EXPECT_EQ(Viewer(), QStringList({"Common|x"}));
+  EXPECT_EQ(Default(), QStringList({"Measuring Engine|x"}));
+  EXPECT_FALSE(LogMeasurement().Active());
 }
 
 TEST_F(LoggingTest, MethodMarkersAndClear) {
-  Switch(TLoggingMode::Viewer);
   LogMeasurement().EnterMethod("LoadNodes");
   LogMeasurement().ExitMethod("LoadNodes");
-  const QStringList v = Viewer();
+  const QStringList v = Default();
   ASSERT_EQ(v.size(), 2);
   EXPECT_TRUE(v[0].startsWith("Measurement class|") && v[0].contains("Enter") && v[0].contains("LoadNodes"));
   EXPECT_TRUE(v[1].startsWith("Measurement class|") && v[1].contains("Exit") && v[1].contains("LoadNodes"));
 
+  // The default output's viewer is cleared in every mode; the destination's only while its viewer is on.
   LogEngine().Clear();
+  LogMainForm().Clear();
+  EXPECT_EQ(defaultClears_, 1);
+  EXPECT_EQ(clears_, 0) << "no clear reaches a viewer that is off";
+  Switch(TLoggingMode::Viewer);
+  LogEngine().Clear();
+  LogMainForm().Clear();
+  EXPECT_EQ(defaultClears_, 2);
   EXPECT_EQ(clears_, 1);
-  Switch(TLoggingMode::Off);
-  LogEngine().Clear();
-  EXPECT_EQ(clears_, 1) << "no clear reaches a viewer that is off";
+  EXPECT_TRUE(Viewer().isEmpty());
 }
 
-TEST_F(LoggingTest, LinesFromTwoThreadsArriveWhole) {
+TEST_F(LoggingTest, LinesFromSeveralThreadsArriveWhole) {
   Switch(TLoggingMode::Viewer);
   Switch(TLoggingMode::Disk);
   constexpr int kLines = 300;
@@ -177,14 +231,16 @@ TEST_F(LoggingTest, LinesFromTwoThreadsArriveWhole) {
     for (int i = 0; i < kLines; ++i) category->Send(QStringLiteral("%1 line %2 end").arg(tag).arg(i));
   };
   std::thread a(writer, &LogMainForm(), QString("main"));
-  std::thread b(writer, &LogEngine(), QString("engine"));
+  std::thread b(writer, &LogCommon(), QString("common"));
+  std::thread c(writer, &LogEngine(), QString("engine"));
   a.join();
   b.join();
-  const QStringList v = Viewer();
-  EXPECT_EQ(v.size(), 2 * kLines);
+  c.join();
+  EXPECT_EQ(Viewer().size(), 2 * kLines);
+  EXPECT_EQ(Default().size(), kLines);
   const QStringList f = FileLines("2024-06-13 14.05.txt");
   ASSERT_EQ(f.size(), 2 * kLines);
-  const QRegularExpression whole(R"(^2024-06-13 14:05:20\.000 \[(Main form|Measuring Engine)\] (main|engine) line \d+ end$)");
+  const QRegularExpression whole(R"(^2024-06-13 14:05:20\.000 \[(Main form|Common)\] (main|common) line \d+ end$)");
   for (const QString& line : f) EXPECT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
 }
 
