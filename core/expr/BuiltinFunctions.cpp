@@ -94,7 +94,8 @@ NUMBER Tt2(NUMBER r) {
   double celsius = 0;
   return ThermistorToCelsius(double(r), celsius) ? NUMBER(celsius) : kLabFailureValue;
 }
-NUMBER Tpp(NUMBER t) { return PlatinumThermopower(double(t)); }
+// The formula divides by (c - T): a T on one of its two poles raises like any other overflow.
+NUMBER Tpp(NUMBER t) { return CheckResult(PlatinumThermopower(double(t)), t, 0, "TPP"); }
 NUMBER Trunc(NUMBER a) { return std::trunc(a); }
 NUMBER Vdp(NUMBER a, NUMBER b) {
   const TVanDerPauwResult r = SolveVanDerPauw(a, b, 1e-7L);

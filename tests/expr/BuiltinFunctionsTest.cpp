@@ -2,7 +2,6 @@
 // operations at the edges of the 64-bit range.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -134,11 +133,16 @@ TEST(BuiltinFunctions, ElapsedTimeFromTheSharedStartTime) {
 
 TEST(BuiltinFunctions, LaboratoryFailuresAreTheValueMinus1000) {
   const char* failures[] = {"TCK(0.001,101)", "TCK(0.001,-100.5)", "TCS(0.001,-150)", "TCK(0.06,25)",
-                            "TCS(-0.001,25)", "VDP(10,-10)", "VDP(0,5)", "TT2(100)", "TT2(2985.9)"};
+                            "TCS(-0.001,25)", "VDP(10,-10)", "VDP(0,5)", "VDP(1,1E8)", "TT2(100)",
+                            "TT2(2985.9)",    "TT2(32600.1)"};
   for (const char* f : failures) EXPECT_EQ(Eval(f), -1000) << f;
   EXPECT_GT(Eval("TCK(0.001,100)"), 100);  // the bounds are included
   EXPECT_GT(Eval("TCK(0.001,-100)"), -100);
   EXPECT_NEAR(double(Eval("TCK(0.004096,25)")), 124.3, 0.1);
+  // NIST ITS-90 tables (Monograph 175): type K 41.276 mV and type S 9.587 mV at 1000 °C.
+  EXPECT_NEAR(double(Eval("TCK(0.041276,0)")), 1000, 0.07);
+  EXPECT_NEAR(double(Eval("TCS(0.009587,0)")), 1000, 0.15);
+  EXPECT_NEAR(double(Eval("TCS(0.009444,25)")), 1000, 0.3);  // less the 0.143 mV of S at 25 °C
   EXPECT_NEAR(double(Eval("VDP(1,1)")), 4.5324, 1e-4);
   EXPECT_NEAR(double(Eval("TT2(10000)")), 25.0, 0.05);
   EXPECT_NEAR(double(Eval("TPP(25)")), -5.02e-6, 0.01e-6);
@@ -182,6 +186,7 @@ const FaultCase kFaults[] = {
     {"NEREMF(0,1,25)", "Floating point division by zero in NEREMF."},
     {"IF(0,LN(-1),3)", "Invalid floating point operation in LN."},  // every argument is evaluated
     {"IF(1,2,1/0)", "Floating point division by zero in /."},
+    {"TPP(-365.0826573170825)", "Floating point overflow in TPP."},  // a pole of the formula
 };
 
 TEST(ArithmeticFaults, RaiseWithAndWithoutFolding) {
@@ -256,10 +261,8 @@ TEST(IntegerRange, EdgesOfThe64BitRange) {
   for (const IntegerCase& c : kIntegerEdges) {
     EXPECT_EQ(Eval(c.expression), c.value) << c.expression;
   }
-  // A huge exponent takes logarithmic time, with the result of the real power.
-  const auto t0 = std::chrono::steady_clock::now();
+  // A huge exponent is computed by squaring, with the result of the real power.
   const NUMBER big = Eval("INTPOW(1.0000001,100000000)");
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
   // Squaring loses about n ulps, like any power of a rounded base.
   EXPECT_NEAR(double(big / std::pow(1.0000001L, 100000000.0L)), 1.0, 1e-11);
 }

@@ -86,6 +86,28 @@ const ValueCase kValues[] = {
     {"IF (0 , 2 , 3)", 3},
     {"IF(1,IF(0,5,6),7)", 6},
     {"(12.5+3)*2>30", 1},
+    // Prefix signs bind like "+" and "-" at the start and as tight as the number after an operator.
+    {"2^-2^2", 0.0625},  // (2^-2)^2: "^" associates to the left as well
+    {"-2^-2", -0.25},
+    {"2*-3^2", -18},
+    {"-+1", -1},
+    {"!!1", 1},
+    {"!-1", 0},
+    {"1-!0", 0},
+    // Comparison chains associate to the left and compare the 0 or 1 of the first comparison.
+    {"1<2<3", 1},
+    {"3>2>1", 0},
+    {"2=2=2", 0},
+    {"1=1=1", 1},
+    {"7%-2", -3},
+    {"(-7)%2", -3},
+    {"1.E2", 100},
+    {"1E3", 1000},
+    {"1E+3", 1000},
+    {"-.5E1", -5},
+    {"2.5E-1-1", -0.75},
+    {"1-0.5E+1*2", -9},
+    {".5E-3", 0.0005L},  // a whole number text is read before any operator search
 };
 
 TEST(Grammar, ValuesWithAndWithoutFolding) {
@@ -162,6 +184,13 @@ const ErrorCase kErrors[] = {
     {"NOSUCH(1)", "Syntax error in expression NOSUCH(1)", "NOSUCH(1)", "NOSUCH(1)"},
     {"()", "Syntax error in expression ()", "()", "()"},
     {"$N1.V1+1", "Sub expression <$N1.V1> in <$N1.V1+1> is not valid.", "$N1.V1", "$N1.V1+1"},
+    {"1 E3", "Syntax error in expression 1 E3", "1 E3", "1 E3"},
+    // The exponent sign of a number at the start of a text counts only when the text begins with a digit:
+    // after a leading point the sign is an operator.
+    {"1-.5E-3*2", "Sub expression <.5E> in <.5E-3*2> is not valid.", ".5E", ".5E-3*2"},
+    // A text that is no binary operation is still tried as an N-parameter call.
+    {"IF(1)!MAX(2,3,4)", "Sub expression <1)!MAX(2> in <IF(1)!MAX(2,3,4)> is not valid.", "1)!MAX(2",
+     "IF(1)!MAX(2,3,4)"},
 };
 
 TEST(Grammar, ErrorsWithPortionAndSubExpression) {

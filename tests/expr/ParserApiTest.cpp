@@ -245,6 +245,8 @@ TEST(ParserComponent, OwnedAndNamed) {
   delete owner;  // frees the evaluator
 }
 
+// The measuring thread and the main thread both evaluate: the shared table stays untouched while one
+// evaluator replaces a built-in function of its own and others read it.
 TEST(ParserComponent, EvaluatorsOnSeveralThreadsShareTheFunctionTable) {
   std::atomic<int> wrong{0};
   std::vector<std::thread> threads;
@@ -253,13 +255,20 @@ TEST(ParserComponent, EvaluatorsOnSeveralThreadsShareTheFunctionTable) {
       for (int i = 0; i < 200; ++i) {
         TbcParser p;
         p.SetX(t * 1000 + i);
-        p.SetExpression("MAX(X,0)+SQRT(16)");
-        if (p.Value() != t * 1000 + i + 4) ++wrong;
+        if (t == 0) {
+          p.DeleteFunc("MAX");
+          p.CreateTwoParamFunc("MAX", Diff);  // MAX(X,0) is X here as well
+        }
+        p.SetExpression("MAX(X,0)+SQRT(16)+EHour(0)*0");
+        if (p.Value() != t * 1000 + i + 4 || p.GetFunctions().size() != 37) ++wrong;
       }
     });
   }
   for (auto& th : threads) th.join();
   EXPECT_EQ(wrong.load(), 0);
+  TbcParser fresh;
+  fresh.SetExpression("MAX(1,5)");
+  EXPECT_EQ(fresh.Value(), 5);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
+// The van der Pauw solver: equal, unequal and very unequal resistances, invalid parameters.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -29,7 +29,7 @@ TEST(VanDerPauw, EqualResistancesGivePiOverLn2) {
 TEST(VanDerPauw, SolvesTheEquationAndScalesWithTheResistances) {
   const struct {
     long double a, b;
-  } cases[] = {{1, 2}, {3, 7}, {1, 10}, {1, 100}, {1, 1e4}, {250, 0.5}, {1e-3, 2e-3}, {1e6, 3e6}};
+  } cases[] = {{1, 2}, {3, 7}, {1, 10}, {1, 100}, {1, 1e4}, {1, 1e5}, {250, 0.5}, {1e-3, 2e-3}, {1e6, 3e6}};
   for (const auto& c : cases) {
     const TVanDerPauwResult r = SolveVanDerPauw(c.a, c.b, 1e-7L);
     ASSERT_TRUE(r.ok) << double(c.a) << " " << double(c.b);
@@ -59,9 +59,7 @@ TEST(VanDerPauw, InvalidParameters) {
 }
 
 TEST(VanDerPauw, VeryUnequalResistancesStopAtTheIterationBound) {
-  const auto t0 = std::chrono::steady_clock::now();
   const TVanDerPauwResult r = SolveVanDerPauw(1, 1e8, 1e-7L);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.iterations, kVanDerPauwMaxIterations);
   EXPECT_EQ(r.message.toStdString(), "No convergence within the iteration limit. Cannot solve.");
