@@ -166,8 +166,9 @@ TNodePtr TExpressionGrammar::ParseSub(QStringView text, int depth) {
     if (TOneParamFunc prefix = PrefixFunction(text[0]))
       return std::make_unique<TOneParamNode>(Operand(text.sliced(1), text, depth), prefix);
   }
-  if (pos > 0)
+  if (pos > 0) {
     if (TNodePtr node = Binary(text, pos - 1, depth)) return node;
+  }
   // Not a binary operation: an N-parameter call is still tried (the one- and two-parameter ones only at
   // position 0).
   return Call(text, pos, depth);
