@@ -19,6 +19,7 @@
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/base/ComponentObjectList.h"
+#include "platform/ComponentStreaming.h"
 
 namespace {
 
@@ -83,6 +84,19 @@ void BM_SaveMeasurement(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kNodes * points);
 }
 BENCHMARK(BM_SaveMeasurement)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a save does before the file is written: the node and graph texts and the component text.
+void BM_MeasurementText(benchmark::State& state) {
+  const int points = int(state.range(0));
+  auto m = MakeMeasurement(points);
+  for (auto _ : state) {
+    m->MakeNodesAsString();
+    m->MakeGraphsAsString();
+    benchmark::DoNotOptimize(ComponentToString(m.get()));
+  }
+  state.SetItemsProcessed(state.iterations() * kNodes * points);
+}
+BENCHMARK(BM_MeasurementText)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadMeasurement(benchmark::State& state) {
   const int points = int(state.range(0));

@@ -69,6 +69,14 @@ TEST(DataText, NumbersMatchSharedNumberText) {
   std::uniform_real_distribution<double> mantissa(-10, 10);
   std::uniform_int_distribution<int> exponent(-30, 30);
   for (int i = 0; i < 2000; ++i) values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+  // Exact decimal ties at the 16th digit, their neighbours, and values that round up to a new decade.
+  for (int i = 0; i < 200; ++i) {
+    const double tie = 100000000000000.5 + i;
+    values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300), tie / 1024});
+  }
+  for (double v : {9.9999999999999995, 99999.999999999996, 0.099999999999999995, 1.2345678901234549,
+                   1.2345678901234551, 9.9999999999999995e-7, 999999999999999.5})
+    values.push_back(v);
   for (char sep : {'.', ','}) {
     TFormatSettings fs;
     fs.DecimalSeparator = QChar(sep);

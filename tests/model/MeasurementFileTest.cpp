@@ -115,7 +115,7 @@ TEST_F(MeasurementFile, FileForm) {
   qsizetype at = 0;
   for (const char* line : kInOrder) {
     const qsizetype found = text.indexOf(QString::fromLatin1(line), at);
-    EXPECT_GE(found, at) << line;
+    EXPECT_GE(found, at) << line << text.left(400).toStdString();
     if (found >= 0) at = found;
   }
   EXPECT_FALSE(text.contains("SampleArea"));  // 0, as at creation
