@@ -1,8 +1,8 @@
 // The file side of a measurement: the texts into which nodes and graphs are written, the save, the
 // rebuilding of nodes and graphs from those texts, and the one loading function that opens a file whole.
 #include <cmath>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "core/base/Common.h"
 #include "core/base/ComponentObjectList.h"
