@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSet>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ClassRegistry.h"
@@ -148,6 +149,18 @@ TStreamKind StreamKindOf(const QMetaProperty& p) {
   }
 }
 
+bool EnumCanHold(const QMetaEnum& e, qint64 value) {
+  qint64 low = 0, high = 0;
+  for (int i = 0; i < e.keyCount(); ++i) {
+    low = std::min<qint64>(low, e.value(i));
+    high = std::max<qint64>(high, e.value(i));
+  }
+  // Widen to the bit field: [0, 2^b - 1] without negative values, else [-2^b, 2^b - 1].
+  qint64 limit = 1;
+  while (limit <= high || -limit > low) limit *= 2;
+  return value <= limit - 1 && value >= (low < 0 ? -limit : 0);
+}
+
 bool IsOrdinalKind(TStreamKind kind) {
   return kind == TStreamKind::Bool || kind == TStreamKind::Int || kind == TStreamKind::Int64 ||
          kind == TStreamKind::Enum || kind == TStreamKind::Set;
@@ -174,6 +187,8 @@ bool WriteOrdinal(QObject* object, const QMetaProperty& property, TStreamKind ki
     case TStreamKind::Int: return property.write(object, QVariant(int(value)));
     case TStreamKind::Int64: return property.write(object, QVariant(qlonglong(value)));
     case TStreamKind::Enum:
+      if (!EnumCanHold(EnumeratorOf(property), value)) return false;
+      return property.write(object, MakeEnumVariant(property.metaType(), value));
     case TStreamKind::Set: return property.write(object, MakeEnumVariant(property.metaType(), value));
     default: return false;
   }

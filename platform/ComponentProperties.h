@@ -22,8 +22,12 @@ QMetaEnum EnumeratorOf(const QMetaProperty& property);
 // The value of an enumeration identifier, compared case-insensitively; false when there is none.
 bool EnumKeyValue(const QMetaEnum& enumerator, const QString& key, qint64& value);
 bool IsOrdinalKind(TStreamKind kind);  // Bool, Int, Int64, Enum, Set
+// True when an enumeration-typed variable can hold the number: the values of the smallest bit field that
+// holds every identifier's value (what C++ allows an enumeration without a fixed underlying type).
+bool EnumCanHold(const QMetaEnum& enumerator, qint64 value);
 
-// Ordinal values (Bool, Int, Int64, Enum, Set) as 64-bit integers.
+// Ordinal values (Bool, Int, Int64, Enum, Set) as 64-bit integers. WriteOrdinal refuses (false) an Enum
+// value that the enumeration cannot hold.
 qint64 ReadOrdinal(const QObject* object, const QMetaProperty& property, TStreamKind kind);
 bool WriteOrdinal(QObject* object, const QMetaProperty& property, TStreamKind kind, qint64 value);
 qint64 VariantToOrdinal(const QVariant& value, TStreamKind kind);

@@ -9,7 +9,8 @@
 // collection "<...>" values are parsed and rejected, since no published property here can hold them.
 //
 // Floats also accept NAN, INF and -INF (any letter case), the writer's forms of NaN and the infinities.
-// Enumerations accept an integer as well as an identifier (the writer's form of a value without one).
+// Enumerations accept an integer as well as an identifier (the writer's form of a value without one), when
+// the enumeration can hold it.
 //
 // Everything after the closing "end" of the outermost object is ignored. Classes are created only
 // from the class registry. A nested object is owned by the object it is written in; when that one
@@ -278,6 +279,8 @@ class TTextParser {
         break;
       }
       case TStreamKind::Enum:
+        if (v.kind == TValue::Integer && !EnumCanHold(sp.enumerator, v.integer))
+          Fail(line, QString("%1 is not a valid value for property %2").arg(v.integer).arg(target));
         if (v.kind == TValue::Integer) ordinal = v.integer;
         else if (v.kind == TValue::Ident) ordinal = EnumValue(sp, v.text, target, line);
         else bad("identifier");

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "StreamingProbes.h"
+#include "platform/ComponentProperties.h"
 #include "platform/ComponentStreaming.h"
 
 namespace tyrne::test {
@@ -140,6 +141,9 @@ TEST_F(ComponentReader, ErrorsNameTheLineAndTheCause) {
       {"object TStreamProbe\n  Ratio = 1e999\nend", "Line 2: number 1e999 out of range"},
       {"object TStreamProbe\n  Ratio = 1.2.3\nend", "Line 2: invalid number 1.2.3"},
       {"object TStreamProbe\n  Mode = mdTurbo\nend", "Line 2: mdTurbo is not a valid value for property TStreamProbe.Mode"},
+      // An integer the enumeration type cannot hold (mdSlow..mdAuto: 0..3) is refused, not stored.
+      {"object TStreamProbe\n  Mode = 4\nend", "Line 2: 4 is not a valid value for property TStreamProbe.Mode"},
+      {"object TStreamProbe\n  Mode = -1\nend", "Line 2: -1 is not a valid value for property TStreamProbe.Mode"},
       {"object TStreamProbe\n  Options = [opRead, opFly]\nend", "Line 2: opFly is not a valid value for property TStreamProbe.Options"},
       {"object TStreamProbe\n  Options = [opRead opLog]\nend", "Line 2: ',' or ']' expected but 'opLog' found"},
       {"object TStreamProbe\n  Caption = 'abc\nend", "Line 2: unterminated string"},
@@ -173,6 +177,18 @@ TEST_F(ComponentReader, ErrorsNameTheLineAndTheCause) {
     }
     EXPECT_EQ(TStreamProbe::live, before) << "leaked by " << c.text;
   }
+}
+
+TEST(EnumCanHold, TheBitFieldOfTheIdentifiersValues) {
+  const QMetaEnum mode = QMetaEnum::fromType<TStreamProbe::TMode>();     // 0, 1, 2
+  const QMetaEnum option = QMetaEnum::fromType<TStreamProbe::TOptions>();  // 1, 2, 4, 7
+  const struct {
+    const QMetaEnum* e;
+    qint64 value;
+    bool holds;
+  } cases[] = {{&mode, 0, true},   {&mode, 3, true},    {&mode, 4, false},  {&mode, -1, false},
+               {&option, 7, true}, {&option, 8, false}, {&option, 0, true}};
+  for (const auto& c : cases) EXPECT_EQ(EnumCanHold(*c.e, c.value), c.holds) << c.e->name() << " " << c.value;
 }
 
 TEST_F(ComponentReader, BinaryListAndCollectionValuesAreParsedWhole) {

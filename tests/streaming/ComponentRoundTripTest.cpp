@@ -46,7 +46,7 @@ TEST_F(ComponentRoundTrip, EveryKind) {
        [](auto& a, auto& b) { return a.big == b.big; }},
       {"float", [](TStreamProbe& p) { p.single = 0.1f; }, [](auto& a, auto& b) { return a.single == b.single; }},
       {"enum", [](TStreamProbe& p) { p.mode = TStreamProbe::mdAuto; }, [](auto& a, auto& b) { return a.mode == b.mode; }},
-      {"enum without identifier", [](TStreamProbe& p) { p.mode = TStreamProbe::TMode(9); },
+      {"enum without identifier", [](TStreamProbe& p) { p.mode = TStreamProbe::TMode(3); },
        [](auto& a, auto& b) { return a.mode == b.mode; }},
       {"set", [](TStreamProbe& p) { p.options = TStreamProbe::opWrite | TStreamProbe::opLog; },
        [](auto& a, auto& b) { return a.options == b.options; }},
