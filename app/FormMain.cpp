@@ -69,6 +69,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), clock_(&SystemClock
 TFormMain::~TFormMain() {
   SetLogViewerSink(nullptr);
   SetLogViewerClearSink(nullptr);
+  SetLogDefaultOutputSink(nullptr);
+  SetLogDefaultOutputClearSink(nullptr);
   delete component_;  // frees MeasurementsList and the measurements, unless closing did already
   MeasurementsList = nullptr;
   if (FormMain == this) FormMain = nullptr;
@@ -195,11 +197,18 @@ void TFormMain::FormCreate() {
   MemoFunctions->setPlainText(help);
 
   // The live viewer: lines come from any thread and are shown on this one.
-  SetLogViewerSink([this](const QString& category, const QString& line) {
+  // The logging service's default output ("Measurement class", "Measuring Engine") is the same viewer.
+  const auto toViewer = [this](const QString& category, const QString& line) {
     const QString text = category + ": " + line;
     QMetaObject::invokeMethod(this, [this, text] { MemoLogViewer->appendPlainText(text); }, Qt::QueuedConnection);
-  });
-  SetLogViewerClearSink([this] { QMetaObject::invokeMethod(this, [this] { MemoLogViewer->clear(); }, Qt::QueuedConnection); });
+  };
+  const auto clearViewer = [this] {
+    QMetaObject::invokeMethod(this, [this] { MemoLogViewer->clear(); }, Qt::QueuedConnection);
+  };
+  SetLogViewerSink(toViewer);
+  SetLogViewerClearSink(clearViewer);
+  SetLogDefaultOutputSink(toViewer);
+  SetLogDefaultOutputClearSink(clearViewer);
   RadioGroup1Click();
 
   connect(PageControlMain, &QTabWidget::currentChanged, this, &TFormMain::PageControlMainChange);

@@ -106,22 +106,17 @@ void BM_SubstituteOneRule(benchmark::State& state) {
 }
 
 // What an action node's evaluation asks of the measurement besides its expressions: the newest index of
-// all active nodes, through the typed node list and in one pass.
+// all active nodes.
 void BM_MaxIndexAll(benchmark::State& state) {
   const std::unique_ptr<TMeasurement> m = MakeMeasurement(int(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(m->MaxIndexAll());
 }
 
-void BM_MaxIndexAllOnePass(benchmark::State& state) {
-  const std::unique_ptr<TMeasurement> m = MakeMeasurement(int(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(tyrne::MaxIndexAllOf(*m));
-}
 
 // The second argument only keeps the baselines of the two benchmarks apart.
 BENCHMARK(BM_EvaluateRules)->Args({5, 1})->Args({50, 1})->Args({200, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubstituteRules)->Args({5, 2})->Args({50, 2})->Args({200, 2})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MaxIndexAll)->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MaxIndexAllOnePass)->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubstituteOneRule)->DenseRange(0, int(std::size(kRules)) - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

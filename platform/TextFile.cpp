@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -65,9 +67,18 @@ QString ReadTextFile(const QString& fileName, TTextEncoding* detected) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) Fail("Cannot open file", fileName, file.errorString());
   if (file.size() > kMaxTextFileSize) Fail("Cannot read file", fileName, "the file is too large");
-  // Read in one piece, but stop at the limit even when the size was not known beforehand (pipes).
-  const QByteArray bytes = file.read(kMaxTextFileSize + 1);
-  if (file.error() != QFileDevice::NoError) Fail("Cannot read file", fileName, file.errorString());
+  // Read in pieces no larger than needed (a read of the whole limit would reserve it in memory), and stop
+  // at the limit even when the size was not known beforehand (pipes).
+  QByteArray bytes;
+  if (file.size() > 0) bytes.reserve(file.size());
+  while (bytes.size() <= kMaxTextFileSize) {
+    const qint64 want =
+        std::clamp<qint64>(file.size() - bytes.size() + 1, qint64(1) << 16, qint64(1) << 24);
+    const QByteArray piece = file.read(std::min(want, kMaxTextFileSize + 1 - bytes.size()));
+    if (file.error() != QFileDevice::NoError) Fail("Cannot read file", fileName, file.errorString());
+    if (piece.isEmpty()) break;
+    bytes += piece;
+  }
   if (bytes.size() > kMaxTextFileSize) Fail("Cannot read file", fileName, "the file is too large");
   return DecodeText(bytes, detected);
 }

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QVariant>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace tyrne {
@@ -24,11 +25,24 @@ struct TCaptionKey {
 
 TComponentObjectList::TComponentObjectList(TComponent* owner) : TComponent(owner) {}
 
+void TComponentObjectList::SetListType(const QString& listType) {
+  listType_ = listType;
+  listTypeLatin1_ = listType.toLatin1();
+}
+
+// The class library's class name is the C++ class name without its namespace.
+bool TComponentObjectList::IsListType(const TComponent* component) const {
+  if (listTypeLatin1_.isEmpty()) return false;
+  const char* full = component->metaObject()->className();
+  const char* colon = std::strrchr(full, ':');
+  return std::strcmp(colon ? colon + 1 : full, listTypeLatin1_.constData()) == 0;
+}
+
 int TComponentObjectList::Count() const {
   if (listType_.isEmpty()) throw EComponentError("Trying to use ComponentObjectList without type definition");
   int n = 0;
   for (int i = 0; i < ComponentCount(); ++i)
-    if (Components(i)->ClassName() == listType_) ++n;
+    if (IsListType(Components(i))) ++n;
   return n;
 }
 
@@ -37,11 +51,19 @@ TComponent* TComponentObjectList::Items(int index) const {
   int n = 0;
   for (int i = 0; i < ComponentCount(); ++i) {
     TComponent* c = Components(i);
-    if (c->ClassName() != listType_) continue;
+    if (!IsListType(c)) continue;
     if (n == index) return c;
     ++n;
   }
   IndexError(index);
+}
+
+QList<TComponent*> TComponentObjectList::ItemList() const {
+  QList<TComponent*> items;
+  items.reserve(ComponentCount());
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (IsListType(Components(i))) items.append(Components(i));
+  return items;
 }
 
 // Measurements and nodes are keyed by their caption joined to their owner index, sorted
@@ -49,6 +71,12 @@ TComponent* TComponentObjectList::Items(int index) const {
 // at index 10 and "A11" at index 0 both give "A110"); such keys are kept apart by the caption, then by
 // the owner index, so that every captioned component has its own position.
 TComponent* TComponentObjectList::ItemsInorder(int index) const {
+  const QList<TComponent*> order = InorderList();
+  if (index < 0 || index >= order.size()) IndexError(index);
+  return order[index];
+}
+
+QList<TComponent*> TComponentObjectList::InorderList() const {
   std::vector<TCaptionKey> keys;
   for (int i = 0; i < ComponentCount(); ++i) {
     TComponent* c = Components(i);
@@ -57,7 +85,6 @@ TComponent* TComponentObjectList::ItemsInorder(int index) const {
     const QString caption = c->property("Caption").toString();
     keys.push_back({caption + QString::number(i), caption, i, c});
   }
-  if (index < 0 || index >= int(keys.size())) IndexError(index);
   QCollator collator{QLocale::system()};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(keys.begin(), keys.end(), [&](const TCaptionKey& a, const TCaptionKey& b) {
@@ -66,7 +93,10 @@ TComponent* TComponentObjectList::ItemsInorder(int index) const {
     if (const int c = a.caption.compare(b.caption)) return c < 0;
     return a.ownerIndex < b.ownerIndex;
   });
-  return keys[size_t(index)].component;
+  QList<TComponent*> order;
+  order.reserve(qsizetype(keys.size()));
+  for (const TCaptionKey& k : keys) order.append(k.component);
+  return order;
 }
 
 }  // namespace tyrne

@@ -98,9 +98,9 @@ void TRunControl::EngineTick() {
   validated_ = host_.DevicesValidated();
   // The engine is made when the first node is due, so an idle tick costs no thread object.
   std::unique_ptr<TMeasuringEngine> engine;
-  const int count = measurements_.Count();
-  for (int i = 0; i < count; ++i) {
-    auto* measurement = qobject_cast<TMeasurement*>(measurements_.ItemsInorder(i));
+  const QList<TComponent*> order = measurements_.InorderList();
+  for (TComponent* item : order) {
+    auto* measurement = qobject_cast<TMeasurement*>(item);
     if (measurement == nullptr) continue;
     if (!measurement->EvaluateMeasurementValidity(setupID_, validated_, clock_)) {
       if (!measurement->UnfitNoticeGiven) {
@@ -142,10 +142,9 @@ void TRunControl::CollectDueNodes(TMeasurement& measurement, std::unique_ptr<TMe
   // The rules see the newest index, which a missing point given to a blocked node moves on for the nodes
   // after it. Only those points change it, so it is followed here instead of recounted per node.
   int index = measurement.MaxIndexNonIS();
-  TComponentObjectList& nodes = *measurement.Nodes();
-  const int count = nodes.Count();
-  for (int j = 0; j < count; ++j) {
-    auto* node = qobject_cast<TMeasurementNode*>(nodes.ItemsInorder(j));
+  const QList<TComponent*> order = measurement.Nodes()->InorderList();
+  for (TComponent* item : order) {
+    auto* node = qobject_cast<TMeasurementNode*>(item);
     if (node == nullptr || !node->Active || node->SweepFinished) continue;
     try {
       const TRule start = EvaluateRule(measurement, index, node->StartExpression, clock_);

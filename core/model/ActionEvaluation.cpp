@@ -21,7 +21,7 @@ namespace {
 double Evaluate(const TMeasurementNode& node, const QString& expression, QString& message, const IClock& clock) {
   double value = NAN;
   if (const TMeasurement* m = node.Measurement()) {
-    EvaluateExpression(*m, MaxIndexAllOf(*m), expression, message, value, clock);
+    EvaluateExpression(*m, m->MaxIndexAll(), expression, message, value, clock);
   } else {
     const TMeasurement empty;
     EvaluateExpression(empty, 0, expression, message, value, clock);

@@ -292,31 +292,6 @@ const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QSt
   return node;
 }
 
-double StartTimeOf(const TMeasurement& measurement) {
-  double earliest = 0;
-  ForEachNode(measurement, [&](const TMeasurementNode& node) {
-    if (node.DataCount() > 0) {
-      const double t = node.Data().front().Time;
-      if (t > 1.0 && (earliest == 0 || t < earliest)) earliest = t;
-    }
-    return true;
-  });
-  return earliest - 1.0 / kMsPerDay;
-}
-
-int MaxIndexAllOf(const TMeasurement& measurement) {
-  bool any = false;
-  int result = 0;
-  ForEachNode(measurement, [&](const TMeasurementNode& node) {
-    if (node.Active) {
-      const int last = node.DataCount() - 1;
-      if (!any || last > result) result = last;
-      any = true;
-    }
-    return true;
-  });
-  return result;
-}
 
 void SetSeriesSubstitution(TSeriesSubstitution substitution) { SeriesSubstitution() = std::move(substitution); }
 
@@ -350,7 +325,7 @@ bool EvaluateExpression(const TMeasurement& measurement, int index, const QStrin
     TbcParser parser;
     parser.SetName(QStringLiteral("Evaluation_Parser"));
     parser.SetExpression(text);
-    TbcParser::SetMeasurementStartTime(StartTimeOf(measurement));
+    TbcParser::SetMeasurementStartTime(measurement.StartTime());
     const double result = ToDouble(parser.Evaluate());
     message = "Evaluated '" + parser.GetExpression() + "' to: " + FloatToStr(result);
     value = result;

@@ -29,10 +29,6 @@ bool EvaluateExpression(const TMeasurement& measurement, int index, const QStrin
 // The node of the measurement with this component name (ignoring case), or nullptr.
 const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QStringView name);
 
-// The measurement's StartTime and MaxIndexAll in one pass over its nodes, for the hot paths: counting and
-// indexing the typed node list costs a pass over the list each, so a loop over it is quadratic.
-double StartTimeOf(const TMeasurement& measurement);
-int MaxIndexAllOf(const TMeasurement& measurement);
 
 // The series variables ("$S" + number + suffix) belong to the graph series. When set, the hook replaces
 // them in texts that contain "$S"; until then they stay in the text. Set once at start, before any

@@ -56,8 +56,8 @@ bool TMeasurement::EvaluateMeasurementValidity(const QString& deviceSetupID, boo
 // Missing readings, not zeros: a padded point must never pass for a measured value.
 void TMeasurement::EqualizeDataCountInNodes(const IClock& clock) {
   const int wanted = MaxIndexNonIS() + 1;
-  for (int i = 0; i < NodeCount(); ++i) {
-    TMeasurementNode* node = Node(i);
+  for (TComponent* c : nodes_->ItemList()) {
+    auto* node = static_cast<TMeasurementNode*>(c);
     if (!IsSweepNode(node) && node->DataCount() < wanted) node->PadWithMissing(wanted, clock);
   }
 }
@@ -65,8 +65,8 @@ void TMeasurement::EqualizeDataCountInNodes(const IClock& clock) {
 int TMeasurement::MaxIndexNonIS() const {
   bool any = false;
   int result = 0;
-  for (int i = 0; i < NodeCount(); ++i) {
-    const TMeasurementNode* node = Node(i);
+  for (const TComponent* c : nodes_->ItemList()) {
+    const auto* node = static_cast<const TMeasurementNode*>(c);
     if (!node->Active || IsSweepNode(node)) continue;
     const int last = node->DataCount() - 1;
     if (!any || last > result) result = last;
@@ -78,8 +78,8 @@ int TMeasurement::MaxIndexNonIS() const {
 int TMeasurement::MaxIndexAll() const {
   bool any = false;
   int result = 0;
-  for (int i = 0; i < NodeCount(); ++i) {
-    const TMeasurementNode* node = Node(i);
+  for (const TComponent* c : nodes_->ItemList()) {
+    const auto* node = static_cast<const TMeasurementNode*>(c);
     if (!node->Active) continue;
     const int last = node->DataCount() - 1;
     if (!any || last > result) result = last;
@@ -90,8 +90,8 @@ int TMeasurement::MaxIndexAll() const {
 
 double TMeasurement::StartTime() const {
   double earliest = 0;
-  for (int i = 0; i < NodeCount(); ++i) {
-    const TMeasurementNode* node = Node(i);
+  for (const TComponent* c : nodes_->ItemList()) {
+    const auto* node = static_cast<const TMeasurementNode*>(c);
     if (node->DataCount() == 0) continue;
     const double t = node->Data().front().Time;
     if (t > 1.0 && (earliest == 0 || t < earliest)) earliest = t;

@@ -93,6 +93,28 @@ TEST(ComponentObjectList, CaptionOrderIsCaseInsensitiveWithIndexAsText) {
   EXPECT_EQ(same.ItemsInorder(10), same.Components(9));
 }
 
+// The run control and the measurement walk whole lists through these; they must give what the
+// per-position calls give, namespaces of the class names included.
+TEST(ComponentObjectList, WholeListsMatchThePerPositionCalls) {
+  TComponentObjectList list;
+  list.SetListType("TMeasurementNode");
+  for (const char* c : {"b", "A", "c", "a"}) {
+    new TMeasurementNode(&list, c);
+    new TOtherThing(&list);
+  }
+  const QList<TComponent*> items = list.ItemList();
+  const QList<TComponent*> order = list.InorderList();
+  ASSERT_EQ(items.size(), list.Count());
+  ASSERT_EQ(order.size(), list.Count());
+  for (int i = 0; i < list.Count(); ++i) {
+    EXPECT_EQ(items[i], list.Items(i));
+    EXPECT_EQ(order[i], list.ItemsInorder(i));
+    EXPECT_TRUE(list.IsListType(items[i]));
+  }
+  EXPECT_FALSE(list.IsListType(list.Components(1)));
+  EXPECT_EQ(CaptionOrder(list, 4), QStringList({"A", "a", "b", "c"}));
+}
+
 TEST(ComponentObjectList, OnlyMeasurementsAndNodesHaveACaptionPosition) {
   TComponentObjectList list;
   list.SetListType("TOtherThing");

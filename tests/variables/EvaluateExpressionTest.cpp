@@ -66,20 +66,23 @@ TEST_F(EvaluateExpressionTest, GivesTheEvaluatorTheMeasurementStartTime) {
   EXPECT_DOUBLE_EQ(TbcParser::MeasurementStartTime(), 45000.25 - 1.0 / 86400000.0);
 }
 
-TEST(MeasurementQueries, OnePassVersionsAgreeWithTheMeasurement) {
+// The newest index of active nodes and the start time that the evaluations use.
+TEST(MeasurementQueries, NewestIndexAndStartTime) {
   test::TVariablesFixture f;
-  auto check = [&](const char* what) {
-    EXPECT_EQ(MaxIndexAllOf(f.Measurement()), f.Measurement().MaxIndexAll()) << what;
-    EXPECT_EQ(StartTimeOf(f.Measurement()), f.Measurement().StartTime()) << what;
+  const double ms = 1.0 / 86400000.0;
+  auto check = [&](const char* what, int maxIndexAll, double startTime) {
+    EXPECT_EQ(f.Measurement().MaxIndexAll(), maxIndexAll) << what;
+    EXPECT_DOUBLE_EQ(f.Measurement().StartTime(), startTime) << what;
   };
-  check("no nodes");
+  check("no nodes", 0, -ms);
   f.AddNode("N1", "M2").Active = false;
-  check("an inactive empty node");
+  check("an inactive empty node", 0, -ms);
   f.AddNode("N2", "IS", {{0.5, 1, 1, 1}, {45000.5, 1, 1, 1}});
-  check("first time not above 1");
+  check("first time not above 1", 1, -ms);
   f.AddNode("N3", "M2", {{45000.75, 1, 1, 1}, {45001, 1, 1, 1}, {45002, 1, 1, 1}}).Active = false;
+  check("an inactive node counts for the start time only", 1, 45000.75 - ms);
   f.AddNode("N4", "M2", {{45000.25, 1, 1, 1}});
-  check("mixed");
+  check("mixed", 1, 45000.25 - ms);
 }
 
 TEST_F(EvaluateExpressionTest, OverlongTextsAreRefusedWithoutSubstitution) {
