@@ -3,7 +3,6 @@
 // and 200 nodes (the growth is the ratio of the per-node times).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <memory>
 #include <vector>
 
@@ -114,11 +113,3 @@ void BM_DueTick(benchmark::State& state) {
 BENCHMARK(BM_DueTick)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -3,7 +3,6 @@
 // per evaluation as a ratio to the 5-node measurement of the same run.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -120,11 +119,3 @@ BENCHMARK(BM_MaxIndexAll)->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMicroseco
 BENCHMARK(BM_SubstituteOneRule)->DenseRange(0, int(std::size(kRules)) - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
