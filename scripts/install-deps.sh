@@ -7,6 +7,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libspdlog-dev libfmt-dev libpcre2-dev nlohmann-json3-dev
   libmuparser-dev fonts-liberation2
+  libqcustomplot-dev libqcustomplot2.1-qt6
   clang
 )
 missing=()

@@ -1,0 +1,36 @@
+#pragma once
+// Date and time helpers of the graph library. Date-times are signed: the integer part is the day (negative
+// before 1899-12-30) and the time of day is the absolute value of the fraction, so -1.25 is 1899-12-29 06:00.
+#include <QString>
+
+#include "core/base/DateTime.h"
+
+namespace tyrne {
+
+enum class TKvSecondsFormatRange { Second, Minute, Hour, Day };
+
+// "5.25", "01:02:05.5", "1.01:00:00" (locale decimal separator).
+QString SecondsToText(TKvSecondsFormatRange range, double seconds);
+
+double DaysToMilliseconds(double days);
+double DaysToSeconds(double days);
+double DaysToMinutes(double days);
+double DaysToHours(double days);
+
+// t plus n units, correct for negative date-times.
+TDateTime IncMilliSecondSigned(double n, TDateTime t);
+TDateTime IncSecondSigned(double n, TDateTime t);
+TDateTime IncMinuteSigned(double n, TDateTime t);
+TDateTime IncHourSigned(double n, TDateTime t);
+
+// The locale date-time text of t; a "fff" in the format becomes the milliseconds of t.
+QString DateTimeToStringMs(const QString& format, TDateTime t);
+
+// b - a in days (the second argument minus the first), under the signed convention.
+double SignedDateTimeDiff(TDateTime a, TDateTime b);
+
+// "1.12:00:00.000" for 1.5 days; "2." for 2; "" for 0. EConvertError for a negative span.
+QString TimeSpanToText(double days);
+double TextToTimeSpan(const QString& text);
+
+}  // namespace tyrne

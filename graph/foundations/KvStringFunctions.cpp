@@ -1,0 +1,238 @@
+#include "graph/foundations/KvStringFunctions.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "core/base/FormatPattern.h"
+#include "core/base/NumberText.h"
+#include "core/base/TextUtil.h"
+#include "graph/foundations/KvErrors.h"
+
+namespace tyrne {
+namespace {
+
+const char* const kFloatExtractError = "Error during floating point number extraction";
+const char* const kIntegerExtractError = "Error during integer extraction";
+
+bool IsDigit(QChar c) { return c >= '0' && c <= '9'; }
+bool IsLetter(QChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool CanBelongToFloat(QChar c) { return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
+
+bool StartsWithWord(QStringView s, const char* word) {
+  const qsizetype n = qsizetype(std::char_traits<char>::length(word));
+  return s.size() >= n && s.left(n).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// "INF" with an optional sign, not followed by a letter: length of the word or 0.
+qsizetype InfinityAt(QStringView s, bool& negative) {
+  qsizetype i = 0;
+  negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (!StartsWithWord(s.mid(i), "INF")) return 0;
+  i += 3;
+  if (i < s.size() && IsLetter(s[i])) return 0;
+  return i;
+}
+
+// Drops what cannot start a float: a lone exponent letter, and every other character, up to a number,
+// "NAN" or "INF".
+void SkipToFloat(QStringView& s) {
+  bool negative;
+  while (!s.isEmpty()) {
+    const QChar c = s[0];
+    if (c == 'e' || c == 'E') {
+      if (s.size() > 1 && (s[1] == '+' || s[1] == '-' || IsDigit(s[1]))) return;
+    } else if (CanBelongToFloat(c) || StartsWithWord(s, "NAN") || InfinityAt(s, negative) > 0) {
+      return;
+    }
+    s = s.mid(1);
+  }
+}
+
+// The class library's number reading: the longest prefix that forms a number. Returns 0 when the whole
+// text is one number, else the 1-based position where the reading stopped; `value` is valid only for 0.
+qsizetype ScanFloat(QStringView s, double& value) {
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  char buf[64];
+  int len = 0;
+  auto put = [&](QChar c) {
+    if (len < int(sizeof buf) - 1) buf[len++] = char(c.unicode());
+  };
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  int mantissaDigits = 0;
+  while (i < n && IsDigit(s[i])) put(s[i++]), ++mantissaDigits;
+  if (i < n && s[i] == '.') {
+    put(s[i++]);
+    while (i < n && IsDigit(s[i])) put(s[i++]), ++mantissaDigits;
+  }
+  bool valid = mantissaDigits > 0;
+  bool negativeExponent = false;
+  if (valid && i < n && (s[i] == 'e' || s[i] == 'E')) {
+    put('e');
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+      negativeExponent = s[i] == '-';
+      put(s[i++]);
+    }
+    int expDigits = 0;
+    while (i < n && IsDigit(s[i])) put(s[i++]), ++expDigits;
+    valid = expDigits > 0;
+  }
+  if (i < n || !valid) return (i < n ? i : n) + 1;
+  buf[len] = 0;
+  double v = 0;
+  const auto res = std::from_chars(buf, buf + len, v);
+  if (res.ec == std::errc::result_out_of_range)
+    v = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+  else if (res.ec != std::errc() || res.ptr != buf + len)
+    return 1;
+  value = negative ? -v : v;
+  return 0;
+}
+
+qsizetype ScanInteger(QStringView s, int& value) {
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  long long v = 0;
+  int digits = 0;
+  bool overflow = false;
+  while (i < n && IsDigit(s[i])) {
+    v = v * 10 + (s[i++].unicode() - '0');
+    if (v > 2147483648LL) overflow = true, v = 2147483648LL;
+    ++digits;
+  }
+  if (i < n) return i + 1;
+  if (digits == 0 || overflow) return n + 1;
+  if (negative) v = -v;
+  if (v > std::numeric_limits<int>::max()) return n + 1;
+  value = int(v);
+  return 0;
+}
+
+}  // namespace
+
+int LastCharPos(QChar c, const QString& s) {
+  const qsizetype p = s.lastIndexOf(c);
+  return p < 0 ? -1 : int(p + 1);
+}
+
+int LastDotPos(const QString& s) { return LastCharPos('.', s); }
+
+bool CharInStr(QChar c, const QString& s) { return s.contains(c); }
+
+QString FloatToStrFit(int maxLen, double x) {
+  if (maxLen <= 0) return FloatToStr(x);
+  QString text;
+  for (int digits = maxLen; digits >= 0; --digits) {
+    text = FloatToStrF(x, TFloatFormat::General, digits < 1 ? 1 : digits, 0);
+    if (text.size() <= maxLen) break;
+  }
+  return text;
+}
+
+QString NumberToColumnLetters(std::int64_t n) {
+  QString letters;
+  while (n > 0) {
+    letters.prepend(QChar('A' + int((n - 1) % 26)));
+    n = (n - 1) / 26;
+  }
+  return letters;
+}
+
+QString FloatToInvariantStr(double x) { return FloatToStr(x, TFormatSettings::Invariant()); }
+
+double InvariantStrToFloat(const QString& s) {
+  const TFormatSettings& fs = FormatSettings();
+  QString text = s;
+  text.replace('.', fs.DecimalSeparator);
+  double v = 0;
+  if (!TryStrToFloat(text, v, fs))
+    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(s).toStdString());
+  return v;
+}
+
+double ExtractFloat(QStringView& text) {
+  SkipToFloat(text);
+  if (StartsWithWord(text, "NAN")) {
+    text = text.mid(3);
+    SkipToFloat(text);
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  bool negative;
+  if (const qsizetype len = InfinityAt(text, negative); len > 0) {
+    text = text.mid(len);
+    SkipToFloat(text);
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  double v = 0;
+  const qsizetype p = ScanFloat(text, v);
+  if (p == 0) {
+    text = QStringView();
+    return v;
+  }
+  const QStringView number = text.left(p - 1);
+  text = text.mid(std::min(p, text.size()));
+  SkipToFloat(text);
+  if (p == 1 || ScanFloat(number, v) != 0) throw EConvertError(kFloatExtractError);
+  return v;
+}
+
+double ExtractFloat(QString& text) {
+  QStringView view(text);
+  const auto rest = [&] { text = view.toString(); };
+  try {
+    const double v = ExtractFloat(view);
+    rest();
+    return v;
+  } catch (...) {
+    rest();
+    throw;
+  }
+}
+
+int ExtractInteger(QStringView& text) {
+  while (!text.isEmpty() && !(IsDigit(text[0]) || text[0] == '+' || text[0] == '-')) text = text.mid(1);
+  int v = 0;
+  const qsizetype p = ScanInteger(text, v);
+  if (p == 0) {
+    text = QStringView();
+    return v;
+  }
+  const QStringView number = text.left(p - 1);
+  text = text.mid(std::min(p, text.size()));
+  if (p == 1 || ScanInteger(number, v) != 0) throw EConvertError(kIntegerExtractError);
+  return v;
+}
+
+int ExtractInteger(QString& text) {
+  QStringView view(text);
+  const auto rest = [&] { text = view.toString(); };
+  try {
+    const int v = ExtractInteger(view);
+    rest();
+    return v;
+  } catch (...) {
+    rest();
+    throw;
+  }
+}
+
+QString ShiftStateToStr(TKvShiftState state) { return QString::number(state.Bits); }
+
+TKvShiftState StrToShiftState(const QString& s) {
+  int n = 0;
+  if (!TryStrToInt(s, n))
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s).toStdString());
+  return IntToShiftState(n);
+}
+
+int ShiftStateToInt(TKvShiftState state) { return state.Bits; }
+
+TKvShiftState IntToShiftState(int n) { return TKvShiftState{std::uint16_t(n & 0xFFFF)}; }
+
+}  // namespace tyrne

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "core/base/FormatSettings.h"
+#include "graph/foundations/KvDateTime.h"
+#include "graph/foundations/KvErrors.h"
+
+namespace tyrne {
+namespace {
+
+class DatesUnderBothSeparators : public ::testing::TestWithParam<char> {
+ protected:
+  QString Sep(const char* text) const { return QString::fromLatin1(text).replace('.', QChar(GetParam())); }
+  TScopedFormatSettings settings_{QChar(GetParam())};
+};
+INSTANTIATE_TEST_SUITE_P(Separators, DatesUnderBothSeparators, ::testing::Values('.', ','));
+
+TEST_P(DatesUnderBothSeparators, SecondsTextUpToTheLargestUnit) {
+  using R = TKvSecondsFormatRange;
+  const struct {
+    R range;
+    double seconds;
+    const char* text;
+  } cases[] = {
+      {R::Hour, 3725.5, "01:02:05.5"}, {R::Day, 90000, "1.01:00:00"}, {R::Second, 5.25, "5.25"},
+      {R::Hour, 3600, "01:00:00"},     {R::Minute, 59.9996, "01:00"}, {R::Minute, 75, "01:15"},
+      {R::Second, 0, "0"},             {R::Hour, 36000 + 12.25, "10:00:12.25"},
+  };
+  for (const auto& c : cases) {
+    QString expected = Sep(c.text);
+    if (c.range == R::Day) expected = QString(c.text);  // the day separator is always "."
+    EXPECT_EQ(SecondsToText(c.range, c.seconds), expected) << c.text;
+  }
+  EXPECT_EQ(SecondsToText(R::Day, NAN), "NAN");
+}
+
+TEST_P(DatesUnderBothSeparators, TimeSpanTextAndBack) {
+  const struct {
+    double days;
+    const char* text;
+  } cases[] = {{1.5, "1.12:00:00.000"}, {2, "2."}, {0, ""}, {0.25 + 1.0 / 86400000 * 7, "06:00:00.007"}};
+  for (const auto& c : cases) {
+    QString expected = QString::fromLatin1(c.text);
+    const qsizetype ms = expected.lastIndexOf('.');
+    if (expected.contains(':') && ms > 0) expected[ms] = QChar(GetParam());
+    EXPECT_EQ(TimeSpanToText(c.days), expected) << c.text;
+    EXPECT_NEAR(TextToTimeSpan(expected), c.days, 1e-12) << c.text;
+  }
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<long long> ms(0, 100LL * 86400000);
+  for (int i = 0; i < 500; ++i) {
+    const double days = double(ms(rng)) / 86400000;
+    EXPECT_NEAR(TextToTimeSpan(TimeSpanToText(days)), days, 1e-9) << TimeSpanToText(days).toStdString();
+  }
+}
+
+TEST(TimeSpan, MissingPartsCountZeroAndNegativeSpansRaise) {
+  TScopedFormatSettings dot(QChar('.'));
+  EXPECT_EQ(TextToTimeSpan("2."), 2);
+  EXPECT_EQ(TextToTimeSpan(""), 0);
+  EXPECT_DOUBLE_EQ(TextToTimeSpan("3:30"), 3 / 1440.0 + 30 / 86400.0);
+  EXPECT_DOUBLE_EQ(TextToTimeSpan("1:2:3"), 1 / 24.0 + 2 / 1440.0 + 3 / 86400.0);
+  EXPECT_THROW(TextToTimeSpan("x.01:00"), EConvertError);
+  try {
+    TimeSpanToText(-1);
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "Error no negative Time Span allowed");
+  }
+}
+
+TEST(SignedIncrements, StayOnTheRightDayBeforeTheEpoch) {
+  const double h = 1.0 / 24;
+  const struct {
+    double hours, t, result;
+  } cases[] = {
+      {1, -1.25, -(1 + 7 * h)},      // the same day, 07:00
+      {0, -1.25, -1.25},
+      {1, 2.5, 2.5 + h},             // plain increment after the epoch
+      {3, -1.9, -(0.9 + 3 * h - 1)}, // past midnight into day 0
+      {-12, -1.25, -2.75},           // back across midnight: 1899-12-28 18:00
+      {-12, 0.25, -1.75},            // back across the epoch: 1899-12-29 18:00
+      {36, -3.9, -1.4},              // forward by more than a day
+  };
+  for (const auto& c : cases) EXPECT_NEAR(IncHourSigned(c.hours, c.t), c.result, 1e-9) << c.hours << " h at " << c.t;
+  EXPECT_NEAR(IncMinuteSigned(30, -1.25), -(1.25 + 0.5 * h), 1e-12);
+  EXPECT_NEAR(IncSecondSigned(60, -1.25), -(1.25 + h / 60), 1e-12);
+  EXPECT_NEAR(IncMilliSecondSigned(1000, -1.25), -(1.25 + h / 3600), 1e-12);
+}
+
+TEST(SignedDiff, IsTheSecondMinusTheFirst) {
+  EXPECT_DOUBLE_EQ(SignedDateTimeDiff(1.25, 3.5), 2.25);
+  EXPECT_DOUBLE_EQ(SignedDateTimeDiff(3.5, 1.25), -2.25);
+  EXPECT_DOUBLE_EQ(SignedDateTimeDiff(-1.25, 1.25), 2);  // day -1 06:00 to day 1 06:00
+  EXPECT_DOUBLE_EQ(SignedDateTimeDiff(0, 2.999999999999999), 2);  // a time part at the day's end counts 0
+  EXPECT_DOUBLE_EQ(DaysToMilliseconds(1.5), 129600000);
+  EXPECT_DOUBLE_EQ(DaysToSeconds(0.5), 43200);
+  EXPECT_DOUBLE_EQ(DaysToMinutes(0.5), 720);
+  EXPECT_DOUBLE_EQ(DaysToHours(0.5), 12);
+}
+
+TEST(DateTimeMs, FillsTheMillisecondsIntoFff) {
+  const TDateTime t = EncodeDateTime(2024, 3, 5, 10, 20, 30, 456);
+  EXPECT_EQ(DateTimeToStringMs("hh:nn:ss.fff", t), "10:20:30.456");
+  EXPECT_EQ(DateTimeToStringMs("yyyy-mm-dd hh:nn:ss", t), "2024-03-05 10:20:30");
+  EXPECT_EQ(DateTimeToStringMs("ss.fff", EncodeDateTime(2024, 3, 5, 10, 20, 30, 999)), "30.999");
+}
+
+}  // namespace
+}  // namespace tyrne
