@@ -20,6 +20,7 @@
 #include "core/engine/MainThreadInvoker.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "core/startup/Globals.h"
 #include "instruments/catalogue/Device.h"
 
 namespace tyrne {
@@ -116,6 +117,7 @@ TMeasurementNode* TMeasuringEngine::AddCopy(TMeasurementNode& origin, TMeasureme
 }
 
 void TMeasuringEngine::Start() {
+  mfiaDriver_ = ZHInstrument;
   if (!env_.Threaded) {
     Execute();
     return;

@@ -29,6 +29,7 @@ class TMainThreadInvoker;
 class TMeasureRoutines;
 class TMeasurement;
 class TMeasurementNode;
+class TZHInst;
 
 // What the engine reaches of the rest of the program. Host, measurements and the series updates are used
 // on the main thread only.
@@ -75,6 +76,9 @@ class TMeasuringEngine : public TMeasuringEngineBase {
   bool WaitFor(std::int64_t ms) override;
 
   // For the routines, on the measuring thread.
+  // The MFIA driver of the pass: the program's ZHInstrument as Start found it, held until the engine is
+  // freed, so closing the main window cannot free it under a running pass. nullptr when there was none.
+  TZHInst* MfiaDriver() const { return mfiaDriver_.get(); }
   TimeStamp_TStringList& Feedback() { return feedback_; }
   IClock& Clock() const { return *clock_; }
   TDateTime Now() const;
@@ -136,6 +140,7 @@ class TMeasuringEngine : public TMeasuringEngineBase {
   QString statusText_;
   QString sweepText_;
   std::unique_ptr<QThread> thread_;
+  std::shared_ptr<TZHInst> mfiaDriver_;
 };
 
 }  // namespace tyrne

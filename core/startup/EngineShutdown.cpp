@@ -39,8 +39,7 @@ bool FreeActiveEngine() {
 }
 
 void FreeZHInstrument() {
-  if (ZHInstrument != nullptr && ZHInstrumentDeleter != nullptr) ZHInstrumentDeleter(ZHInstrument);
-  ZHInstrument = nullptr;
+  ZHInstrument.reset();
 }
 
 }  // namespace tyrne

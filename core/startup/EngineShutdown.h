@@ -20,7 +20,7 @@ bool WaitForActiveEngine(IClock& clock, const std::function<void()>& processEven
 // (that would pull its objects from under it); it is left to end with the process. True when freed or none.
 bool FreeActiveEngine();
 
-// Frees ZHInstrument through ZHInstrumentDeleter, if both are set, and clears it.
+// Drops the program's reference to ZHInstrument; the driver is freed once no pass holds it either.
 void FreeZHInstrument();
 
 }  // namespace tyrne

@@ -8,8 +8,7 @@ namespace tyrne {
 QString ExeFolder;
 QString DataFolder;
 TMeasuringEngineBase* ActiveEngine = nullptr;
-TZHInst* ZHInstrument = nullptr;
-void (*ZHInstrumentDeleter)(TZHInst*) = nullptr;
+std::shared_ptr<TZHInst> ZHInstrument;
 
 TComponent* ApplicationComponent() {
   static TComponent application;

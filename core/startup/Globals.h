@@ -2,6 +2,7 @@
 // Program-wide state shared by the start-up, the main window, the run control and the measuring thread.
 // Main thread only, except where a comment says otherwise.
 #include <QString>
+#include <memory>
 
 namespace tyrne {
 
@@ -15,10 +16,9 @@ extern QString ExeFolder;
 extern QString DataFolder;
 // The measuring thread of the running or finished pass; nullptr while idle. Owned by the run control.
 extern TMeasuringEngineBase* ActiveEngine;
-// The one MFIA driver, nullptr until the device validation makes one. The measuring thread reads it.
-extern TZHInst* ZHInstrument;
-// Frees ZHInstrument; set by the code that makes the driver (TZHInst is not known here).
-extern void (*ZHInstrumentDeleter)(TZHInst*);
+// The one MFIA driver, empty until the device validation makes one. Shared: a measuring pass holds its own
+// reference (taken on the main thread when the pass starts), so the driver outlives every pass using it.
+extern std::shared_ptr<TZHInst> ZHInstrument;
 
 // The application's component: owner of the main window's component ("FormMain").
 TComponent* ApplicationComponent();

@@ -324,16 +324,14 @@ TEST_F(FormMainTest, CloseEndsEvenWhenThePassNeverFinishes) {
 TEST_F(FormMainTest, CloseFreesTheMfiaDriver) {
   static int freed = 0;
   freed = 0;
-  ZHInstrument = new TZHInst;
-  ZHInstrumentDeleter = [](TZHInst* driver) {
+  ZHInstrument = std::shared_ptr<TZHInst>(new TZHInst, [](TZHInst* driver) {
     delete driver;
     ++freed;
-  };
+  });
   window_->show();
   window_->close();
   EXPECT_EQ(freed, 1);
   EXPECT_EQ(ZHInstrument, nullptr);
-  ZHInstrumentDeleter = nullptr;
 }
 
 // A real worker thread that hands its results to the main thread (blocking) before it finishes: the close

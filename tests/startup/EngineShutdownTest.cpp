@@ -103,20 +103,18 @@ TEST_F(EngineShutdownTest, FinishedPassWhoseThreadDoesNotReturnIsNotFreed) {
   EXPECT_FALSE(destroyed_);
 }
 
-TEST(ZHInstrumentRelease, FreedThroughItsDeleterAndCleared) {
+TEST(ZHInstrumentRelease, FreedWhenTheLastReferenceGoes) {
   static int freed = 0;
   freed = 0;
-  ZHInstrument = new TZHInst;
-  ZHInstrumentDeleter = [](TZHInst* driver) {
+  ZHInstrument = std::shared_ptr<TZHInst>(new TZHInst, [](TZHInst* driver) {
     delete driver;
     ++freed;
-  };
+  });
   FreeZHInstrument();
   EXPECT_EQ(freed, 1);
   EXPECT_EQ(ZHInstrument, nullptr);
   FreeZHInstrument();
   EXPECT_EQ(freed, 1) << "nothing to free the second time";
-  ZHInstrumentDeleter = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+#include "instruments/zi/ZiJSONDocument.h"
+
+#include <QStringList>
+#include <nlohmann/json.hpp>
+
+#include "instruments/zi/ZiTree.h"
+
+namespace tyrne {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+QString JsonText(const json& value) { return QString::fromStdString(value.dump()); }
+
+class TFiller {
+ public:
+  explicit TFiller(TZITree& tree) : tree_(tree) {}
+
+  void AddPairs(const json& object, TZITreeNode* parent) {
+    for (auto it = object.begin(); it != object.end(); ++it) AddPair(QString::fromStdString(it.key()), *it, parent);
+  }
+
+  void AddElements(const json& array, TZITreeNode* parent) {
+    for (const json& element : array) {
+      if (TZIJSONDocument::IsSimpleJSONValue(element))
+        tree_.AddChild(parent, JsonText(element));
+      else if (element.is_object())
+        AddPairs(element, tree_.AddChild(parent, QString()));
+      else if (element.is_array())
+        AddElements(element, tree_.AddChild(parent, QString()));
+      else
+        throw EUnknownJSONValueDescendant();
+    }
+  }
+
+ private:
+  void AddPair(const QString& name, const json& value, TZITreeNode* parent) {
+    TZITreeNode* current = parent;
+    if (name.contains(QLatin1Char('/'))) {
+      const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+      TZITreeNode* previous = nullptr;
+      for (int i = 0; i < parts.size(); ++i) {
+        TZITreeNode* node = TZIJSONDocument::GetNodeByText(&tree_, parts[i], i, false);
+        if (node == nullptr) node = tree_.AddChildFirst(previous, parts[i]);
+        previous = node;
+      }
+      if (previous != nullptr) current = previous;
+    }
+    const QString label = name + QStringLiteral(": ");
+    if (TZIJSONDocument::IsSimpleJSONValue(value)) {
+      tree_.AddChild(current, label + TZIJSONDocument::UnQuote(JsonText(value)));
+    } else if (value.is_object()) {
+      AddPairs(value, label == QLatin1String("Options: ") ? tree_.AddChild(current, label) : current);
+    } else if (value.is_array()) {
+      AddElements(value, tree_.AddChild(current, label));
+    } else {
+      throw EUnknownJSONValueDescendant();
+    }
+  }
+
+  TZITree& tree_;
+};
+
+}  // namespace
+
+TZIJSONDocument::TZIJSONDocument() = default;
+TZIJSONDocument::~TZIJSONDocument() = default;
+
+void TZIJSONDocument::SetJSONText(const QString& text) {
+  if (text == jsonText_) return;
+  root_.reset();
+  jsonText_ = text;
+  if (!text.isEmpty()) ProcessJSONText();
+}
+
+bool TZIJSONDocument::ProcessJSONText() {
+  root_.reset();
+  // The system's code page here is UTF-8, which is also what the parser reads.
+  const std::string bytes = StripNonJSON(jsonText_).toStdString();
+  json parsed = json::parse(bytes, nullptr, false);
+  if (!parsed.is_discarded()) root_ = std::make_unique<json>(std::move(parsed));
+  return IsActive();
+}
+
+void TZIJSONDocument::SetRootValue(const json& value) {
+  if (root_ && *root_ == value) return;
+  root_ = std::make_unique<json>(value);
+  jsonText_ = JsonText(value);
+}
+
+std::size_t TZIJSONDocument::EstimatedByteSize() const { return root_ ? root_->dump().size() : 0; }
+
+bool TZIJSONDocument::IsSimpleJSONValue(const json& value) {
+  return value.is_number() || value.is_string() || value.is_boolean() || value.is_null();
+}
+
+QString TZIJSONDocument::StripNonJSON(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  bool inside = false;
+  bool escaped = false;
+  for (const QChar c : text) {
+    if (inside) {
+      if (escaped)
+        escaped = false;
+      else if (c == QLatin1Char('\\'))
+        escaped = true;
+      else if (c == QLatin1Char('"'))
+        inside = false;
+      out += c;
+      continue;
+    }
+    if (c == QLatin1Char('"')) inside = true;
+    if (!c.isSpace()) out += c;
+  }
+  return out;
+}
+
+QString TZIJSONDocument::UnQuote(const QString& text) {
+  if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"'))) return text;
+  QString inner = text.mid(1, text.size() - 2);
+  return inner.replace(QLatin1String("\\/"), QLatin1String("/")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
+}
+
+namespace {
+
+// Only the letters a to z fold, as the original comparison does.
+QByteArray FoldAsciiLetters(const QString& text) {
+  QByteArray bytes = text.toUtf8();
+  for (char& c : bytes)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return bytes;
+}
+
+}  // namespace
+
+TZITreeNode* TZIJSONDocument::GetNodeByText(const TZITree* tree, const QString& value, int level, bool visible) {
+  if (tree == nullptr) return nullptr;
+  const QByteArray wanted = FoldAsciiLetters(value);
+  for (TZITreeNode* node : tree->Nodes()) {
+    if (node->Level() != level || FoldAsciiLetters(node->Text) != wanted) continue;
+    if (visible)
+      for (TZITreeNode* p = node->Parent(); p != nullptr; p = p->Parent()) p->Expanded = true;
+    return node;
+  }
+  return nullptr;
+}
+
+void TZIJSONDocument::FillTreeView(TZITree* tree, const QString& rootStr) const {
+  if (tree == nullptr) throw ETreeViewParamIsNil();
+  tree->Clear();
+  if (!root_) return;
+  tree->BeginUpdate();
+  struct TResume {
+    TZITree* tree;
+    ~TResume() { tree->EndUpdate(); }
+  } resume{tree};
+  TFiller filler(*tree);
+  if (IsSimpleJSONValue(*root_)) {
+    tree->AddChild(nullptr, UnQuote(JsonText(*root_)));
+  } else if (root_->is_object()) {
+    filler.AddPairs(*root_, tree->AddChild(nullptr, QString()));
+  } else if (root_->is_array()) {
+    filler.AddElements(*root_, tree->AddChild(nullptr, QString()));
+  } else {
+    throw EUnknownJSONValueDescendant();
+  }
+  tree->First()->Text = rootStr;
+  tree->FullExpand();
+}
+
+void TZIJSONDocument::FillTreeViewEx(TZITree* tree, const QString& rootStr) const {
+  FillTreeView(tree, rootStr);
+  for (int i = 0; i < tree->TopCount(); ++i) {
+    if (tree->Top(i)->Text.isEmpty()) {
+      tree->Delete(tree->Top(i));
+      break;
+    }
+  }
+}
+
+}  // namespace tyrne

@@ -1,0 +1,21 @@
+#pragma once
+// The control entries of the stand-in analyser library (tests only; looked up in the loaded library).
+#include <cstdint>
+
+#include "instruments/zi/ZiTypes.h"
+
+extern "C" {
+// Back to the start state: default nodes, no subscriptions, no queued events, empty call log.
+using SimZiResetFn = void (*)();
+// The next `times` calls of `function` (its exported name) return `code` and do nothing else.
+using SimZiForceResultFn = void (*)(const char* function, std::uint32_t code, std::int32_t times);
+// Queues one impedance event for the next polls (delivered while the path is subscribed).
+using SimZiQueueImpedanceFn = void (*)(const char* path, const tyrne::TZIImpedanceSample* sample);
+using SimZiSetNodeStringFn = void (*)(const char* path, const char* utf8);
+using SimZiSetNodeIntFn = void (*)(const char* path, std::int64_t value);
+// The calls so far, one line each ("name arg arg"), written up to size - 1 bytes; the full length.
+using SimZiClearLogFn = void (*)();
+using SimZiCallLogFn = std::uint32_t (*)(char* buffer, std::uint32_t size);
+// Connection handles and event buffers not yet released.
+using SimZiCountFn = std::int32_t (*)();
+}

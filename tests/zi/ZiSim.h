@@ -1,0 +1,49 @@
+#pragma once
+// The stand-in analyser library as the tests see it: the binding is pointed at it and its control
+// entries are looked up in the same loaded library.
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "instruments/zi/ZiTypes.h"
+#include "tests/sim/ziapi/SimZiControl.h"
+
+namespace tyrne::test {
+
+class TZiSim {
+ public:
+  explicit TZiSim(const char* libraryFile = TYRNE_SIM_ZIAPI_FULL);
+  ~TZiSim();
+  void Reset() const;
+  void Force(const char* function, ZIResult code, int times = 1) const;
+  void QueueImpedance(const char* path, const TZIImpedanceSample& sample) const;
+  void SetNode(const char* path, const QString& text) const;
+  void SetNode(const char* path, std::int64_t value) const;
+  // The call log, one "name args" line per call.
+  QStringList Calls() const;
+  // The calls of the named function only.
+  QStringList Calls(const QString& function) const;
+  void ClearCalls() const;
+  int OpenConnections() const;
+  int LiveEvents() const;
+
+ private:
+  void* handle_;
+  SimZiResetFn reset_;
+  SimZiForceResultFn force_;
+  SimZiQueueImpedanceFn queue_;
+  SimZiSetNodeStringFn setString_;
+  SimZiSetNodeIntFn setInt_;
+  SimZiCallLogFn log_;
+  SimZiClearLogFn clearLog_;
+  SimZiCountFn connections_;
+  SimZiCountFn events_;
+};
+
+// A test with the full stand-in library in place and reset.
+class ZiTest : public ::testing::Test {
+ protected:
+  TZiSim sim;
+};
+
+}  // namespace tyrne::test
