@@ -193,23 +193,30 @@ void TziAPI::Synchronize() {
   Record(Fn<ZIConnFn>(TZIEntry::Sync)(connection_));
 }
 
-QString TziAPI::ListNodes(const QString& path, std::uint32_t flags, bool listAsJSON) {
-  if (!connected_) return {};
+QString ZIListNodes(ZIConnection connection, const QString& path, std::uint32_t flags, bool listAsJSON,
+                    ZIResult& result) {
   std::vector<char> buffer(kAnsiCharBufferSize, '\0');
   const auto fn = Fn<ZIListNodesFn>(listAsJSON ? TZIEntry::ListNodesJSON : TZIEntry::ListNodes);
-  Record(fn(connection_, ZIPathText(path).constData(), buffer.data(), std::uint32_t(buffer.size()), flags));
+  result = fn(connection, ZIPathText(path).constData(), buffer.data(), std::uint32_t(buffer.size()), flags);
   buffer.back() = '\0';
   return ZILinesText(ZIBufferText(buffer.data(), buffer.size()));
 }
 
-void TziAPI::NodeToTreeView(TZITree* tree, const QString& node, bool extended) {
-  if (!connected_) return;
+void ZIFillNodeTree(const QString& jsonText, TZITree* tree, bool extended) {
   TZIJSONDocument document;
-  document.SetJSONText(ListNodes(node, 0, true));
+  document.SetJSONText(jsonText);
   if (extended)
     document.FillTreeViewEx(tree, QStringLiteral("Data server"));
   else
     document.FillTreeView(tree, QStringLiteral("Data server"));
+}
+
+QString TziAPI::ListNodes(const QString& path, std::uint32_t flags, bool listAsJSON) {
+  return connected_ ? ZIListNodes(connection_, path, flags, listAsJSON, lastResult_) : QString();
+}
+
+void TziAPI::NodeToTreeView(TZITree* tree, const QString& node, bool extended) {
+  if (connected_) ZIFillNodeTree(ListNodes(node, 0, true), tree, extended);
 }
 
 QString TziAPI::GetError(ZIResult code) {

@@ -39,6 +39,11 @@ QByteArray ZIPathText(const QString& path);
 QString ZIBufferText(const char* buffer, std::size_t size);
 // The text with every line ending in CR LF (a string list's text).
 QString ZILinesText(const QString& text);
+// The node list under path ("/" when empty) as lines or JSON, each line ending in CR LF.
+QString ZIListNodes(ZIConnection connection, const QString& path, std::uint32_t flags, bool listAsJSON,
+                    ZIResult& result);
+// Fills the tree from a JSON node list with the root caption "Data server".
+void ZIFillNodeTree(const QString& jsonText, TZITree* tree, bool extended);
 
 class TziAPI {
  public:

@@ -8,7 +8,6 @@
 #include "instruments/zi/ZiAPI.h"
 #include "instruments/zi/ZiDevices.h"
 #include "instruments/zi/ZiFunctions.h"
-#include "instruments/zi/ZiJSONDocument.h"
 #include "platform/Cp1252.h"
 
 namespace tyrne {
@@ -167,22 +166,11 @@ ZIResult TSession::GetValueAsPollData(const QString& path) {
 }
 
 QString TSession::ListNodes(const QString& path, std::uint32_t flags, bool listAsJSON) {
-  if (!connected_) return {};
-  std::vector<char> buffer(kAnsiCharBufferSize, '\0');
-  const auto fn = ZIFunction<ZIListNodesFn>(listAsJSON ? TZIEntry::ListNodesJSON : TZIEntry::ListNodes);
-  Record(fn(connection_, ZIPathText(path).constData(), buffer.data(), std::uint32_t(buffer.size()), flags));
-  buffer.back() = '\0';
-  return ZILinesText(ZIBufferText(buffer.data(), buffer.size()));
+  return connected_ ? ZIListNodes(connection_, path, flags, listAsJSON, lastResult_) : QString();
 }
 
 void TSession::NodeToTreeView(TZITree* tree, const QString& node, bool extended) {
-  if (!connected_) return;
-  TZIJSONDocument document;
-  document.SetJSONText(ListNodes(node, 0, true));
-  if (extended)
-    document.FillTreeViewEx(tree, QStringLiteral("Data server"));
-  else
-    document.FillTreeView(tree, QStringLiteral("Data server"));
+  if (connected_) ZIFillNodeTree(ListNodes(node, 0, true), tree, extended);
 }
 
 ZIResult TSession::Subscribe(const QString& path) {
