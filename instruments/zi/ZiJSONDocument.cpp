@@ -13,15 +13,20 @@ namespace {
 
 QString JsonText(const json& value) { return QString::fromStdString(value.dump()); }
 
+// Deeper values than this are refused rather than followed, so no input can exhaust the stack.
+constexpr int kMaxDepth = 256;
+
 class TFiller {
  public:
   explicit TFiller(TZITree& tree) : tree_(tree) {}
 
   void AddPairs(const json& object, TZITreeNode* parent) {
+    TDepth depth(depth_);
     for (auto it = object.begin(); it != object.end(); ++it) AddPair(QString::fromStdString(it.key()), *it, parent);
   }
 
   void AddElements(const json& array, TZITreeNode* parent) {
+    TDepth depth(depth_);
     for (const json& element : array) {
       if (TZIJSONDocument::IsSimpleJSONValue(element))
         tree_.AddChild(parent, JsonText(element));
@@ -59,7 +64,19 @@ class TFiller {
     }
   }
 
+  struct TDepth {
+    int& depth;
+    explicit TDepth(int& d) : depth(d) {
+      if (++depth > kMaxDepth) {
+        --depth;
+        throw EZIJSONDocument("JSON nesting is too deep");
+      }
+    }
+    ~TDepth() { --depth; }
+  };
+
   TZITree& tree_;
+  int depth_ = 0;
 };
 
 }  // namespace

@@ -109,6 +109,15 @@ TEST(ZiJSON, TreeErrorsAndLookup) {
   empty.FillTreeView(&tree, "Root");
   EXPECT_EQ(tree.TopCount(), 0) << "cleared, nothing added without a root";
 
+  // Nesting deeper than the filler follows is refused, not followed down the stack.
+  TZIJSONDocument deep;
+  deep.SetJSONText(QString(100000, '[') + QString(100000, ']'));
+  ASSERT_TRUE(deep.IsActive());
+  EXPECT_THROW(deep.FillTreeView(&tree, "Root"), EZIJSONDocument);
+  deep.SetJSONText("{\"a\": " + QString(200, '[') + QString(200, ']') + "}");
+  EXPECT_NO_THROW(deep.FillTreeView(&tree, "Root"));
+  tree.Clear();
+
   TZITreeNode* a = tree.AddChild(nullptr, "Dev");
   TZITreeNode* b = tree.AddChild(a, "Imps");
   tree.AddChild(nullptr, "imps");
