@@ -48,33 +48,25 @@ void DrawPointSymbol(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, T
       g.FillRectangle(TKvBrush::Solid(pen.GetColor()), TGPRectF{c.X - h, c.Y - h, 2 * h, 2 * h});
       return;
     case TKvPointSymbol::Cross:
-      g.DrawLine(pen, c, {c.X + r, c.Y});
-      g.DrawLine(pen, c, {c.X - r, c.Y});
-      g.DrawLine(pen, c, {c.X, c.Y + r});
-      g.DrawLine(pen, c, {c.X, c.Y - r});
-      return;
-    case TKvPointSymbol::Ex:
-      g.DrawLine(pen, c, {c.X + r, c.Y + r});
-      g.DrawLine(pen, c, {c.X + r, c.Y - r});
-      g.DrawLine(pen, c, {c.X - r, c.Y + r});
-      g.DrawLine(pen, c, {c.X - r, c.Y - r});
-      return;
     case TKvPointSymbol::Star: {
-      DrawPointSymbol(g, pen, brush, c, size, TKvPointSymbol::Cross);
       const float a = 0.7071067f * r;
-      g.DrawLine(pen, c, {c.X + a, c.Y + a});
-      g.DrawLine(pen, c, {c.X + a, c.Y - a});
-      g.DrawLine(pen, c, {c.X - a, c.Y + a});
-      g.DrawLine(pen, c, {c.X - a, c.Y - a});
+      const TGPPointF ends[] = {c, {c.X + r, c.Y}, c, {c.X - r, c.Y}, c, {c.X, c.Y + r}, c, {c.X, c.Y - r},
+                                c, {c.X + a, c.Y + a}, c, {c.X + a, c.Y - a}, c, {c.X - a, c.Y + a},
+                                c, {c.X - a, c.Y - a}};
+      g.DrawSegments(pen, std::span<const TGPPointF>(ends, symbol == TKvPointSymbol::Star ? 16 : 8));
+      return;
+    }
+    case TKvPointSymbol::Ex: {
+      const TGPPointF ends[] = {c, {c.X + r, c.Y + r}, c, {c.X + r, c.Y - r}, c, {c.X - r, c.Y + r},
+                                c, {c.X - r, c.Y - r}};
+      g.DrawSegments(pen, ends);
       return;
     }
     case TKvPointSymbol::Circle:
-      g.FillEllipse(brush, box);
-      g.DrawEllipse(pen, box);
+      g.FillDrawEllipse(brush, pen, box);
       return;
     case TKvPointSymbol::Square:
-      g.FillRectangle(brush, box);
-      g.DrawRectangle(pen, box);
+      g.FillDrawRectangle(brush, pen, box);
       return;
     case TKvPointSymbol::FiveStar:
     case TKvPointSymbol::Diamond:
@@ -83,9 +75,7 @@ void DrawPointSymbol(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, T
       const auto f = PolygonFactors(symbol);
       std::array<TGPPointF, 12> pts;
       ScalePolygon(f, c, r, pts.data());
-      const std::span<const TGPPointF> poly(pts.data(), f.size());
-      g.FillPolygon(brush, poly);
-      g.DrawPolygon(pen, poly);
+      g.FillDrawPolygon(brush, pen, std::span<const TGPPointF>(pts.data(), f.size()));
       return;
     }
   }

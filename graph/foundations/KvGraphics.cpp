@@ -89,4 +89,23 @@ void TKvGraphics::Restore(TKvGraphicsState state) {
   StateChanged();
 }
 
+void TKvGraphics::FillDrawRectangle(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) {
+  FillRectangle(brush, rect);
+  DrawRectangle(pen, rect);
+}
+
+void TKvGraphics::FillDrawEllipse(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) {
+  FillEllipse(brush, rect);
+  DrawEllipse(pen, rect);
+}
+
+void TKvGraphics::FillDrawPolygon(const TKvBrush& brush, const TKvPen& pen, std::span<const TGPPointF> points) {
+  FillPolygon(brush, points);
+  DrawPolygon(pen, points);
+}
+
+void TKvGraphics::DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends) {
+  for (size_t i = 0; i + 1 < ends.size(); i += 2) DrawLine(pen, ends[i], ends[i + 1]);
+}
+
 }  // namespace tyrne

@@ -68,6 +68,13 @@ class TKvGraphics {
   virtual void DrawPath(const TKvPen& pen, const TKvPath& path) = 0;
   virtual void FillPath(const TKvBrush& brush, const TKvPath& path) = 0;
 
+  // A closed shape filled, then outlined on the same geometry; backends may do both in one step.
+  virtual void FillDrawRectangle(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect);
+  virtual void FillDrawEllipse(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect);
+  virtual void FillDrawPolygon(const TKvBrush& brush, const TKvPen& pen, std::span<const TGPPointF> points);
+  // Separate lines from point 2i to point 2i + 1.
+  virtual void DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends);
+
  protected:
   // Called after the transform, the clip or the smoothing mode changed.
   virtual void StateChanged() {}

@@ -42,6 +42,8 @@ QImage HatchImage(const TKvBrush& b) {
 QBrush PolygonGradientBrush(const TKvBrush& b) {
   const auto& c = b.Corners();
   if (c.size() < 3) return QBrush(Qt::NoBrush);
+  for (const TGPPointF& p : c)
+    if (!(std::fabs(p.X) < 1e7f) || !(std::fabs(p.Y) < 1e7f)) return QBrush(Qt::NoBrush);  // NaN or off any device
   float x0 = c[0].X, y0 = c[0].Y, x1 = x0, y1 = y0;
   for (const TGPPointF& p : c) x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
   const int left = int(std::floor(x0)), top = int(std::floor(y0));
@@ -85,7 +87,7 @@ void TKvPainterGraphics::StateChanged() {
     painter_.setClipPath(ClipPath());
   }
   painter_.setWorldTransform(DeviceTransform());
-  penValid_ = brushValid_ = false;  // hatch brushes follow the device grid
+  pen_ = brush_ = TSlot::Unknown;  // hatch brushes follow the device grid
 }
 
 QBrush TKvPainterGraphics::ToQBrush(const TKvBrush& b) const {
@@ -126,13 +128,15 @@ QBrush TKvPainterGraphics::ToQBrush(const TKvBrush& b) const {
   return QBrush(Qt::NoBrush);
 }
 
-void TKvPainterGraphics::UsePen(const TKvPen& pen) {
-  if (brushValid_ || !penValid_ || !(pen == lastPen_)) {
-    QPen q(pen.Brush().Kind() == TKvBrushKind::Solid ? QBrush(ToQColor(pen.GetColor())) : ToQBrush(pen.Brush()),
-           pen.GetWidth() > 0 ? pen.GetWidth() : 0);
+void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
+  if (!pen) {
+    if (pen_ != TSlot::None) painter_.setPen(Qt::NoPen), pen_ = TSlot::None;
+  } else if (pen_ != TSlot::Set || !(*pen == lastPen_)) {
+    QPen q(pen->Brush().Kind() == TKvBrushKind::Solid ? QBrush(ToQColor(pen->GetColor())) : ToQBrush(pen->Brush()),
+           pen->GetWidth() > 0 ? pen->GetWidth() : 0);
     q.setCapStyle(Qt::FlatCap);
     q.setJoinStyle(Qt::MiterJoin);
-    const std::vector<float> dashes = pen.DashPattern();
+    const std::vector<float> dashes = pen->DashPattern();
     if (!dashes.empty()) {
       QList<qreal> pattern;
       for (float d : dashes) pattern.push_back(std::max(d, 0.01f));
@@ -140,25 +144,20 @@ void TKvPainterGraphics::UsePen(const TKvPen& pen) {
       q.setDashPattern(pattern);
     }
     painter_.setPen(q);
-    lastPen_ = pen;
-    penValid_ = true;
+    lastPen_ = *pen;
+    pen_ = TSlot::Set;
   }
-  painter_.setBrush(Qt::NoBrush);
-  brushValid_ = false;
-}
-
-void TKvPainterGraphics::UseBrush(const TKvBrush& brush) {
-  if (!brushValid_ || !(brush == lastBrush_)) {
-    painter_.setBrush(ToQBrush(brush));
-    lastBrush_ = brush;
-    brushValid_ = true;
+  if (!brush) {
+    if (brush_ != TSlot::None) painter_.setBrush(Qt::NoBrush), brush_ = TSlot::None;
+  } else if (brush_ != TSlot::Set || !(*brush == lastBrush_)) {
+    painter_.setBrush(ToQBrush(*brush));
+    lastBrush_ = *brush;
+    brush_ = TSlot::Set;
   }
-  painter_.setPen(Qt::NoPen);
-  penValid_ = false;
 }
 
 void TKvPainterGraphics::DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) {
-  UsePen(pen);
+  Use(&pen, nullptr);
   painter_.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
 }
 
@@ -169,68 +168,94 @@ void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF>
     // Thin solid lines without smoothing: whole pixels through the painter's integer polyline.
     painter_.setPen(QPen(ToQColor(pen.GetColor()), 0));
     painter_.setBrush(Qt::NoBrush);
-    penValid_ = brushValid_ = false;
+    pen_ = TSlot::Unknown;
+    brush_ = TSlot::None;
     QVarLengthArray<QPoint, 256> pts(qsizetype(points.size()));
     for (size_t i = 0; i < points.size(); ++i)
       pts[qsizetype(i)] = QPoint(int(std::lround(points[i].X)), int(std::lround(points[i].Y)));
     painter_.drawPolyline(pts.constData(), int(pts.size()));
     return;
   }
-  UsePen(pen);
+  Use(&pen, nullptr);
   QVarLengthArray<QPointF, 256> pts(qsizetype(points.size()));
   for (size_t i = 0; i < points.size(); ++i) pts[qsizetype(i)] = QPointF(points[i].X, points[i].Y);
   painter_.drawPolyline(pts.constData(), int(pts.size()));
 }
 
 void TKvPainterGraphics::DrawPolygon(const TKvPen& pen, std::span<const TGPPointF> points) {
-  UsePen(pen);
+  Use(&pen, nullptr);
   QPolygonF poly;
   for (const TGPPointF& p : points) poly << QPointF(p.X, p.Y);
   painter_.drawPolygon(poly, Qt::OddEvenFill);
 }
 
 void TKvPainterGraphics::FillPolygon(const TKvBrush& brush, std::span<const TGPPointF> points) {
-  UseBrush(brush);
+  Use(nullptr, &brush);
   QPolygonF poly;
   for (const TGPPointF& p : points) poly << QPointF(p.X, p.Y);
   painter_.drawPolygon(poly, Qt::OddEvenFill);
 }
 
 void TKvPainterGraphics::DrawRectangle(const TKvPen& pen, TGPRectF rect) {
-  UsePen(pen);
+  Use(&pen, nullptr);
   painter_.drawRect(ToQRect(rect));
 }
 
 void TKvPainterGraphics::FillRectangle(const TKvBrush& brush, TGPRectF rect) {
-  UseBrush(brush);
+  Use(nullptr, &brush);
   painter_.drawRect(ToQRect(rect));
 }
 
 void TKvPainterGraphics::DrawEllipse(const TKvPen& pen, TGPRectF rect) {
-  UsePen(pen);
+  Use(&pen, nullptr);
   painter_.drawEllipse(ToQRect(rect));
 }
 
 void TKvPainterGraphics::FillEllipse(const TKvBrush& brush, TGPRectF rect) {
-  UseBrush(brush);
+  Use(nullptr, &brush);
   painter_.drawEllipse(ToQRect(rect));
 }
 
 void TKvPainterGraphics::DrawArc(const TKvPen& pen, TGPRectF rect, float startAngle, float sweepAngle) {
   QPainterPath p;
   AddKvArc(p, rect, startAngle, sweepAngle, false);
-  UsePen(pen);
+  Use(&pen, nullptr);
   painter_.drawPath(p);
 }
 
 void TKvPainterGraphics::DrawPath(const TKvPen& pen, const TKvPath& path) {
-  UsePen(pen);
+  Use(&pen, nullptr);
   painter_.drawPath(path.ToPainterPath());
 }
 
 void TKvPainterGraphics::FillPath(const TKvBrush& brush, const TKvPath& path) {
-  UseBrush(brush);
+  Use(nullptr, &brush);
   painter_.drawPath(path.ToPainterPath());
+}
+
+void TKvPainterGraphics::FillDrawRectangle(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) {
+  Use(&pen, &brush);
+  painter_.drawRect(ToQRect(rect));
+}
+
+void TKvPainterGraphics::FillDrawEllipse(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) {
+  Use(&pen, &brush);
+  painter_.drawEllipse(ToQRect(rect));
+}
+
+void TKvPainterGraphics::FillDrawPolygon(const TKvBrush& brush, const TKvPen& pen, std::span<const TGPPointF> points) {
+  Use(&pen, &brush);
+  QVarLengthArray<QPointF, 16> pts(qsizetype(points.size()));
+  for (size_t i = 0; i < points.size(); ++i) pts[qsizetype(i)] = QPointF(points[i].X, points[i].Y);
+  painter_.drawPolygon(pts.constData(), int(pts.size()), Qt::OddEvenFill);
+}
+
+void TKvPainterGraphics::DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends) {
+  Use(&pen, nullptr);
+  QVarLengthArray<QLineF, 16> lines;
+  for (size_t i = 0; i + 1 < ends.size(); i += 2)
+    lines.push_back(QLineF(ends[i].X, ends[i].Y, ends[i + 1].X, ends[i + 1].Y));
+  painter_.drawLines(lines.constData(), int(lines.size()));
 }
 
 }  // namespace tyrne

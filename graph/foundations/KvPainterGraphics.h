@@ -27,6 +27,10 @@ class TKvPainterGraphics : public TKvGraphics {
   void DrawArc(const TKvPen& pen, TGPRectF rect, float startAngle, float sweepAngle) override;
   void DrawPath(const TKvPen& pen, const TKvPath& path) override;
   void FillPath(const TKvBrush& brush, const TKvPath& path) override;
+  void FillDrawRectangle(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) override;
+  void FillDrawEllipse(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) override;
+  void FillDrawPolygon(const TKvBrush& brush, const TKvPen& pen, std::span<const TGPPointF> points) override;
+  void DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends) override;
 
   // The painter brush for a library brush under the current transform (also used for pens on brushes).
   QBrush ToQBrush(const TKvBrush& brush) const;
@@ -35,15 +39,16 @@ class TKvPainterGraphics : public TKvGraphics {
   void StateChanged() override;
 
  private:
-  void UsePen(const TKvPen& pen);
-  void UseBrush(const TKvBrush& brush);
+  // Set the painter's pen and brush only when they change; nullptr means none.
+  void Use(const TKvPen* pen, const TKvBrush* brush);
   QTransform DeviceTransform() const;
 
   QPainter& painter_;
   TKvPen lastPen_;
   TKvBrush lastBrush_;
-  bool penValid_ = false;
-  bool brushValid_ = false;
+  enum class TSlot : std::uint8_t { Unknown, None, Set };
+  TSlot pen_ = TSlot::Unknown;
+  TSlot brush_ = TSlot::Unknown;
 };
 
 }  // namespace tyrne
