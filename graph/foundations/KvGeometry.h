@@ -7,6 +7,7 @@ namespace tyrne {
 struct TPoint {
   int X = 0;
   int Y = 0;
+  bool operator==(const TPoint&) const = default;
 };
 
 struct TRect {
@@ -14,11 +15,13 @@ struct TRect {
   int Top = 0;
   int Right = 0;
   int Bottom = 0;
+  bool operator==(const TRect&) const = default;
 };
 
 struct TGPPointF {
   float X = 0;
   float Y = 0;
+  bool operator==(const TGPPointF&) const = default;
 };
 
 struct TGPRectF {
@@ -26,6 +29,7 @@ struct TGPRectF {
   float Y = 0;
   float Width = 0;
   float Height = 0;
+  bool operator==(const TGPRectF&) const = default;
 };
 
 // A point packed in 32 bits: X in the low 16 bits, Y in the high 16 bits, both signed.

@@ -1,5 +1,6 @@
 #include "graph/foundations/KvStringFunctions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -114,6 +115,18 @@ qsizetype ScanInteger(QStringView s, int& value) {
   return 0;
 }
 
+// Runs a cursor extraction on a text and cuts the text to what is left, also when the extraction raises.
+template <typename Extract>
+auto ExtractAndCut(QString& text, Extract extract) {
+  QStringView view(text);
+  struct Cut {
+    QString& text;
+    QStringView& view;
+    ~Cut() { text = view.toString(); }
+  } cut{text, view};
+  return extract(view);
+}
+
 }  // namespace
 
 int LastCharPos(QChar c, const QString& s) {
@@ -128,7 +141,8 @@ bool CharInStr(QChar c, const QString& s) { return s.contains(c); }
 QString FloatToStrFit(int maxLen, double x) {
   if (maxLen <= 0) return FloatToStr(x);
   QString text;
-  for (int digits = maxLen; digits >= 0; --digits) {
+  // More than 18 digits write the same text, so a huge length never loops long.
+  for (int digits = std::min(maxLen, 19); digits >= 0; --digits) {
     text = FloatToStrF(x, TFloatFormat::General, digits < 1 ? 1 : digits, 0);
     if (text.size() <= maxLen) break;
   }
@@ -182,18 +196,7 @@ double ExtractFloat(QStringView& text) {
   return v;
 }
 
-double ExtractFloat(QString& text) {
-  QStringView view(text);
-  const auto rest = [&] { text = view.toString(); };
-  try {
-    const double v = ExtractFloat(view);
-    rest();
-    return v;
-  } catch (...) {
-    rest();
-    throw;
-  }
-}
+double ExtractFloat(QString& text) { return ExtractAndCut(text, [](QStringView& v) { return ExtractFloat(v); }); }
 
 int ExtractInteger(QStringView& text) {
   while (!text.isEmpty() && !(IsDigit(text[0]) || text[0] == '+' || text[0] == '-')) text = text.mid(1);
@@ -209,18 +212,7 @@ int ExtractInteger(QStringView& text) {
   return v;
 }
 
-int ExtractInteger(QString& text) {
-  QStringView view(text);
-  const auto rest = [&] { text = view.toString(); };
-  try {
-    const int v = ExtractInteger(view);
-    rest();
-    return v;
-  } catch (...) {
-    rest();
-    throw;
-  }
-}
+int ExtractInteger(QString& text) { return ExtractAndCut(text, [](QStringView& v) { return ExtractInteger(v); }); }
 
 QString ShiftStateToStr(TKvShiftState state) { return QString::number(state.Bits); }
 

@@ -4,17 +4,14 @@
 #include <random>
 
 #include "core/base/FormatSettings.h"
+#include "tests/graph_helpers/SeparatorFixture.h"
 #include "graph/foundations/KvDateTime.h"
 #include "graph/foundations/KvErrors.h"
 
 namespace tyrne {
 namespace {
 
-class DatesUnderBothSeparators : public ::testing::TestWithParam<char> {
- protected:
-  QString Sep(const char* text) const { return QString::fromLatin1(text).replace('.', QChar(GetParam())); }
-  TScopedFormatSettings settings_{QChar(GetParam())};
-};
+class DatesUnderBothSeparators : public test::UnderBothSeparators {};
 INSTANTIATE_TEST_SUITE_P(Separators, DatesUnderBothSeparators, ::testing::Values('.', ','));
 
 TEST_P(DatesUnderBothSeparators, SecondsTextUpToTheLargestUnit) {

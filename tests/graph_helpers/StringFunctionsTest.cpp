@@ -5,20 +5,17 @@
 #include <random>
 
 #include "core/base/FormatSettings.h"
+#include "tests/graph_helpers/SeparatorFixture.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvStringFunctions.h"
 
 namespace tyrne {
 namespace {
 
-class UnderBothSeparators : public ::testing::TestWithParam<char> {
- protected:
-  QString Sep(const char* text) const { return QString::fromLatin1(text).replace('.', QChar(GetParam())); }
-  TScopedFormatSettings settings_{QChar(GetParam())};
-};
-INSTANTIATE_TEST_SUITE_P(Separators, UnderBothSeparators, ::testing::Values('.', ','));
+class NumberTexts : public test::UnderBothSeparators {};
+INSTANTIATE_TEST_SUITE_P(Separators, NumberTexts, ::testing::Values('.', ','));
 
-TEST_P(UnderBothSeparators, InvariantTextAlwaysUsesADot) {
+TEST_P(NumberTexts, InvariantTextAlwaysUsesADot) {
   const struct {
     double value;
     const char* text;
@@ -32,7 +29,7 @@ TEST_P(UnderBothSeparators, InvariantTextAlwaysUsesADot) {
   for (const auto& c : cases) EXPECT_EQ(FloatToInvariantStr(c.value), QString(c.text)) << c.text;
 }
 
-TEST_P(UnderBothSeparators, InvariantReadingTakesTheDotAndTheLocaleSeparator) {
+TEST_P(NumberTexts, InvariantReadingTakesTheDotAndTheLocaleSeparator) {
   EXPECT_EQ(InvariantStrToFloat("1.5"), 1.5);
   EXPECT_EQ(InvariantStrToFloat(Sep("1.5")), 1.5);
   EXPECT_TRUE(std::isnan(InvariantStrToFloat("NAN")));
@@ -41,7 +38,7 @@ TEST_P(UnderBothSeparators, InvariantReadingTakesTheDotAndTheLocaleSeparator) {
   EXPECT_THROW(InvariantStrToFloat(""), EConvertError);
 }
 
-TEST_P(UnderBothSeparators, InvariantTextReadsBackBitForBit) {
+TEST_P(NumberTexts, InvariantTextReadsBackBitForBit) {
   std::mt19937_64 rng(17);
   std::uniform_real_distribution<double> mantissa(-10, 10);
   std::uniform_int_distribution<int> exponent(-300, 300);
@@ -55,12 +52,13 @@ TEST_P(UnderBothSeparators, InvariantTextReadsBackBitForBit) {
     EXPECT_EQ(InvariantStrToFloat(FloatToInvariantStr(x)), x);
 }
 
-TEST_P(UnderBothSeparators, FittedTextDropsDigitsUntilItFits) {
+TEST_P(NumberTexts, FittedTextDropsDigitsUntilItFits) {
   EXPECT_EQ(FloatToStrFit(0, 1.0 / 3), Sep("0.333333333333333"));
   EXPECT_EQ(FloatToStrFit(6, 1.0 / 3), Sep("0.3333"));
   EXPECT_EQ(FloatToStrFit(6, 5.5), Sep("5.5"));
   EXPECT_EQ(FloatToStrFit(3, 12345.0), "1E4");
   for (int len = 1; len <= 12; ++len) EXPECT_LE(FloatToStrFit(len, -123.456789).size(), std::max(len, 5));
+  EXPECT_EQ(FloatToStrFit(1 << 30, 0.5), Sep("0.5"));  // a stored huge length does not loop for long
 }
 
 TEST(ExtractFloat, ReadsAListAndEmptiesTheText) {

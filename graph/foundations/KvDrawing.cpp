@@ -1,0 +1,161 @@
+#include "graph/foundations/KvDrawing.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tyrne {
+namespace {
+
+// Polygon factors (of the radius) of the closed symbols drawn as polygons.
+struct TFactor {
+  float X, Y;
+};
+constexpr std::array<TFactor, 12> kFiveStar = {{{0, -1.08f}, {0.27f, -0.3f}, {1, -0.3f}, {0.4f, 0.12f},
+                                                {0.64f, 0.82f}, {0, 0.4f}, {-0.64f, 0.82f}, {-0.4f, 0.12f},
+                                                {-1, -0.3f}, {-0.27f, -0.3f}, {0, -1.08f}, {0.27f, -0.3f}}};
+constexpr std::array<TFactor, 6> kDiamond = {{{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}}};
+constexpr std::array<TFactor, 5> kDelta = {
+    {{0, -1.0076133f}, {1, 0.58124f}, {-1, 0.58124f}, {0, -1.0076133f}, {1, 0.58124f}}};
+constexpr std::array<TFactor, 5> kNabla = {
+    {{-1, -0.58124f}, {1, -0.58124f}, {0, 1.0076133f}, {-1, -0.58124f}, {1, -0.58124f}}};
+
+// The polygon of a symbol drawn as one, empty for the others.
+std::span<const TFactor> PolygonFactors(TKvPointSymbol s) {
+  switch (s) {
+    case TKvPointSymbol::FiveStar: return kFiveStar;
+    case TKvPointSymbol::Diamond: return kDiamond;
+    case TKvPointSymbol::Delta: return kDelta;
+    case TKvPointSymbol::Nabla: return kNabla;
+    default: return {};
+  }
+}
+
+void ScalePolygon(std::span<const TFactor> f, TGPPointF c, float r, TGPPointF* out) {
+  for (size_t i = 0; i < f.size(); ++i) out[i] = TGPPointF{c.X + f[i].X * r, c.Y + f[i].Y * r};
+}
+
+}  // namespace
+
+void DrawPointSymbol(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, TGPPointF c, float size,
+                     TKvPointSymbol symbol) {
+  const float w = pen.GetWidth() > 0 ? pen.GetWidth() : 1;
+  const float r = (size - w) / 2;
+  const float h = w / 2;
+  const TGPRectF box{c.X - r, c.Y - r, 2 * r, 2 * r};
+  switch (symbol) {
+    case TKvPointSymbol::Dot:
+      g.FillRectangle(TKvBrush::Solid(pen.GetColor()), TGPRectF{c.X - h, c.Y - h, 2 * h, 2 * h});
+      return;
+    case TKvPointSymbol::Cross:
+    case TKvPointSymbol::Star: {
+      const float a = 0.7071067f * r;
+      const TGPPointF ends[] = {c, {c.X + r, c.Y}, c, {c.X - r, c.Y}, c, {c.X, c.Y + r}, c, {c.X, c.Y - r},
+                                c, {c.X + a, c.Y + a}, c, {c.X + a, c.Y - a}, c, {c.X - a, c.Y + a},
+                                c, {c.X - a, c.Y - a}};
+      g.DrawSegments(pen, std::span<const TGPPointF>(ends, symbol == TKvPointSymbol::Star ? 16 : 8));
+      return;
+    }
+    case TKvPointSymbol::Ex: {
+      const TGPPointF ends[] = {c, {c.X + r, c.Y + r}, c, {c.X + r, c.Y - r}, c, {c.X - r, c.Y + r},
+                                c, {c.X - r, c.Y - r}};
+      g.DrawSegments(pen, ends);
+      return;
+    }
+    case TKvPointSymbol::Circle:
+      g.FillDrawEllipse(brush, pen, box);
+      return;
+    case TKvPointSymbol::Square:
+      g.FillDrawRectangle(brush, pen, box);
+      return;
+    case TKvPointSymbol::FiveStar:
+    case TKvPointSymbol::Diamond:
+    case TKvPointSymbol::Delta:
+    case TKvPointSymbol::Nabla: {
+      const auto f = PolygonFactors(symbol);
+      std::array<TGPPointF, 12> pts;
+      ScalePolygon(f, c, r, pts.data());
+      g.FillDrawPolygon(brush, pen, std::span<const TGPPointF>(pts.data(), f.size()));
+      return;
+    }
+  }
+}
+
+void ExcludePointSymbolClip(TKvGraphics& g, TKvPointSymbol symbol, TGPPointF c, float size) {
+  const float r = (size - 1) / 2;
+  const TGPRectF box{c.X - r, c.Y - r, 2 * r, 2 * r};
+  if (symbol == TKvPointSymbol::Square) {
+    g.ExcludeClip(box);
+    return;
+  }
+  TKvPath path(TKvFillMode::Alternate);
+  if (symbol == TKvPointSymbol::Circle) {
+    path.AddEllipse(box);
+  } else {
+    const auto f = PolygonFactors(symbol);
+    if (f.empty()) return;
+    std::array<TGPPointF, 12> pts;
+    ScalePolygon(f, c, r, pts.data());
+    path.AddPolygon(std::span<const TGPPointF>(pts.data(), f.size()));
+  }
+  g.ExcludeClip(path);
+}
+
+TRect RectFromCorners(int x1, int y1, int x2, int y2) {
+  return TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+TGPRectF GPRectFFromCorners(float x1, float y1, float x2, float y2) {
+  float w = std::fabs(x2 - x1), h = std::fabs(y2 - y1);
+  if (!(w > 0)) w = 0.0001f;
+  if (!(h > 0)) h = 0.0001f;
+  return TGPRectF{std::min(x1, x2), std::min(y1, y2), w, h};
+}
+
+TGPRectF RectToGPRectF(const TRect& r) {
+  return TGPRectF{float(r.Left), float(r.Top), float(r.Right - r.Left), float(r.Bottom - r.Top)};
+}
+
+TKvBrush CreateGradientBrush(TGPRectF r, TKvColor first, TKvColor middle, TKvColor last, float centre, float angle) {
+  const TGPRectF grown{r.X - 1, r.Y - 1, r.Width + 1, r.Height + 1};
+  return TKvBrush::LinearGradient(grown, angle, {{0, first}, {centre, middle}, {1, last}});
+}
+
+namespace {
+
+TKvBrush PathGradientThroughCorners(TGPRectF r, TKvRelativePoint p, TKvColor first, TKvColor middle, TKvColor last,
+                                    float w, float h) {
+  const TGPRectF ellipse{r.X + (r.Width - w) / 2, r.Y + (r.Height - h) / 2, w, h};
+  const TGPPointF centre{r.X + r.Width / 2 + (p.X - 0.5f) * r.Width, r.Y + r.Height / 2 + (p.Y - 0.5f) * r.Height};
+  return TKvBrush::EllipseGradient(ellipse, centre, {{0, first}, {0.5f, middle}, {1, last}});
+}
+
+}  // namespace
+
+TKvBrush CreateRadialGradientBrush(TGPRectF r, TKvRelativePoint p, TKvColor first, TKvColor middle, TKvColor last) {
+  const float d = 2 * std::sqrt((r.Width / 2) * (r.Width / 2) + (r.Height / 2) * (r.Height / 2));
+  return PathGradientThroughCorners(r, p, first, middle, last, d, d);
+}
+
+TKvBrush CreateEllipticalGradientBrush(TGPRectF r, TKvRelativePoint p, TKvColor first, TKvColor middle,
+                                       TKvColor last) {
+  const float s = std::sqrt(2.0f);
+  return PathGradientThroughCorners(r, p, first, middle, last, r.Width * s, r.Height * s);
+}
+
+TKvBrush CreateGradientBrushForRect(const TRect& r, TKvColor first, TKvColor middle, TKvColor last, float centre,
+                                    float angle) {
+  return CreateGradientBrush(RectToGPRectF(r), first, middle, last, centre, angle);
+}
+
+TKvBrush CreateRadialGradientBrushForRect(const TRect& r, TKvRelativePoint p, TKvColor first, TKvColor middle,
+                                          TKvColor last) {
+  return CreateRadialGradientBrush(RectToGPRectF(r), p, first, middle, last);
+}
+
+TKvBrush CreateEllipticalGradientBrushForRect(const TRect& r, TKvRelativePoint p, TKvColor first, TKvColor middle,
+                                              TKvColor last) {
+  return CreateEllipticalGradientBrush(RectToGPRectF(r), p, first, middle, last);
+}
+
+}  // namespace tyrne

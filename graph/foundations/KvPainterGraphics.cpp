@@ -1,0 +1,261 @@
+#include "graph/foundations/KvPainterGraphics.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <QVarLengthArray>
+#include <cmath>
+
+namespace tyrne {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+QRectF ToQRect(TGPRectF r) { return QRectF(r.X, r.Y, r.Width, r.Height); }
+
+QColor ToQColor(TKvColor c) { return QColor::fromRgba(c); }
+
+QGradientStops ToStops(const std::vector<TKvColorStop>& stops, bool reversed) {
+  QGradientStops out;
+  for (const TKvColorStop& s : stops) {
+    const double pos = std::clamp(double(s.Position), 0.0, 1.0);
+    out.push_back({reversed ? 1 - pos : pos, ToQColor(s.Color)});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
+  // Stops at one position make a sharp step; the painter wants them apart.
+  for (qsizetype i = 1; i < out.size(); ++i)
+    if (out[i].first <= out[i - 1].first) {
+      if (out[i].first >= 1) out[i - 1].first = std::max(0.0, out[i].first - 1e-4);
+      else out[i].first = std::min(1.0, out[i - 1].first + 1e-4);
+    }
+  return out;
+}
+
+QImage HatchImage(const TKvBrush& b) {
+  QImage img(8, 8, QImage::Format_ARGB32);
+  const TKvHatchPattern& pattern = KvHatchPattern(b.HatchStyle());
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) img.setPixel(x, y, (pattern[size_t(y)] >> x) & 1 ? b.Color() : b.BackColor());
+  return img;
+}
+
+QBrush PolygonGradientBrush(const TKvBrush& b) {
+  const auto& c = b.Corners();
+  if (c.size() < 3) return QBrush(Qt::NoBrush);
+  for (const TGPPointF& p : c)
+    if (!(std::fabs(p.X) < 1e7f) || !(std::fabs(p.Y) < 1e7f)) return QBrush(Qt::NoBrush);  // NaN or off any device
+  float x0 = c[0].X, y0 = c[0].Y, x1 = x0, y1 = y0;
+  for (const TGPPointF& p : c) x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+  const int left = int(std::floor(x0)), top = int(std::floor(y0));
+  const int w = std::clamp(int(std::ceil(x1)) - left + 1, 1, 4096), h = std::clamp(int(std::ceil(y1)) - top + 1, 1, 4096);
+  QImage img(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) line[x] = b.PolygonColorAt(TGPPointF{float(left + x), float(top + y)});
+  }
+  QBrush brush(img);
+  // Image pixel (x, y) is sampled at its centre, so it holds the colour of point (left + x, top + y)
+  // shifted by half a pixel.
+  brush.setTransform(QTransform::fromTranslate(left - 0.5, top - 0.5) * b.Transform());
+  return brush;
+}
+
+}  // namespace
+
+TKvPainterGraphics::TKvPainterGraphics(QPainter& painter)
+    : TKvGraphics(QRectF(0, 0, painter.device() ? painter.device()->width() : 0,
+                         painter.device() ? painter.device()->height() : 0)),
+      painter_(painter) {
+  painter_.save();
+  StateChanged();
+}
+
+TKvPainterGraphics::~TKvPainterGraphics() { painter_.restore(); }
+
+QTransform TKvPainterGraphics::DeviceTransform() const {
+  // With smoothing the painter's pixel centres lie at half-integers; ours lie at integers.
+  return SmoothingMode() == TKvSmoothingMode::AntiAlias ? Transform() * QTransform::fromTranslate(0.5, 0.5)
+                                                         : Transform();
+}
+
+void TKvPainterGraphics::StateChanged() {
+  painter_.setRenderHint(QPainter::Antialiasing, SmoothingMode() == TKvSmoothingMode::AntiAlias);
+  if (IsClipInfinite()) {
+    painter_.setClipping(false);
+  } else {
+    painter_.setWorldTransform(QTransform());
+    painter_.setClipPath(ClipPath());
+  }
+  painter_.setWorldTransform(DeviceTransform());
+  pen_ = brush_ = TSlot::Unknown;  // hatch brushes follow the device grid
+}
+
+QBrush TKvPainterGraphics::ToQBrush(const TKvBrush& b) const {
+  switch (b.Kind()) {
+    case TKvBrushKind::Solid:
+      return QBrush(ToQColor(b.Color()));
+    case TKvBrushKind::Hatch: {
+      QBrush brush(HatchImage(b));
+      brush.setTransform(DeviceTransform().inverted());
+      return brush;
+    }
+    case TKvBrushKind::LinearGradient: {
+      const TGPRectF r = b.Rect();
+      const double a = b.Angle() * kPi / 180, dx = std::cos(a), dy = std::sin(a);
+      const double half = std::fabs(r.Width / 2 * dx) + std::fabs(r.Height / 2 * dy);
+      const QPointF c(r.X + r.Width / 2.0, r.Y + r.Height / 2.0);
+      QLinearGradient g(c - QPointF(dx, dy) * half, c + QPointF(dx, dy) * half);
+      g.setStops(ToStops(b.Stops(), false));
+      g.setSpread(QGradient::RepeatSpread);
+      QBrush brush(g);
+      brush.setTransform(b.Transform());
+      return brush;
+    }
+    case TKvBrushKind::PathGradient: {
+      if (!b.Corners().empty()) return PolygonGradientBrush(b);
+      const TGPRectF r = b.Rect();
+      const double rx = r.Width / 2.0, ry = r.Height / 2.0;
+      if (!(rx > 0) || !(ry > 0)) return QBrush(Qt::NoBrush);
+      const QPointF c(r.X + rx, r.Y + ry);
+      const QPointF focal((b.Centre().X - c.x()) / rx, (b.Centre().Y - c.y()) / ry);
+      QRadialGradient g(QPointF(0, 0), 1, focal);
+      g.setStops(ToStops(b.Stops(), true));
+      QBrush brush(g);
+      brush.setTransform(QTransform::fromScale(rx, ry) * QTransform::fromTranslate(c.x(), c.y()) * b.Transform());
+      return brush;
+    }
+  }
+  return QBrush(Qt::NoBrush);
+}
+
+void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
+  if (!pen) {
+    if (pen_ != TSlot::None) painter_.setPen(Qt::NoPen), pen_ = TSlot::None;
+  } else if (pen_ != TSlot::Set || !(*pen == lastPen_)) {
+    QPen q(pen->Brush().Kind() == TKvBrushKind::Solid ? QBrush(ToQColor(pen->GetColor())) : ToQBrush(pen->Brush()),
+           pen->GetWidth() > 0 ? pen->GetWidth() : 0);
+    q.setCapStyle(Qt::FlatCap);
+    q.setJoinStyle(Qt::MiterJoin);
+    const std::vector<float> dashes = pen->DashPattern();
+    if (!dashes.empty()) {
+      QList<qreal> pattern;
+      for (float d : dashes) pattern.push_back(std::max(d, 0.01f));
+      if (pattern.size() % 2) pattern.push_back(pattern.back());
+      q.setDashPattern(pattern);
+    }
+    painter_.setPen(q);
+    lastPen_ = *pen;
+    pen_ = TSlot::Set;
+  }
+  if (!brush) {
+    if (brush_ != TSlot::None) painter_.setBrush(Qt::NoBrush), brush_ = TSlot::None;
+  } else if (brush_ != TSlot::Set || !(*brush == lastBrush_)) {
+    painter_.setBrush(ToQBrush(*brush));
+    lastBrush_ = *brush;
+    brush_ = TSlot::Set;
+  }
+}
+
+void TKvPainterGraphics::DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) {
+  Use(&pen, nullptr);
+  painter_.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
+}
+
+void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF> points) {
+  if (points.size() < 2) return;
+  if (SmoothingMode() == TKvSmoothingMode::None && pen.GetDashStyle() == TKvDashStyle::Solid &&
+      pen.Brush().Kind() == TKvBrushKind::Solid && pen.GetWidth() <= 1 && Transform().isIdentity()) {
+    // Thin solid lines without smoothing: whole pixels through the painter's integer polyline.
+    painter_.setPen(QPen(ToQColor(pen.GetColor()), 0));
+    painter_.setBrush(Qt::NoBrush);
+    pen_ = TSlot::Unknown;
+    brush_ = TSlot::None;
+    QVarLengthArray<QPoint, 256> pts(qsizetype(points.size()));
+    for (size_t i = 0; i < points.size(); ++i)
+      pts[qsizetype(i)] = QPoint(int(std::lround(points[i].X)), int(std::lround(points[i].Y)));
+    painter_.drawPolyline(pts.constData(), int(pts.size()));
+    return;
+  }
+  Use(&pen, nullptr);
+  QVarLengthArray<QPointF, 256> pts(qsizetype(points.size()));
+  for (size_t i = 0; i < points.size(); ++i) pts[qsizetype(i)] = QPointF(points[i].X, points[i].Y);
+  painter_.drawPolyline(pts.constData(), int(pts.size()));
+}
+
+void TKvPainterGraphics::DrawPolygon(const TKvPen& pen, std::span<const TGPPointF> points) {
+  Use(&pen, nullptr);
+  QPolygonF poly;
+  for (const TGPPointF& p : points) poly << QPointF(p.X, p.Y);
+  painter_.drawPolygon(poly, Qt::OddEvenFill);
+}
+
+void TKvPainterGraphics::FillPolygon(const TKvBrush& brush, std::span<const TGPPointF> points) {
+  Use(nullptr, &brush);
+  QPolygonF poly;
+  for (const TGPPointF& p : points) poly << QPointF(p.X, p.Y);
+  painter_.drawPolygon(poly, Qt::OddEvenFill);
+}
+
+void TKvPainterGraphics::DrawRectangle(const TKvPen& pen, TGPRectF rect) {
+  Use(&pen, nullptr);
+  painter_.drawRect(ToQRect(rect));
+}
+
+void TKvPainterGraphics::FillRectangle(const TKvBrush& brush, TGPRectF rect) {
+  Use(nullptr, &brush);
+  painter_.drawRect(ToQRect(rect));
+}
+
+void TKvPainterGraphics::DrawEllipse(const TKvPen& pen, TGPRectF rect) {
+  Use(&pen, nullptr);
+  painter_.drawEllipse(ToQRect(rect));
+}
+
+void TKvPainterGraphics::FillEllipse(const TKvBrush& brush, TGPRectF rect) {
+  Use(nullptr, &brush);
+  painter_.drawEllipse(ToQRect(rect));
+}
+
+void TKvPainterGraphics::DrawArc(const TKvPen& pen, TGPRectF rect, float startAngle, float sweepAngle) {
+  QPainterPath p;
+  AddKvArc(p, rect, startAngle, sweepAngle, false);
+  Use(&pen, nullptr);
+  painter_.drawPath(p);
+}
+
+void TKvPainterGraphics::DrawPath(const TKvPen& pen, const TKvPath& path) {
+  Use(&pen, nullptr);
+  painter_.drawPath(path.ToPainterPath());
+}
+
+void TKvPainterGraphics::FillPath(const TKvBrush& brush, const TKvPath& path) {
+  Use(nullptr, &brush);
+  painter_.drawPath(path.ToPainterPath());
+}
+
+void TKvPainterGraphics::FillDrawRectangle(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) {
+  Use(&pen, &brush);
+  painter_.drawRect(ToQRect(rect));
+}
+
+void TKvPainterGraphics::FillDrawEllipse(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) {
+  Use(&pen, &brush);
+  painter_.drawEllipse(ToQRect(rect));
+}
+
+void TKvPainterGraphics::FillDrawPolygon(const TKvBrush& brush, const TKvPen& pen, std::span<const TGPPointF> points) {
+  Use(&pen, &brush);
+  QVarLengthArray<QPointF, 16> pts(qsizetype(points.size()));
+  for (size_t i = 0; i < points.size(); ++i) pts[qsizetype(i)] = QPointF(points[i].X, points[i].Y);
+  painter_.drawPolygon(pts.constData(), int(pts.size()), Qt::OddEvenFill);
+}
+
+void TKvPainterGraphics::DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends) {
+  Use(&pen, nullptr);
+  QVarLengthArray<QLineF, 16> lines;
+  for (size_t i = 0; i + 1 < ends.size(); i += 2)
+    lines.push_back(QLineF(ends[i].X, ends[i].Y, ends[i + 1].X, ends[i + 1].Y));
+  painter_.drawLines(lines.constData(), int(lines.size()));
+}
+
+}  // namespace tyrne

@@ -1,0 +1,54 @@
+#pragma once
+// The drawing layer on a QPainter: images, widgets, printers, pictures, SVG and PDF devices alike.
+#include <QBrush>
+#include <QPen>
+#include <memory>
+
+#include "graph/foundations/KvGraphics.h"
+
+class QPainter;
+
+namespace tyrne {
+
+class TKvPainterGraphics : public TKvGraphics {
+ public:
+  // The painter must be active; its state is saved here and restored on destruction.
+  explicit TKvPainterGraphics(QPainter& painter);
+  ~TKvPainterGraphics() override;
+
+  void DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) override;
+  void DrawLines(const TKvPen& pen, std::span<const TGPPointF> points) override;
+  void DrawPolygon(const TKvPen& pen, std::span<const TGPPointF> points) override;
+  void FillPolygon(const TKvBrush& brush, std::span<const TGPPointF> points) override;
+  void DrawRectangle(const TKvPen& pen, TGPRectF rect) override;
+  void FillRectangle(const TKvBrush& brush, TGPRectF rect) override;
+  void DrawEllipse(const TKvPen& pen, TGPRectF rect) override;
+  void FillEllipse(const TKvBrush& brush, TGPRectF rect) override;
+  void DrawArc(const TKvPen& pen, TGPRectF rect, float startAngle, float sweepAngle) override;
+  void DrawPath(const TKvPen& pen, const TKvPath& path) override;
+  void FillPath(const TKvBrush& brush, const TKvPath& path) override;
+  void FillDrawRectangle(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) override;
+  void FillDrawEllipse(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) override;
+  void FillDrawPolygon(const TKvBrush& brush, const TKvPen& pen, std::span<const TGPPointF> points) override;
+  void DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends) override;
+
+  // The painter brush for a library brush under the current transform (also used for pens on brushes).
+  QBrush ToQBrush(const TKvBrush& brush) const;
+
+ protected:
+  void StateChanged() override;
+
+ private:
+  // Set the painter's pen and brush only when they change; nullptr means none.
+  void Use(const TKvPen* pen, const TKvBrush* brush);
+  QTransform DeviceTransform() const;
+
+  QPainter& painter_;
+  TKvPen lastPen_;
+  TKvBrush lastBrush_;
+  enum class TSlot : std::uint8_t { Unknown, None, Set };
+  TSlot pen_ = TSlot::Unknown;
+  TSlot brush_ = TSlot::Unknown;
+};
+
+}  // namespace tyrne

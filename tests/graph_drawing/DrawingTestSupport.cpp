@@ -1,0 +1,36 @@
+#include "tests/graph_drawing/DrawingTestSupport.h"
+
+#include <QDir>
+#include <cstdlib>
+
+namespace tyrne::test {
+
+QImage Render(int width, int height, const std::function<void(TKvGraphics&)>& paint, TKvSmoothingMode mode) {
+  QImage img(width, height, QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  {
+    TKvPainterGraphics g(p);
+    g.SetSmoothingMode(mode);
+    paint(g);
+  }
+  p.end();
+  return img;
+}
+
+TKvColor Pixel(const QImage& img, int x, int y) { return img.pixel(x, y); }
+
+int ColorDistance(TKvColor a, TKvColor b) {
+  int d = 0;
+  for (int shift = 0; shift < 32; shift += 8) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+  return d;
+}
+
+void SaveForInspection(const QImage& img, const QString& name) {
+  const char* dir = std::getenv("TYRNE_RENDER_DIR");
+  if (!dir) return;
+  QDir().mkpath(dir);
+  img.save(QDir(dir).filePath(name + ".png"));
+}
+
+}  // namespace tyrne::test

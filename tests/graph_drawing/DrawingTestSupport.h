@@ -1,0 +1,20 @@
+#pragma once
+// Offscreen images and pixel reading for the drawing tests.
+#include <QImage>
+#include <QPainter>
+#include <functional>
+
+#include "graph/foundations/KvPainterGraphics.h"
+
+namespace tyrne::test {
+
+// A white ARGB image of the given size painted through the drawing layer.
+QImage Render(int width, int height, const std::function<void(TKvGraphics&)>& paint,
+              TKvSmoothingMode mode = TKvSmoothingMode::None);
+TKvColor Pixel(const QImage& img, int x, int y);
+// Largest difference of one channel between two colours.
+int ColorDistance(TKvColor a, TKvColor b);
+// Saves an image for looking at: into $TYRNE_RENDER_DIR when set.
+void SaveForInspection(const QImage& img, const QString& name);
+
+}  // namespace tyrne::test
