@@ -21,7 +21,7 @@ void TExprProgram::Clear() {
 void TExprProgram::Compile(const TNode& root) {
   Clear();
   Emit(root);
-  if (maxDepth_ > kLocalStack) deepStack_.resize(std::size_t(maxDepth_));
+  if (maxDepth_ >= kLocalStack) deepStack_.resize(std::size_t(maxDepth_) + 1);
   else deepStack_.clear();
 }
 
@@ -64,8 +64,9 @@ void TExprProgram::Emit(const TNode& node) {
       spine.push_back(t);
       bottom = t->Left.get();
     }
-    Emit(*bottom);
-    for (auto it = spine.rbegin(); it != spine.rend(); ++it) EmitBinary((*it)->Func, *(*it)->Right);
+    auto it = spine.rbegin();
+    EmitBinary((*it)->Func, bottom, *(*it)->Right);
+    for (++it; it != spine.rend(); ++it) EmitBinary((*it)->Func, nullptr, *(*it)->Right);
   } else if (const auto* n = dynamic_cast<const TNParamNode*>(&node)) {
     for (const TNodePtr& child : n->Children) Emit(*child);
     in.op = TOp::CallN;
@@ -75,7 +76,7 @@ void TExprProgram::Emit(const TNode& node) {
   }
 }
 
-void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode& right) {
+void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode* left, const TNode& right) {
   struct TOperator {
     TTwoParamFunc func;
     TOp op;
@@ -91,14 +92,42 @@ void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode& right) {
   in.two = func;
   for (const TOperator& o : kInline)
     if (o.func == func) in.op = o.op;
+  const bool inlined = in.op != TOp::Call2;  // the pointer field is free for a variable
+  const auto* leftVar = dynamic_cast<const TVarNode*>(left);
+  const auto* leftConst = dynamic_cast<const TBasicNode*>(left);
+  const auto* rightVar = dynamic_cast<const TVarNode*>(&right);
+  const auto* rightConst = dynamic_cast<const TBasicNode*>(&right);
 
-  if (const auto* basic = dynamic_cast<const TBasicNode*>(&right)) {
-    in.source = TSource::Const;
-    in.value = basic->Value;
+  if (inlined && leftVar && rightConst) {
+    in.source = TSource::VarConst;
+    in.cell = leftVar->pVar;
+    in.value = rightConst->Value;
+    Append(in, 1);
+    return;
+  }
+  if (inlined && leftConst && rightVar) {
+    in.source = TSource::ConstVar;
+    in.value = leftConst->Value;
+    in.cell = rightVar->pVar;
+    Append(in, 1);
+    return;
+  }
+  if (leftConst || (inlined && leftVar)) {
+    Emit(right);
+    in.source = leftConst ? TSource::ConstTop : TSource::VarTop;
+    if (leftConst) in.value = leftConst->Value;
+    else in.cell = leftVar->pVar;
     Append(in, 0);
-  } else if (const auto* var = dynamic_cast<const TVarNode*>(&right); var && in.op != TOp::Call2) {
+    return;
+  }
+  if (left) Emit(*left);
+  if (rightConst) {
+    in.source = TSource::Const;
+    in.value = rightConst->Value;
+    Append(in, 0);
+  } else if (inlined && rightVar) {
     in.source = TSource::Var;
-    in.cell = var->pVar;
+    in.cell = rightVar->pVar;
     Append(in, 0);
   } else {
     Emit(right);
@@ -108,12 +137,13 @@ void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode& right) {
 }
 
 NUMBER TExprProgram::Run(TbcParser& parser) const {
-  if (maxDepth_ <= kLocalStack) {
+  // The cells below the top, and one for the arguments of a call.
+  if (maxDepth_ < kLocalStack) {
     NUMBER stack[kLocalStack];
     return Execute(stack, parser);
   }
   if (deepStackInUse_) {
-    std::vector<NUMBER> own(static_cast<std::size_t>(maxDepth_));
+    std::vector<NUMBER> own(static_cast<std::size_t>(maxDepth_) + 1);
     return Execute(own.data(), parser);
   }
   struct TInUse {
@@ -125,49 +155,59 @@ NUMBER TExprProgram::Run(TbcParser& parser) const {
 }
 
 NUMBER TExprProgram::Execute(NUMBER* stack, TbcParser& parser) const {
-  NUMBER* top = stack;  // one past the top value
+  // The top value lives in `top`; a push moves it into the next cell (the first push moves no value).
+  NUMBER top = 0;
+  NUMBER* below = stack;  // one past the cells below the top
   for (const TInstruction& in : code_) {
     switch (in.op) {
-      case TOp::Const: *top++ = in.value; continue;
-      case TOp::Var: *top++ = *in.cell; continue;
-      case TOp::Unknown: *top++ = parser.ResolveUnknownVariable(names_[std::size_t(in.count)]); continue;
-      case TOp::Call1: top[-1] = in.one(top[-1]); continue;
-      case TOp::Not: top[-1] = top[-1] == 0 ? 1 : 0; continue;
-      case TOp::Negate: top[-1] = -top[-1]; continue;
+      case TOp::Const: *below++ = top; top = in.value; continue;
+      case TOp::Var: *below++ = top; top = *in.cell; continue;
+      case TOp::Unknown: {
+        *below++ = top;
+        top = parser.ResolveUnknownVariable(names_[std::size_t(in.count)]);
+        continue;
+      }
+      case TOp::Call1: top = in.one(top); continue;
+      case TOp::Not: top = top == 0 ? 1 : 0; continue;
+      case TOp::Negate: top = -top; continue;
       case TOp::CallN: {
-        top -= in.count;
-        *top = in.n(top);
-        ++top;
+        // The arguments: the cells below the top and the top, in order.
+        *below = top;
+        below -= in.count - 1;
+        top = in.n(below);
         continue;
       }
       default: break;
     }
-    NUMBER y;
+    NUMBER x, y;
     switch (in.source) {
-      case TSource::Stack: y = *--top; break;
-      case TSource::Const: y = in.value; break;
-      default: y = *in.cell; break;
+      case TSource::Stack: x = *--below; y = top; break;
+      case TSource::Const: x = top; y = in.value; break;
+      case TSource::Var: x = top; y = *in.cell; break;
+      case TSource::ConstTop: x = in.value; y = top; break;
+      case TSource::VarTop: x = *in.cell; y = top; break;
+      case TSource::VarConst: *below++ = top; x = *in.cell; y = in.value; break;
+      default: *below++ = top; x = in.value; y = *in.cell; break;
     }
-    NUMBER& x = top[-1];
     switch (in.op) {
-      case TOp::Call2: x = in.two(x, y); break;
-      case TOp::Add: x = CheckResult(x + y, x, y, "+"); break;
-      case TOp::Subtract: x = CheckResult(x - y, x, y, "-"); break;
-      case TOp::Multiply: x = CheckResult(x * y, x, y, "*"); break;
-      case TOp::Divide: x = CheckedDivide(x, y, "/"); break;
-      case TOp::Power: x = CheckedPower(x, y, "^"); break;
-      case TOp::Less: x = x < y ? 1 : 0; break;
-      case TOp::LessEqual: x = x <= y ? 1 : 0; break;
-      case TOp::Greater: x = x > y ? 1 : 0; break;
-      case TOp::GreaterEqual: x = x >= y ? 1 : 0; break;
-      case TOp::Equal: x = x == y ? 1 : 0; break;
-      case TOp::NotEqual: x = x != y ? 1 : 0; break;
-      case TOp::And: x = (x != 0 && y != 0) ? 1 : 0; break;
-      case TOp::Or: x = (x != 0 || y != 0) ? 1 : 0; break;
+      case TOp::Call2: top = in.two(x, y); break;
+      case TOp::Add: top = CheckResult(x + y, x, y, "+"); break;
+      case TOp::Subtract: top = CheckResult(x - y, x, y, "-"); break;
+      case TOp::Multiply: top = CheckResult(x * y, x, y, "*"); break;
+      case TOp::Divide: top = CheckedDivide(x, y, "/"); break;
+      case TOp::Power: top = CheckedPower(x, y, "^"); break;
+      case TOp::Less: top = x < y ? 1 : 0; break;
+      case TOp::LessEqual: top = x <= y ? 1 : 0; break;
+      case TOp::Greater: top = x > y ? 1 : 0; break;
+      case TOp::GreaterEqual: top = x >= y ? 1 : 0; break;
+      case TOp::Equal: top = x == y ? 1 : 0; break;
+      case TOp::NotEqual: top = x != y ? 1 : 0; break;
+      case TOp::And: top = (x != 0 && y != 0) ? 1 : 0; break;
+      case TOp::Or: top = (x != 0 || y != 0) ? 1 : 0; break;
       default: break;
     }
   }
-  return stack[0];
+  return top;
 }
 
 }  // namespace tyrne

@@ -30,14 +30,17 @@ class TExprProgram {
     Add, Subtract, Multiply, Divide, Power,
     Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual, And, Or, Not, Negate,
   };
-  // Where the right operand of a binary operator comes from: the stack, the instruction's constant or
-  // the instruction's variable cell (one instruction instead of two for the common "X*2" and "X>100").
-  enum class TSource : std::uint8_t { Stack, Const, Var };
+  // Where the operands of a binary operator come from. The value on top is held apart from the cells
+  // below it. Stack: the value below the top and the top; Const, Var: the top and the instruction's
+  // constant or variable; ConstTop, VarTop: the instruction's constant or variable and the top;
+  // VarConst, ConstVar: the variable and the constant (pushed as a new top). One instruction instead of
+  // two or three for the common "X*2", "X>100", "2*X", "2.5*(...)" and "MIN(850,...)".
+  enum class TSource : std::uint8_t { Stack, Const, Var, ConstTop, VarTop, VarConst, ConstVar };
 
   struct TInstruction {
-    NUMBER value = 0;  // of Const, and of a Const source
+    NUMBER value = 0;  // of Const, and of a source with a constant
     union {
-      const NUMBER* cell;  // of Var, and of a Var source
+      const NUMBER* cell;  // of Var, and of a source with a variable
       TOneParamFunc one;
       TTwoParamFunc two;
       TNParamFunc n;
@@ -48,8 +51,8 @@ class TExprProgram {
   };
 
   void Emit(const TNode& node);
-  // The operator of a two-parameter node whose left operand is on the stack.
-  void EmitBinary(TTwoParamFunc func, const TNode& right);
+  // The operator of a two-parameter node; its left operand is on the stack unless `left` is given.
+  void EmitBinary(TTwoParamFunc func, const TNode* left, const TNode& right);
   void Append(const TInstruction& instruction, int stackEffect);
   NUMBER Execute(NUMBER* stack, TbcParser& parser) const;
 

@@ -28,7 +28,8 @@ std::string Outcome(const std::function<NUMBER()>& evaluate) {
 
 const char* const kOperators[] = {"+", "-", "*", "/", "%", "^", "<", "<=", ">", ">=", "=", "<>", "&", "|"};
 
-// Right operands: from the stack (a bracketed sum with Y), a constant (when folding is on) or a variable.
+// Operands: from the stack (a bracketed sum), a constant (when folding is on) or a variable.
+const char* const kLeft[] = {"X", "(X+0)", "-2"};
 const char* const kRight[] = {"(Y+0)", "2", "0", "Y", "(-1.5)"};
 
 const NUMBER kValues[] = {0, 1, -2.5L, 3, 1e4000L, -1e4000L, std::numeric_limits<NUMBER>::infinity(),
@@ -37,12 +38,13 @@ const NUMBER kValues[] = {0, 1, -2.5L, 3, 1e4000L, -1e4000L, std::numeric_limits
 TEST(Program, EveryOperatorAndOperandKindAsTheTreeGivesIt) {
   for (const char* op : kOperators) {
     for (const char* right : kRight) {
+     for (const char* left : kLeft) {
       for (bool optimization : {true, false}) {
-        const QString text = QString("X") + op + right;
+        const QString text = QString(left) + op + right;
         TbcParser p;
         p.SetOptimizationOn(optimization);
         p.SetExpression(text);
-        p.Parse();
+        if (Outcome([&] { p.Parse(); return NUMBER(0); }) != "0") continue;  // a constant fault raises on folding
         NUMBER* x = p.VariableCell("X");
         NUMBER* y = p.VariableCell("Y");
         ASSERT_TRUE(x && y);
@@ -55,6 +57,7 @@ TEST(Program, EveryOperatorAndOperandKindAsTheTreeGivesIt) {
           }
         }
       }
+     }
     }
   }
 }
