@@ -1,6 +1,7 @@
 // The run control's tick: an idle tick over many open measurements (nothing due), and a due tick that
-// evaluates the rules of every active node, copies them into an engine and starts its thread, at 50, 100
-// and 200 nodes (the growth is the ratio of the per-node times).
+// evaluates the rules of every active node (each naming other nodes of its measurement), copies them into
+// an engine and starts its thread, at 50, 200 and 800 nodes in measurements of 50 nodes whose node names
+// repeat (the growth is the ratio of the per-node times).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,6 +55,9 @@ struct TBench {
         n->NodeType = "M2";
         n->Instrument = "Multimeter K2000 COM3 ADDR:16 EOS:2 GPIB";
         n->Active = true;
+        // Rules that pass, read from nodes spread over the measurement.
+        n->StartExpression = QString("($N%1.V1>=0)|($N%2.ISNAN1=1)").arg((j * 7) % nodesEach + 1).arg((j * 13 + 5) % nodesEach + 1);
+        n->StopExpression = QString("$N%1.V1>1E9").arg((j * 29 + 11) % nodesEach + 1);
         n->SetMeasurement(m);
         for (int k = 0; k < 100; ++k) n->AddData(45000 + k, k, 0, 0);
       }
@@ -110,6 +114,6 @@ void BM_DueTick(benchmark::State& state) {
   state.counters["per_node"] = benchmark::Counter(double(nodes) * double(state.iterations()),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DueTick)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueTick)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
 }  // namespace

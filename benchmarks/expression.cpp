@@ -1,13 +1,15 @@
 // The evaluator against muparser on the program's typical expressions, side by side in one run.
-// "Full" is what the program does for every rule and series point: construct an evaluator, set the text,
-// evaluate once, free it. "EvalOnly" evaluates an already parsed expression (variables where the text
-// has them). Each muparser benchmark reports "tyrne/mu", the evaluator's time per iteration divided by
-// muparser's for the same expression (below 1: the evaluator is faster).
+// "Full" is what the program does for every rule and series point: construct an evaluator, set the text
+// (variables already replaced by numbers), evaluate once, free it. "EvalOnly" evaluates an already parsed
+// expression whose variables X and Y take a new value before every evaluation, written into the
+// variables' cells on both sides, so neither side can fold the work away. Each muparser benchmark reports
+// "tyrne/mu", the evaluator's time per iteration divided by muparser's for the same expression (below 1:
+// the evaluator is faster).
 #include <benchmark/benchmark.h>
 
 #include <muParser.h>
 
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -41,6 +43,32 @@ const TCase kCases[] = {
     {"variable_ramp", "MIN(850,25+2.5*X*1440)", "min(850,25+2.5*x*1440)", 0.2},
 };
 
+// Expressions of the evaluate-only runs: the program's rules, set points and series formulas with their
+// node values as variables. X runs through [x0, x0 + xSpan), Y through [1, 2).
+struct TVariableCase {
+  const char* name;
+  const char* tyrne;
+  const char* mu;
+  double x0, xSpan;
+};
+
+const TVariableCase kVariableCases[] = {
+    {"rule", "(X+3)*2>30", "(x+3)*2>30", 0, 30},
+    {"logic", "(X>2)&(Y<1.5)|(X=7)", "(x>2)&&(y<1.5)||(x==7)", 0, 10},
+    {"setpoint", "MIN(850,25+2.5*(X-45123)*1440)", "min(850,25+2.5*(x-45123)*1440)", 45123, 0.5},
+    {"series", "(X*1E-3-Y*5.67E-4)/(2.5E-6*1000)", "(x*1E-3-y*5.67E-4)/(2.5E-6*1000)", 0.5, 2},
+    {"thermocouple", "TCK(X,23.5)", "tck(x,23.5)", 0.001, 0.04},
+    {"elapsed", "EMin(X)>30", "emin(x)>30", 45123, 0.1},
+    {"nested_if", "IF(X>100,IF(X>200,3,2),IF(X>50,1,0))", "x>100?(x>200?3:2):(x>50?1:0)", 0, 300},
+    {"variable_if", "IF(X>100,X*2,X/2)+SQRT(X)", "(x>100?x*2:x/2)+sqrt(x)", 1, 300},
+    {"polynomial", "1.5+X*(2.25+X*(-0.5+X*(0.125+X*0.01)))", "1.5+x*(2.25+x*(-0.5+x*(0.125+x*0.01)))", -2, 4},
+    {"ratio", "ABS(X-Y)/Y*100<5", "abs(x-y)/y*100<5", 0.9, 0.3},
+};
+
+// The values the variables take in turn.
+constexpr int kValues = 64;
+double ValueAt(double start, double span, int k) { return start + span * double(k % kValues) / kValues; }
+
 double MuTck(double v, double t) {
   double c = 0;
   return tyrne::ThermocoupleCompensated(1, v * 1000000, t, c) ? c : -1000;
@@ -59,16 +87,22 @@ std::map<std::string, double>& TyrneTimes() {
   return times;
 }
 
+// Thread CPU time per iteration: the ratios stay meaningful on a loaded machine.
+double ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 template <typename F>
 double NsPerIteration(benchmark::State& state, F&& body) {
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = ThreadCpuNs();
   std::int64_t n = 0;
   for (auto _ : state) {
     body();
     ++n;
   }
-  const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-  return n > 0 ? ns / double(n) : 0;
+  return n > 0 ? (ThreadCpuNs() - t0) / double(n) : 0;
 }
 
 void TyrneFull(benchmark::State& state, const TCase& c, const std::string& key) {
@@ -95,24 +129,41 @@ void MuFull(benchmark::State& state, const TCase& c, const std::string& key) {
   if (ns > 0) state.counters["tyrne/mu"] = TyrneTimes()[key] / ns;
 }
 
-void TyrneEval(benchmark::State& state, const TCase& c, const std::string& key) {
+NUMBER* CellOf(TbcParser& p, const char* name) { return p.VariableCell(QString::fromLatin1(name)); }
+
+void TyrneEval(benchmark::State& state, const TVariableCase& c, const std::string& key) {
   TbcParser::SetMeasurementStartTime(kStartTime);
   TbcParser p;
-  if (c.x != 0) p.SetX(c.x);
+  NUMBER* x = CellOf(p, "X");
+  NUMBER* y = CellOf(p, "Y");
+  *x = c.x0;
+  *y = 1;
   p.SetExpression(QString::fromLatin1(c.tyrne));
   p.Value();
+  int k = 0;
   TyrneTimes()[key] = NsPerIteration(state, [&] {
+    *x = ValueAt(c.x0, c.xSpan, k);
+    *y = ValueAt(1, 1, k * 7);
+    ++k;
     NUMBER v = p.Value();
     benchmark::DoNotOptimize(v);
   });
 }
 
-void MuEval(benchmark::State& state, const TCase& c, const std::string& key) {
-  double x = c.x;
+void MuEval(benchmark::State& state, const TVariableCase& c, const std::string& key) {
+  double x = c.x0, y = 1;
   mu::Parser p;
-  SetUpMu(p, c, x);
+  p.DefineFun("tck", MuTck);
+  p.DefineFun("emin", MuEMin);
+  p.DefineVar("x", &x);
+  p.DefineVar("y", &y);
+  p.SetExpr(c.mu);
   p.Eval();
+  int k = 0;
   const double ns = NsPerIteration(state, [&] {
+    x = ValueAt(c.x0, c.xSpan, k);
+    y = ValueAt(1, 1, k * 7);
+    ++k;
     double v = p.Eval();
     benchmark::DoNotOptimize(v);
   });
@@ -125,7 +176,7 @@ int Register() {
     benchmark::RegisterBenchmark(("Tyrne" + full).c_str(), [&c, full](benchmark::State& s) { TyrneFull(s, c, full); });
     benchmark::RegisterBenchmark(("MuParser" + full).c_str(), [&c, full](benchmark::State& s) { MuFull(s, c, full); });
   }
-  for (const TCase& c : kCases) {
+  for (const TVariableCase& c : kVariableCases) {
     const std::string eval = std::string("EvalOnly/") + c.name;
     benchmark::RegisterBenchmark(("Tyrne" + eval).c_str(), [&c, eval](benchmark::State& s) { TyrneEval(s, c, eval); });
     benchmark::RegisterBenchmark(("MuParser" + eval).c_str(), [&c, eval](benchmark::State& s) { MuEval(s, c, eval); });

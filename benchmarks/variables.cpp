@@ -1,11 +1,13 @@
-// Cost of evaluating node rules as a measurement grows: each rule names a few nodes, so the time per
-// evaluation should barely depend on how many nodes the measurement holds. Every size reports its time
-// per evaluation as a ratio to the 5-node measurement of the same run.
+// Cost of evaluating node rules as a measurement grows. A round is what the run control does on a due
+// tick: one summary of the measurement, then the start and stop rules of every node, each naming a few
+// nodes spread over the whole node list. The time per evaluation should barely depend on how many nodes
+// the measurement holds; every size reports it as a ratio to the 5-node measurement of the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/base/Clock.h"
 #include "core/base/ComponentObjectList.h"
@@ -39,12 +41,23 @@ std::unique_ptr<TMeasurement> MakeMeasurement(int nodes) {
   return m;
 }
 
-const char* const kRules[] = {
-    "$N3.V1>1.2",
-    "($N2.TM>30)*($N4.ISNAN1=0)",
-    "LAST(GT,N2,1,10,0.5)",
-    "$N5.V2/$N5.V3*$I.3+($N1.LAM<5)",
+// Rule patterns; %1, %2 and %3 become node numbers spread over the list.
+const char* const kRulePatterns[] = {
+    "$N%1.V1>1.2",
+    "($N%2.TM>30)*($N%3.ISNAN1=0)",
+    "LAST(GT,N%1,1,10,0.5)",
+    "$N%2.V2/$N%3.V3*$I.3+($N%1.LAM<5)",
 };
+
+// The start and stop rule of every node of a measurement of `nodes` nodes.
+std::vector<QString> MakeRules(int nodes) {
+  std::vector<QString> rules;
+  for (int k = 0; k < 2 * nodes; ++k) {
+    const int a = (k * 37) % nodes + 1, b = (k * 11 + nodes / 2) % nodes + 1, c = (k * 53 + 3) % nodes + 1;
+    rules.push_back(QString::fromLatin1(kRulePatterns[k % std::size(kRulePatterns)]).arg(a).arg(b).arg(c));
+  }
+  return rules;
+}
 
 std::map<int, double>& Baselines() {
   static std::map<int, double> times;
@@ -55,11 +68,11 @@ template <typename F>
 void RunPerNodeCount(benchmark::State& state, F&& evaluateAll) {
   const int nodes = int(state.range(0));
   const std::unique_ptr<TMeasurement> m = MakeMeasurement(nodes);
+  const std::vector<QString> rules = MakeRules(nodes);
   tyrne::TVirtualClock clock(kStart + kPoints * kStep);
-  const int index = kPoints - 1;
   long long evaluations = 0;
   const auto begin = std::chrono::steady_clock::now();
-  for (auto _ : state) evaluations += evaluateAll(*m, index, clock);
+  for (auto _ : state) evaluations += evaluateAll(*m, rules, clock);
   const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count();
   const double perEvaluation = evaluations ? ns / double(evaluations) : 0;
   state.counters["ns_per_evaluation"] = perEvaluation;
@@ -71,51 +84,51 @@ void RunPerNodeCount(benchmark::State& state, F&& evaluateAll) {
 }
 
 void BM_EvaluateRules(benchmark::State& state) {
-  RunPerNodeCount(state, [](const TMeasurement& m, int index, const tyrne::IClock& clock) {
-    for (const char* rule : kRules) {
+  RunPerNodeCount(state, [](const TMeasurement& m, const std::vector<QString>& rules, const tyrne::IClock& clock) {
+    const tyrne::TMeasurementSummary summary = m.Summary();
+    for (const QString& rule : rules) {
       QString message;
       double value = 0;
-      tyrne::EvaluateExpression(m, index, QString::fromLatin1(rule), message, value, clock);
+      tyrne::EvaluateExpression(m, summary.maxIndexNonIS, summary.StartTime(), rule, message, value, clock);
       benchmark::DoNotOptimize(value);
     }
-    return int(std::size(kRules));
+    return int(rules.size());
   });
 }
 
 void BM_SubstituteRules(benchmark::State& state) {
-  RunPerNodeCount(state, [](const TMeasurement& m, int index, const tyrne::IClock& clock) {
-    for (const char* rule : kRules) {
-      QString text = tyrne::SubstituteVariables(m, index, QString::fromLatin1(rule), clock);
+  RunPerNodeCount(state, [](const TMeasurement& m, const std::vector<QString>& rules, const tyrne::IClock& clock) {
+    const int index = m.MaxIndexNonIS();
+    for (const QString& rule : rules) {
+      QString text = tyrne::SubstituteVariables(m, index, rule, clock);
       benchmark::DoNotOptimize(text);
     }
-    return int(std::size(kRules));
+    return int(rules.size());
   });
 }
 
-// Each rule alone, on the largest measurement.
+// Each rule pattern alone, on the largest measurement.
 void BM_SubstituteOneRule(benchmark::State& state) {
   const std::unique_ptr<TMeasurement> m = MakeMeasurement(200);
   tyrne::TVirtualClock clock(kStart + kPoints * kStep);
-  const QString rule = QString::fromLatin1(kRules[state.range(0)]);
-  state.SetLabel(kRules[state.range(0)]);
+  const QString rule = MakeRules(200)[std::size_t(state.range(0))];
+  state.SetLabel(rule.toStdString());
   for (auto _ : state) {
     QString text = tyrne::SubstituteVariables(*m, kPoints - 1, rule, clock);
     benchmark::DoNotOptimize(text);
   }
 }
 
-// What an action node's evaluation asks of the measurement besides its expressions: the newest index of
-// all active nodes.
-void BM_MaxIndexAll(benchmark::State& state) {
+// The pass over the nodes that a tick makes once per measurement.
+void BM_Summary(benchmark::State& state) {
   const std::unique_ptr<TMeasurement> m = MakeMeasurement(int(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(m->MaxIndexAll());
+  for (auto _ : state) benchmark::DoNotOptimize(m->Summary());
 }
-
 
 // The second argument only keeps the baselines of the two benchmarks apart.
 BENCHMARK(BM_EvaluateRules)->Args({5, 1})->Args({50, 1})->Args({200, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubstituteRules)->Args({5, 2})->Args({50, 2})->Args({200, 2})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MaxIndexAll)->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SubstituteOneRule)->DenseRange(0, int(std::size(kRules)) - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Summary)->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SubstituteOneRule)->DenseRange(0, int(std::size(kRulePatterns)) - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -90,11 +90,24 @@ TMeasuringEngine::~TMeasuringEngine() {
 
 TDateTime TMeasuringEngine::Now() const { return clock_->Now(); }
 
-QString TMeasuringEngine::UniqueCopyName(const QString& name) const {
-  if (name.isEmpty() || nodes_->FindComponent(name) == nullptr) return name;
-  for (int n = 2;; ++n) {
-    const QString candidate = name + "_" + QString::number(n);
-    if (nodes_->FindComponent(candidate) == nullptr) return candidate;
+QString TMeasuringEngine::UniqueCopyName(const QString& name) {
+  if (name.isEmpty()) return name;
+  // Component names compare without regard to case.
+  const QString key = name.toUpper();
+  if (!copyNames_.contains(key)) {
+    copyNames_.insert(key);
+    return name;
+  }
+  // Numbered from where the last copy of this name stopped, so each copy costs one probe as a rule.
+  int& next = nextCopyNumber_[key];
+  for (next = std::max(next, 2);; ++next) {
+    const QString candidate = name + "_" + QString::number(next);
+    const QString candidateKey = candidate.toUpper();
+    if (!copyNames_.contains(candidateKey)) {
+      copyNames_.insert(candidateKey);
+      ++next;
+      return candidate;
+    }
   }
 }
 

@@ -3,7 +3,9 @@
 // starts it; the thread measures the copies in order through the registered routines and hands every
 // visible change to the main thread while it waits (status line, live sweep points, the write-back of
 // the results, the log lines). It never touches a widget, a measurement or an origin node itself.
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -124,13 +126,16 @@ class TMeasuringEngine : public TMeasuringEngineBase {
   const TCopy* FindCopy(const TMeasurementNode& copy) const;
   bool IsOpen(const TMeasurement* measurement) const;
   TMeasurementNode* OriginOf(const TCopy& record) const;  // nullptr when removed from its measurement
-  QString UniqueCopyName(const QString& name) const;
+  // The origin's name, or the first free of name_2, name_3, ... among the copies' names.
+  QString UniqueCopyName(const QString& name);
 
   TEngineEnvironment env_;
   IClock* clock_;
   TMainThreadInvoker* invoker_ = nullptr;
   TComponentObjectList* nodes_ = nullptr;
   std::vector<TCopy> copies_;
+  QSet<QString> copyNames_;               // upper-cased names of the copies
+  QHash<QString, int> nextCopyNumber_;    // per upper-cased origin name: the number to try first
   TimeStamp_TStringList feedback_;
   TDateTime startTime_ = 0;
   std::atomic<bool> finished_{false};

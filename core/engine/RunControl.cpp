@@ -30,9 +30,11 @@ struct TRule {
   QString message;
 };
 
-TRule EvaluateRule(const TMeasurement& measurement, int index, const QString& expression, IClock& clock) {
+TRule EvaluateRule(const TMeasurement& measurement, const TMeasurementSummary& summary, const QString& expression,
+                   IClock& clock) {
   TRule rule;
-  EvaluateExpression(measurement, index, expression, rule.message, rule.value, clock);
+  EvaluateExpression(measurement, summary.maxIndexNonIS, summary.StartTime(), expression, rule.message, rule.value,
+                     clock);
   rule.value = RoundHalfEvenTo(rule.value, kRuleStep);
   return rule;
 }
@@ -139,16 +141,18 @@ void TRunControl::CollectDueNodes(TMeasurement& measurement, std::unique_ptr<TMe
   const double lastMeasuredBefore = measurement.LastMeasured;
   bool anyCopied = false;
 
-  // The rules see the newest index, which a missing point given to a blocked node moves on for the nodes
-  // after it. Only those points change it, so it is followed here instead of recounted per node.
-  int index = measurement.MaxIndexNonIS();
+  // The rules see the newest index and the start time, which a missing point given to a blocked node can
+  // move on for the nodes after it. Only those points change them, so they are followed here instead of
+  // recounted for every expression.
+  TMeasurementSummary summary = measurement.Summary();
   const QList<TComponent*> order = measurement.Nodes()->InorderList();
   for (TComponent* item : order) {
     auto* node = qobject_cast<TMeasurementNode*>(item);
     if (node == nullptr || !node->Active || node->SweepFinished) continue;
     try {
-      const TRule start = EvaluateRule(measurement, index, node->StartExpression, clock_);
-      const TRule stop = EvaluateRule(measurement, index, node->StopExpression, clock_);
+      const int index = summary.maxIndexNonIS;
+      const TRule start = EvaluateRule(measurement, summary, node->StartExpression, clock_);
+      const TRule stop = EvaluateRule(measurement, summary, node->StopExpression, clock_);
       const TDateTime now = clock_.Now();
 
       // A NaN stop blocks (NaN != 0), a NaN start does not.
@@ -157,7 +161,7 @@ void TRunControl::CollectDueNodes(TMeasurement& measurement, std::unique_ptr<TMe
         if (node->NodeType != u"IS") {
           blockedPoints.push_back({node, node->DataCount()});
           node->AddData(now, std::nan(""), std::nan(""), std::nan(""));
-          index = std::max(index, node->DataCount() - 1);
+          summary.NoteAddedPoint(*node);
           measurement.LastMeasured = now;
         }
         continue;
@@ -181,8 +185,8 @@ void TRunControl::CollectDueNodes(TMeasurement& measurement, std::unique_ptr<TMe
         continue;
       }
 
-      UtilityEvaluate(*node, clock_);
-      GPIBExpressionEvaluate(*node, clock_);
+      UtilityEvaluate(*node, clock_, &summary);
+      GPIBExpressionEvaluate(*node, clock_, &summary);
       LogCommon().Send("$GPIB1 value formatted: " + node->AGPIB1S);
 
       if (!engine) engine = factory_();

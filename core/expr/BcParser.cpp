@@ -75,13 +75,14 @@ void TbcParser::Parse() {
     root->Optimize();
     FoldNode(root);
   }
+  FProgram.Compile(*root);
   FNode = std::move(root);
   FDirty = false;
 }
 
 NUMBER TbcParser::Evaluate() {
   if (FDirty || !FNode) Parse();
-  return FNode->GetValue();
+  return FProgram.Run(*this);
 }
 
 NUMBER TbcParser::ResolveUnknownVariable(const QString& varName) {
@@ -157,6 +158,11 @@ QStringList TbcParser::GetVariables() const {
 }
 
 bool TbcParser::IsVariable(const QString& name) const { return FindVariableCell(name) != nullptr; }
+
+PNUMBER TbcParser::VariableCell(const QString& name) {
+  auto it = FindVariable(name);
+  return it != FVariables.end() ? it->cell.get() : nullptr;
+}
 
 // ---- functions
 
@@ -247,6 +253,7 @@ bool TbcParser::IsFunction(const QString& name) const {
 // ---- tree queries
 
 void TbcParser::FreeParseTree() {
+  FProgram.Clear();
   FNode.reset();
   FDirty = true;
 }

@@ -2,13 +2,15 @@
 // TbcParser: turns one line of text into a parse tree and evaluates it to a NUMBER. Knows operators,
 // numbers, named variables, functions of one, two or a fixed larger number of arguments and an optional
 // handler for names it does not know. The built-in functions are shared by all evaluators, so creating one
-// costs three variable cells and no function registration.
+// costs three variable cells and no function registration. Each parse also makes the flat program of the
+// tree, which is what an evaluation runs.
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/expr/ExprProgram.h"
 #include "core/expr/ExprTypes.h"
 #include "core/expr/ParseNode.h"
 #include "core/expr/ParserError.h"
@@ -30,7 +32,8 @@ class TbcParser : public TComponent {
 
   static constexpr int kMaxNameLength = 255;
   // Bounds for expressions that come from files: longer or deeper ones raise instead of exhausting the
-  // stack or taking quadratic time.
+  // stack or taking quadratic time. The depth counts bracket pairs, calls and prefix operators inside one
+  // another; a flat chain of operators ("1+2+3...") is no nesting.
   static constexpr int kMaxExpressionLength = 16384;
   static constexpr int kMaxNestingDepth = 512;
 
@@ -72,6 +75,10 @@ class TbcParser : public TComponent {
   const TOnVariableFoundEvent& OnVariableFound() const { return FOnVariableFound; }
   void SetOnVariableFound(TOnVariableFoundEvent handler) { FOnVariableFound = std::move(handler); }
 
+  // The cell of a registered variable (nullptr when there is none), for a caller that changes a value
+  // between evaluations without a name lookup. Valid until the variable is deleted.
+  PNUMBER VariableCell(const QString& name);
+
   bool IsVariable(const QString& name) const;
   bool IsOneParamFunction(const QString& name) const;
   bool IsTwoParamFunction(const QString& name) const;
@@ -108,6 +115,7 @@ class TbcParser : public TComponent {
 
   bool FDirty = true;
   TNodePtr FNode;
+  TExprProgram FProgram;  // of FNode
   std::vector<TVariable> FVariables;
   // Shared with every evaluator until this one registers or deletes a function (copy on write).
   std::shared_ptr<TFunctionTable> FFunctions;

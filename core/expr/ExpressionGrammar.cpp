@@ -1,6 +1,7 @@
 #include "core/expr/ExpressionGrammar.h"
 
 #include <climits>
+#include <vector>
 
 #include "core/expr/BcParser.h"
 #include "core/expr/ExprArithmetic.h"
@@ -37,16 +38,6 @@ QStringView Trim(QStringView t) {
   return t.sliced(b, e - b);
 }
 
-// Brackets never close below depth 0 and all are closed at the end.
-bool Balanced(QStringView t) {
-  int depth = 0;
-  for (QChar c : t) {
-    if (c == QChar('(')) ++depth;
-    else if (c == QChar(')') && --depth < 0) return false;
-  }
-  return depth == 0;
-}
-
 // The numbers of the grammar: "." only, no leading zero before a digit, no leading letter.
 bool IsNumber(QStringView t, NUMBER& value) {
   if (t.isEmpty()) return false;
@@ -64,41 +55,6 @@ bool IsExponentSign(QStringView t, qsizetype i) {
   return !(IsLetter(t[k]) || t[k] == QChar('_'));
 }
 
-// The 1-based position of the operator that splits t: the rightmost of the loosest precedence at bracket
-// depth 0 that starts a run of operator characters. 0 for none, also when a run is longer than two.
-qsizetype FindOperator(QStringView t) {
-  int depth = 0, run = 0, bestPrec = INT_MAX;
-  qsizetype best = 0;
-  QChar prev;
-  for (qsizetype i = 0; i < t.size(); ++i) {
-    const QChar c = t[i];
-    if (IsBlank(c)) continue;
-    const int prec = Precedence(c);
-    if (c == QChar('(')) {
-      ++depth;
-      run = 0;
-    } else if (c == QChar(')')) {
-      --depth;
-      run = 0;
-    } else if (prec == 0) {
-      run = 0;
-    } else if ((c == QChar('=') && (prev == QChar('<') || prev == QChar('>'))) ||
-               (c == QChar('>') && prev == QChar('<'))) {
-      // second character of "<=", ">=", "<>"
-    } else if ((c == QChar('+') || c == QChar('-')) && IsExponentSign(t, i)) {
-      run = 0;
-    } else {
-      if (++run > 2) return 0;
-      if (run == 1 && depth == 0 && prec <= bestPrec) {
-        best = i + 1;
-        bestPrec = prec;
-      }
-    }
-    prev = c;
-  }
-  return best;
-}
-
 TOneParamFunc PrefixFunction(QChar c) {
   switch (c.unicode()) {
     case '!': return OpNot;
@@ -108,77 +64,12 @@ TOneParamFunc PrefixFunction(QChar c) {
   }
 }
 
-QString NestingMessage() {
-  return QStringLiteral("Expression is nested too deeply. Maximum nesting depth is %1.").arg(TbcParser::kMaxNestingDepth);
-}
-
-}  // namespace
-
-bool TExpressionGrammar::IsValidName(QStringView name) {
-  if (name.isEmpty() || name.size() > TbcParser::kMaxNameLength) return false;
-  if (!(IsLetter(name[0]) || name[0] == QChar('_'))) return false;
-  for (QChar c : name)
-    if (!IsNameChar(c)) return false;
-  return true;
-}
-
-void TExpressionGrammar::CheckBrackets() const {
-  int depth = 0;
-  for (qsizetype i = 0; i < copy_.size(); ++i) {
-    const QChar c = copy_[i];
-    if (c == QChar('(')) {
-      if (++depth > TbcParser::kMaxNestingDepth) throw EbcParserError(NestingMessage(), copy_.left(i + 1), copy_);
-    } else if (c == QChar(')') && --depth < 0) {
-      throw EbcParserError(QStringLiteral("Bracket mismatch in expression %1 at index %2.").arg(copy_).arg(i + 1),
-                           copy_.left(i + 1), copy_);
-    }
-  }
-  if (depth > 0)
-    throw EbcParserError(QStringLiteral("Missing bracket \")\" in expression %1.").arg(copy_), copy_, copy_);
-}
-
-TNodePtr TExpressionGrammar::Operand(QStringView operand, QStringView whole, int depth) {
-  TNodePtr node = ParseSub(operand, depth + 1);
-  if (!node) {
-    parser_.FreeParseTree();
-    throw EbcParserError(
-        QStringLiteral("Sub expression <%1> in <%2> is not valid.").arg(operand.toString(), whole.toString()),
-        operand.toString(), whole.toString());
-  }
-  return node;
-}
-
-TNodePtr TExpressionGrammar::ParseSub(QStringView text, int depth) {
-  if (depth > TbcParser::kMaxNestingDepth) throw EbcParserError(NestingMessage(), text.toString(), copy_);
-  text = Trim(text);
-  while (text.size() > 2 && text.front() == QChar('(') && text.back() == QChar(')') &&
-         Balanced(text.sliced(1, text.size() - 2)))
-    text = Trim(text.sliced(1, text.size() - 2));
-
-  NUMBER value = 0;
-  if (IsNumber(text, value)) return std::make_unique<TBasicNode>(value);
-  if (const NUMBER* cell = parser_.FindVariableCell(text)) return std::make_unique<TVarNode>(cell);
-  if (parser_.FOnVariableFound && IsValidName(text))
-    return std::make_unique<TUnknownVarNode>(text.toString(), &parser_);
-
-  const qsizetype pos = FindOperator(text);
-  if (pos <= 1 && !text.isEmpty()) {
-    if (TOneParamFunc prefix = PrefixFunction(text[0]))
-      return std::make_unique<TOneParamNode>(Operand(text.sliced(1), text, depth), prefix);
-  }
-  if (pos > 0) {
-    if (TNodePtr node = Binary(text, pos - 1, depth)) return node;
-  }
-  // Not a binary operation: an N-parameter call is still tried (the one- and two-parameter ones only at
-  // position 0).
-  return Call(text, pos, depth);
-}
-
-TNodePtr TExpressionGrammar::Binary(QStringView text, qsizetype i, int depth) {
+// The operator of a binary operation at i: false when the text is no binary operation there ("!", an
+// operator in last place, a comparison without right operand).
+bool BinaryOperator(QStringView text, qsizetype i, qsizetype& length, TTwoParamFunc& func) {
   const qsizetype n = text.size();
-  if (i >= n - 1) return nullptr;  // an operator in last place is no operator
-  qsizetype length = 1;
-  TTwoParamFunc func = nullptr;
+  if (i >= n - 1) return false;  // an operator in last place is no operator
+  length = 1;
   const QChar next = text[i + 1];
   switch (text[i].unicode()) {
     case '<':
@@ -199,12 +90,187 @@ TNodePtr TExpressionGrammar::Binary(QStringView text, qsizetype i, int depth) {
     case '/': func = OpDivide; break;
     case '%': func = OpIntQuotient; break;
     case '^': func = OpPower; break;
-    default: return nullptr;  // "!" is a prefix only
+    default: return false;  // "!" is a prefix only
   }
-  if (i + length >= n) return nullptr;  // a comparison needs a right operand
-  TNodePtr left = Operand(text.first(i), text, depth);
-  TNodePtr right = Operand(text.sliced(i + length), text, depth);
-  return std::make_unique<TTwoParamNode>(std::move(left), std::move(right), func);
+  return i + length < n;  // a comparison needs a right operand
+}
+
+QString NestingMessage() {
+  return QStringLiteral("Expression is nested too deeply. Maximum nesting depth is %1.").arg(TbcParser::kMaxNestingDepth);
+}
+
+}  // namespace
+
+bool TExpressionGrammar::IsValidName(QStringView name) {
+  if (name.isEmpty() || name.size() > TbcParser::kMaxNameLength) return false;
+  if (!(IsLetter(name[0]) || name[0] == QChar('_'))) return false;
+  for (QChar c : name)
+    if (!IsNameChar(c)) return false;
+  return true;
+}
+
+void TExpressionGrammar::CheckBrackets() {
+  closing_.assign(std::size_t(copy_.size()), -1);
+  std::vector<qsizetype> open;
+  for (qsizetype i = 0; i < copy_.size(); ++i) {
+    const QChar c = copy_[i];
+    if (c == QChar('(')) {
+      open.push_back(i);
+      if (qsizetype(open.size()) > TbcParser::kMaxNestingDepth)
+        throw EbcParserError(NestingMessage(), copy_.left(i + 1), copy_);
+    } else if (c == QChar(')')) {
+      if (open.empty())
+        throw EbcParserError(QStringLiteral("Bracket mismatch in expression %1 at index %2.").arg(copy_).arg(i + 1),
+                             copy_.left(i + 1), copy_);
+      closing_[std::size_t(open.back())] = i;
+      open.pop_back();
+    }
+  }
+  if (!open.empty())
+    throw EbcParserError(QStringLiteral("Missing bracket \")\" in expression %1.").arg(copy_), copy_, copy_);
+}
+
+bool TExpressionGrammar::Enclosed(QStringView text) const {
+  if (text.size() <= 2 || text.front() != QChar('(') || text.back() != QChar(')')) return false;
+  const qsizetype start = text.data() - copy_.constData();
+  return closing_[std::size_t(start)] == start + text.size() - 1;
+}
+
+qsizetype TExpressionGrammar::FindOperators(QStringView t) {
+  const std::size_t mark = candidates_.size();
+  int depth = 0, run = 0, bestPrec = INT_MAX;
+  QChar prev;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (IsBlank(c)) continue;
+    const int prec = Precedence(c);
+    if (c == QChar('(')) {
+      ++depth;
+      run = 0;
+    } else if (c == QChar(')')) {
+      --depth;
+      run = 0;
+    } else if (prec == 0) {
+      run = 0;
+    } else if ((c == QChar('=') && (prev == QChar('<') || prev == QChar('>'))) ||
+               (c == QChar('>') && prev == QChar('<'))) {
+      // second character of "<=", ">=", "<>"
+    } else if ((c == QChar('+') || c == QChar('-')) && IsExponentSign(t, i)) {
+      run = 0;
+    } else {
+      if (++run > 2) {
+        candidates_.resize(mark);
+        return 0;
+      }
+      // The rightmost of the loosest precedence wins: every operator associates to the left.
+      if (run == 1 && depth == 0 && prec <= bestPrec) {
+        if (prec < bestPrec) candidates_.resize(mark);
+        candidates_.push_back(i);
+        bestPrec = prec;
+      }
+    }
+    prev = c;
+  }
+  return candidates_.size() > mark ? candidates_.back() + 1 : 0;
+}
+
+void TExpressionGrammar::RaiseNotValid(QStringView operand, QStringView whole) {
+  parser_.FreeParseTree();
+  throw EbcParserError(
+      QStringLiteral("Sub expression <%1> in <%2> is not valid.").arg(operand.toString(), whole.toString()),
+      operand.toString(), whole.toString());
+}
+
+TNodePtr TExpressionGrammar::Operand(QStringView operand, QStringView whole, int depth) {
+  TNodePtr node = ParseSub(operand, depth);
+  if (!node) RaiseNotValid(operand, whole);
+  return node;
+}
+
+TNodePtr TExpressionGrammar::ParseSub(QStringView text, int depth) {
+  if (depth > TbcParser::kMaxNestingDepth) throw EbcParserError(NestingMessage(), text.toString(), copy_);
+  text = Trim(text);
+  while (Enclosed(text)) {
+    text = Trim(text.sliced(1, text.size() - 2));
+    if (++depth > TbcParser::kMaxNestingDepth) throw EbcParserError(NestingMessage(), text.toString(), copy_);
+  }
+
+  NUMBER value = 0;
+  if (IsNumber(text, value)) return std::make_unique<TBasicNode>(value);
+  if (const NUMBER* cell = parser_.FindVariableCell(text)) return std::make_unique<TVarNode>(cell);
+  if (parser_.FOnVariableFound && IsValidName(text))
+    return std::make_unique<TUnknownVarNode>(text.toString(), &parser_);
+
+  const std::size_t first = candidates_.size();
+  const qsizetype pos = FindOperators(text);
+  TNodePtr node;
+  if (pos <= 1 && !text.isEmpty()) {
+    if (TOneParamFunc prefix = PrefixFunction(text[0]))
+      node = std::make_unique<TOneParamNode>(Operand(text.sliced(1), text, depth + 1), prefix);
+  }
+  if (!node && pos > 0) node = Chain(text, first, depth);
+  // Not a binary operation: an N-parameter call is still tried (the one- and two-parameter ones only at
+  // position 0).
+  if (!node) node = Call(text, pos, depth);
+  candidates_.resize(first);
+  return node;
+}
+
+// The chain a op1 b op2 c ... is the tree ((a op1 b) op2 c) ...: the operator found last splits the text,
+// and its left operand, read as a text of its own, would find the operator before it, and so on. That
+// reading is done here level by level from the one search, then the right operands are read bottom up,
+// in the order a recursion would read them.
+struct TExpressionGrammar::TBinary {
+  QStringView text;  // the chain up to this operator's right operand
+  qsizetype at = 0;  // the operator's position in text
+  qsizetype length = 1;
+  TTwoParamFunc func = nullptr;
+};
+
+TNodePtr TExpressionGrammar::Chain(QStringView text, std::size_t first, int depth) {
+  std::vector<TBinary> levels;  // the top first
+  std::size_t j = candidates_.size() - 1;
+  QStringView t = text;
+  TNodePtr bottom;
+  for (;;) {
+    TBinary level;
+    level.text = t;
+    level.at = candidates_[j];
+    if (!BinaryOperator(t, level.at, level.length, level.func)) {
+      if (levels.empty()) return nullptr;
+      // A left operand that is no binary operation is still tried as a call, like any text.
+      bottom = Call(t, level.at + 1, depth);
+      if (!bottom) RaiseNotValid(levels.back().text.first(levels.back().at), levels.back().text);
+      break;
+    }
+    levels.push_back(level);
+    if (j == first) {
+      bottom = Operand(t.first(level.at), t, depth);
+      break;
+    }
+    --j;
+    // The left operand holds the next operator of the chain outside brackets, so it is neither bracketed
+    // nor a name; it may still be a whole number (".5E+3") or a prefix operation.
+    const QStringView left = Trim(t.first(level.at));
+    NUMBER value = 0;
+    if (IsNumber(left, value)) {
+      bottom = std::make_unique<TBasicNode>(value);
+      break;
+    }
+    if (candidates_[j] == 0) {
+      if (TOneParamFunc prefix = PrefixFunction(left[0])) {
+        bottom = std::make_unique<TOneParamNode>(Operand(left.sliced(1), left, depth + 1), prefix);
+        break;
+      }
+    }
+    t = left;
+  }
+  TNodePtr node = std::move(bottom);
+  for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+    TNodePtr right = Operand(it->text.sliced(it->at + it->length), it->text, depth);
+    node = std::make_unique<TTwoParamNode>(std::move(node), std::move(right), it->func);
+  }
+  return node;
 }
 
 TNodePtr TExpressionGrammar::Call(QStringView text, qsizetype pos, int depth) {
@@ -241,15 +307,15 @@ TNodePtr TExpressionGrammar::Call(QStringView text, qsizetype pos, int depth) {
   if (pos == 0) {
     if (TOneParamFunc f = functions.FindOne(name)) {
       if (close > innerStart)
-        return std::make_unique<TOneParamNode>(Operand(text.sliced(innerStart, close - innerStart), text, depth), f);
+        return std::make_unique<TOneParamNode>(Operand(text.sliced(innerStart, close - innerStart), text, depth + 1), f);
     }
     if (TTwoParamFunc f = functions.FindTwo(name)) {
       std::vector<qsizetype> found;
       commas(-1, found);
       if (!found.empty()) {
         const qsizetype comma = found.back();
-        TNodePtr left = Operand(text.sliced(innerStart, comma - innerStart), text, depth);
-        TNodePtr right = Operand(text.sliced(comma + 1, close - comma - 1), text, depth);
+        TNodePtr left = Operand(text.sliced(innerStart, comma - innerStart), text, depth + 1);
+        TNodePtr right = Operand(text.sliced(comma + 1, close - comma - 1), text, depth + 1);
         return std::make_unique<TTwoParamNode>(std::move(left), std::move(right), f);
       }
     }
@@ -264,7 +330,7 @@ TNodePtr TExpressionGrammar::Call(QStringView text, qsizetype pos, int depth) {
       qsizetype start = innerStart;
       for (qsizetype k = 0; k < count; ++k) {
         const qsizetype end = k < count - 1 ? found[std::size_t(k)] : close;
-        args.push_back(Operand(text.sliced(start, end - start), text, depth));
+        args.push_back(Operand(text.sliced(start, end - start), text, depth + 1));
         start = end + 1;
       }
       return std::make_unique<TNParamNode>(std::move(args), reinterpret_cast<TNParamFunc>(e->func));

@@ -1,5 +1,7 @@
 #include "core/expr/ParseNode.h"
 
+#include <vector>
+
 #include "core/expr/BcParser.h"
 
 namespace tyrne {
@@ -9,6 +11,18 @@ thread_local const QString* gUnknownNameLookedFor = nullptr;
 
 // Argument arrays of N-parameter calls up to this size live on the stack.
 constexpr std::size_t kInlineArgs = 8;
+
+// The two-parameter nodes from `top` down its left side, top first; `bottom` is the left operand of
+// the last one.
+template <typename Node, typename Base>
+void LeftSpine(Node* top, std::vector<Node*>& spine, Base*& bottom) {
+  Base* node = top;
+  while (auto* two = dynamic_cast<Node*>(node)) {
+    spine.push_back(two);
+    node = two->Left.get();
+  }
+  bottom = node;
+}
 
 }  // namespace
 
@@ -33,20 +47,44 @@ NUMBER TTwoParamNode::GetValue() const {
   return Func(left, right);
 }
 
-bool TTwoParamNode::IsUsed(const void* addr) const {
-  return addr == reinterpret_cast<const void*>(Func) || Left->IsUsed(addr) || Right->IsUsed(addr);
+
+TTwoParamNode::~TTwoParamNode() {
+  // Each left child is detached from its own left child before it is freed.
+  while (auto* left = dynamic_cast<TTwoParamNode*>(Left.get())) {
+    TNodePtr next = std::move(left->Left);
+    Left = std::move(next);
+  }
 }
 
+bool TTwoParamNode::IsUsed(const void* addr) const {
+  const TNode* node = this;
+  while (const auto* two = dynamic_cast<const TTwoParamNode*>(node)) {
+    if (addr == reinterpret_cast<const void*>(two->Func) || two->Right->IsUsed(addr)) return true;
+    node = two->Left.get();
+  }
+  return node->IsUsed(addr);
+}
+
+// Bottom up, as a recursion would: each node's left side is folded before its right side is visited.
 void TTwoParamNode::Optimize() {
-  Left->Optimize();
-  FoldNode(Left);
-  Right->Optimize();
-  FoldNode(Right);
+  std::vector<TTwoParamNode*> spine;
+  TNode* bottom = nullptr;
+  LeftSpine(this, spine, bottom);
+  bottom->Optimize();
+  for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+    TTwoParamNode* two = *it;
+    FoldNode(two->Left);
+    two->Right->Optimize();
+    FoldNode(two->Right);
+  }
 }
 
 void TTwoParamNode::CollectUnknownNames(QStringList& names) const {
-  Left->CollectUnknownNames(names);
-  Right->CollectUnknownNames(names);
+  std::vector<const TTwoParamNode*> spine;
+  const TNode* bottom = nullptr;
+  LeftSpine(this, spine, bottom);
+  bottom->CollectUnknownNames(names);
+  for (auto it = spine.rbegin(); it != spine.rend(); ++it) (*it)->Right->CollectUnknownNames(names);
 }
 
 NUMBER TNParamNode::GetValue() const {

@@ -1,5 +1,8 @@
 #pragma once
-// The parse-tree nodes of the expression evaluator. Each node owns its children.
+// The parse-tree nodes of the expression evaluator. Each node owns its children. A flat chain of
+// operators ("1+2+...") is a left spine of two-parameter nodes as long as the chain; the walks over the
+// tree (freeing, folding, queries) follow that spine in a loop, so their stack depth grows only with the
+// real nesting of the expression.
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -58,6 +61,7 @@ class TTwoParamNode final : public TNode {
  public:
   TTwoParamNode(TNodePtr left, TNodePtr right, TTwoParamFunc func)
       : Left(std::move(left)), Right(std::move(right)), Func(func) {}
+  ~TTwoParamNode() override;
   NUMBER GetValue() const override;
   bool IsUsed(const void* addr) const override;
   void Optimize() override;

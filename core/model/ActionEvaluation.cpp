@@ -18,10 +18,13 @@ namespace {
 
 // Evaluates an expression of the node's measurement at its newest index; NaN when it fails. A node
 // without a measurement evaluates against an empty one (its variables then stay unresolved).
-double Evaluate(const TMeasurementNode& node, const QString& expression, QString& message, const IClock& clock) {
+double Evaluate(const TMeasurementNode& node, const QString& expression, QString& message, const IClock& clock,
+                const TMeasurementSummary* summary) {
   double value = NAN;
   if (const TMeasurement* m = node.Measurement()) {
-    EvaluateExpression(*m, m->MaxIndexAll(), expression, message, value, clock);
+    // An empty expression needs no pass over the nodes.
+    const TMeasurementSummary s = summary ? *summary : expression.isEmpty() ? TMeasurementSummary() : m->Summary();
+    EvaluateExpression(*m, s.maxIndexAll, s.StartTime(), expression, message, value, clock);
   } else {
     const TMeasurement empty;
     EvaluateExpression(empty, 0, expression, message, value, clock);
@@ -51,12 +54,12 @@ float ToSingle(double value) {
   return static_cast<float>(value);
 }
 
-void EvaluateFurnace(TMeasurementNode& node, const IClock& clock) {
+void EvaluateFurnace(TMeasurementNode& node, const IClock& clock, const TMeasurementSummary* summary) {
   node.AFTime = clock.Now();
   QString message1, message2;
-  const double e1 = Evaluate(node, node.AF1Expression, message1, clock);
+  const double e1 = Evaluate(node, node.AF1Expression, message1, clock, summary);
   if (!message1.isEmpty()) CommonLog(message1);
-  const double e2 = Evaluate(node, node.AF2Expression, message2, clock);
+  const double e2 = Evaluate(node, node.AF2Expression, message2, clock, summary);
   if (!message2.isEmpty()) CommonLog(message2);
 
   node.AF1Value = FurnaceActionValue(e1, node.AF1Max);
@@ -79,7 +82,7 @@ void EvaluateFurnace(TMeasurementNode& node, const IClock& clock) {
   CommonLog("Furnace Requires new setpoint: " + FloatToStr(node.AF3Value));
 }
 
-void EvaluateGPIBAction(TMeasurementNode& node, const IClock& clock) {
+void EvaluateGPIBAction(TMeasurementNode& node, const IClock& clock, const TMeasurementSummary* summary) {
   node.SetAGTime(clock.Now());
   const QString* expressions[] = {&node.AG1Expression, &node.AG2Expression, &node.AG3Expression};
   const double* bounds[] = {&node.AG1Max, &node.AG2Max, &node.AG3Max};
@@ -87,7 +90,7 @@ void EvaluateGPIBAction(TMeasurementNode& node, const IClock& clock) {
   const QString* formats[] = {&node.AG1Format, &node.AG2Format, &node.AG3Format};
   for (int k = 0; k < 3; ++k) {
     QString message;
-    *values[k] = BoundByMagnitude(Evaluate(node, *expressions[k], message, clock), *bounds[k]);
+    *values[k] = BoundByMagnitude(Evaluate(node, *expressions[k], message, clock, summary), *bounds[k]);
   }
   QString code = node.AGGPIBCode;
   for (int k = 0; k < 3; ++k) {
@@ -104,10 +107,10 @@ void EvaluateGPIBAction(TMeasurementNode& node, const IClock& clock) {
   node.AGGPIBEvaluated = code;
 }
 
-void EvaluateFlow(TMeasurementNode& node, const IClock& clock) {
+void EvaluateFlow(TMeasurementNode& node, const IClock& clock, const TMeasurementSummary* summary) {
   node.AMTime = clock.Now();
   QString message;
-  const double e = Evaluate(node, node.AM1Expression, message, clock);
+  const double e = Evaluate(node, node.AM1Expression, message, clock, summary);
   node.AM1Value = ToSingle(std::isnan(e) || std::isnan(node.AM1Max) ? NAN : std::min(e, node.AM1Max));
 
   node.AM3B = 0;
@@ -120,9 +123,9 @@ void EvaluateFlow(TMeasurementNode& node, const IClock& clock) {
   CommonLog(FloatToStr(double(node.AM1Value)));
 }
 
-void EvaluateSerialAction(TMeasurementNode& node, const IClock& clock) {
+void EvaluateSerialAction(TMeasurementNode& node, const IClock& clock, const TMeasurementSummary* summary) {
   QString message;
-  node.AUCOMValue = Evaluate(node, node.AUCOMExpression, message, clock);
+  node.AUCOMValue = Evaluate(node, node.AUCOMExpression, message, clock, summary);
   if (IsMissingActionValue(node.AUCOMValue))
     CommonLog(QStringLiteral("Serial action of %1 holds no value; nothing will be sent").arg(node.Caption));
 }
@@ -151,18 +154,18 @@ QString FormatGPIB1(double value, int significant, int exponentDigits) {
   return FloatToStrF(value, TFloatFormat::Exponent, significant, exponentDigits, TFormatSettings::Invariant());
 }
 
-void UtilityEvaluate(TMeasurementNode& node, const IClock& clock) {
+void UtilityEvaluate(TMeasurementNode& node, const IClock& clock, const TMeasurementSummary* summary) {
   if (node.NodeType != QLatin1String("AU")) return;
   const QString& type = node.AUType;
-  if (type == QLatin1String("Furnace")) EvaluateFurnace(node, clock);
-  else if (type == QLatin1String("GPIB")) EvaluateGPIBAction(node, clock);
-  else if (type == QLatin1String("Flow")) EvaluateFlow(node, clock);
-  else if (type == QLatin1String("COM")) EvaluateSerialAction(node, clock);
+  if (type == QLatin1String("Furnace")) EvaluateFurnace(node, clock, summary);
+  else if (type == QLatin1String("GPIB")) EvaluateGPIBAction(node, clock, summary);
+  else if (type == QLatin1String("Flow")) EvaluateFlow(node, clock, summary);
+  else if (type == QLatin1String("COM")) EvaluateSerialAction(node, clock, summary);
 }
 
-void GPIBExpressionEvaluate(TMeasurementNode& node, const IClock& clock) {
+void GPIBExpressionEvaluate(TMeasurementNode& node, const IClock& clock, const TMeasurementSummary* summary) {
   QString message;
-  double value = Evaluate(node, node.AGPIB1Expression, message, clock);
+  double value = Evaluate(node, node.AGPIB1Expression, message, clock, summary);
   if (!message.isEmpty()) CommonLog("$GPIB1 expression " + message);
   // No expression means the placeholder is 0; a failed one leaves it missing.
   if (node.AGPIB1Expression.isEmpty()) value = 0;

@@ -16,6 +16,7 @@
 namespace tyrne {
 
 class TMeasurementNode;
+struct TMeasurementSummary;
 
 // The integer marker of a missing furnace value (the smallest 32-bit integer).
 constexpr std::int32_t kMissingActionInt = std::numeric_limits<std::int32_t>::min();
@@ -36,10 +37,13 @@ double BoundByMagnitude(double value, double bound);
 QString FormatGPIB1(double value, int significant, int exponentDigits);
 
 // Computes the action values of an AU node from the measurement's variables at its newest index; other
-// node types are left alone. Needs the node's measurement.
-void UtilityEvaluate(TMeasurementNode& node, const IClock& clock = SystemClock());
+// node types are left alone. Needs the node's measurement; `summary`, when given, is that measurement's
+// summary as its data stands (else it is taken for each expression).
+void UtilityEvaluate(TMeasurementNode& node, const IClock& clock = SystemClock(),
+                     const TMeasurementSummary* summary = nullptr);
 
 // Computes AGPIB1 and AGPIB1S of any node.
-void GPIBExpressionEvaluate(TMeasurementNode& node, const IClock& clock = SystemClock());
+void GPIBExpressionEvaluate(TMeasurementNode& node, const IClock& clock = SystemClock(),
+                            const TMeasurementSummary* summary = nullptr);
 
 }  // namespace tyrne

@@ -315,6 +315,13 @@ QString SubstituteVariables(const TMeasurement& measurement, int index, const QS
 
 bool EvaluateExpression(const TMeasurement& measurement, int index, const QString& expression, QString& message,
                         double& value, const IClock& clock) {
+  // An empty expression needs no pass over the nodes.
+  const double startTime = expression.isEmpty() ? 0 : measurement.StartTime();
+  return EvaluateExpression(measurement, index, startTime, expression, message, value, clock);
+}
+
+bool EvaluateExpression(const TMeasurement& measurement, int index, double startTime, const QString& expression,
+                        QString& message, double& value, const IClock& clock) {
   value = NAN;
   if (expression.isEmpty()) {
     message = QStringLiteral("Empty expression evaluated as NaN");
@@ -325,7 +332,7 @@ bool EvaluateExpression(const TMeasurement& measurement, int index, const QStrin
     TbcParser parser;
     parser.SetName(QStringLiteral("Evaluation_Parser"));
     parser.SetExpression(text);
-    TbcParser::SetMeasurementStartTime(measurement.StartTime());
+    TbcParser::SetMeasurementStartTime(startTime);
     const double result = ToDouble(parser.Evaluate());
     message = "Evaluated '" + parser.GetExpression() + "' to: " + FloatToStr(result);
     value = result;

@@ -25,6 +25,10 @@ QString SubstituteVariables(const TMeasurement& measurement, int index, const QS
 // says why.
 bool EvaluateExpression(const TMeasurement& measurement, int index, const QString& expression, QString& message,
                         double& value, const IClock& clock = SystemClock());
+// The same with the measurement's StartTime() given by a caller that evaluates many expressions over data
+// that stays as it is (see TMeasurementSummary).
+bool EvaluateExpression(const TMeasurement& measurement, int index, double startTime, const QString& expression,
+                        QString& message, double& value, const IClock& clock = SystemClock());
 
 // The node of the measurement with this component name (ignoring case), or nullptr.
 const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QStringView name);

@@ -62,42 +62,52 @@ void TMeasurement::EqualizeDataCountInNodes(const IClock& clock) {
   }
 }
 
-int TMeasurement::MaxIndexNonIS() const {
-  bool any = false;
-  int result = 0;
-  for (const TComponent* c : nodes_->ItemList()) {
-    const auto* node = static_cast<const TMeasurementNode*>(c);
-    if (!node->Active || IsSweepNode(node)) continue;
-    const int last = node->DataCount() - 1;
-    if (!any || last > result) result = last;
-    any = true;
-  }
-  return result;
+namespace {
+
+// An index of the node taken into a newest index: `any` is false until the first.
+void TakeNewest(int& newest, bool& any, const TMeasurementNode& node) {
+  const int last = node.DataCount() - 1;
+  if (!any || last > newest) newest = last;
+  any = true;
 }
 
-int TMeasurement::MaxIndexAll() const {
-  bool any = false;
-  int result = 0;
+void TakeFirstTime(double& earliest, const TMeasurementNode& node) {
+  if (node.DataCount() == 0) return;
+  const double t = node.Data().front().Time;
+  if (t > 1.0 && (earliest == 0 || t < earliest)) earliest = t;
+}
+
+}  // namespace
+
+double TMeasurementSummary::StartTime() const { return earliest - kOneMillisecond; }
+
+void TMeasurementSummary::NoteAddedPoint(const TMeasurementNode& node) {
+  if (node.Active) {
+    bool any = true;
+    TakeNewest(maxIndexAll, any, node);
+    if (!IsSweepNode(&node)) TakeNewest(maxIndexNonIS, any, node);
+  }
+  if (node.DataCount() == 1) TakeFirstTime(earliest, node);
+}
+
+TMeasurementSummary TMeasurement::Summary() const {
+  TMeasurementSummary summary;
+  bool anyNonIS = false, anyAll = false;
   for (const TComponent* c : nodes_->ItemList()) {
     const auto* node = static_cast<const TMeasurementNode*>(c);
+    TakeFirstTime(summary.earliest, *node);
     if (!node->Active) continue;
-    const int last = node->DataCount() - 1;
-    if (!any || last > result) result = last;
-    any = true;
+    TakeNewest(summary.maxIndexAll, anyAll, *node);
+    if (!IsSweepNode(node)) TakeNewest(summary.maxIndexNonIS, anyNonIS, *node);
   }
-  return result;
+  return summary;
 }
 
-double TMeasurement::StartTime() const {
-  double earliest = 0;
-  for (const TComponent* c : nodes_->ItemList()) {
-    const auto* node = static_cast<const TMeasurementNode*>(c);
-    if (node->DataCount() == 0) continue;
-    const double t = node->Data().front().Time;
-    if (t > 1.0 && (earliest == 0 || t < earliest)) earliest = t;
-  }
-  return earliest - kOneMillisecond;
-}
+int TMeasurement::MaxIndexNonIS() const { return Summary().maxIndexNonIS; }
+
+int TMeasurement::MaxIndexAll() const { return Summary().maxIndexAll; }
+
+double TMeasurement::StartTime() const { return Summary().StartTime(); }
 
 TComponent* TMeasurement::FindSerie(const QString& name) const {
   if (SerieIDCounter < 1) return nullptr;

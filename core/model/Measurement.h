@@ -13,6 +13,17 @@ class IHost;
 class TComponentObjectList;
 class TMeasurementNode;
 
+// The newest indexes and the start time of a measurement, taken in one pass over its nodes by a caller
+// that evaluates many expressions while the data stays as it is (the run control's tick).
+struct TMeasurementSummary {
+  int maxIndexNonIS = 0;
+  int maxIndexAll = 0;
+  double earliest = 0;  // the earliest first-point time above 1.0, 0 when there is none
+  double StartTime() const;
+  // Follows a point just appended to `node`, a node of the measurement.
+  void NoteAddedPoint(const TMeasurementNode& node);
+};
+
 // Every published property is stored in the file, in declaration order; Boolean and integer properties
 // declare no default, so they are always written. Nodes and graphs travel inside NodesAsString and
 // GraphsAsString, built at each save and read back by the Retrieve functions.
@@ -103,6 +114,8 @@ class TMeasurement : public TComponent {
   int MaxIndexAll() const;
   // The earliest first-point time above 1.0 over the nodes (0 when there is none), minus one millisecond.
   double StartTime() const;
+  // The three in one pass.
+  TMeasurementSummary Summary() const;
   // The first point series of the graphs whose ExpressionVariable is `name`; nullptr while SerieIDCounter
   // is below 1 or when there is none.
   TComponent* FindSerie(const QString& name) const;

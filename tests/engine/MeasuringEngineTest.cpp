@@ -19,6 +19,19 @@ class MeasuringEngineTest : public ::testing::Test {
   TEngineFixture f;
 };
 
+// Copies of one name are numbered on; a numbered name that an origin already holds (in any case) is
+// skipped.
+TEST_F(MeasuringEngineTest, CopyNamesAreUniqueWithinThePass) {
+  auto engine = f.MakeEngine();
+  const char* origins[] = {"N1", "N1", "n1_3", "N1", "N2", "N1", "N1_2"};
+  const char* expected[] = {"N1", "N1_2", "n1_3", "N1_4", "N2", "N1_5", "N1_2_2"};
+  for (std::size_t i = 0; i < std::size(origins); ++i) {
+    TMeasurement* m = f.AddMeasurement(QString("M%1").arg(i), QString("Measurement %1").arg(i));
+    engine->AddCopy(*f.AddNode(m, origins[i], "node"), *m);
+    EXPECT_EQ(expected[i], engine->Copy(int(i))->Name()) << i;
+  }
+}
+
 TEST_F(MeasuringEngineTest, TwoMeasurementsSharingNodeNamesAreBothWrittenBack) {
   TMeasurement* b = f.AddMeasurement("MB", "Beta");
   TMeasurement* a = f.AddMeasurement("MA", "Alpha");

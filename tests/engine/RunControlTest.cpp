@@ -133,6 +133,20 @@ TEST_F(RunControlTest, RulesSeeTheIndexMovedByAnEarlierBlockedNode) {
   EXPECT_FALSE(IsMissingPoint(later->Data()[1]));
 }
 
+// The first point of a fresh measurement, given to a blocked node, is where the elapsed time of the
+// rules evaluated after it starts.
+TEST_F(RunControlTest, RulesSeeTheStartTimeSetByAnEarlierBlockedNode) {
+  TMeasurement* m = f.AddMeasurement("MA", "A");
+  TMeasurementNode* blocked = f.AddNode(m, "N1", "a blocked");
+  TMeasurementNode* later = f.AddNode(m, "N2", "b later");
+  blocked->StopExpression = "1";
+  later->StartExpression = "EMin($N1.TI) < 1";
+  rc.EngineTick();
+  ASSERT_EQ(1, blocked->DataCount());
+  ASSERT_EQ(1, later->DataCount());
+  EXPECT_FALSE(IsMissingPoint(later->Data()[0]));
+}
+
 TEST_F(RunControlTest, DueMeasurementsShareOneEngineInCaptionOrder) {
   TMeasurement* zulu = f.AddMeasurement("MA", "Zulu");
   TMeasurement* alpha = f.AddMeasurement("MB", "alpha");

@@ -2,6 +2,10 @@
 // invalid portions and sub-expressions.
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <cmath>
+#include <memory>
+
 #include "core/base/FormatSettings.h"
 #include "tests/expr/ExprTestSupport.h"
 
@@ -232,30 +236,22 @@ TEST(Grammar, AFailedParseLeavesNoTreeAndStaysDirty) {
 // overflowing the stack or taking quadratic time.
 TEST(Grammar, LengthAndNestingBounds) {
   const int depth = TbcParser::kMaxNestingDepth;
+  const QString deeply = "Expression is nested too deeply. Maximum nesting depth is 512.";
   auto nested = [](int n) { return QString(n, '(') + "1" + QString(n, ')'); };
   EXPECT_EQ(Eval(nested(depth)), 1);
   auto deep = ErrorOf(nested(depth + 1));
   ASSERT_TRUE(deep);
-  EXPECT_EQ(deep->Message(), "Expression is nested too deeply. Maximum nesting depth is 512.");
-
-  auto sum = [](int terms) {
-    QString s = "1";
-    for (int i = 1; i < terms; ++i) s += "+1";
-    return s;
-  };
-  EXPECT_EQ(Eval(sum(400)), 400);
-  deep = ErrorOf(sum(depth + 2));
-  ASSERT_TRUE(deep);
-  EXPECT_EQ(deep->Message(), "Expression is nested too deeply. Maximum nesting depth is 512.");
+  EXPECT_EQ(deep->Message(), deeply);
 
   QString ifs = "0";
   for (int i = 0; i < depth + 1; ++i) ifs = "IF(1," + ifs + ",2)";
   deep = ErrorOf(ifs);
   ASSERT_TRUE(deep);
-  EXPECT_EQ(deep->Message(), "Expression is nested too deeply. Maximum nesting depth is 512.");
+  EXPECT_EQ(deep->Message(), deeply);
 
-  QString prefixes = QString(2000, '-') + "1";
-  EXPECT_TRUE(ErrorOf(prefixes));
+  deep = ErrorOf(QString(2000, '-') + "1");  // prefix operators inside one another
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->Message(), deeply);
 
   const QString longText = QString(TbcParser::kMaxExpressionLength - 1, ' ') + "1";
   EXPECT_EQ(Eval(longText), 1);
@@ -263,6 +259,104 @@ TEST(Grammar, LengthAndNestingBounds) {
   ASSERT_TRUE(tooLong);
   EXPECT_EQ(tooLong->Message(), "Expression is too long. Maximum expression length is 16384 characters.");
   EXPECT_TRUE(ErrorOf(nested(1000000)));  // refused by length before any work
+}
+
+// "1 op 2 op 3 ..." with `terms` terms; op(i) gives the operator before term i.
+template <typename Op, typename Term>
+QString Chain(int terms, Op op, Term term) {
+  QString s = term(0);
+  for (int i = 1; i < terms; ++i) s += op(i) + term(i);
+  return s;
+}
+
+// A flat chain is no nesting: it parses up to the length limit, with the value of the left-to-right
+// reading, also inside brackets, calls and real nesting.
+TEST(Grammar, FlatChainsParseUpToTheLengthLimit) {
+  auto one = [](int) { return QString("1"); };
+  auto plus = [](int) { return QString("+"); };
+  const QString longest = Chain(TbcParser::kMaxExpressionLength / 2, plus, one);  // 8192 terms, 16383 characters
+  const QString nestedChains = QString(300, '(') + Chain(20, plus, one) + QString(300, ')') + "*2";
+  QString chainsInNesting = "1";
+  for (int i = 0; i < 200; ++i) chainsInNesting = "ABS(" + Chain(5, plus, one) + "-5+" + chainsInNesting + ")";
+
+  struct Case {
+    QString text;
+    NUMBER value;
+  } cases[] = {
+      {Chain(3000, plus, one), 3000},
+      {longest, 8192},
+      {Chain(4000, [](int) { return QString("-"); }, [](int i) { return QString(i == 0 ? "5000" : "1"); }), 1001},
+      {Chain(3000, [](int i) { return QString(i % 2 ? "*" : "/"); }, [](int) { return QString("2"); }), 4},
+      {Chain(3000, [](int i) { return QString(i % 2 ? " + " : " - "); }, [](int i) { return QString::number(i % 7); }),
+       2},
+      {Chain(2000, [](int i) { return QString(i % 3 ? "*" : "+"); }, [](int) { return QString("1.5"); }), 2250},
+      {"-" + Chain(3000, plus, one), 2998},  // a prefix sign before a chain binds to the first term
+      {".5E+3+" + Chain(2000, plus, one), 2500},  // a whole number at the start of a chain
+      {Chain(3000, [](int) { return QString("<"); }, [](int i) { return QString::number(i); }), 1},
+      {Chain(3000, [](int) { return QString("|"); }, [](int i) { return QString(i == 2999 ? "1" : "0"); }), 1},
+      {"X+" + Chain(3000, [](int i) { return QString(i % 2 ? "*X-" : "+"); }, one), -1500},  // X is 0
+      {nestedChains, 40},
+      {chainsInNesting, NUMBER(1)},
+  };
+  for (const Case& c : cases) {
+    for (bool optimization : {true, false}) {
+      const auto error = ErrorOf(c.text, optimization);
+      ASSERT_FALSE(error) << c.text.left(60).toStdString() << ": " << error->Message().left(200).toStdString();
+      EXPECT_EQ(Eval(c.text, optimization), c.value) << c.text.left(60).toStdString();
+    }
+  }
+}
+
+// The errors of a chain are those of the left-to-right reading: the leftmost operand that fails raises,
+// with the chain up to it.
+TEST(Grammar, ErrorsInsideALongChain) {
+  QString head = "1";
+  for (int i = 1; i < 2000; ++i) head += "+1";
+  struct Case {
+    QString text, message, portion;
+  } cases[] = {
+      {"Q+" + head, "Sub expression <Q> in <Q+1> is not valid.", "Q"},
+      {head + "+Q+" + head, "Sub expression <Q> in <" + head + "+Q> is not valid.", "Q"},
+      {head + "+(2*)+Q", "Sub expression <(2*)> in <" + head + "+(2*)> is not valid.", "(2*)"},
+      {head + "+", "Syntax error in expression " + head + "+", head + "+"},
+      {"*" + head, "Sub expression <> in <*1> is not valid.", ""},
+  };
+  for (const Case& c : cases) {
+    const auto e = ErrorOf(c.text);
+    ASSERT_TRUE(e) << c.text.left(40).toStdString();
+    EXPECT_EQ(e->Message(), c.message) << c.text.left(40).toStdString();
+    EXPECT_EQ(e->GetInvalidPortionOfExpression(), c.portion) << c.text.left(40).toStdString();
+  }
+}
+
+// The longest chain and the deepest nesting need little stack: both parse and evaluate on a thread with
+// a quarter of the usual stack. The nesting passes every precedence class at each of its levels.
+TEST(Grammar, LongChainsAndDeepNestingOnASmallStack) {
+  QString chain = "X";
+  int products = 0;
+  for (; chain.size() + 4 <= TbcParser::kMaxExpressionLength; ++products) chain += "*2-X";  // 2X - 2X ... - X
+  QString deep = "X";
+  for (int i = 1; i < TbcParser::kMaxNestingDepth; ++i) deep = "1|2&3=4<5+6*(7^" + deep + ")";
+  NUMBER chainValue = -1, deepValue = -1;
+  QString failure;
+  std::unique_ptr<QThread> thread(QThread::create([&] {
+    try {
+      TbcParser p;
+      p.SetX(3);
+      p.SetExpression(chain);
+      chainValue = p.Value();
+      p.SetExpression(deep);
+      deepValue = p.Value();
+    } catch (const EbcParserError& e) {
+      failure = e.Message();
+    }
+  }));
+  thread->setStackSize(2u << 20);
+  thread->start();
+  thread->wait();
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(chainValue, 3 * (3 - 2 * products));
+  EXPECT_EQ(deepValue, 1);
 }
 
 }  // namespace

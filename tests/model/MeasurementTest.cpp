@@ -111,6 +111,39 @@ TEST(Measurement, StartTime) {
   EXPECT_DOUBLE_EQ(45003.25 - ms, m.StartTime());
 }
 
+// The run control takes a summary once per tick and follows the points it adds: after each added point
+// the followed summary is the one taken afresh.
+TEST(Measurement, SummaryFollowsAddedPoints) {
+  struct TNodeSpec {
+    const char* type;
+    bool active;
+    int points;
+    double firstTime;
+  };
+  const std::vector<std::vector<TNodeSpec>> layouts = {
+      {{"M2", true, 0, 45000}, {"M2", true, 0, 45000}},                          // a fresh measurement
+      {{"IS", true, 30, 45000}, {"M2", true, 0, 45000}, {"M4", false, 5, 44000}},  // sweep longer
+      {{"M2", true, 3, 0.5}, {"MV", true, 1, 45002}, {"IS", true, 0, 45000}},      // no real first time
+      {{"M2", false, 0, 45000}, {"ET", true, 10, 45001}},                         // inactive node gets a point
+  };
+  for (std::size_t l = 0; l < layouts.size(); ++l) {
+    SCOPED_TRACE(l);
+    TMeasurement m;
+    for (const TNodeSpec& n : layouts[l]) AddNode(m, n.type, n.active, n.points, n.firstTime);
+    TMeasurementSummary followed = m.Summary();
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < m.NodeCount(); ++i) {
+        m.Node(i)->AddData(44999.5 + round + i, NAN, NAN, NAN);
+        followed.NoteAddedPoint(*m.Node(i));
+        const TMeasurementSummary fresh = m.Summary();
+        EXPECT_EQ(fresh.maxIndexNonIS, followed.maxIndexNonIS) << "node " << i;
+        EXPECT_EQ(fresh.maxIndexAll, followed.maxIndexAll) << "node " << i;
+        EXPECT_EQ(fresh.StartTime(), followed.StartTime()) << "node " << i;
+      }
+    }
+  }
+}
+
 // Padding adds missing readings, never zeros that would pass for measured values.
 TEST(Measurement, EqualizeDataCountPadsWithMissingValues) {
   TVirtualClock clock(45100.0);

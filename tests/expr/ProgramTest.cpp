@@ -1,0 +1,129 @@
+// The flat program an evaluation runs against the parse tree it was made from: the same value, or the
+// same error, for every operator with its right operand on the stack, a constant or a variable, at values
+// that include missing ones (NaN), infinities and the arithmetic faults.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/expr/BcParser.h"
+#include "tests/expr/ExprTestSupport.h"
+
+namespace tyrne {
+namespace {
+
+// The value as text, or the error message: NaN equals NaN here.
+std::string Outcome(const std::function<NUMBER()>& evaluate) {
+  try {
+    const NUMBER v = evaluate();
+    if (std::isnan(v)) return "NaN";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.21Lg", v);
+    return text;
+  } catch (const EbcParserError& e) {
+    return "error: " + e.Message().toStdString();
+  }
+}
+
+const char* const kOperators[] = {"+", "-", "*", "/", "%", "^", "<", "<=", ">", ">=", "=", "<>", "&", "|"};
+
+// Operands: from the stack (a bracketed sum), a constant (when folding is on) or a variable.
+const char* const kLeft[] = {"X", "(X+0)", "-2"};
+const char* const kRight[] = {"(Y+0)", "2", "0", "Y", "(-1.5)"};
+
+const NUMBER kValues[] = {0, 1, -2.5L, 3, 1e4000L, -1e4000L, std::numeric_limits<NUMBER>::infinity(),
+                          std::numeric_limits<NUMBER>::quiet_NaN()};
+
+TEST(Program, EveryOperatorAndOperandKindAsTheTreeGivesIt) {
+  for (const char* op : kOperators) {
+    for (const char* right : kRight) {
+     for (const char* left : kLeft) {
+      for (bool optimization : {true, false}) {
+        const QString text = QString(left) + op + right;
+        TbcParser p;
+        p.SetOptimizationOn(optimization);
+        p.SetExpression(text);
+        if (Outcome([&] { p.Parse(); return NUMBER(0); }) != "0") continue;  // a constant fault raises on folding
+        NUMBER* x = p.VariableCell("X");
+        NUMBER* y = p.VariableCell("Y");
+        ASSERT_TRUE(x && y);
+        for (NUMBER xv : kValues) {
+          for (NUMBER yv : kValues) {
+            *x = xv;
+            *y = yv;
+            EXPECT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
+                << text.toStdString() << " X=" << double(xv) << " Y=" << double(yv);
+          }
+        }
+      }
+     }
+    }
+  }
+}
+
+TEST(Program, CallsPrefixesAndUnknownNames) {
+  const char* const texts[] = {
+      "-X",          "!X",          "+X",         "--X",        "SQRT(X)",         "LN(X)",
+      "MAX(X,Y)",    "MIN(Y,X)",    "POW(X,2)",   "MOD(X,Y)",   "IF(X,Y,U)",       "MOSE(X,Y,1,2)",
+      "X*U-U/Y",     "IF(X<0,-X,X)+INTPOW(Y,3)",  "-(X+Y)^2",   "TCK(X/1000,Y)",   "!(X=Y)|U",
+  };
+  for (const char* text : texts) {
+    for (bool optimization : {true, false}) {
+      TbcParser p;
+      p.SetOptimizationOn(optimization);
+      NUMBER u = 0;
+      p.SetOnVariableFound([&](TbcParser*, const QString& name, NUMBER& value) { value = name == "U" ? u : 0; });
+      p.SetExpression(text);
+      p.Parse();
+      for (NUMBER xv : kValues) {
+        for (NUMBER yv : {NUMBER(0), NUMBER(2), NUMBER(-1)}) {
+          p.SetX(xv);
+          p.SetY(yv);
+          u = xv - yv;
+          EXPECT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
+              << text << " X=" << double(xv) << " Y=" << double(yv);
+        }
+      }
+    }
+  }
+}
+
+// Deeper than a run's own stack array: the program takes its own cells, also for a nested run.
+TEST(Program, DeepRightNesting) {
+  QString text = "X";
+  for (int i = 0; i < 100; ++i) text = "1+(" + text + ")";
+  TbcParser p;
+  p.SetExpression(text);
+  NUMBER* x = p.VariableCell("X");
+  for (NUMBER v : {NUMBER(0), NUMBER(-100), NUMBER(0.5)}) {
+    *x = v;
+    EXPECT_EQ(p.Value(), v + 100);
+  }
+
+  int nested = 0;
+  p.SetOnVariableFound([&](TbcParser* sender, const QString&, NUMBER& value) {
+    if (nested++ == 0) value = sender->Value();  // evaluates this evaluator again
+  });
+  p.SetExpression(text.replace("X", "U"));
+  EXPECT_EQ(p.Value(), 200);
+}
+
+TEST(Program, VariableCellsAreThoseTheExpressionReads) {
+  TbcParser p;
+  EXPECT_EQ(p.VariableCell("nothere"), nullptr);
+  p.CreateVar("Rate", 2);
+  p.SetExpression("rate*x+pi");
+  NUMBER* rate = p.VariableCell("RATE");
+  ASSERT_NE(rate, nullptr);
+  EXPECT_EQ(p.VariableCell("rate"), rate);
+  *rate = 10;
+  p.SetX(1);
+  EXPECT_EQ(p.Value(), 10 + 3.14159265358979L);
+  *rate = -1;
+  EXPECT_EQ(p.Value(), -1 + 3.14159265358979L);
+  EXPECT_EQ(p.GetVar("Rate"), -1);
+}
+
+}  // namespace
+}  // namespace tyrne
