@@ -135,7 +135,7 @@ void TFormMain::BuildControls() {
   AddPage(PageControlMain, "Defaults")->addStretch(1);
 
   QVBoxLayout* runInfo = AddPage(PageControlMain, "Run info");
-  RadioGroup1 = new QGroupBox("Logging");
+  RadioGroup1 = new QGroupBox("Detailed logging (under development)");
   auto* radios = new QHBoxLayout(RadioGroup1);
   RadioGroup1Items = new QButtonGroup(this);
   const char* const modes[] = {"Off", "Viewer", "Disk"};
@@ -209,6 +209,9 @@ void TFormMain::FormCreate() {
   SetLogViewerClearSink(clearViewer);
   SetLogDefaultOutputSink(toViewer);
   SetLogDefaultOutputClearSink(clearViewer);
+  // The two categories on the default output clear the viewer at start.
+  LogMeasurement().Clear();
+  LogEngine().Clear();
   RadioGroup1Click();
 
   connect(PageControlMain, &QTabWidget::currentChanged, this, &TFormMain::PageControlMainChange);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <cstdio>
 #include <exception>
 
 #include "app/DialogHost.h"
@@ -12,6 +13,14 @@
 #include "core/startup/Startup.h"
 
 int main(int argc, char** argv) {
+  // Without any display Qt would abort with advice to reinstall; say what is missing instead.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    std::fputs("tyrne: no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset); start it on a desktop, "
+               "or with scripts/run.sh, which starts a virtual display\n",
+               stderr);
+    return 2;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tyrne");
   QApplication::setOrganizationName("HalvikAS");

@@ -14,7 +14,7 @@ function(tyrne_test name)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE tyrne_testmain ${ARG_LINKS})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
 endfunction()
 
 # tyrne_fuzz_target(<name> SOURCE <file> LINKS <libs...> CORPUS <folder>):
@@ -31,7 +31,8 @@ function(tyrne_fuzz_target name)
     add_executable(replay_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
     target_link_libraries(replay_${name} PRIVATE ${ARG_LINKS})
     add_test(NAME fuzz_corpus_${name} COMMAND replay_${name} ${ARG_CORPUS})
-    set_tests_properties(fuzz_corpus_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    set_tests_properties(fuzz_corpus_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
+                         LABELS replay_${name})
   endif()
 endfunction()
 

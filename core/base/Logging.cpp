@@ -2,7 +2,6 @@
 
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -11,12 +10,14 @@
 
 #include "core/base/Clock.h"
 #include "core/base/FormatPattern.h"
+#include "core/base/RollingLogFile.h"
 
 // The logging service is spdlog. "Main form" and "Common" write into one shared sink, the destination, that
 // holds the two switchable outputs: the live viewer (a callback of the main window) and the log file; the
 // mode switches these outputs. "Measurement class" and "Measuring Engine" write to the service's default
 // output whatever the mode: standard error, or a callback put in its place. The mode also points spdlog's
-// default logger at the destination (Viewer, Disk) or disables it (Off).
+// default logger at the destination (Viewer, Disk) or disables it (Off). The log file rolls over at a size
+// and the log folder is kept under a total size (TRollingLogFile).
 // Every check that decides whether a line goes anywhere is an atomic load made before the line is
 // converted, so the categories that follow the mode cost next to nothing in Off mode.
 
@@ -51,38 +52,37 @@ class TDestination final : public spdlog::sinks::base_sink<std::mutex> {
     clear_ = std::move(sink);
   }
 
+  TDestination() {
+    file_.SetNoticeLine([](const QString& text) { return FileLine(QStringLiteral("Logging"), text); });
+  }
+
   // Opens (or keeps, when already open) the file at path, appending. False when it cannot be opened.
   bool OpenFile(const QString& path) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (file_ && path == filePath_) {
+    if (file_.IsOpen() && path == file_.BasePath()) {
       FileOn = true;
       return true;
     }
-    file_.reset();
-    filePath_.clear();
     FileOn = false;
-    try {
-      auto f = std::make_unique<spdlog::sinks::basic_file_sink_st>(QDir::toNativeSeparators(path).toStdString(), false);
-      f->set_pattern("%v");
-      file_ = std::move(f);
-      filePath_ = path;
-      FileOn = true;
-      return true;
-    } catch (const std::exception&) {
-      return false;  // an unwritable log file: the program carries on without one
-    }
+    // An unwritable log file: the program carries on without one.
+    FileOn = file_.Open(path);
+    return FileOn;
   }
 
   void CloseFile() {
     std::lock_guard<std::mutex> lock(mutex_);
     FileOn = false;
-    file_.reset();
-    filePath_.clear();
+    file_.Close();
+  }
+
+  void SetLimits(const TLogFileLimits& limits) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    file_.SetLimits(limits);
   }
 
   QString FilePath() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return filePath_;
+    return file_.IsOpen() ? file_.PartPath() : QString();
   }
 
   void ClearViewer() {
@@ -101,24 +101,20 @@ class TDestination final : public spdlog::sinks::base_sink<std::mutex> {
         // a failing viewer must not cost the file its line
       }
     }
-    if (FileOn && file_) {
-      const QString stamp = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), LoggingClock().Now(),
-                                           TFormatSettings::Invariant());
-      const std::string text = (stamp + QStringLiteral(" [") + category + QStringLiteral("] ") + line).toStdString();
-      spdlog::details::log_msg out(msg.logger_name, msg.level, spdlog::string_view_t(text.data(), text.size()));
-      file_->log(out);
-      file_->flush();  // days-long runs: a crash must not take the last lines with it
-    }
+    if (FileOn && file_.IsOpen()) file_.WriteLine(FileLine(category, line));
   }
-  void flush_() override {
-    if (file_) file_->flush();
-  }
+  void flush_() override {}  // every line is flushed as it is written
 
  private:
+  static std::string FileLine(const QString& category, const QString& line) {
+    const QString stamp = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), LoggingClock().Now(),
+                                         TFormatSettings::Invariant());
+    return (stamp + QStringLiteral(" [") + category + QStringLiteral("] ") + line).toStdString();
+  }
+
   TLogViewerSink viewer_;
   std::function<void()> clear_;
-  std::unique_ptr<spdlog::sinks::basic_file_sink_st> file_;
-  QString filePath_;
+  TRollingLogFile file_;
 };
 
 std::shared_ptr<TDestination>& Destination() {
@@ -234,6 +230,8 @@ void ApplyLoggingSettings() {
 }
 
 QString CurrentLogFile() { return Destination()->FilePath(); }
+
+void SetLogFileLimits(const TLogFileLimits& limits) { Destination()->SetLimits(limits); }
 
 void SetLogViewerSink(TLogViewerSink sink) { Destination()->SetViewerSink(std::move(sink)); }
 

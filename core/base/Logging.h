@@ -16,6 +16,7 @@ class logger;
 namespace tyrne {
 
 class IClock;
+struct TLogFileLimits;
 
 enum class TLoggingMode : std::uint8_t { Off = 0, Viewer = 1, Disk = 2 };
 
@@ -32,8 +33,11 @@ void ApplyLoggingSettings();
 // The clock that names log files and stamps file lines; nullptr = the system clock.
 void SetLoggingClock(IClock* clock);
 
-// The open log file's path; empty unless the mode applied last was Disk.
+// The log file written now (a numbered part once the first has rolled over); empty unless the mode
+// applied last was Disk.
 QString CurrentLogFile();
+// The size at which the log file rolls over and the total kept in the log folder (64 MiB, 1 GiB).
+void SetLogFileLimits(const TLogFileLimits& limits);
 
 // The live viewer. The sinks are called from any thread (one at a time, under the destination's lock);
 // they must not log themselves.

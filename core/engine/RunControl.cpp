@@ -81,12 +81,16 @@ void TRunControl::EngineTick() {
   if (ticks_ % kClearLogTicks == 0) host_.ClearLog();
 
   if (clock_.Now() - lastAutosave_ > kAutosaveIntervalDays) {
+    lastAutosave_ = clock_.Now();  // a failed autosave is not retried on every tick
     try {
       if (Autosave) Autosave();
     } catch (...) {
-      LogMainForm().Send("Autosave failed: " + ExceptionText(std::current_exception()));
+      // The user must learn that the measurements are not being saved; stamped first, as the message may
+      // run a nested event loop in which the timer ticks again.
+      const QString message = "Autosave failed: " + ExceptionText(std::current_exception());
+      LogMainForm().Send(message);
+      host_.ShowMessage(message);
     }
-    lastAutosave_ = clock_.Now();  // a failed autosave is not retried on every tick
   }
 
   if (*slot_ != nullptr && (*slot_)->Finished()) {

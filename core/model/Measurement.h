@@ -90,8 +90,9 @@ class TMeasurement : public TComponent {
   void Initialize();
 
   // Writes the measurement file (atomically). Nothing happens without a component name or a file name.
-  // A failed write shows why through `host` (when given), keeps FileLocation and gives false.
-  bool Save(const QString& fileName, IHost* host = nullptr);
+  // A failed write shows why through `host`, keeps FileLocation and gives false. Every caller with a user
+  // passes its host; only callers without one (fuzzing, benchmarks) pass nullptr, and then it is logged.
+  bool Save(const QString& fileName, IHost* host);
   void MakeNodesAsString();
   void MakeGraphsAsString();
 

@@ -62,7 +62,10 @@ void TMeasurementNode::SetDataCount(int count) {
   if (count >= 0) data_.resize(size_t(count));
 }
 
+// An empty node reads as a point of zeros below index 1, so that rules over a new measurement can let its
+// first reading happen; any other index outside the points is the missing point.
 TMeasurementResult TMeasurementNode::GetData(int index) const {
+  if (data_.empty() && index < 1) return {0, 0, 0, 0};
   if (index < 0 || index >= DataCount()) return MissingMeasurementResult();
   return data_[size_t(index)];
 }

@@ -7,13 +7,19 @@
 #include "core/base/Common.h"
 #include "core/base/Host.h"
 #include "core/base/Logging.h"
+#include "core/startup/DataFolderLock.h"
 #include "core/startup/EmbeddedFiles.h"
 #include "core/startup/Globals.h"
+#include "platform/UserFolders.h"
 #include "platform/settings/SettingsStore.h"
 
 // The USB-serial driver installer that the Windows program carries is left out: Linux has the driver in its
 // kernel. The four folders that the Windows program also made in the process's working folder are left
 // out too: nothing reads them, and they would litter whatever folder the program was started from.
+// The data folder proposed at the first start is the user's XDG data folder, not the program's folder (a
+// build tree, whose removal must not take the measurements with it). A stored data folder that was
+// removed is made again; one that became unwriteable brings the folder dialog back. The data folder is
+// locked for the run, so that a second instance cannot overwrite the autosaves and logs of the first.
 
 namespace tyrne {
 namespace {
@@ -50,38 +56,65 @@ void TStartup::CreateLayout(const QString& dataFolder) {
 bool TStartup::ChooseWritableFolder(QString& candidate) {
   QString chosen = candidate;
   if (host_.SelectFolder(kFolderCaption, chosen)) candidate = chosen;
+  return AskUntilWritable(candidate);
+}
+
+bool TStartup::AskUntilWritable(QString& candidate) {
   while (!FolderWritable(candidate)) {
     host_.ShowMessage("The directory " + candidate + " is not writeable, please select some other folder.");
-    chosen = candidate;
+    QString chosen = candidate;
     if (!host_.SelectFolder(kFolderCaption, chosen)) return false;
     candidate = chosen;
   }
   return true;
 }
 
+bool TStartup::LockDataFolder(const QString& folder) {
+  bool inUse = false;
+  if (ProgramDataFolderLock().Acquire(folder, &inUse)) return true;
+  if (!inUse) {  // no lock file can be made in a writeable folder only in odd cases: run without the lock
+    LogMainForm().Send("The data folder " + folder + " could not be locked");
+    return true;
+  }
+  host_.ShowMessage("The data folder " + folder + " is in use by another running instance of Tyrne.");
+  return false;
+}
+
 bool TStartup::Run(const QString& exeFolder) {
   ExeFolder = WithTrailingSlash(exeFolder);
-  QString folder = ExeFolder;
   const QString valueName = DataFolderValueName(ExeFolder);
+  QString folder;
+  bool chosen = false;
   if (RegistryStringExists(valueName)) {
     folder = ReadRegistryString(valueName);
+    QDir().mkdir(folder);  // removed since the last run: made again where its parent allows it
+    if (!FolderWritable(folder)) {
+      host_.ShowMessage("Cannot create required files and folders in " + folder +
+                        ". Select a folder to save the data to.");
+      QString candidate = folder;
+      if (!host_.SelectFolder(kFolderCaption, candidate) || !AskUntilWritable(candidate)) {
+        LogMainForm().Send("No writeable data folder chosen; ending");
+        return false;
+      }
+      folder = candidate;
+      chosen = true;
+    }
   } else {
+    folder = UserDataFolder();
+    QDir().mkpath(folder);
     host_.ShowMessage("Tyrne running at: " + ExeFolder +
                       " has no default location to save data. Select a folder to save the data to.");
     if (!ChooseWritableFolder(folder)) {
       LogMainForm().Send("No writeable data folder chosen; ending");
       return false;
     }
-    if (!WriteRegistryString(valueName, folder))
-      LogMainForm().Send("The data folder could not be stored in the settings file " + SettingsFilePath());
+    chosen = true;
   }
+  if (!LockDataFolder(folder)) return false;
+  if (chosen && !WriteRegistryString(valueName, folder))
+    LogMainForm().Send("The data folder could not be stored in the settings file " + SettingsFilePath());
   DataFolder = folder;
   SetLogFolder(DataFolder + "/Logs");
-
-  if (!FolderWritable(DataFolder)) {
-    host_.ShowMessage("Cannot create required files and folders. Try running the program in a non-restricted folder.");
-    return false;
-  }
   CreateLayout(DataFolder);
 
   // The default sets template; an existing file holds the user's sets and is never touched.
@@ -98,12 +131,15 @@ bool TStartup::Run(const QString& exeFolder) {
   return true;
 }
 
+// Cancel keeps the current data folder.
 bool TStartup::ResetDataLocation() {
   host_.ShowMessage("Tyrne running at: " + ExeFolder +
                     " has no default home-location (to save data to etc.). Select a default home folder to save "
-                    "the data to. Usually best to have same folder as where the Tyrne.exe is in.");
-  QString candidate = ExeFolder;
-  if (!ChooseWritableFolder(candidate)) return false;
+                    "the data to. Usually best to have it in your home folder, apart from the folder of the "
+                    "tyrne program.");
+  QString candidate = DataFolder.isEmpty() ? UserDataFolder() : DataFolder;
+  if (!host_.SelectFolder(kFolderCaption, candidate) || !AskUntilWritable(candidate)) return false;
+  if (!LockDataFolder(candidate)) return false;
   const QString valueName = DataFolderValueName(ExeFolder);
   WriteRegistryString(valueName, candidate);
   const QString stored = ReadRegistryString(valueName);

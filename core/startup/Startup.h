@@ -15,13 +15,15 @@ class TStartup {
   TStartup(IHost& host, IClock& clock);
 
   // Sets ExeFolder (exeFolder with a trailing "/") and DataFolder, the log folder, the layout and the
-  // default sets file. False when the program must end without windows (the user gave up choosing a
-  // writeable folder, the stored folder is unwriteable, or the default sets file cannot be written; the
-  // user has been told).
+  // default sets file, and locks the data folder for the run (ProgramDataFolderLock). A stored folder that
+  // was removed is made again; one that cannot be written brings the folder dialog. False when the program
+  // must end without windows (the user gave up choosing a writeable folder, another running instance uses
+  // the folder, or the default sets file cannot be written; the user has been told).
   bool Run(const QString& exeFolder);
 
-  // The "Reset Data Location" button: asks for a new writeable folder (starting at ExeFolder), stores it
-  // and makes it DataFolder with its layout. False (nothing changed) when the user gives up.
+  // The "Reset Data Location" button: asks for a new writeable folder (starting at the current one),
+  // locks and stores it and makes it DataFolder with its layout. False (nothing changed) when the user
+  // cancels or another instance uses the folder.
   bool ResetDataLocation();
 
   // The value name under which the data folder of a program folder is stored.
@@ -32,6 +34,8 @@ class TStartup {
 
  private:
   bool ChooseWritableFolder(QString& candidate);
+  bool AskUntilWritable(QString& candidate);  // false when the user cancels
+  bool LockDataFolder(const QString& folder);  // false (the user told) when another instance has it
 
   IHost& host_;
   IClock& clock_;

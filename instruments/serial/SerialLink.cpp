@@ -11,7 +11,9 @@
 
 // The exchange follows the Win32 program it replaces step by step: open with no sharing, a device control
 // block, fixed time-outs and queue sizes, one write, a polling wait for the first byte with a pause after
-// every look, one read of a fixed maximum size, close. Three points go beyond it: an answer longer than the
+// every look, one read of a fixed maximum size, close. The input is not emptied at the opening, so an
+// exchange without a message returns what was waiting (a drain); one that writes a message and awaits its
+// answer drops what was waiting just before the write. Three points go beyond it: an answer longer than the
 // read size and a write that wrote fewer bytes than asked are reported in the status rather than passing
 // as success, and a device that fails while the answer is awaited ends the wait with a read failure.
 
@@ -136,7 +138,9 @@ bool TSerialLink::ReadAnswer(ISerialDevice& device, int cap, QByteArray& bytes, 
   return true;
 }
 
-bool TSerialLink::WriteAll(ISerialDevice& device, const char* data, std::size_t size, bool trace) const {
+bool TSerialLink::WriteAll(ISerialDevice& device, const char* data, std::size_t size, bool answerFollows,
+                           bool trace) const {
+  if (answerFollows && size > 0) device.DiscardInput();
   const std::int64_t written = size == 0 ? 0 : data ? device.Write(data, size) : -1;
   if (trace && written >= 0) Trace(Label("Bytes written") + QString::number(written));
   return written == std::int64_t(size);
@@ -157,7 +161,7 @@ TSerialResponse TSerialLink::TextExchange(const QByteArray& message, bool waitFo
   if (!device) return r;
   if (trace) TraceOpened();
 
-  if (!WriteAll(*device, message.constData(), std::size_t(message.size()), trace)) {
+  if (!WriteAll(*device, message.constData(), std::size_t(message.size()), waitForResponse, trace)) {
     r.Status = kStatusWriteFailed;
     return r;
   }
@@ -193,7 +197,7 @@ TSerialResponse TSerialLink::FrameExchange(const void* data, std::uint32_t size,
   if (!device) return r;
   if (trace) TraceOpened();
 
-  const bool written = WriteAll(*device, static_cast<const char*>(data), size, trace);
+  const bool written = WriteAll(*device, static_cast<const char*>(data), size, waitForResponse, trace);
   mark(6);
   if (!written) {
     r.Status = kStatusWriteFailed;

@@ -108,8 +108,10 @@ class TSerialLink : public TComponent {
  private:
   // Reads once, at most `cap` bytes. False when the read failed; `truncated` when more was waiting.
   bool ReadAnswer(ISerialDevice& device, int cap, QByteArray& bytes, bool& truncated) const;
-  // Writes all bytes in one write and traces the count; false when not all of them went out.
-  bool WriteAll(ISerialDevice& device, const char* data, std::size_t size, bool trace) const;
+  // Writes all bytes in one write and traces the count; false when not all of them went out. Before a
+  // message that awaits an answer it drops what is waiting in the input (a late answer to an earlier
+  // message), so that it never mixes into this one's answer.
+  bool WriteAll(ISerialDevice& device, const char* data, std::size_t size, bool answerFollows, bool trace) const;
   // True when the wait saw bytes; else sets the status of the failed wait (and traces a time-out).
   bool AnswerCame(TWaitResult waited, bool trace, QString& status) const;
   void TraceOpened() const;

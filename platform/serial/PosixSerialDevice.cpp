@@ -154,8 +154,8 @@ bool TPosixSerialDevice::Open(const QString& portName) {
   }
   // Keeps other openers out as well; root passes it, flock still holds.
   exclusive_ = ::ioctl(fd, TIOCEXCL) == 0;
-  // A Win32 port starts with empty queues: what came while it was closed is not part of this exchange.
-  ::tcflush(fd, TCIFLUSH);
+  // What is waiting in the input stays: an exchange without a message reads it (a drain); one with a
+  // message drops it before writing.
   fd_ = fd;
   pseudoTerminal_ = IsPseudoTerminal(after.st_rdev);
   seenQueued_ = 0;
@@ -310,6 +310,13 @@ std::int64_t TPosixSerialDevice::Read(char* buffer, std::size_t max) {
   }
   TQueue queue(*this);
   return ReadWithTimeouts(queue, buffer, max, timeouts_);
+}
+
+bool TPosixSerialDevice::DiscardInput() {
+  if (fd_ < 0) return Fail("The device is not open");
+  if (::tcflush(fd_, TCIFLUSH) != 0) return Fail("tcflush: " + ErrnoText());
+  seenQueued_ = 0;
+  return true;
 }
 
 void TPosixSerialDevice::Close() {

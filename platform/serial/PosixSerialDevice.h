@@ -28,6 +28,7 @@ class TPosixSerialDevice final : public ISerialDevice {
   std::int64_t Write(const char* data, std::size_t size) override;
   std::int64_t BytesAvailable() override;
   std::int64_t Read(char* buffer, std::size_t max) override;
+  bool DiscardInput() override;
   void Close() override;
   QString LastError() const override { return error_; }
 

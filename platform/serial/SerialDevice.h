@@ -47,6 +47,8 @@ class ISerialDevice {
   virtual std::int64_t BytesAvailable() = 0;
   // Reads at most `max` bytes within the read time-outs: the number read (0 after a time-out), -1 on failure.
   virtual std::int64_t Read(char* buffer, std::size_t max) = 0;
+  // Drops what is in the input queue now; false for a closed device or when the drop failed.
+  virtual bool DiscardInput() = 0;
   virtual void Close() = 0;
   // What went wrong last, for traces and tests.
   virtual QString LastError() const = 0;

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
+
+#include "platform/UserFolders.h"
 
 namespace tyrne {
 namespace {
@@ -24,7 +25,7 @@ int IndexOfName(const QList<TSerialPortMap::TEntry>& entries, const QString& nam
 TSerialPortMap::TSerialPortMap(const QString& fileName) : fileName_(fileName.isEmpty() ? DefaultFile() : fileName) {}
 
 QString TSerialPortMap::DefaultFile() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/tyrne/serial-ports.map";
+  return UserConfigFolder() + "/serial-ports.map";
 }
 
 QString TSerialPortMap::FileName() const {

@@ -6,8 +6,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
+
+#include "platform/UserFolders.h"
 
 // File layout. A registry value name may hold any character (the program's values hold a whole folder path),
 // while QSettings splits keys at "/" and "\". So every value is a group of its own, named by the base64url
@@ -34,7 +35,7 @@ QString& ExplicitPath() {
 }
 
 QString DefaultSettingsPath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/HalvikAS/Tyrne.ini";
+  return UserConfigFolder() + "/Tyrne.ini";
 }
 
 // "Software\HalvikAS\Tyrne\" -> "Software/HalvikAS/Tyrne/<encoded name>"

@@ -1,7 +1,7 @@
 #pragma once
 // The per-user settings store that stands in for the Windows registry: named string values under a key.
 //
-// The values live in one INI file (default: <XDG config>/HalvikAS/Tyrne.ini). Every call opens and closes
+// The values live in one INI file (default: <XDG config>/tyrne/Tyrne.ini). Every call opens and closes
 // the file on its own, so the functions can be used from any thread; writes replace the file atomically.
 #include <QString>
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -22,6 +23,7 @@
 #include "core/base/Clock.h"
 #include "core/base/ComponentObjectList.h"
 #include "core/base/Logging.h"
+#include "core/startup/DataFolderLock.h"
 #include "core/startup/DeviceSetupID.h"
 #include "core/startup/EngineShutdown.h"
 #include "core/startup/Globals.h"
@@ -56,6 +58,7 @@ class FormMainTest : public ::testing::Test {
     SetLoggingMode(TLoggingMode::Off);
     ApplyLoggingSettings();
     SetSettingsFilePath(QString());
+    ProgramDataFolderLock().Release();
     ActiveEngine = nullptr;
   }
   QStringList TabCaptions(QTabWidget* tabs) const {
@@ -164,6 +167,18 @@ TEST_F(FormMainTest, LoggingModeFollowsTheRadioGroup) {
   }
 }
 
+TEST_F(FormMainTest, RunInfoLoggingGroupAndTheViewerClearedAtStart) {
+  EXPECT_EQ(window_->RadioGroup1->title(), "Detailed logging (under development)");
+  // What a previous window left in the viewer goes: "Measurement class" and "Measuring Engine" clear it
+  // at start (the clear arrives queued, like every viewer change from the logging).
+  window_.reset();
+  QCoreApplication::processEvents();
+  window_ = std::make_unique<TFormMain>();
+  window_->MemoLogViewer->setPlainText("left from before");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window_->MemoLogViewer->toPlainText().isEmpty()) << window_->MemoLogViewer->toPlainText().toStdString();
+}
+
 TEST_F(FormMainTest, ClickingTheCheckedLoggingItemAgainKeepsTheLogFile) {
   TVirtualClock logClock(45456.5);  // 2024-06-13 12:00
   SetLoggingClock(&logClock);
@@ -246,7 +261,8 @@ TEST_F(FormMainTest, ResetDataLocationMakesTheLayoutAtOnce) {
   EXPECT_EQ(host_.Messages,
             QStringList{"Tyrne running at: " + ExeFolder +
                         " has no default home-location (to save data to etc.). Select a default home folder to "
-                        "save the data to. Usually best to have same folder as where the Tyrne.exe is in."});
+                        "save the data to. Usually best to have it in your home folder, apart from the folder of "
+                        "the tyrne program."});
   EXPECT_EQ(DataFolder, temp_.file("newdata"));
   EXPECT_EQ(window_->LabelDataSaveLocation->text(), temp_.file("newdata"));
   EXPECT_EQ(ReadRegistryString(TStartup::DataFolderValueName(ExeFolder)), temp_.file("newdata"));

@@ -195,7 +195,8 @@ TEST(IniDocumentFile, SavesWindows1252AndReadsItBack) {
 TEST(IniDocumentFile, AByteOrderMarkSelectsTheEncoding) {
   test::TempFolder folder;
   folder.write("utf8.ini", "\xEF\xBB\xBF[S]\nk=\xC3\xA9\xE2\x82\xAC\n");
-  folder.write("utf16.ini", QByteArray("\xFF\xFE[\0S\0]\0\n\0k\0=\0\xAC\x20", 18));
+  const char utf16[] = "\xFF\xFE[\0S\0]\0\n\0k\0=\0\xAC\x20";  // ends with the euro sign
+  folder.write("utf16.ini", QByteArray(utf16, sizeof utf16 - 1));
   for (const char* name : {"utf8.ini", "utf16.ini"}) {
     TIniDocument ini;
     ini.LoadFromFile(folder.file(name));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <spdlog/spdlog.h>
 
@@ -11,6 +12,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/Logging.h"
+#include "core/base/RollingLogFile.h"
 #include "tests/common/TestSupport.h"
 
 namespace tyrne {
@@ -50,6 +52,7 @@ class LoggingTest : public ::testing::Test {
     SetLogDefaultOutputClearSink(nullptr);
     SetLoggingClock(nullptr);
     SetLogFolder(QString());
+    SetLogFileLimits(TLogFileLimits{});
     for (TLogCategory* c : {&LogMainForm(), &LogCommon(), &LogMeasurement(), &LogEngine()}) c->SetEnabled(true);
   }
   static void Switch(TLoggingMode mode) {
@@ -242,6 +245,53 @@ TEST_F(LoggingTest, LinesFromSeveralThreadsArriveWhole) {
   ASSERT_EQ(f.size(), 2 * kLines);
   const QRegularExpression whole(R"(^2024-06-13 14:05:20\.000 \[(Main form|Common)\] (main|common) line \d+ end$)");
   for (const QString& line : f) EXPECT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
+}
+
+// A node held back by its rules logs on every tick for days: the file rolls over into numbered parts and
+// the folder keeps under its total, the oldest files removed first, with a line saying so.
+TEST_F(LoggingTest, LogFilesRollOverAndKeepUnderTheirTotal) {
+  const std::int64_t kFile = 400, kTotal = 1200;
+  SetLogFileLimits(TLogFileLimits{kFile, kTotal});
+  folder_.write("2024-06-12 09.00.txt", QByteArray(300, 'o'));  // an older run's log
+  folder_.write("notes.txt", QByteArray(2000, 'n'));            // not a log file: never touched
+  Switch(TLoggingMode::Disk);
+  constexpr int kLines = 200;
+  for (int i = 0; i < kLines; ++i) LogCommon().Send(QStringLiteral("held back by its rules, tick %1").arg(i, 4, 10, QChar('0')));
+
+  QStringList logs;
+  std::int64_t total = 0;
+  QStringList all;
+  for (const QFileInfo& info : QDir(folder_.path()).entryInfoList(QDir::Files, QDir::Name)) {
+    if (!TRollingLogFile::IsLogFileName(info.fileName())) continue;
+    logs << info.fileName();
+    total += info.size();
+    EXPECT_LE(info.size(), kFile) << info.fileName().toStdString();
+    all += FileLines(info.fileName());
+  }
+  EXPECT_LE(total, kTotal);
+  EXPECT_EQ(folder_.read("notes.txt").size(), 2000);
+  EXPECT_FALSE(logs.contains("2024-06-12 09.00.txt")) << "the oldest goes first";
+  EXPECT_FALSE(logs.contains("2024-06-13 14.05.txt"));
+  EXPECT_TRUE(CurrentLogFile().startsWith(folder_.file("2024-06-13 14.05.")));
+  EXPECT_TRUE(CurrentLogFile().endsWith(".txt"));
+  EXPECT_TRUE(logs.contains(QFileInfo(CurrentLogFile()).fileName()));
+
+  // Every line is whole, the newest is there, and each removal is said.
+  const QRegularExpression whole(R"(^2024-06-13 14:05:20\.000 \[(Common\] held back by its rules, tick \d{4}|)"
+                                 R"(Logging\] Removed the oldest log file [-0-9 .]+txt to keep the log files under 1200 bytes)$)");
+  for (const QString& line : all) EXPECT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
+  EXPECT_TRUE(FileLines(QFileInfo(CurrentLogFile()).fileName()).last().endsWith("tick 0199"));
+  const QStringList notices = all.filter("Removed the oldest log file ");
+  EXPECT_FALSE(notices.isEmpty());
+  const QRegularExpression named("file (.+) to keep");
+  for (const QString& notice : notices)
+    EXPECT_FALSE(logs.contains(named.match(notice).captured(1))) << notice.toStdString();
+
+  // Switching into Disk again within the minute carries on in the newest part.
+  const QString part = CurrentLogFile();
+  Switch(TLoggingMode::Off);
+  Switch(TLoggingMode::Disk);
+  EXPECT_EQ(CurrentLogFile(), part);
 }
 
 TEST_F(LoggingTest, UnwritableLogFolderGivesNoFileAndKeepsRunning) {

@@ -1,6 +1,7 @@
 // The run control's ticks with engines that measure on the calling thread, in virtual time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/Logging.h"
@@ -116,6 +117,46 @@ TEST_F(RunControlTest, NoMissingPointsOnEveryTickWithoutFrequencyLimit) {
   EXPECT_EQ(5, runs->DataCount());
   ASSERT_EQ(5, busyBlocked->DataCount());
   EXPECT_TRUE(IsMissingPoint(busyBlocked->Data()[4]));
+}
+
+// A new measurement whose rules read its own values: the empty node reads as zeros, so the first tick
+// measures; later ticks follow the rules over the measured values.
+TEST_F(RunControlTest, NewMeasurementTakesItsFirstReadingThenFollowsItsRules) {
+  struct TCase {
+    const char* start;
+    const char* stop;
+    double frequencyLimit;  // minutes
+  };
+  const TCase cases[] = {
+      {"1", "$N1.V1 > 1000", 0},
+      {"1", "$N1.V1 > 1000", 1},
+      {"$N1.V1 < 1000", "0", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " / " + c.stop + " / " + std::to_string(c.frequencyLimit));
+    TEngineFixture fx;
+    TRunControl control(fx.Host, fx.Clock, *fx.Measurements, [&] { return fx.MakeEngine(); });
+    TMeasurement* m = fx.AddMeasurement("MA", "A");
+    m->FrequencyLimit = c.frequencyLimit;
+    TMeasurementNode* n = fx.AddNode(m, "N1", "Reading");
+    n->StartExpression = c.start;
+    n->StopExpression = c.stop;
+    const double readings[] = {5, 2000};
+    int taken = 0;
+    fx.Fakes.ByCaption["Reading"] = [&](TMeasuringEngine& engine, TMeasurementNode& copy) {
+      copy.AddData(engine.Now(), readings[std::min(taken++, 1)], 0, 0);
+    };
+    for (int pass = 0; pass < 4; ++pass) {
+      control.EngineTick();
+      control.EngineTick();
+      fx.Clock.Advance(c.frequencyLimit * 60 * 1000 + 200);
+    }
+    EXPECT_EQ(2, taken);
+    ASSERT_GE(n->DataCount(), 2);
+    EXPECT_EQ(5, n->Data()[0].Value1);
+    EXPECT_EQ(2000, n->Data()[1].Value1);
+    for (int i = 2; i < n->DataCount(); ++i) EXPECT_TRUE(IsMissingPoint(n->Data()[size_t(i)])) << i;
+  }
 }
 
 // A missing point given to a blocked node moves the newest index on for the nodes evaluated after it.
@@ -299,6 +340,7 @@ TEST_F(RunControlTest, AFailingAutosaveIsNotRetriedEveryTick) {
   };
   for (int i = 0; i < 3; ++i) rc.EngineTick();
   EXPECT_EQ(1, autosaves);
+  EXPECT_EQ(QStringList{"Autosave failed: disk full"}, f.Host.Messages) << "the user is told, once";
 }
 
 TEST_F(RunControlTest, LogIsClearedEveryTenThousandTicks) {

@@ -189,10 +189,19 @@ TEST(MeasurementNodeData, MissingPointOutsideTheData) {
   filled.AddData(45000, 1, 2, 3);
   // A read of another node first must leave no trace in the result.
   EXPECT_EQ(1, filled.GetData(0).Value1);
-  for (const auto& [node, index] : {std::pair{&empty, 0}, {&empty, -1}, {&filled, 1}, {&filled, -1}}) {
+  for (const auto& [node, index] : {std::pair{&empty, 1}, {&empty, 5}, {&filled, 1}, {&filled, -1}}) {
     const TMeasurementResult pt = node->GetData(index);
     EXPECT_TRUE(std::isnan(pt.Time) && std::isnan(pt.Value1) && std::isnan(pt.Value2) && std::isnan(pt.Value3))
         << index;
+  }
+}
+
+// A new node reads as zeros below index 1, so a rule over its values can let the first reading happen.
+TEST(MeasurementNodeData, EmptyNodeGivesZerosBelowIndexOne) {
+  TMeasurementNode empty;
+  for (int index : {0, -1, -1000}) {
+    const TMeasurementResult pt = empty.GetData(index);
+    EXPECT_TRUE(pt.Time == 0 && pt.Value1 == 0 && pt.Value2 == 0 && pt.Value3 == 0) << index;
   }
 }
 

@@ -166,7 +166,7 @@ TEST_F(PosixSerialDevice, SettingsThisPlatformLacksAreRefused) {
   EXPECT_EQ(device.BytesAvailable(), -1);
 }
 
-TEST_F(PosixSerialDevice, InputFromBeforeTheOpeningIsDropped) {
+TEST_F(PosixSerialDevice, InputFromBeforeTheOpeningStaysUntilDiscarded) {
   TPosixSerialDevice device(&map);
   ASSERT_TRUE(device.Open(peer.DevicePath()));
   ASSERT_TRUE(device.Configure(TSerialConfig{}));
@@ -180,7 +180,11 @@ TEST_F(PosixSerialDevice, InputFromBeforeTheOpeningIsDropped) {
   ASSERT_EQ(::poll(&p, 1, 5000), 1);
   ::close(fd);
   ASSERT_TRUE(device.Open(peer.DevicePath()));
+  EXPECT_EQ(device.BytesAvailable(), 5);
+  EXPECT_TRUE(device.DiscardInput());
   EXPECT_EQ(device.BytesAvailable(), 0);
+  device.Close();
+  EXPECT_FALSE(device.DiscardInput());
 }
 
 TEST_F(PosixSerialDevice, HangUpShowsAsFailure) {

@@ -160,6 +160,18 @@ TEST_F(SerialPortLogic, EmptyMessageWritesNothingAndReadsWhatIsWaiting) {
   EXPECT_TRUE(Session().Writes.isEmpty());
 }
 
+// Bytes already waiting when a message that awaits an answer is written are no part of that answer.
+TEST_F(SerialPortLogic, WaitingInputNeverMixesIntoTheAnswerOfAMessage) {
+  line.AnswerEveryWrite("A2\r\n", 10);
+  line.ArriveAfterOpen("late\r\n", 0);
+  EXPECT_EQ(port.Send2(QByteArray("Q2\r"), true).Response, "A2");
+  const QByteArray answer("\x01\x03\x02\x00\x0a", 5);
+  line.AnswerEveryWrite(answer, 10);
+  line.ArriveAfterOpen("\x55\x55", 0);
+  const char frame[] = {1, 3, 0, 1, 0, 1};
+  EXPECT_EQ(port.SendData(frame, sizeof frame, true).Response, answer);
+}
+
 TEST_F(SerialPortLogic, ZeroReadoutTimeoutGivesUpWithoutLooking) {
   port.SetReadoutTimeoutMS(0);
   line.ArriveAfterOpen("ready", 0);

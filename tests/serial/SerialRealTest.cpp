@@ -47,6 +47,38 @@ TEST_F(SerialReal, ExchangesFollowEachOtherOnTheSamePort) {
   EXPECT_EQ(peer.Received(), "Q0\rQ1\rQ2\rQ3\rQ4\rlast\r");
 }
 
+// The peer answers the first question only after the link gave up on it, while the port is still open
+// (the link's last pause runs past its deadline), so the answer waits in the input after the close.
+class SerialRealLateAnswer : public SerialReal {
+ protected:
+  void SetUp() override {
+    SerialReal::SetUp();
+    peer.SetLineResponder([](const QByteArray& line) {
+      if (line == "Q1") return sim::TSimReplies{{100, "late\r\n"}};
+      return sim::TSimReplies{{0, "re:" + line + "\r\n"}};
+    });
+    port.SetReadoutTimeoutMS(50);
+    port.SetWindowsReadLoopTimeoutMS(1500);
+    ASSERT_EQ(port.Send2(QByteArray("Q1\r"), true).Status, kStatusTimeout);
+    MakeQuick(port, peer.DevicePath());
+  }
+};
+
+TEST_F(SerialRealLateAnswer, TheDrainReturnsTheLateAnswer) {
+  const TSerialResponse drained = port.Send2(QByteArray(), true);
+  EXPECT_EQ(drained.Status, "");
+  EXPECT_EQ(drained.Response, "late");
+  const TSerialResponse next = port.Send2(QByteArray("Q2\r"), true);
+  EXPECT_EQ(next.Status, "");
+  EXPECT_EQ(next.Response, "re:Q2");
+}
+
+TEST_F(SerialRealLateAnswer, WithoutADrainTheNextAnswerIsItsOwn) {
+  const TSerialResponse next = port.Send2(QByteArray("Q2\r"), true);
+  EXPECT_EQ(next.Status, "");
+  EXPECT_EQ(next.Response, "re:Q2");
+}
+
 TEST_F(SerialReal, FrameExchange) {
   peer.SetResponder([](const QByteArray&) { return sim::TSimReplies{{0, QByteArray("\x01\x03\x02\x01\x2c\xb8\x09", 7)}}; });
   const char frame[] = {1, 3, 0, 1, 0, 1, char(0xd5), char(0xca)};

@@ -62,6 +62,11 @@ class TSimSerialLine::TDevice final : public ISerialDevice {
     Session().OutputQueue = output;
     return true;
   }
+  bool DiscardInput() override {
+    if (!open_) return Fail("not open");
+    line_.DropArrived();
+    return true;
+  }
   std::int64_t Write(const char* data, std::size_t size) override {
     if (!open_ || line_.Faults.Write) {
       Fail("write failed");
@@ -165,6 +170,11 @@ void TSimSerialLine::Schedule(const TSimReplies& replies) {
     if (!r.Bytes.isEmpty()) input_.push_back({at, r.Bytes});
   }
   std::stable_sort(input_.begin(), input_.end(), [](const TArrival& a, const TArrival& b) { return a.AtMs < b.AtMs; });
+}
+
+void TSimSerialLine::DropArrived() {
+  const std::int64_t now = clock_.TickMs();
+  std::erase_if(input_, [now](const TArrival& a) { return a.AtMs <= now; });
 }
 
 std::int64_t TSimSerialLine::Queued() const {

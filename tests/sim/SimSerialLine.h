@@ -82,6 +82,7 @@ class TSimSerialLine {
   void CloseSession();
   void Schedule(const TSimReplies& replies);
   std::int64_t Queued() const;  // bytes arrived by now
+  void DropArrived();           // the input flushed
   std::int64_t NextArrivalMs() const;
   std::int64_t TakeArrived(char* buffer, std::size_t max);
 

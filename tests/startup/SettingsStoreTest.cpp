@@ -103,7 +103,7 @@ TEST_F(SettingsStoreTest, GarbageFileReadsEmpty) {
 TEST_F(SettingsStoreTest, DefaultFileLiesInTheUserConfigFolder) {
   SetSettingsFilePath(QString());
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  EXPECT_EQ(SettingsFilePath(), config + "/HalvikAS/Tyrne.ini");
+  EXPECT_EQ(SettingsFilePath(), config + "/tyrne/Tyrne.ini");
   EXPECT_TRUE(SettingsFilePath().startsWith(QString::fromLocal8Bit(qgetenv("HOME"))))
       << "the test main keeps the default inside a temporary home";
 }

@@ -8,18 +8,17 @@
 
 #include "core/base/Clock.h"
 #include "core/base/Logging.h"
+#include "core/startup/DataFolderLock.h"
 #include "core/startup/EmbeddedFiles.h"
 #include "core/startup/Globals.h"
 #include "core/startup/Startup.h"
+#include "platform/UserFolders.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/common/TestSupport.h"
 
 namespace tyrne {
 namespace {
-
-const char kCannotCreate[] =
-    "Cannot create required files and folders. Try running the program in a non-restricted folder.";
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -31,6 +30,8 @@ class StartupTest : public ::testing::Test {
     DataFolder.clear();
   }
   void TearDown() override {
+    ProgramDataFolderLock().Release();
+    BlockProposedFolder(false);
     SetSettingsFilePath(QString());
     ExeFolder.clear();
     DataFolder.clear();
@@ -40,6 +41,15 @@ class StartupTest : public ::testing::Test {
   // A folder that cannot be written: it lies under a regular file (the tests run as root).
   QString Unwritable() const { return temp_.file("plainfile/sub"); }
   QString Prog() const { return Path("prog") + "/"; }
+  // The proposed data folder under the user's data folder, made unusable by a regular file in its place.
+  static void BlockProposedFolder(bool block) {
+    QDir(UserDataFolder()).removeRecursively();
+    QFile::remove(UserDataFolder());
+    if (!block) return;
+    QDir().mkpath(QFileInfo(UserDataFolder()).path());
+    QFile file(UserDataFolder());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
 
   bool Start(test::TRecordingHost& host, const QString& exeFolder) {
     return TStartup(host, clock_).Run(exeFolder);
@@ -67,27 +77,29 @@ class StartupTest : public ::testing::Test {
 TEST_F(StartupTest, FirstStartDialogs) {
   struct TCase {
     const char* name;
-    bool programFolderWritable;
+    bool proposedWritable;
     QList<std::optional<QString>> answers;  // nullopt cancels
     bool started;
-    QString dataFolder;  // "" = the program folder
+    QString dataFolder;  // "" = the proposed folder
     int notWritableMessages;
   };
   const QString bad = Unwritable();
   const QString data1 = Path("data1");
+  const QString proposed = UserDataFolder();
   const TCase cases[] = {
       {"choose a writeable folder", true, {data1}, true, data1, 0},
-      {"cancel keeps the program folder", true, {std::nullopt}, true, "", 0},
+      {"cancel keeps the proposed folder", true, {std::nullopt}, true, "", 0},
       {"unwriteable, then writeable", true, {bad, data1}, true, data1, 1},
       {"unwriteable twice, then writeable", true, {bad, bad, data1}, true, data1, 2},
       {"unwriteable, then cancel: the user may leave", true, {bad, std::nullopt}, false, "", 1},
-      {"unwriteable program folder, cancel twice: ends", false, {std::nullopt, std::nullopt}, false, "", 1},
-      {"unwriteable program folder, cancel, then choose", false, {std::nullopt, data1}, true, data1, 1},
+      {"unusable proposed folder, cancel twice: ends", false, {std::nullopt, std::nullopt}, false, "", 1},
+      {"unusable proposed folder, cancel, then choose", false, {std::nullopt, data1}, true, data1, 1},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(SettingsFilePath());
-    const QString exe = c.programFolderWritable ? Prog() : temp_.file("plainfile/prog/");
+    BlockProposedFolder(!c.proposedWritable);
+    const QString exe = Prog();
     test::TRecordingHost host;
     for (const auto& answer : c.answers) host.QueueFolder(answer);
 
@@ -95,12 +107,14 @@ TEST_F(StartupTest, FirstStartDialogs) {
 
     ASSERT_FALSE(host.Messages.isEmpty());
     EXPECT_EQ(host.Messages.first(), FirstStartMessage(exe));
-    EXPECT_EQ(host.Messages.count(NotWritable(bad)) + host.Messages.count(NotWritable(exe)), c.notWritableMessages);
+    EXPECT_EQ(host.Messages.count(NotWritable(bad)) + host.Messages.count(NotWritable(proposed)),
+              c.notWritableMessages);
     EXPECT_EQ(host.FolderPrompts.size(), c.answers.size()) << "every scripted dialog was shown, no more";
     ASSERT_FALSE(host.FolderPrompts.isEmpty());
-    EXPECT_EQ(host.FolderPrompts.first().initialFolder, exe) << "the dialog opens on the program folder";
+    EXPECT_EQ(host.FolderPrompts.first().initialFolder, proposed) << "the dialog opens on the user's data folder";
+    EXPECT_FALSE(QFileInfo::exists(exe + "Measurements")) << "nothing in the program's folder";
     if (c.started) {
-      const QString expected = c.dataFolder.isEmpty() ? exe : c.dataFolder;
+      const QString expected = c.dataFolder.isEmpty() ? proposed : c.dataFolder;
       EXPECT_EQ(DataFolder, expected);
       EXPECT_EQ(Stored(exe), expected);
       ExpectLayout(expected);
@@ -171,24 +185,71 @@ TEST_F(StartupTest, TwoProgramFoldersKeepSeparateDataFolders) {
   EXPECT_TRUE(again.FolderPrompts.isEmpty());
 }
 
-TEST_F(StartupTest, StoredFolderThatBecameUnusableEndsTheStart) {
+// A stored folder removed since the last run is made again where its parent can be written.
+TEST_F(StartupTest, RemovedStoredFolderIsMadeAgain) {
+  ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), Path("gone")));
+  test::TRecordingHost host;
+  ASSERT_TRUE(Start(host, Prog()));
+  EXPECT_TRUE(host.Messages.isEmpty());
+  EXPECT_TRUE(host.FolderPrompts.isEmpty());
+  EXPECT_EQ(DataFolder, Path("gone"));
+  ExpectLayout(Path("gone"));
+}
+
+// One that cannot be written (or made again) names itself and brings the folder dialog; only a cancel ends.
+TEST_F(StartupTest, UnusableStoredFolderAsksForAnother) {
   struct TCase {
     const char* name;
-    QString stored;
+    QList<std::optional<QString>> answers;  // nullopt cancels
+    bool started;
   };
+  const QString bad = Unwritable();
   const TCase cases[] = {
-      {"under a regular file", Unwritable()},
-      {"removed", Path("gone")},
+      {"choose another", {Path("data2")}, true},
+      {"an unwriteable one, then another", {bad, Path("data2")}, true},
+      {"cancel ends", {std::nullopt}, false},
+      {"an unwriteable one, then cancel", {bad, std::nullopt}, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), c.stored));
+    ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), bad));
+    DataFolder.clear();
     test::TRecordingHost host;
-    EXPECT_FALSE(Start(host, Prog()));
-    EXPECT_EQ(host.Messages, QStringList{kCannotCreate});
-    EXPECT_TRUE(host.FolderPrompts.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(c.stored + "/Measurements"));
+    for (const auto& answer : c.answers) host.QueueFolder(answer);
+    EXPECT_EQ(Start(host, Prog()), c.started);
+    ASSERT_FALSE(host.Messages.isEmpty());
+    EXPECT_EQ(host.Messages.first(),
+              "Cannot create required files and folders in " + bad + ". Select a folder to save the data to.");
+    EXPECT_EQ(host.FolderPrompts.size(), c.answers.size());
+    EXPECT_EQ(host.FolderPrompts.first().initialFolder, bad);
+    if (c.started) {
+      EXPECT_EQ(DataFolder, Path("data2"));
+      EXPECT_EQ(Stored(Prog()), Path("data2"));
+      ExpectLayout(Path("data2"));
+    } else {
+      EXPECT_TRUE(DataFolder.isEmpty());
+      EXPECT_EQ(Stored(Prog()), bad);
+    }
   }
+}
+
+// Two instances on one data folder would overwrite each other's autosaves and logs.
+TEST_F(StartupTest, ASecondInstanceOnTheSameDataFolderEnds) {
+  ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), Path("data1")));
+  TDataFolderLock other;  // the lock of the instance that runs already (a lock of its own file handle)
+  ASSERT_TRUE(other.Acquire(Path("data1")));
+  test::TRecordingHost host;
+  EXPECT_FALSE(Start(host, Prog()));
+  EXPECT_EQ(host.Messages,
+            QStringList{"The data folder " + Path("data1") + " is in use by another running instance of Tyrne."});
+  EXPECT_TRUE(DataFolder.isEmpty());
+
+  other.Release();
+  ASSERT_TRUE(Start(host, Prog()));
+  EXPECT_EQ(ProgramDataFolderLock().Folder(), Path("data1"));
+  bool inUse = false;
+  EXPECT_FALSE(other.Acquire(Path("data1"), &inUse)) << "held for the run";
+  EXPECT_TRUE(inUse);
 }
 
 TEST_F(StartupTest, ExistingDefaultSetsFileIsLeftUntouched) {
@@ -249,8 +310,9 @@ TEST_F(ResetDataLocationTest, ChosenFolderBecomesTheDataFolderWithItsLayout) {
   ASSERT_TRUE(TStartup(host, clock_).ResetDataLocation());
   ASSERT_EQ(host.Messages.size(), 1);
   EXPECT_TRUE(host.Messages[0].startsWith("Tyrne running at: " + Prog() + " has no default home-location"));
-  EXPECT_EQ(host.FolderPrompts.first().initialFolder, Prog());
+  EXPECT_EQ(host.FolderPrompts.first().initialFolder, Path("data1")) << "opens on the current data folder";
   EXPECT_EQ(DataFolder, Path("data2"));
+  EXPECT_EQ(ProgramDataFolderLock().Folder(), Path("data2")) << "the lock moves with the data folder";
   EXPECT_EQ(Stored(Prog()), Path("data2"));
   ExpectLayout(Path("data2"));
   EXPECT_EQ(LogFolder(), Path("data1") + "/Logs") << "the log folder changes at the next start";
@@ -264,6 +326,26 @@ TEST_F(ResetDataLocationTest, GivingUpOnUnwritableFoldersChangesNothing) {
   EXPECT_EQ(host.Messages.count(NotWritable(Unwritable())), 1);
   EXPECT_EQ(DataFolder, Path("data1"));
   EXPECT_EQ(Stored(Prog()), Path("data1"));
+}
+
+TEST_F(ResetDataLocationTest, CancelKeepsTheCurrentDataFolder) {
+  test::TRecordingHost host;
+  host.QueueFolder(std::nullopt);
+  EXPECT_FALSE(TStartup(host, clock_).ResetDataLocation());
+  EXPECT_EQ(DataFolder, Path("data1"));
+  EXPECT_EQ(Stored(Prog()), Path("data1"));
+  EXPECT_EQ(host.FolderPrompts.size(), 1);
+}
+
+TEST_F(ResetDataLocationTest, AFolderInUseByAnotherInstanceIsRefused) {
+  TDataFolderLock other;
+  ASSERT_TRUE(other.Acquire(Path("data2")));
+  test::TRecordingHost host;
+  host.QueueFolder(Path("data2"));
+  EXPECT_FALSE(TStartup(host, clock_).ResetDataLocation());
+  EXPECT_EQ(host.Messages.last(), "The data folder " + Path("data2") + " is in use by another running instance of Tyrne.");
+  EXPECT_EQ(DataFolder, Path("data1"));
+  EXPECT_EQ(ProgramDataFolderLock().Folder(), Path("data1"));
 }
 
 TEST_F(ResetDataLocationTest, UnstorableChoiceStillLeavesAUsableDataFolder) {

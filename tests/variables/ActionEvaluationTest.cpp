@@ -280,7 +280,8 @@ TEST_F(ActionNode, GPIB1AlwaysWrittenWithADot) {
 TEST_F(ActionNode, FailedGPIB1IsNeverFormatted) {
   TLogCapture log;
   TMeasurementNode& n = f.AddNode("N1", "M2");
-  n.AGPIB1Expression = "$N1.V1";  // the empty node has no value
+  n.AddData(45000, NAN, NAN, NAN);
+  n.AGPIB1Expression = "$N1.V1";  // the newest point is missing
   n.AGPIB1Bound = 100;
   n.AGPIB1S = "old";
   GPIBExpressionEvaluate(n, f.Clock());

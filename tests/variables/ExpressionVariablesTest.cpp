@@ -179,9 +179,10 @@ TEST_F(NodeVariables, EmptyNodeAtIndexZero) {
   ExpectSubstitutions(m, 0, clock,
                       {
                           {"$N1.MAX1", "(-1.79769313486232E308)"},
-                          {"$N1.V1 $N1.M2 $N1.AM1", "(NAN) (NAN) (NAN)"},
+                          {"$N1.V1 $N1.M2 $N1.AM1 $N1.V3 $N1.TI $N1.ISNAN1", "(0) (0) (0) (0) (0) (0)"},
                           {"$N1.FAM", "(0)"},
                       });
+  ExpectSubstitutions(m, -1, clock, {{"$N1.V1 $N1.TS", "(0) (-1)"}});
   ExpectSubstitutions(m, 1, clock, {{"$N1.MAX1", "$N1.MAX1"}});
   // Never ran: LAM of -1 is a very large number of minutes.
   EXPECT_EQ(SubstituteVariables(m, 0, "$N1.LAM", clock), '(' + FloatToStrDot((kNow + 1) * 1440) + ')');

@@ -1,0 +1,125 @@
+#include "core/base/RollingLogFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <vector>
+
+namespace tyrne {
+namespace {
+
+const QRegularExpression& LogNamePattern() {
+  static const QRegularExpression p(QStringLiteral(R"(^(\d{4}-\d{2}-\d{2} \d{2}\.\d{2})(?:\.(\d+))?\.txt$)"));
+  return p;
+}
+
+struct TLogEntry {
+  QString Name;
+  QString Stem;
+  int Part;
+  std::int64_t Size;
+};
+
+// The log files of a folder, oldest first: by the minute in the name, then by part.
+std::vector<TLogEntry> LogFilesOf(const QString& folder) {
+  std::vector<TLogEntry> entries;
+  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+    const QRegularExpressionMatch m = LogNamePattern().match(info.fileName());
+    if (!m.hasMatch()) continue;
+    const int part = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+    entries.push_back({info.fileName(), m.captured(1), part, info.size()});
+  }
+  std::sort(entries.begin(), entries.end(), [](const TLogEntry& a, const TLogEntry& b) {
+    return a.Stem != b.Stem ? a.Stem < b.Stem : a.Part < b.Part;
+  });
+  return entries;
+}
+
+QString StemOf(const QString& path) {
+  return path.endsWith(QLatin1String(".txt")) ? path.left(path.size() - 4) : path;
+}
+
+}  // namespace
+
+TRollingLogFile::~TRollingLogFile() { Close(); }
+
+bool TRollingLogFile::IsLogFileName(const QString& name) { return LogNamePattern().match(name).hasMatch(); }
+
+QString TRollingLogFile::PartPath() const {
+  return part_ <= 1 ? base_ : StemOf(base_) + QLatin1Char('.') + QString::number(part_) + QStringLiteral(".txt");
+}
+
+bool TRollingLogFile::Open(const QString& path) {
+  Close();
+  base_ = path;
+  // Reopened within the same minute: carry on in the newest part of the series.
+  int newest = 1;
+  const QFileInfo info(path);
+  for (const TLogEntry& e : LogFilesOf(info.absolutePath()))
+    if (e.Stem == StemOf(info.fileName())) newest = std::max(newest, e.Part);
+  if (!OpenPart(newest)) return false;
+  KeepTotal(std::max<std::int64_t>(0, limits_.FileBytes - size_));
+  return true;
+}
+
+bool TRollingLogFile::OpenPart(int part) {
+  part_ = part;
+  file_ = std::fopen(QFile::encodeName(PartPath()).constData(), "ab");
+  if (!file_) return false;
+  size_ = std::fseek(file_, 0, SEEK_END) == 0 ? std::max<long>(0, std::ftell(file_)) : 0;
+  return true;
+}
+
+void TRollingLogFile::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  size_ = 0;
+}
+
+void TRollingLogFile::Put(const std::string& line) {
+  if (!file_) return;
+  std::fwrite(line.data(), 1, line.size(), file_);
+  std::fputc('\n', file_);
+  std::fflush(file_);  // days-long runs: a crash must not take the last lines with it
+  size_ += std::int64_t(line.size()) + 1;
+}
+
+void TRollingLogFile::WriteLine(const std::string& line) {
+  if (!file_) return;
+  if (size_ > 0 && size_ + std::int64_t(line.size()) + 1 > limits_.FileBytes) Roll();
+  Put(line);
+}
+
+void TRollingLogFile::Roll() {
+  const int next = part_ + 1;
+  std::fclose(file_);
+  file_ = nullptr;
+  if (!OpenPart(next)) return;  // a folder that became unwritable: the lines are lost, the program runs on
+  KeepTotal(limits_.FileBytes);
+}
+
+// Removes the oldest log files of the folder until they and `room` more bytes for the part written now
+// fit in the total; never the part written now.
+void TRollingLogFile::KeepTotal(std::int64_t room) {
+  const QFileInfo current(PartPath());
+  const QString folder = current.absolutePath();
+  const std::vector<TLogEntry> entries = LogFilesOf(folder);
+  std::int64_t total = room;
+  for (const TLogEntry& e : entries) total += e.Name == current.fileName() ? size_ : e.Size;
+  QStringList removed;
+  for (const TLogEntry& e : entries) {
+    if (total <= limits_.TotalBytes) break;
+    if (e.Name == current.fileName()) continue;
+    if (!QFile::remove(folder + QLatin1Char('/') + e.Name)) continue;
+    total -= e.Size;
+    removed << e.Name;
+  }
+  if (!notice_) return;
+  for (const QString& name : removed)
+    Put(notice_(QStringLiteral("Removed the oldest log file ") + name + QStringLiteral(" to keep the log files under ") +
+                QString::number(limits_.TotalBytes) + QStringLiteral(" bytes")));
+}
+
+}  // namespace tyrne

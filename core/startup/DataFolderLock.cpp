@@ -1,0 +1,48 @@
+#include "core/startup/DataFolderLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+
+namespace tyrne {
+
+TDataFolderLock::~TDataFolderLock() { Release(); }
+
+QString TDataFolderLock::FileName() { return QStringLiteral(".tyrne.lock"); }
+
+bool TDataFolderLock::Acquire(const QString& folder, bool* inUse) {
+  if (inUse) *inUse = false;
+  const QString path = QDir::cleanPath(folder);
+  if (fd_ >= 0 && path == folder_) return true;
+  const QByteArray file = QFile::encodeName(path + QLatin1Char('/') + FileName());
+  const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (inUse) *inUse = errno == EWOULDBLOCK;
+    ::close(fd);
+    return false;
+  }
+  Release();
+  fd_ = fd;
+  folder_ = path;
+  return true;
+}
+
+void TDataFolderLock::Release() {
+  if (fd_ < 0) return;
+  ::flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
+  folder_.clear();
+}
+
+TDataFolderLock& ProgramDataFolderLock() {
+  static TDataFolderLock lock;
+  return lock;
+}
+
+}  // namespace tyrne
