@@ -4,6 +4,7 @@
 
 #include "instruments/modbus/ModbusPort.h"
 #include "instruments/modbus/VoegtlinPort.h"
+#include "tests/modbus/QuickLink.h"
 #include "tests/modbus/LibModbusServer.h"
 
 namespace tyrne::test {
@@ -15,14 +16,8 @@ class LibModbusCross : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.Start());
-    for (TSerialLink* link : {static_cast<TSerialLink*>(&modbus), static_cast<TSerialLink*>(&voegtlin)}) {
-      link->SetPort(server.DevicePath());
-      link->SetWindowsReadLoopTimeoutMS(2);
-      link->SetReadoutTimeoutMS(5000);  // generous: only success is timed
-      TSerialEnvironment env;
-      env.LogSink = [](const QString&) {};
-      link->SetEnvironment(env);
-    }
+    MakeQuickLink(modbus, server.DevicePath());
+    MakeQuickLink(voegtlin, server.DevicePath());
   }
   TLibModbusServer server{1, kRegisters};
   TModbusPort modbus;

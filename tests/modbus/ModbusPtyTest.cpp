@@ -5,6 +5,7 @@
 #include "instruments/modbus/ModbusFrame.h"
 #include "instruments/modbus/ModbusPort.h"
 #include "instruments/modbus/VoegtlinPort.h"
+#include "tests/modbus/QuickLink.h"
 #include "tests/sim/SimModbusPeer.h"
 
 namespace tyrne::test {
@@ -16,14 +17,8 @@ class ModbusPty : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(peer.Start());
-    for (TSerialLink* link : {static_cast<TSerialLink*>(&modbus), static_cast<TSerialLink*>(&voegtlin)}) {
-      link->SetPort(peer.DevicePath());
-      link->SetWindowsReadLoopTimeoutMS(2);
-      link->SetReadoutTimeoutMS(5000);
-      TSerialEnvironment env;
-      env.LogSink = [](const QString&) {};
-      link->SetEnvironment(env);
-    }
+    MakeQuickLink(modbus, peer.DevicePath());
+    MakeQuickLink(voegtlin, peer.DevicePath());
   }
   sim::TSimEurotherm eurotherm{1};
   sim::TSimModbusPeer peer{eurotherm};
