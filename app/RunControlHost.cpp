@@ -10,6 +10,7 @@
 #include "core/base/ComponentObjectList.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/engine/MeasuringEngine.h"
+#include "core/engine/ProcessEnvironment.h"
 #include "core/engine/RunControl.h"
 #include "core/startup/Globals.h"
 
@@ -20,6 +21,9 @@ TRunControlHost::TRunControlHost(TFormMain& window, IClock* clock)
   IClock* used = clock ? clock : &SystemClock();
   TFormMain* form = &window;
   TMeasureRoutines* routines = routines_.get();
+  TProcessEnvironment process;
+  process.Host = &window;
+  RegisterProcessRoutines(*routines, process);
   auto factory = [this, form, used, routines] {
     TEngineEnvironment env;
     env.Clock = used;

@@ -9,6 +9,7 @@ pkgs=(
   libmuparser-dev fonts-liberation2
   libqcustomplot-dev libqcustomplot2.1-qt6
   clang
+  libmodbus-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

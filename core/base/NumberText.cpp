@@ -103,4 +103,8 @@ bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs
   return TryStrToFloat(text, value, fs.DecimalSeparator);
 }
 
+bool TryStrToFloatEitherSeparator(const QString& text, double& value) {
+  return TryStrToFloat(text, value, QChar('.')) || TryStrToFloat(text, value, QChar(','));
+}
+
 }  // namespace tyrne

@@ -17,5 +17,8 @@ QString FloatToStr(long double value, const TFormatSettings& fs, int precision);
 // no thousands separators). "NAN", "INF", "-INF" (any case) are read as such. False for anything else.
 bool TryStrToFloat(const QString& text, double& value, QChar decimalSeparator);
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs = FormatSettings());
+// Reads a number that an instrument wrote with "." or "," as decimal separator, whatever the program's
+// settings are (no thousands separators).
+bool TryStrToFloatEitherSeparator(const QString& text, double& value);
 
 }  // namespace tyrne

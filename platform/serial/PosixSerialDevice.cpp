@@ -196,7 +196,7 @@ bool TPosixSerialDevice::Configure(const TSerialConfig& config) {
   ::cfmakeraw(&tio);
   tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | IGNPAR | PARMRK | ISTRIP);
   tio.c_cflag &= ~kLineBits;
-  tio.c_cflag |= size | parity | stop | CLOCAL | CREAD | HUPCL;
+  tio.c_cflag |= size | parity | stop | CLOCAL | CREAD | HUPCL | (config.CtsFlowControl ? CRTSCTS : 0);
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
   speed_t code = B38400;
@@ -221,6 +221,21 @@ void TPosixSerialDevice::RaiseModemLines() {
   // DTR and RTS up while the port is open. Pseudo-terminals have no modem lines; that is no failure.
   int lines = TIOCM_DTR | TIOCM_RTS;
   ::ioctl(fd_, TIOCMBIS, &lines);
+}
+
+bool TPosixSerialDevice::SetModemLine(TModemLine line, bool on) {
+  if (fd_ < 0) return Fail("The device is not open");
+  int bits = line == TModemLine::DTR ? TIOCM_DTR : TIOCM_RTS;
+  if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) != 0) return Fail("No modem lines: " + ErrnoText());
+  return true;
+}
+
+bool TPosixSerialDevice::GetCTS(bool& on) {
+  if (fd_ < 0) return Fail("The device is not open");
+  int bits = 0;
+  if (::ioctl(fd_, TIOCMGET, &bits) != 0) return Fail("No modem lines: " + ErrnoText());
+  on = (bits & TIOCM_CTS) != 0;
+  return true;
 }
 
 bool TPosixSerialDevice::SetTimeouts(const TSerialTimeouts& timeouts) {

@@ -31,6 +31,9 @@ class TPosixSerialDevice final : public ISerialDevice {
   bool DiscardInput() override;
   void Close() override;
   QString LastError() const override { return error_; }
+  bool SetDTR(bool on) override { return SetModemLine(TModemLine::DTR, on); }
+  bool SetRTS(bool on) override { return SetModemLine(TModemLine::RTS, on); }
+  bool GetCTS(bool& on) override;
 
   // The device path opened last (after name mapping and symbolic links).
   QString DevicePath() const { return path_; }
@@ -39,6 +42,8 @@ class TPosixSerialDevice final : public ISerialDevice {
   class TQueue;
   bool Fail(const QString& why);
   void RaiseModemLines();
+  enum class TModemLine { DTR, RTS };
+  bool SetModemLine(TModemLine line, bool on);
   std::int64_t QueuedBytes();  // FIONREAD, noting newly arrived bytes; -1 on failure or hang-up
 
   const TSerialPortMap* map_;

@@ -16,6 +16,8 @@ struct TSerialConfig {
   std::int32_t Parity = 0;    // 0 none, 1 odd, 2 even, 3 mark, 4 space
   std::int32_t StopBits = 0;  // 0 one, 1 one and a half, 2 two
   int DataBits = 8;
+  // Hardware flow control of the output: writing waits while CTS is low.
+  bool CtsFlowControl = false;
 };
 
 // Read and write time-outs in milliseconds, as in the Win32 COMMTIMEOUTS record. A read ends when the
@@ -52,6 +54,12 @@ class ISerialDevice {
   virtual void Close() = 0;
   // What went wrong last, for traces and tests.
   virtual QString LastError() const = 0;
+
+  // The modem lines. A device without them (a pseudo-terminal, a closed device) answers false.
+  virtual bool SetDTR(bool on) { return false; }
+  virtual bool SetRTS(bool on) { return false; }
+  // The CTS input line into `on`.
+  virtual bool GetCTS(bool& on) { return false; }
 };
 
 // Makes a fresh, closed device for one exchange.

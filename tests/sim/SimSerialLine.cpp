@@ -73,8 +73,10 @@ class TSimSerialLine::TDevice final : public ISerialDevice {
       return -1;
     }
     std::size_t n = size;
+    if (Session().Config.CtsFlowControl && !line_.Cts) n = 0;  // held back until the write time-out
     if (line_.Faults.WriteLimit >= 0) n = std::min<std::size_t>(size, std::size_t(line_.Faults.WriteLimit));
     const QByteArray written(data, qsizetype(n));
+    if (n == 0 && size > 0) return 0;
     Session().Writes.append(written);
     if (line_.responder_) line_.Schedule(line_.responder_(written));
     return std::int64_t(n);
@@ -103,6 +105,23 @@ class TSimSerialLine::TDevice final : public ISerialDevice {
     line_.CloseSession();
   }
   QString LastError() const override { return error_; }
+  bool SetDTR(bool on) override {
+    if (!open_) return Fail("not open");
+    ++Session().DtrSets;
+    Session().Dtr = on;
+    return true;
+  }
+  bool SetRTS(bool on) override {
+    if (!open_) return Fail("not open");
+    ++Session().RtsSets;
+    Session().Rts = on;
+    return true;
+  }
+  bool GetCTS(bool& on) override {
+    if (!open_) return Fail("not open");
+    on = line_.Cts;
+    return true;
+  }
 
  private:
   bool Fail(const char* why) {

@@ -46,6 +46,8 @@ class TSimSerialLine {
     int Looks = 0;
     QList<std::size_t> ReadSizes;
     std::int64_t OpenedMs = 0, ClosedMs = -1;
+    int DtrSets = 0, RtsSets = 0;  // SetDTR / SetRTS calls
+    bool Dtr = false, Rts = false;
   };
 
   explicit TSimSerialLine(TVirtualClock& clock);
@@ -62,6 +64,8 @@ class TSimSerialLine {
   void ArriveAfterOpen(const QByteArray& bytes, std::int64_t delayMs = 0);
 
   TFaults Faults;
+  // The CTS line the far side drives. With CTS flow control configured, nothing is written while it is low.
+  bool Cts = false;
   // Virtual time one look at the input queue takes (for links that pause 0 ms between looks).
   std::int64_t LookCostMs = 0;
 

@@ -1,0 +1,75 @@
+// The oxygen and broadcast routines through real pseudo-terminals: an oxygen analyser that drives CTS and
+// a raw recorder (real time for the links; the oxygen pass also sleeps in real time, 0.3 s).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/base/Clock.h"
+#include "tests/process/ProcessFixture.h"
+#include "tests/sim/SimOxygenAnalyser.h"
+
+namespace tyrne::test {
+namespace {
+
+class PtyProcessTest : public ProcessTest {
+ protected:
+  // Routines on the real clock whose devices come from `factory`.
+  void Serve(TSerialDeviceFactory factory) {
+    env.Serial.DeviceFactory = std::move(factory);
+    env.Serial.Clock = &SystemClock();
+    f.Fakes.Routines = TMeasureRoutines();
+    RegisterProcessRoutines(f.Fakes.Routines, env);
+  }
+  void RunRealTime(TMeasurementNode* node) {
+    TEngineEnvironment e = f.Environment();
+    e.Clock = &SystemClock();
+    TMeasuringEngine engine(e);
+    engine.AddCopy(*node, *m);
+    engine.Execute();
+  }
+};
+
+TEST_F(PtyProcessTest, OxygenAnalyserOnAPseudoTerminal) {
+  sim::TSimOxygenPeer peer;
+  ASSERT_TRUE(peer.Start());
+  peer.Analyser.SetReading("1,25E-3");
+  peer.Lines.SetCts(true);
+  Serve(peer.Lines.Wrap());
+  TMeasurementNode* node = Node("OX", "OXIVAN OX " + peer.DevicePath() + " ADDR:1 EOS:0 GPIB");
+  RunRealTime(node);
+  ASSERT_EQ(1, node->DataCount());
+  EXPECT_DOUBLE_EQ(1.25e-3, node->Data()[0].Value1);
+  EXPECT_TRUE(peer.Lines.FlowControl());
+  EXPECT_TRUE(Feedback().contains("CTS ON"));
+  EXPECT_EQ(QByteArray(" OXY\r"), peer.Received());
+
+  peer.Lines.SetCts(false);  // the analyser holds the line: the query stays back
+  RunRealTime(node);
+  EXPECT_TRUE(Feedback().contains("CTS OFF"));
+  EXPECT_TRUE(std::isnan(node->Data()[1].Value1));
+  EXPECT_EQ(QByteArray(" OXY\r"), peer.Received());
+}
+
+TEST_F(PtyProcessTest, BroadcastToARecorder) {
+  sim::TSimSerialRecorder recorder;
+  ASSERT_TRUE(recorder.Start());
+  Serve(recorder.Lines.Wrap());
+  TMeasurementNode* node = Node("AU", "", "COM");
+  node->AUCOM = recorder.DevicePath();
+  node->AUCOMBinary = "2 65 66 3\n\n200 13";
+  Run({node});
+  EXPECT_TRUE(recorder.WaitForReceived(6, 5000));
+  EXPECT_EQ(QByteArray::fromHex("02414203c80d"), recorder.Received());
+  EXPECT_EQ(0, node->DataCount());
+
+  node->AUCOMBinary.clear();
+  node->AUCOMValue = 21.5;
+  node->AUCOMNumberFormat = "0.00";
+  Run({node});
+  EXPECT_TRUE(recorder.WaitForReceived(12, 5000));
+  EXPECT_EQ(QByteArray("21.50\r"), recorder.Received().mid(6));
+  EXPECT_EQ(21.5, node->Data()[0].Value1);
+}
+
+}  // namespace
+}  // namespace tyrne::test
