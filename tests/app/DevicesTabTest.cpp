@@ -364,6 +364,35 @@ TEST_F(DevicesTabTest, GuardsRestoreOnEveryPath) {
   EXPECT_FALSE(already->isEnabled());
 }
 
+TEST_F(DevicesTabTest, WindowHandsDialogsToItsDialogHost) {
+  MakeWindow();
+  IHost& window = *window_;
+  host_.QueueFile(QString("/a.tdc"));
+  host_.QueueFile(QString("/b.tdc"));
+  host_.QueueInput(QString("12"));
+  host_.QueueAnswer(IHost::TMsgResult::Yes);
+  QString file, value = "5";
+  EXPECT_TRUE(window.OpenFileDialog({"Open", "A|*.a", "a", "/x", ""}, file));
+  EXPECT_EQ(file, "/a.tdc");
+  EXPECT_TRUE(window.SaveFileDialog({"Save", "A|*.a", "a", "/x", "proposed"}, file));
+  EXPECT_EQ(file, "/b.tdc");
+  EXPECT_FALSE(window.OpenFileDialog({}, file)) << "an exhausted script cancels";
+  EXPECT_EQ(file, "/b.tdc");
+  EXPECT_TRUE(window.InputQuery("T", "P", value));
+  EXPECT_EQ(value, "12");
+  EXPECT_FALSE(window.InputQuery("T", "P", value));
+  EXPECT_EQ(value, "12") << "a cancelled input keeps the value";
+  EXPECT_EQ(window.AskWarning("Reset", "Sure?"), IHost::TMsgResult::Yes);
+  EXPECT_EQ(window.AskWarning("Reset", "Sure?"), IHost::TMsgResult::No) << "No is the default";
+  ASSERT_EQ(host_.FileDialogs.size(), 3);
+  EXPECT_EQ(host_.FileDialogs[1].options.FileName, "proposed");
+  EXPECT_TRUE(host_.FileDialogs[1].save);
+  EXPECT_EQ(host_.Inputs[0].initial, "5");
+  ASSERT_EQ(host_.Warnings.size(), 2);
+  EXPECT_EQ(host_.Warnings[0].title, "Reset");
+  EXPECT_EQ(host_.Warnings[0].text, "Sure?");
+}
+
 TEST(DialogHostTest, FileDialogFilterAndSuffix) {
   EXPECT_EQ(FileDialogNameFilters("Tyrne Device configuration|*.tdc"), QStringList{"Tyrne Device configuration (*.tdc)"});
   EXPECT_EQ(FileDialogNameFilters("Images|*.png;*.bmp|All|*.*"), (QStringList{"Images (*.png *.bmp)", "All (*.*)"}));
