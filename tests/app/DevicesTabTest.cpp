@@ -32,6 +32,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/common/TestSupport.h"
+#include "tests/devices/DeviceTreeOutline.h"
 
 namespace tyrne {
 namespace {
@@ -43,11 +44,7 @@ const QByteArray kSetup =
     "COM1\r\n"
     "\tEurotherm 2216 COM1 ADDR:1\r\n";
 
-QStringList Outline(const TDeviceTree& tree) {
-  QStringList lines;
-  for (const TDeviceTreeNode* node : tree.Nodes()) lines << QString::number(node->Level()) + ":" + node->Text();
-  return lines;
-}
+using test::Outline;
 
 const QStringList kSetupOutline{"0:COM3", "1:Prologix USB-GPIB device",
                                 "2:Multimeter K2000 COM3 ADDR:16 EOS:1 GPIB IDN?:KEITHLEY INSTRUMENTS INC.,MODEL 2000",
@@ -98,6 +95,17 @@ class DevicesTabTest : public ::testing::Test {
     tab_ = window_->DevicesTab;
   }
   QString SetupFile(const QString& name) const { return DataFolder + "/Device Setups/" + name; }
+  // The one file dialog shown so far had the settings of the configuration files.
+  void ExpectSetupDialog(bool save, const QString& title, const QString& proposed) const {
+    ASSERT_EQ(host_.FileDialogs.size(), 1);
+    const auto& dialog = host_.FileDialogs[0];
+    EXPECT_EQ(dialog.save, save);
+    EXPECT_EQ(dialog.options.Title, title);
+    EXPECT_EQ(dialog.options.Filter, "Tyrne Device configuration|*.tdc");
+    EXPECT_EQ(dialog.options.DefaultExt, "*.tdc");
+    EXPECT_EQ(dialog.options.InitialDir, DataFolder + "/Device Setups");
+    EXPECT_EQ(dialog.options.FileName, proposed);
+  }
   template <typename T>
   T* Find(const char* name) const {
     T* child = tab_->findChild<T*>(name);
@@ -182,14 +190,7 @@ TEST_F(DevicesTabTest, LoadReplacesTheTreeAndAlwaysUnvalidates) {
   window_->TreeViewDevices->collapseAll();
   Find<QPushButton>("ButtonDevicesLoad")->click();
 
-  ASSERT_EQ(host_.FileDialogs.size(), 1);
-  const auto& dialog = host_.FileDialogs[0];
-  EXPECT_FALSE(dialog.save);
-  EXPECT_EQ(dialog.options.Title, "Load Tyrne Device Configuration");
-  EXPECT_EQ(dialog.options.Filter, "Tyrne Device configuration|*.tdc");
-  EXPECT_EQ(dialog.options.DefaultExt, "*.tdc");
-  EXPECT_EQ(dialog.options.InitialDir, DataFolder + "/Device Setups");
-  EXPECT_TRUE(dialog.options.FileName.isEmpty());
+  ExpectSetupDialog(false, "Load Tyrne Device Configuration", "");
 
   EXPECT_EQ(Outline(tab_->Tree), kSetupOutline);
   EXPECT_TRUE(AllExpanded(window_->TreeViewDevices));
@@ -236,14 +237,7 @@ TEST_F(DevicesTabTest, SaveProposesTheIdentifierAndWritesTheTree) {
   MakeWindow();
   host_.QueueFile(SetupFile("copy.tdc"));
   Find<QPushButton>("ButtonDevicesSave")->click();
-  ASSERT_EQ(host_.FileDialogs.size(), 1);
-  const auto& dialog = host_.FileDialogs[0];
-  EXPECT_TRUE(dialog.save);
-  EXPECT_EQ(dialog.options.Title, "Save Tyrne Device Configuration");
-  EXPECT_EQ(dialog.options.Filter, "Tyrne Device configuration|*.tdc");
-  EXPECT_EQ(dialog.options.DefaultExt, "*.tdc");
-  EXPECT_EQ(dialog.options.InitialDir, DataFolder + "/Device Setups");
-  EXPECT_EQ(dialog.options.FileName, window_->DeviceSetupID());
+  ExpectSetupDialog(true, "Save Tyrne Device Configuration", window_->DeviceSetupID());
   EXPECT_EQ(temp_.read("data/Device Setups/copy.tdc"), kSetup);
 
   host_.QueueFile(temp_.file("no/folder/x.tdc"));

@@ -3,16 +3,13 @@
 
 #include "core/devices/DeviceSetupFile.h"
 #include "core/devices/DeviceTree.h"
+#include "tests/devices/DeviceTreeOutline.h"
 #include "tests/common/TestSupport.h"
 
 namespace tyrne {
 namespace {
 
-QStringList Outline(const TDeviceTree& tree) {
-  QStringList lines;
-  for (const TDeviceTreeNode* node : tree.Nodes()) lines << QString::number(node->Level()) + ":" + node->Text();
-  return lines;
-}
+using test::Outline;
 
 // A tree the search could have made, with the lines written by hand.
 void Fixture(TDeviceTree& tree) {

@@ -4,16 +4,12 @@
 
 #include "core/devices/DeviceFromTreeNode.h"
 #include "core/devices/DeviceTree.h"
+#include "tests/devices/DeviceTreeOutline.h"
 
 namespace tyrne {
 namespace {
 
-// An outline: one "level:text" per item in index order.
-QStringList Outline(const TDeviceTree& tree) {
-  QStringList lines;
-  for (const TDeviceTreeNode* node : tree.Nodes()) lines << QString::number(node->Level()) + ":" + node->Text();
-  return lines;
-}
+using test::Outline;
 
 // A tree from "level:text" lines, each level at most one deeper than the line before.
 void Build(TDeviceTree& tree, const QStringList& outline) {

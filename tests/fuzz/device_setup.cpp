@@ -5,6 +5,7 @@
 
 #include "core/devices/DeviceSetupFile.h"
 #include "core/devices/DeviceTree.h"
+#include "tests/devices/DeviceTreeOutline.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -13,12 +14,6 @@ constexpr size_t kMaxInput = 256 * 1024;
 
 void Check(bool condition) {
   if (!condition) std::abort();
-}
-
-QStringList Outline(const tyrne::TDeviceTree& tree) {
-  QStringList lines;
-  for (const tyrne::TDeviceTreeNode* node : tree.Nodes()) lines << QString::number(node->Level()) + ":" + node->Text();
-  return lines;
 }
 
 }  // namespace
@@ -32,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tyrne::ReadDeviceSetupText(text, tree);
   } catch (const tyrne::EDeviceSetupError& e) {
     Check(e.Line() >= 2 && !e.Message().isEmpty());
-    Check(Outline(tree) == QStringList{"0:kept"});
+    Check(tyrne::test::Outline(tree) == QStringList{"0:kept"});
     return 0;
   }
   Check(tree.Count() == int(tree.Nodes().size()));
@@ -45,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!text.isValidUtf16()) return 0;
   tyrne::TDeviceTree again;
   tyrne::ReadDeviceSetupText(tyrne::DecodeText(tyrne::DeviceSetupBytes(tree)), again);
-  Check(Outline(again) == Outline(tree));
+  Check(tyrne::test::Outline(again) == tyrne::test::Outline(tree));
   Check(again.SetupID() == tree.SetupID());
   tree.ListDevices(QString());
   tree.ListDevices(QStringLiteral("GPIBFree"));
