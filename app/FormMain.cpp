@@ -217,6 +217,8 @@ void TFormMain::SetClock(IClock& clock) {
 
 QString TFormMain::DeviceTreeText() const { return DevicesTab->DeviceTreeText(); }
 
+QStringList TFormMain::ListDevices(const QString& filter) const { return DevicesTab->Tree.ListDevices(filter); }
+
 void TFormMain::UpdateDeviceSetupID() { DevicesTab->UpdateDeviceSetupID(); }
 
 void TFormMain::ButtonResetDataLocationClick() {

@@ -72,6 +72,8 @@ class TFormMain : public QMainWindow, public IHost {
 
   // The texts of all device tree items in tree order, joined without separator.
   QString DeviceTreeText() const;
+  // The device tree lines of a role, in tree order (match rules at TDeviceTree::ListDevices).
+  QStringList ListDevices(const QString& filter) const;
   // Recomputes the device set-up identifier of the tree into LabelDeviceSetupID and LabelRequiredDeviceID.
   void UpdateDeviceSetupID();
 

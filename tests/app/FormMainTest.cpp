@@ -113,6 +113,7 @@ TEST_F(FormMainTest, DeviceTreeTextJoinsItemsInTreeOrder) {
   tree.AddTreeNode(a, "GPIB 22 HP");
   tree.AddTreeNode(nullptr, "LAN 10.0.0.2");
   EXPECT_EQ(window_->DeviceTreeText(), "COM3 PrologixGPIB 16 KeithleyGPIB 22 HPLAN 10.0.0.2");
+  EXPECT_EQ(window_->ListDevices("gpib"), (QStringList{"GPIB 16 Keithley", "GPIB 22 HP"}));
   window_->UpdateDeviceSetupID();
   EXPECT_EQ(window_->DeviceSetupID(), DeviceSetupIDText(window_->DeviceTreeText()));
   EXPECT_EQ(window_->LabelRequiredDeviceID->text(), window_->DeviceSetupID());
