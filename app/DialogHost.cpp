@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace tyrne {
@@ -39,6 +40,47 @@ bool ChooseFolderDialog(QWidget* parent, const QString& caption, QString& folder
   return true;
 }
 
+QStringList FileDialogNameFilters(const QString& filter) {
+  QStringList filters;
+  const QStringList parts = filter.split(u'|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+    filters << parts[i] + " (" + patterns.join(u' ') + ")";
+  }
+  return filters;
+}
+
+QString FileDialogDefaultSuffix(const QString& defaultExt) {
+  QString suffix = defaultExt;
+  while (suffix.startsWith(u'*') || suffix.startsWith(u'.')) suffix.remove(0, 1);
+  return suffix;
+}
+
+bool ChooseFileDialog(QWidget* parent, const IHost::TFileDialogOptions& options, bool save, QString& fileName) {
+  QFileDialog dialog(parent, options.Title, options.InitialDir);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(FileDialogNameFilters(options.Filter));
+  dialog.setDefaultSuffix(FileDialogDefaultSuffix(options.DefaultExt));
+  if (!options.FileName.isEmpty()) dialog.selectFile(options.FileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().constFirst();
+  return true;
+}
+
+bool InputQueryBox(QWidget* parent, const QString& title, const QString& prompt, QString& value) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, value, &ok);
+  if (ok) value = text;
+  return ok;
+}
+
+IHost::TMsgResult AskWarningBox(QWidget* parent, const QString& title, const QString& text) {
+  using B = QMessageBox::StandardButton;
+  return QMessageBox::warning(parent, title, text, B::Yes | B::No, B::No) == B::Yes ? IHost::TMsgResult::Yes
+                                                                                   : IHost::TMsgResult::No;
+}
+
 void TDialogHost::ShowMessage(const QString& text) { ShowMessageBox(nullptr, text); }
 
 IHost::TMsgResult TDialogHost::AskQuestion(const QString& text, TMsgButtons buttons) {
@@ -47,6 +89,22 @@ IHost::TMsgResult TDialogHost::AskQuestion(const QString& text, TMsgButtons butt
 
 bool TDialogHost::SelectFolder(const QString& caption, QString& folder) {
   return ChooseFolderDialog(nullptr, caption, folder);
+}
+
+bool TDialogHost::OpenFileDialog(const TFileDialogOptions& options, QString& fileName) {
+  return ChooseFileDialog(nullptr, options, false, fileName);
+}
+
+bool TDialogHost::SaveFileDialog(const TFileDialogOptions& options, QString& fileName) {
+  return ChooseFileDialog(nullptr, options, true, fileName);
+}
+
+bool TDialogHost::InputQuery(const QString& title, const QString& prompt, QString& value) {
+  return InputQueryBox(nullptr, title, prompt, value);
+}
+
+IHost::TMsgResult TDialogHost::AskWarning(const QString& title, const QString& text) {
+  return AskWarningBox(nullptr, title, text);
 }
 
 }  // namespace tyrne

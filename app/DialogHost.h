@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes, questions and the folder dialog with Qt; and a host for the start sequence, which runs
+// Message boxes, questions, file, folder and input dialogs with Qt; and a host for the start sequence, which runs
 // before the main window exists (it has no status bar, log or timer yet).
 #include "core/base/Host.h"
 
@@ -11,6 +11,15 @@ void ShowMessageBox(QWidget* parent, const QString& text);
 IHost::TMsgResult AskQuestionBox(QWidget* parent, const QString& text, IHost::TMsgButtons buttons);
 // The folder dialog opened on `folder`; false when cancelled.
 bool ChooseFolderDialog(QWidget* parent, const QString& caption, QString& folder);
+// The open or save dialog with the options; the save dialog asks before overwriting. False when cancelled.
+bool ChooseFileDialog(QWidget* parent, const IHost::TFileDialogOptions& options, bool save, QString& fileName);
+bool InputQueryBox(QWidget* parent, const QString& title, const QString& prompt, QString& value);
+IHost::TMsgResult AskWarningBox(QWidget* parent, const QString& title, const QString& text);
+
+// The Qt name filters of a filter "Description|*.a;*.b|Other|*.c": "Description (*.a *.b)", "Other (*.c)".
+QStringList FileDialogNameFilters(const QString& filter);
+// The suffix for a default extension "*.tdc", ".tdc" or "tdc": "tdc".
+QString FileDialogDefaultSuffix(const QString& defaultExt);
 
 class TDialogHost : public IHost {
  public:
@@ -25,6 +34,10 @@ class TDialogHost : public IHost {
   bool DevicesValidated() const override { return false; }
   void SetTimerEnabled(bool) override {}
   bool TimerEnabled() const override { return false; }
+  bool OpenFileDialog(const TFileDialogOptions& options, QString& fileName) override;
+  bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName) override;
+  bool InputQuery(const QString& title, const QString& prompt, QString& value) override;
+  TMsgResult AskWarning(const QString& title, const QString& text) override;
 };
 
 }  // namespace tyrne

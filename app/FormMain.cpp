@@ -15,18 +15,17 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/DevicesTab.h"
 #include "app/DialogHost.h"
 #include "core/base/Clock.h"
 #include "core/base/Common.h"
 #include "core/base/ComponentObjectList.h"
 #include "core/base/Logging.h"
 #include "core/expr/BcParser.h"
-#include "core/startup/DeviceSetupID.h"
 #include "core/startup/EngineShutdown.h"
 #include "core/startup/Globals.h"
 #include "core/startup/Startup.h"
@@ -82,20 +81,13 @@ void TFormMain::BuildControls() {
   PageControlMain = new QTabWidget;
   setCentralWidget(PageControlMain);
 
-  QVBoxLayout* devices = AddPage(PageControlMain, "Devices");
-  TreeViewDevices = new QTreeWidget;
-  TreeViewDevices->setHeaderHidden(true);
-  devices->addWidget(TreeViewDevices, 1);
-  CheckBoxDevicesValidated = new QCheckBox("Devices validated");
-  devices->addWidget(CheckBoxDevicesValidated);
-  auto* idRow = new QHBoxLayout;
-  idRow->addWidget(new QLabel("Device setup ID:"));
-  LabelDeviceSetupID = new QLabel("Undefined");
-  LabelDeviceSetupID->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  idRow->addWidget(LabelDeviceSetupID, 1);
-  devices->addLayout(idRow);
-  MemoDevices = NewMemo(QString(), true);
-  devices->addWidget(MemoDevices, 1);
+  DevicesTab = new TDevicesTab(*this);
+  DevicesTab->SetClock(*clock_);
+  PageControlMain->addTab(DevicesTab, "Devices");
+  TreeViewDevices = DevicesTab->TreeViewDevices;
+  CheckBoxDevicesValidated = DevicesTab->CheckBoxDevicesValidated;
+  MemoDevices = DevicesTab->MemoDevices;
+  LabelDeviceSetupID = DevicesTab->LabelDeviceSetupID;
 
   QVBoxLayout* measurements = AddPage(PageControlMain, "Measurements");
   PageControlMeasurementDetails = new QTabWidget;
@@ -103,6 +95,7 @@ void TFormMain::BuildControls() {
   QVBoxLayout* settings = AddPage(PageControlMeasurementDetails, "Measurement settings", &TabSheetM1);
   auto* required = new QFormLayout;
   LabelRequiredDeviceID = new QLabel("Undefined");
+  DevicesTab->LabelRequiredDeviceID = LabelRequiredDeviceID;
   required->addRow("Required device setup", LabelRequiredDeviceID);
   settings->addLayout(required);
   settings->addStretch(1);
@@ -179,11 +172,7 @@ void TFormMain::FormCreate() {
   PageControlMeasurementDetails->setTabVisible(PageControlMeasurementDetails->indexOf(TabSheetMeasurementData),
                                                false);
 
-  TreeViewDevices->expandAll();
-  CheckBoxDevicesValidated->setChecked(false);
-  MemoDevices->appendPlainText(
-      "Note that any loaded setup (including default.tdc) requires validation before the devices can be used.");
-  UpdateDeviceSetupID();
+  DevicesTab->LoadStartupSetup(TDevicesTab::DeviceSetupsFolder() + "/default.tdc");
 
   setWindowTitle("Tyrne 2");
   LabelFileVersion->setText(FileVersionText(QCoreApplication::applicationFilePath()));
@@ -224,17 +213,16 @@ void TFormMain::FormCreate() {
   Timer1->start();
 }
 
-QString TFormMain::DeviceTreeText() const {
-  QString text;
-  for (QTreeWidgetItemIterator it(TreeViewDevices); *it; ++it) text += (*it)->text(0);
-  return text;
+void TFormMain::SetClock(IClock& clock) {
+  clock_ = &clock;
+  DevicesTab->SetClock(clock);
 }
 
-void TFormMain::UpdateDeviceSetupID() {
-  const QString id = DeviceSetupIDText(DeviceTreeText());
-  LabelDeviceSetupID->setText(id);
-  LabelRequiredDeviceID->setText(id);
-}
+QString TFormMain::DeviceTreeText() const { return DevicesTab->DeviceTreeText(); }
+
+QStringList TFormMain::ListDevices(const QString& filter) const { return DevicesTab->Tree.ListDevices(filter); }
+
+void TFormMain::UpdateDeviceSetupID() { DevicesTab->UpdateDeviceSetupID(); }
 
 void TFormMain::ButtonResetDataLocationClick() {
   if (TStartup(*this, *clock_).ResetDataLocation())
@@ -337,6 +325,22 @@ IHost::TMsgResult TFormMain::AskQuestion(const QString& text, TMsgButtons button
 
 bool TFormMain::SelectFolder(const QString& caption, QString& folder) {
   return dialogs_ ? dialogs_->SelectFolder(caption, folder) : ChooseFolderDialog(this, caption, folder);
+}
+
+bool TFormMain::OpenFileDialog(const TFileDialogOptions& options, QString& fileName) {
+  return dialogs_ ? dialogs_->OpenFileDialog(options, fileName) : ChooseFileDialog(this, options, false, fileName);
+}
+
+bool TFormMain::SaveFileDialog(const TFileDialogOptions& options, QString& fileName) {
+  return dialogs_ ? dialogs_->SaveFileDialog(options, fileName) : ChooseFileDialog(this, options, true, fileName);
+}
+
+bool TFormMain::InputQuery(const QString& title, const QString& prompt, QString& value) {
+  return dialogs_ ? dialogs_->InputQuery(title, prompt, value) : InputQueryBox(this, title, prompt, value);
+}
+
+IHost::TMsgResult TFormMain::AskWarning(const QString& title, const QString& text) {
+  return dialogs_ ? dialogs_->AskWarning(title, text) : AskWarningBox(this, title, text);
 }
 
 QString TFormMain::DeviceSetupID() const { return LabelDeviceSetupID->text(); }

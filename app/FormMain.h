@@ -15,7 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-class QTreeWidget;
+class QTreeView;
 class QWidget;
 
 namespace tyrne {
@@ -23,6 +23,7 @@ namespace tyrne {
 class IClock;
 class TComponent;
 class TComponentObjectList;
+class TDevicesTab;
 
 class TFormMain : public QMainWindow, public IHost {
   Q_OBJECT
@@ -46,7 +47,8 @@ class TFormMain : public QMainWindow, public IHost {
   QTabWidget* PageControlMeasurementDetails = nullptr;
   QWidget* TabSheetM1 = nullptr;
   QWidget* TabSheetMeasurementData = nullptr;
-  QTreeWidget* TreeViewDevices = nullptr;
+  TDevicesTab* DevicesTab = nullptr;  // the "Devices" page; the four below are its controls
+  QTreeView* TreeViewDevices = nullptr;
   QCheckBox* CheckBoxDevicesValidated = nullptr;
   QPlainTextEdit* MemoDevices = nullptr;
   QPlainTextEdit* MemoFunctions = nullptr;
@@ -66,10 +68,12 @@ class TFormMain : public QMainWindow, public IHost {
   std::function<void()> OnUpdateTreeViewGraphs;
 
   // The clock of the close wait (tests give a virtual one).
-  void SetClock(IClock& clock) { clock_ = &clock; }
+  void SetClock(IClock& clock);
 
   // The texts of all device tree items in tree order, joined without separator.
   QString DeviceTreeText() const;
+  // The device tree lines of a role, in tree order (match rules at TDeviceTree::ListDevices).
+  QStringList ListDevices(const QString& filter) const;
   // Recomputes the device set-up identifier of the tree into LabelDeviceSetupID and LabelRequiredDeviceID.
   void UpdateDeviceSetupID();
 
@@ -92,8 +96,12 @@ class TFormMain : public QMainWindow, public IHost {
   bool DevicesValidated() const override;
   void SetTimerEnabled(bool enabled) override;
   bool TimerEnabled() const override;
+  bool OpenFileDialog(const TFileDialogOptions& options, QString& fileName) override;
+  bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName) override;
+  bool InputQuery(const QString& title, const QString& prompt, QString& value) override;
+  TMsgResult AskWarning(const QString& title, const QString& text) override;
 
-  // The host that message boxes and folder dialogs go to; the window itself by default (tests give a fake).
+  // The host that message boxes, questions and dialogs go to; the window itself by default (tests give a fake).
   void SetDialogHost(IHost* host) { dialogs_ = host; }
 
  protected:

@@ -20,8 +20,9 @@ bool StartsWith(QByteArrayView bytes, const char* mark, qsizetype n) {
   return bytes.size() >= n && std::equal(mark, mark + n, bytes.data());
 }
 
+// The mark is already gone: a further U+FEFF is text and stays.
 QString DecodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
-  QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+  QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
   return decoder.decode(bytes);
 }
 
@@ -32,7 +33,7 @@ QString DecodeText(QByteArrayView bytes, TTextEncoding* detected) {
   QString text;
   if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
     found = TTextEncoding::Utf8;
-    text = QString::fromUtf8(bytes.sliced(3));
+    text = DecodeWith(QStringConverter::Utf8, bytes.sliced(3));
   } else if (StartsWith(bytes, "\xFF\xFE", 2)) {
     found = TTextEncoding::Utf16LE;
     text = DecodeWith(QStringConverter::Utf16LE, bytes.sliced(2));

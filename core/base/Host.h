@@ -10,6 +10,16 @@ class IHost {
  public:
   enum class TMsgButtons { Ok, YesNo, OkCancel };
   enum class TMsgResult { Ok, Cancel, Yes, No };
+  // The settings of a file dialog. Filter: pairs of description and patterns joined by "|"
+  // ("Tyrne Device configuration|*.tdc"); DefaultExt: the extension a typed name without one gets ("*.tdc"
+  // or "tdc"); FileName: the proposed name.
+  struct TFileDialogOptions {
+    QString Title;
+    QString Filter;
+    QString DefaultExt;
+    QString InitialDir;
+    QString FileName;
+  };
 
   virtual ~IHost() = default;
   virtual void SetStatusText(const QString& text) = 0;    // status bar panel 0
@@ -24,6 +34,15 @@ class IHost {
   virtual bool DevicesValidated() const = 0;
   virtual void SetTimerEnabled(bool enabled) = 0;  // the main window's 100 ms timer
   virtual bool TimerEnabled() const = 0;
+
+  // Dialogs of the main window's editors. A host without them cancels (the defaults below).
+  // The chosen file goes into fileName; false when cancelled. The save dialog asks before overwriting.
+  virtual bool OpenFileDialog(const TFileDialogOptions& options, QString& fileName) { return false; }
+  virtual bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName) { return false; }
+  // A text input box showing `value` at first; false when cancelled (value then stays as it was).
+  virtual bool InputQuery(const QString& title, const QString& prompt, QString& value) { return false; }
+  // A titled warning with Yes and No, No the default (before resets and device changes).
+  virtual TMsgResult AskWarning(const QString& title, const QString& text) { return TMsgResult::No; }
 };
 
 }  // namespace tyrne

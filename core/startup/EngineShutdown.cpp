@@ -9,11 +9,13 @@ namespace tyrne {
 namespace {
 constexpr std::int64_t kPollMs = 100;
 constexpr std::int64_t kJoinMs = 2000;  // a finished pass still returns from its thread function
+
+bool PassRuns() { return ActiveEngine != nullptr && !ActiveEngine->Finished(); }
 }  // namespace
 
 bool WaitForActiveEngine(IClock& clock, const std::function<void()>& processEvents, std::int64_t limitMs) {
   const std::int64_t start = clock.TickMs();
-  while (ActiveEngine != nullptr && !ActiveEngine->Finished()) {
+  while (PassRuns()) {
     ActiveEngine->Terminate();
     if (clock.TickMs() - start >= limitMs) {
       LogMainForm().Send("The measuring thread did not finish within " + QString::number(limitMs / 1000) +
@@ -24,6 +26,13 @@ bool WaitForActiveEngine(IClock& clock, const std::function<void()>& processEven
     if (processEvents) processEvents();
   }
   return true;
+}
+
+void WaitForPassEnd(IClock& clock, const std::function<void()>& processEvents) {
+  while (PassRuns()) {
+    clock.Sleep(kPollMs);
+    if (processEvents) processEvents();
+  }
 }
 
 bool FreeActiveEngine() {

@@ -13,12 +13,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 
+#include "app/DevicesTab.h"
 #include "app/FormMain.h"
 #include "core/base/Clock.h"
 #include "core/base/ComponentObjectList.h"
@@ -109,11 +110,13 @@ TEST_F(FormMainTest, MeasurementsListIsOwnedThroughTheWindowComponent) {
 }
 
 TEST_F(FormMainTest, DeviceTreeTextJoinsItemsInTreeOrder) {
-  auto* a = new QTreeWidgetItem(window_->TreeViewDevices, QStringList{"COM3 Prologix"});
-  new QTreeWidgetItem(a, QStringList{"GPIB 16 Keithley"});
-  new QTreeWidgetItem(a, QStringList{"GPIB 22 HP"});
-  new QTreeWidgetItem(window_->TreeViewDevices, QStringList{"LAN 10.0.0.2"});
+  TDeviceTree& tree = window_->DevicesTab->Tree;
+  TDeviceTreeNode* a = tree.AddTreeNode(nullptr, "COM3 Prologix");
+  tree.AddTreeNode(a, "GPIB 16 Keithley");
+  tree.AddTreeNode(a, "GPIB 22 HP");
+  tree.AddTreeNode(nullptr, "LAN 10.0.0.2");
   EXPECT_EQ(window_->DeviceTreeText(), "COM3 PrologixGPIB 16 KeithleyGPIB 22 HPLAN 10.0.0.2");
+  EXPECT_EQ(window_->ListDevices("gpib"), (QStringList{"GPIB 16 Keithley", "GPIB 22 HP"}));
   window_->UpdateDeviceSetupID();
   EXPECT_EQ(window_->DeviceSetupID(), DeviceSetupIDText(window_->DeviceTreeText()));
   EXPECT_EQ(window_->LabelRequiredDeviceID->text(), window_->DeviceSetupID());
@@ -227,9 +230,10 @@ TEST_F(FormMainTest, PageChangeHooks) {
   int defaults = 0, graphs = 0;
   window_->OnUpdateDefaults = [&] { ++defaults; };
   window_->OnUpdateTreeViewGraphs = [&] { ++graphs; };
-  auto* root = new QTreeWidgetItem(window_->TreeViewDevices, QStringList{"COM3"});
-  new QTreeWidgetItem(root, QStringList{"GPIB 1"});
-  root->setExpanded(false);
+  TDeviceTree& tree = window_->DevicesTab->Tree;
+  tree.AddTreeNode(tree.AddTreeNode(nullptr, "COM3"), "GPIB 1");
+  const QModelIndex root = window_->TreeViewDevices->model()->index(0, 0);
+  window_->TreeViewDevices->collapseAll();
   window_->PageControlGraph->show();
 
   window_->PageControlMain->setCurrentIndex(TabIndex("Defaults"));
@@ -240,7 +244,7 @@ TEST_F(FormMainTest, PageChangeHooks) {
   window_->PageControlMain->setCurrentIndex(TabIndex("Run info"));
   EXPECT_EQ(defaults + graphs, 2) << "other pages do nothing";
   window_->PageControlMain->setCurrentIndex(TabIndex("Devices"));
-  EXPECT_TRUE(root->isExpanded());
+  EXPECT_TRUE(window_->TreeViewDevices->isExpanded(root));
 }
 
 TEST_F(FormMainTest, TimerTickRunsTheHookAndSwallowsItsErrors) {

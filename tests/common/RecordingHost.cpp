@@ -2,6 +2,17 @@
 
 namespace tyrne::test {
 
+namespace {
+// The next scripted answer into `value`; false when it cancels or the script is exhausted.
+bool Take(QList<std::optional<QString>>& script, QString& value) {
+  if (script.isEmpty()) return false;
+  const std::optional<QString> answer = script.takeFirst();
+  if (!answer) return false;
+  value = *answer;
+  return true;
+}
+}  // namespace
+
 void TRecordingHost::SetStatusText(const QString& text) { StatusTexts.append(text); }
 
 void TRecordingHost::AddLogLine(const QString& line) { LogLines.append(line); }
@@ -22,11 +33,30 @@ IHost::TMsgResult TRecordingHost::AskQuestion(const QString& text, TMsgButtons b
 
 bool TRecordingHost::SelectFolder(const QString& caption, QString& folder) {
   FolderPrompts.append({caption, folder});
-  if (folderAnswers_.isEmpty()) return false;
-  const std::optional<QString> answer = folderAnswers_.takeFirst();
-  if (!answer) return false;
-  folder = *answer;
-  return true;
+  return Take(folderAnswers_, folder);
+}
+
+bool TRecordingHost::FileDialog(bool save, const TFileDialogOptions& options, QString& fileName) {
+  FileDialogs.append({save, options});
+  return Take(fileAnswers_, fileName);
+}
+
+bool TRecordingHost::OpenFileDialog(const TFileDialogOptions& options, QString& fileName) {
+  return FileDialog(false, options, fileName);
+}
+
+bool TRecordingHost::SaveFileDialog(const TFileDialogOptions& options, QString& fileName) {
+  return FileDialog(true, options, fileName);
+}
+
+bool TRecordingHost::InputQuery(const QString& title, const QString& prompt, QString& value) {
+  Inputs.append({title, prompt, value});
+  return Take(inputAnswers_, value);
+}
+
+IHost::TMsgResult TRecordingHost::AskWarning(const QString& title, const QString& text) {
+  Warnings.append({title, text});
+  return answers_.isEmpty() ? TMsgResult::No : answers_.takeFirst();
 }
 
 void TRecordingHost::SetTimerEnabled(bool enabled) {

@@ -19,11 +19,28 @@ class TRecordingHost : public IHost {
     QString text;
     TMsgButtons buttons;
   };
+  struct TFileDialog {
+    bool save;
+    TFileDialogOptions options;
+  };
+  struct TInput {
+    QString title;
+    QString prompt;
+    QString initial;
+  };
+  struct TWarning {
+    QString title;
+    QString text;
+  };
 
   // Scripted answers, used in order. A folder answer of std::nullopt cancels the dialog; when the script is
   // exhausted, folder dialogs are cancelled and questions get DefaultAnswer.
   void QueueFolder(std::optional<QString> answer) { folderAnswers_.append(answer); }
   void QueueAnswer(TMsgResult answer) { answers_.append(answer); }
+  // File and input answers: std::nullopt cancels; an exhausted script cancels. Warnings take the question
+  // answers (an exhausted script gives No, the box's default).
+  void QueueFile(std::optional<QString> answer) { fileAnswers_.append(answer); }
+  void QueueInput(std::optional<QString> answer) { inputAnswers_.append(answer); }
   TMsgResult DefaultAnswer = TMsgResult::Cancel;
 
   // What the core did, in order.
@@ -34,6 +51,9 @@ class TRecordingHost : public IHost {
   QStringList Messages;
   QList<TQuestion> Questions;
   QList<TFolderPrompt> FolderPrompts;
+  QList<TFileDialog> FileDialogs;
+  QList<TInput> Inputs;
+  QList<TWarning> Warnings;
 
   // What the core reads.
   QString SetupID = "0";
@@ -52,10 +72,17 @@ class TRecordingHost : public IHost {
   bool DevicesValidated() const override { return Validated; }
   void SetTimerEnabled(bool enabled) override;
   bool TimerEnabled() const override { return Timer; }
+  bool OpenFileDialog(const TFileDialogOptions& options, QString& fileName) override;
+  bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName) override;
+  bool InputQuery(const QString& title, const QString& prompt, QString& value) override;
+  TMsgResult AskWarning(const QString& title, const QString& text) override;
 
  private:
   QList<std::optional<QString>> folderAnswers_;
   QList<TMsgResult> answers_;
+  QList<std::optional<QString>> fileAnswers_;
+  QList<std::optional<QString>> inputAnswers_;
+  bool FileDialog(bool save, const TFileDialogOptions& options, QString& fileName);
 };
 
 }  // namespace tyrne::test

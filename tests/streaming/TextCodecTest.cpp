@@ -60,6 +60,13 @@ TEST(TextFile, WritesAndDetectsEachEncoding) {
   }
 }
 
+// Only the first mark selects the encoding; a U+FEFF after it is text (a device line may start with one).
+TEST(TextFile, OnlyTheFirstMarkIsDropped) {
+  const QString text = QString(QChar(0xFEFF)) + "A";
+  for (const TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE})
+    EXPECT_EQ(DecodeText(EncodeText(text, encoding)), text) << int(encoding);
+}
+
 TEST(TextFile, ShortOrMarklessBytesAreWindows1252) {
   EXPECT_EQ(DecodeText(QByteArray("\xEF\xBB")), QString::fromUtf8("\u00ef\u00bb"));
   EXPECT_EQ(DecodeText(QByteArray("\xFF")), QString::fromUtf8("\u00ff"));

@@ -1,0 +1,32 @@
+#pragma once
+// Keeps the measuring thread off the instrument buses and the MFIA driver while the window uses them
+// (device search and validation, resets, point deletion, the instrument tools): the run-control timer off
+// so no new pass starts, the given controls disabled, and a wait for the pass that may still run.
+// Timer and controls are restored to the state found, on every path.
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace tyrne {
+
+class IClock;
+class IHost;
+
+class TBusGuard {
+ public:
+  TBusGuard(IHost& host, IClock& clock, const QList<QWidget*>& controls);
+  ~TBusGuard();
+  TBusGuard(const TBusGuard&) = delete;
+  TBusGuard& operator=(const TBusGuard&) = delete;
+
+  // Waits until no pass runs, keeping the window live. The pass is not asked to stop: it ends on its own.
+  void WaitForIdle();
+
+ private:
+  IHost& host_;
+  IClock& clock_;
+  bool timerWasOn_;
+  QList<QPointer<QWidget>> disabled_;  // the controls this guard disabled
+};
+
+}  // namespace tyrne

@@ -1,0 +1,241 @@
+#include "app/DevicesTab.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/BusGuard.h"
+#include "app/DeviceTreeItemModel.h"
+#include "core/base/Clock.h"
+#include "core/base/TextUtil.h"
+#include "core/devices/DeviceSetupFile.h"
+#include "core/startup/Globals.h"
+
+namespace tyrne {
+namespace {
+
+constexpr int kLastGpibAddress = 30;
+
+const char* const kValidationNote =
+    "Note that any loaded setup (including default.tdc) requires validation before the devices can be used.";
+const char* const kFakeValidateWarning =
+    "This button marks any instrument configuration as validated, even if such instruments are not present. "
+    "Do not use this button!";
+
+QPushButton* NewButton(const char* name, const char* caption) {
+  auto* button = new QPushButton(caption);
+  button->setObjectName(name);
+  return button;
+}
+
+QLabel* NewLabel(const char* name, const char* text) {
+  auto* label = new QLabel(text);
+  label->setObjectName(name);
+  return label;
+}
+
+}  // namespace
+
+TDevicesTab::TDevicesTab(IHost& host, QWidget* parent) : QWidget(parent), host_(host), clock_(&SystemClock()) {
+  setObjectName("TabSheetDevices");
+  model_ = new TDeviceTreeItemModel(Tree, this);
+  BuildControls();
+  connect(ButtonDevicesSave, &QPushButton::clicked, this, &TDevicesTab::ButtonDevicesSaveClick);
+  connect(ButtonDevicesLoad, &QPushButton::clicked, this, &TDevicesTab::ButtonDevicesLoadClick);
+  connect(ButtonDevicesSearch, &QPushButton::clicked, this, &TDevicesTab::ButtonDevicesSearchClick);
+  connect(ButtonDevicesValidate, &QPushButton::clicked, this, &TDevicesTab::ButtonDevicesValidateClick);
+  connect(ButtonFakeValidate, &QPushButton::clicked, this, &TDevicesTab::ButtonFakeValidateClick);
+  connect(TreeViewDevices->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TDevicesTab::TreeViewDevicesChange);
+  TreeViewDevices->installEventFilter(this);
+  UpdateDeviceSetupID();
+}
+
+// The view goes before the tree it shows.
+TDevicesTab::~TDevicesTab() {
+  delete TreeViewDevices;
+  delete model_;
+}
+
+void TDevicesTab::BuildControls() {
+  auto* columns = new QHBoxLayout(this);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(new QLabel("Devices configuration"));
+  TreeViewDevices = new QTreeView;
+  TreeViewDevices->setObjectName("TreeViewDevices");
+  TreeViewDevices->setHeaderHidden(true);
+  TreeViewDevices->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TreeViewDevices->setModel(model_);
+  // Long identity answers scroll instead of being cut short.
+  TreeViewDevices->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  TreeViewDevices->header()->setStretchLastSection(false);
+  left->addWidget(TreeViewDevices, 1);
+  columns->addLayout(left, 1);
+
+  auto* right = new QVBoxLayout;
+  auto* buttons = new QGridLayout;
+  ButtonDevicesSave = NewButton("ButtonDevicesSave", "Save");
+  ButtonDevicesLoad = NewButton("ButtonDevicesLoad", "Load");
+  ButtonDevicesSearch = NewButton("ButtonDevicesSearch", "Search");
+  ButtonDevicesValidate = NewButton("ButtonDevicesValidate", "Validate");
+  ButtonFakeValidate = NewButton("ButtonFakeValidate", "Fake validate");
+  buttons->addWidget(ButtonDevicesSave, 0, 0);
+  buttons->addWidget(ButtonDevicesLoad, 0, 1);
+  buttons->addWidget(ButtonDevicesSearch, 1, 0);
+  buttons->addWidget(ButtonDevicesValidate, 1, 1);
+  buttons->addWidget(ButtonFakeValidate, 1, 2);
+  right->addLayout(buttons);
+
+  CheckBoxDevicesValidated = new QCheckBox("Devices are validated");
+  CheckBoxDevicesValidated->setObjectName("CheckBoxDevicesValidated");
+  CheckBoxDevicesValidated->setLayoutDirection(Qt::RightToLeft);  // caption on the left
+  CheckBoxDevicesValidated->setEnabled(false);
+  auto* validatedRow = new QHBoxLayout;
+  validatedRow->addWidget(CheckBoxDevicesValidated);
+  validatedRow->addStretch(1);
+  right->addLayout(validatedRow);
+
+  auto* idRow = new QHBoxLayout;
+  idRow->addWidget(new QLabel("Device setup ID:"));
+  LabelDeviceSetupID = NewLabel("LabelDeviceSetupID", "Undefined");
+  LabelDeviceSetupID->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  idRow->addWidget(LabelDeviceSetupID, 1);
+  right->addLayout(idRow);
+
+  auto* info = new QGroupBox("Info on selected device");
+  auto* infoForm = new QFormLayout(info);
+  LabelDevicePort = NewLabel("LabelDevicePort", "Unknown");
+  LabelDeviceAddress = NewLabel("LabelDeviceAddress", "Unknown");
+  LabelDeviceType = NewLabel("LabelDeviceType", "Unknown");
+  LabelDeviceID = NewLabel("LabelDeviceID", "Unknown");
+  LabelDeviceTerminator = NewLabel("LabelDeviceTerminator", "Unknown");
+  infoForm->addRow("Port:", LabelDevicePort);
+  infoForm->addRow("Address:", LabelDeviceAddress);
+  infoForm->addRow("Type:", LabelDeviceType);
+  infoForm->addRow("ID:", LabelDeviceID);
+  infoForm->addRow("Terminator:", LabelDeviceTerminator);
+  right->addWidget(info);
+
+  right->addWidget(new QLabel("Log"));
+  MemoDevices = new QPlainTextEdit;
+  MemoDevices->setObjectName("MemoDevices");
+  MemoDevices->setReadOnly(true);
+  right->addWidget(MemoDevices, 1);
+  columns->addLayout(right, 1);
+}
+
+QString TDevicesTab::DeviceSetupsFolder() { return DataFolder + "/Device Setups"; }
+
+void TDevicesTab::UpdateDeviceSetupID() {
+  const QString id = Tree.SetupID();
+  LabelDeviceSetupID->setText(id);
+  if (LabelRequiredDeviceID) LabelRequiredDeviceID->setText(id);
+}
+
+void TDevicesTab::AddLogLine(const QString& line) { MemoDevices->appendPlainText(line); }
+
+void TDevicesTab::LoadStartupSetup(const QString& fileName) {
+  if (QFileInfo::exists(fileName)) {
+    try {
+      LoadDeviceSetup(fileName, Tree);
+    } catch (const EDeviceSetupError& e) {
+      AddLogLine(e.Message());
+    }
+  }
+  TreeViewDevices->expandAll();
+  CheckBoxDevicesValidated->setChecked(false);
+  AddLogLine(kValidationNote);
+  UpdateDeviceSetupID();
+}
+
+QList<QWidget*> TDevicesTab::Buttons() const {
+  return {ButtonDevicesSave, ButtonDevicesLoad, ButtonDevicesSearch, ButtonDevicesValidate, ButtonFakeValidate};
+}
+
+IHost::TFileDialogOptions TDevicesTab::DialogOptions(const QString& title) const {
+  IHost::TFileDialogOptions options;
+  options.Title = title;
+  options.Filter = "Tyrne Device configuration|*.tdc";
+  options.DefaultExt = "*.tdc";
+  options.InitialDir = DeviceSetupsFolder();
+  return options;
+}
+
+void TDevicesTab::ButtonDevicesSaveClick() {
+  IHost::TFileDialogOptions options = DialogOptions("Save Tyrne Device Configuration");
+  options.FileName = LabelDeviceSetupID->text();
+  QString fileName;
+  if (!host_.SaveFileDialog(options, fileName)) return;
+  try {
+    SaveDeviceSetup(Tree, fileName);
+  } catch (const EDeviceSetupError& e) {
+    host_.ShowMessage(e.Message());
+  }
+}
+
+// Whatever the dialog gave, the set-up is then unvalidated and its identifier shown; a file that cannot be
+// read leaves the tree as it was.
+void TDevicesTab::ButtonDevicesLoadClick() {
+  QString fileName;
+  if (host_.OpenFileDialog(DialogOptions("Load Tyrne Device Configuration"), fileName)) {
+    try {
+      LoadDeviceSetup(fileName, Tree);
+    } catch (const EDeviceSetupError& e) {
+      host_.ShowMessage(e.Message());
+    }
+  }
+  TreeViewDevices->expandAll();
+  CheckBoxDevicesValidated->setChecked(false);
+  UpdateDeviceSetupID();
+}
+
+void TDevicesTab::RunGuarded(const std::function<void()>& scan) {
+  TBusGuard guard(host_, *clock_, Buttons());
+  guard.WaitForIdle();
+  scan();
+}
+
+// Any answer other than a whole number from 0 to 30 does nothing.
+void TDevicesTab::ButtonDevicesSearchClick() {
+  QString answer;
+  if (!host_.InputQuery("GPIB range", "Provide the last GPIB address to scan (1-30)", answer)) return;
+  int last = -1;
+  if (!TryStrToInt(answer, last) || last < 0 || last > kLastGpibAddress) return;
+  if (SearchDevices) RunGuarded([&] { SearchDevices(last); });
+}
+
+void TDevicesTab::ButtonDevicesValidateClick() {
+  if (ValidateDevices) RunGuarded(ValidateDevices);
+}
+
+void TDevicesTab::ButtonFakeValidateClick() {
+  host_.ShowMessage(kFakeValidateWarning);
+  CheckBoxDevicesValidated->setChecked(true);
+  AddLogLine("Devices marked as validated by \"Fake validate\"; no instrument was checked");
+}
+
+// Selecting an item shows nothing of it.
+void TDevicesTab::TreeViewDevicesChange() {}
+
+void TDevicesTab::TreeViewDevicesExit() {
+  for (QLabel* label : {LabelDevicePort, LabelDeviceAddress, LabelDeviceType, LabelDeviceID, LabelDeviceTerminator})
+    label->clear();
+}
+
+bool TDevicesTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TreeViewDevices && event->type() == QEvent::FocusOut) TreeViewDevicesExit();
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tyrne
