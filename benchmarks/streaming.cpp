@@ -91,6 +91,20 @@ void BM_Read(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 
+// The writer alone, streaming into a sink that only counts (what a save does before the encoding).
+void BM_WriteStreamed(benchmark::State& state) {
+  const auto h = Holder(int(state.range(0)));
+  struct TCountingSink : ITextSink {
+    qsizetype size = 0;
+    void Write(QStringView text) override { size += text.size(); }
+  } sink;
+  for (auto _ : state) {
+    sink.size = 0;
+    WriteComponentText(h.get(), sink);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * sink.size);
+}
+
 void BM_WriteFile(benchmark::State& state) {
   const auto h = Holder(int(state.range(0)));
   QTemporaryDir dir;
@@ -113,6 +127,7 @@ void BM_CopyBaseline(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Write)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteStreamed)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFile)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyBaseline)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
