@@ -1,11 +1,18 @@
-// Measurement files of 20 nodes: save and load at 5 000 and 50 000 points per node, and the data text of
-// one node built and parsed. After the timings the binary runs itself once per case (--peak) to report the
-// growth of the resident set during one save or one load against the file size.
+// Measurement files of 20 nodes: save and load at 5 000, 50 000 and 200 000 points per node, and the data
+// text of one node built and parsed. The points are what a run records: a clock that advances by varying
+// steps, readings of varied magnitude and sign, missing readings (NaN) now and then, and node captions and
+// command texts with quotes, "*" and characters outside ASCII.
+//
+// After the timings the binary runs itself once per case (--peak) to report the growth of the resident set
+// during one save or one load against the file size. With --large it also saves and loads one file above
+// 1 GiB (400 000 points per node) and reports its time and peak the same way.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,11 +21,10 @@
 #include <random>
 #include <string>
 
-#include "core/base/FormatSettings.h"
+#include "core/base/ComponentObjectList.h"
 #include "core/model/DataText.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
-#include "core/base/ComponentObjectList.h"
 #include "platform/ComponentStreaming.h"
 
 namespace {
@@ -26,26 +32,40 @@ namespace {
 using namespace tyrne;
 
 constexpr int kNodes = 20;
+constexpr int kLargePoints = 400000;
 
 std::vector<TMeasurementResult> Points(int count, unsigned seed) {
   std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> value(-1e4, 1e4);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> decade(-9, 6);
+  const auto reading = [&] {
+    const double v = (unit(rng) - 0.3) * std::pow(10.0, decade(rng));
+    return unit(rng) < 0.02 ? std::nan("") : v;
+  };
   std::vector<TMeasurementResult> points;
   points.reserve(size_t(count));
-  for (int i = 0; i < count; ++i)
-    points.push_back({45000.0 + i * 10.0 / 86400.0, value(rng), value(rng) * 1e-6, value(rng) * 1e3});
+  double t = 45000.0 + seed * 0.01;
+  for (int i = 0; i < count; ++i) {
+    t += (5.0 + 20.0 * unit(rng)) / 86400.0;
+    const double frequency = i % 4 == 0 ? 0.0 : std::round(unit(rng) * 1e6);
+    points.push_back({t, reading(), reading(), frequency});
+  }
   return points;
 }
 
 std::unique_ptr<TMeasurement> MakeMeasurement(int pointsPerNode) {
   auto m = std::make_unique<TMeasurement>();
   m->SetName("RHPUDYDEPGBHSCDOJIOW");
-  m->Caption = "Benchmark";
+  m->Caption = QString::fromUtf8("Probe \u00C5 'Ofen 3' \u00B0C");
+  m->StopCondition = "$N1.V1 > 1000";
   for (int n = 0; n < kNodes; ++n) {
     auto* node = new TMeasurementNode(m->Nodes());
     node->SetName(QString("N%1").arg(n + 1));
-    node->NodeType = "M4";
+    node->Caption = QString::fromUtf8("Widerstand \"Zone %1\" \u00B5\u03A9").arg(n + 1);
+    node->NodeType = n % 3 == 0 ? "IC" : "M4";
+    node->Instrument = "Multimeter 2000 COM3 ADDR:16 EOS:2";
     node->GPIBBeforePoint = "*RST\r\n*CLS\r\n:SENS:FUNC 'FRES'";
+    node->StopExpression = "$N1.V1 > 1000";
     for (const TMeasurementResult& pt : Points(pointsPerNode, unsigned(n))) node->AddData(pt);
   }
   return m;
@@ -83,20 +103,7 @@ void BM_SaveMeasurement(benchmark::State& state) {
   state.counters["file_MB"] = double(QFileInfo(FileFor(points)).size()) / 1e6;
   state.SetItemsProcessed(state.iterations() * kNodes * points);
 }
-BENCHMARK(BM_SaveMeasurement)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// What a save does before the file is written: the node and graph texts and the component text.
-void BM_MeasurementText(benchmark::State& state) {
-  const int points = int(state.range(0));
-  auto m = MakeMeasurement(points);
-  for (auto _ : state) {
-    m->MakeNodesAsString();
-    m->MakeGraphsAsString();
-    benchmark::DoNotOptimize(ComponentToString(m.get()));
-  }
-  state.SetItemsProcessed(state.iterations() * kNodes * points);
-}
-BENCHMARK(BM_MeasurementText)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveMeasurement)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadMeasurement(benchmark::State& state) {
   const int points = int(state.range(0));
@@ -106,9 +113,10 @@ void BM_LoadMeasurement(benchmark::State& state) {
     if (!m || m->NodeCount() != kNodes) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(m);
   }
+  state.counters["file_MB"] = double(QFileInfo(FileFor(points)).size()) / 1e6;
   state.SetItemsProcessed(state.iterations() * kNodes * points);
 }
-BENCHMARK(BM_LoadMeasurement)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadMeasurement)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Resident set figures of this process, in kB.
 long StatusKb(const char* key) {
@@ -127,40 +135,47 @@ bool ResetPeak() {
   return bool(out);
 }
 
-// Child mode: one save or one load; prints the peak growth of the resident set in kB.
+// Child mode: one save or one load; prints the peak growth of the resident set in kB and the seconds taken.
 int PeakRun(const std::string& what, int points, const QString& file) {
   std::unique_ptr<TMeasurement> m;
   if (what == "save") m = MakeMeasurement(points);
   ResetPeak();
   const long before = StatusKb("VmRSS:");
+  QElapsedTimer timer;
+  timer.start();
   if (what == "save") {
     if (!m->Save(file, nullptr)) return 1;
   } else {
     m = LoadMeasurementFile(file, nullptr);
-    if (!m) return 1;
+    if (!m || m->NodeCount() != kNodes || m->Node(kNodes - 1)->DataCount() != points) return 1;
   }
-  std::printf("%ld\n", StatusKb("VmHWM:") - before);
+  std::printf("%ld %.3f\n", StatusKb("VmHWM:") - before, double(timer.nsecsElapsed()) / 1e9);
   return 0;
 }
 
-void ReportPeaks(const char* self) {
-  std::printf("\nPeak resident set growth of one save / one load (%d nodes):\n", kNodes);
-  std::printf("%10s %12s %14s %8s %14s %8s\n", "points", "file MB", "save peak MB", "x file", "load peak MB", "x file");
-  for (int points : {5000, 50000}) {
+void ReportPeaks(const char* self, bool large) {
+  std::printf("\nPeak resident set growth of one save / one load (%d nodes), each in a fresh process:\n", kNodes);
+  std::printf("%10s %10s %10s %12s %8s %10s %12s %8s\n", "points", "file MB", "save s", "save peak MB", "x file",
+              "load s", "load peak MB", "x file");
+  std::vector<int> cases = {5000, 50000, 200000};
+  if (large) cases.push_back(kLargePoints);
+  for (int points : cases) {
     const QString file = FileFor(points);
     long peak[2] = {-1, -1};
+    double seconds[2] = {-1, -1};
     const char* modes[2] = {"save", "load"};
     for (int i = 0; i < 2; ++i) {
       const std::string cmd = std::string("'") + self + "' --peak " + modes[i] + " " + std::to_string(points) + " '" +
                               file.toStdString() + "'";
       if (FILE* p = popen(cmd.c_str(), "r")) {
-        if (std::fscanf(p, "%ld", &peak[i]) != 1) peak[i] = -1;
+        if (std::fscanf(p, "%ld %lf", &peak[i], &seconds[i]) != 2) peak[i] = -1;
         pclose(p);
       }
     }
     const double fileMb = double(QFileInfo(file).size()) / 1e6;
-    std::printf("%10d %12.1f %14.1f %8.2f %14.1f %8.2f\n", points, fileMb, peak[0] / 1024.0,
-                peak[0] * 1024.0 / 1e6 / fileMb, peak[1] / 1024.0, peak[1] * 1024.0 / 1e6 / fileMb);
+    std::printf("%10d %10.1f %10.2f %12.1f %8.2f %10.2f %12.1f %8.2f\n", points, fileMb, seconds[0], peak[0] / 1024.0,
+                peak[0] * 1024.0 / 1e6 / fileMb, seconds[1], peak[1] / 1024.0, peak[1] * 1024.0 / 1e6 / fileMb);
+    if (points == kLargePoints) QFile::remove(file);
   }
 }
 
@@ -168,10 +183,18 @@ void ReportPeaks(const char* self) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) return PeakRun(argv[2], std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+  bool large = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--large") == 0) {
+      large = true;
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  ReportPeaks(self.c_str());
+  ReportPeaks(self.c_str(), large);
   return 0;
 }

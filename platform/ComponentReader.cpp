@@ -17,12 +17,19 @@
 // already owns a component of the same name and class (made by its constructor) the properties are read
 // into it instead. Loaded() is called for every object read, in reading order, once all text was read.
 // On any error the partly read component is freed and EReadError raised.
+//
+// The parser reads characters (a QString) or the bytes of a Windows-1252 file, so that a file of hundreds of
+// megabytes is never decoded whole: identifiers and numbers are ASCII, and a quoted run is decoded on its
+// own (ASCII straight, other bytes through the code page). One string property of the outermost object may
+// be kept undecoded (TQuotedText), checked by a pass that decodes nothing.
 #include <QMetaEnum>
 #include <QPointer>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -30,6 +37,7 @@
 #include "platform/Component.h"
 #include "platform/ComponentProperties.h"
 #include "platform/ComponentStreaming.h"
+#include "platform/Cp1252.h"
 
 namespace tyrne {
 namespace {
@@ -60,9 +68,66 @@ const char* KindWord(TValue::Kind kind) {
   }
 }
 
-class TTextParser {
+// Characters of the source as text: a QString's as they are, a Windows-1252 file's ASCII fast, the others
+// through the code page.
+QString Text(const char16_t* b, const char16_t* e) { return QString(reinterpret_cast<const QChar*>(b), e - b); }
+QString Text(const unsigned char* b, const unsigned char* e) {
+  return QString::fromLatin1(reinterpret_cast<const char*>(b), e - b);  // identifiers and numbers: ASCII
+}
+
+// Where decoded string values go.
+struct TStringOut {  // into one string
+  QString& out;
+  void Run(const char16_t* b, const char16_t* e) { out.append(reinterpret_cast<const QChar*>(b), e - b); }
+  void Run(const unsigned char* b, const unsigned char* e) {
+    const unsigned char* q = b;
+    while (q < e && *q < 0x80) ++q;
+    if (q == e) {
+      out.append(QLatin1String(reinterpret_cast<const char*>(b), e - b));
+      return;
+    }
+    out.append(DecodeCp1252(QByteArrayView(reinterpret_cast<const char*>(b), e - b)));
+  }
+  void Char(char16_t c) { out.append(QChar(c)); }
+};
+
+struct TSkipOut {  // nowhere: the form is checked only
+  template <class Ch>
+  void Run(const Ch*, const Ch*) {}
+  void Char(char16_t) {}
+};
+
+struct TStopDecoding {};
+
+}  // namespace
+
+template <class Ch>
+class TComponentTextParser {
  public:
-  explicit TTextParser(QStringView text) : p_(text.utf16()), end_(text.utf16() + text.size()) {}
+  TComponentTextParser(const Ch* begin, const Ch* end) : p_(begin), end_(end) {}
+
+  // The string property of the outermost object to keep undecoded, and the text it points into.
+  void KeepQuoted(const char* property, TQuotedText* quoted, const QByteArray* bytes, const QString* chars) {
+    quotedProperty_ = property;
+    quoted_ = quoted;
+    bytes_ = bytes;
+    chars_ = chars;
+    base_ = p_;
+  }
+
+  // Decodes a kept value: pieces of up to kPiece characters to `piece`.
+  static void DecodeQuoted(const Ch* base, const TQuotedText& text,
+                           const std::function<bool(QStringView, qsizetype)>& piece) {
+    TComponentTextParser parser(base + text.begin_, base + text.end_);
+    parser.line_ = text.line_;
+    const Ch* const start = parser.p_;
+    TPieceOut out{piece, [&] { return qsizetype(parser.p_ - start); }};
+    try {
+      parser.StringValue(out);
+      out.Drain();
+    } catch (const TStopDecoding&) {
+    }
+  }
 
   TComponent* Read(const QMetaObject* expected) {
     std::unique_ptr<TComponent> root;
@@ -79,11 +144,46 @@ class TTextParser {
   }
 
  private:
-  const char16_t* p_;
-  const char16_t* end_;
+  const Ch* p_;
+  const Ch* end_;
   int line_ = 1;
   int depth_ = 0;
   std::vector<QPointer<TComponent>> loaded_;
+  const char* quotedProperty_ = nullptr;
+  TQuotedText* quoted_ = nullptr;
+  const QByteArray* bytes_ = nullptr;
+  const QString* chars_ = nullptr;
+  const Ch* base_ = nullptr;
+
+  static constexpr qsizetype kPiece = qsizetype(1) << 16;
+
+  // Into pieces handed to a callback, with the length of the quoted form read so far.
+  struct TPieceOut {
+    const std::function<bool(QStringView, qsizetype)>& piece;
+    std::function<qsizetype()> done;
+    std::u16string buffer = std::u16string();
+    void Run(const Ch* b, const Ch* e) {
+      while (b < e) {
+        const qsizetype n = std::min<qsizetype>(e - b, kPiece - qsizetype(buffer.size()));
+        const size_t at = buffer.size();
+        buffer.resize(at + size_t(n));
+        for (qsizetype i = 0; i < n; ++i) buffer[at + size_t(i)] = CharOf(b[i]);
+        b += n;
+        if (qsizetype(buffer.size()) >= kPiece) Drain();
+      }
+    }
+    void Char(char16_t c) {
+      buffer.push_back(c);
+      if (qsizetype(buffer.size()) >= kPiece) Drain();
+    }
+    void Drain() {
+      if (!buffer.empty() && !piece(QStringView(buffer.data(), qsizetype(buffer.size())), done())) throw TStopDecoding();
+      buffer.clear();
+    }
+  };
+
+  static char16_t CharOf(char16_t c) { return c; }
+  static char16_t CharOf(unsigned char c) { return Cp1252Char(c); }
 
   [[noreturn]] void Fail(const QString& message) const { Fail(line_, message); }
   [[noreturn]] static void Fail(int line, const QString& message) {
@@ -107,12 +207,12 @@ class TTextParser {
   QString Describe(char16_t c) const {
     if (p_ >= end_) return "end of text";
     if (IsIdentStart(c)) {
-      const char16_t* q = p_;
+      const Ch* q = p_;
       while (q < end_ && IsIdentChar(*q) && q - p_ < 40) ++q;
-      return QString("'%1'").arg(QString(reinterpret_cast<const QChar*>(p_), q - p_));
+      return QString("'%1'").arg(Text(p_, q));
     }
     if (c > ' ' && c < 0x7F) return QString("'%1'").arg(QChar(c));
-    return QString("character #%1").arg(int(c));
+    return QString("character #%1").arg(int(CharOf(Ch(c))));
   }
 
   void Expect(char16_t c) {
@@ -124,9 +224,9 @@ class TTextParser {
   QString Ident() {
     const char16_t c = Peek();
     if (p_ >= end_ || !IsIdentStart(c)) Fail(QString("identifier expected but %1 found").arg(Describe(c)));
-    const char16_t* start = p_;
+    const Ch* start = p_;
     while (p_ < end_ && IsIdentChar(*p_)) ++p_;
-    return QString(reinterpret_cast<const QChar*>(start), p_ - start);
+    return Text(start, p_);
   }
 
   // True when the next token is the identifier `word` (any letter case); consumes nothing.
@@ -134,7 +234,8 @@ class TTextParser {
     Peek();
     const qsizetype n = word.size();
     if (end_ - p_ < n) return false;
-    if (QStringView(p_, n).compare(word, Qt::CaseInsensitive) != 0) return false;
+    for (qsizetype i = 0; i < n; ++i)
+      if ((char16_t(p_[i]) | 0x20) != (char16_t(word[i].unicode()) | 0x20)) return false;
     return p_ + n == end_ || !IsIdentChar(p_[n]);
   }
 
@@ -224,6 +325,22 @@ class TTextParser {
     const int index = info->byName.value(name.toUpper(), -1);
     const bool isName = index < 0 && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
     if (index < 0 && !isName) Fail(propLine, QString("property %1 does not exist in class %2").arg(name, c->ClassName()));
+    if (quoted_ && depth_ == 1 && index >= 0 && info->all[size_t(index)].kind == TStreamKind::String &&
+        name.compare(QLatin1String(quotedProperty_), Qt::CaseInsensitive) == 0) {
+      const char16_t first = Peek();
+      if (p_ < end_ && (first == '\'' || first == '#')) {
+        TQuotedText kept;
+        kept.line_ = line_;
+        kept.begin_ = p_ - base_;
+        TSkipOut skip;
+        StringValue(skip);
+        kept.end_ = p_ - base_;
+        if (bytes_) kept.bytes_ = *bytes_;
+        if (chars_) kept.chars_ = *chars_;
+        *quoted_ = std::move(kept);
+        return;
+      }
+    }
     TValue v;
     Value(v);
     if (isName) {
@@ -314,13 +431,8 @@ class TTextParser {
     if (p_ >= end_) Fail("value expected but end of text found");
     if (c == '\'' || c == '#') {
       v.kind = TValue::String;
-      StringPieces(v.text);
-      while (Peek() == '+') {
-        ++p_;
-        const char16_t n = Peek();
-        if (p_ >= end_ || (n != '\'' && n != '#')) Fail(QString("string expected but %1 found").arg(Describe(n)));
-        StringPieces(v.text);
-      }
+      TStringOut out{v.text};
+      StringValue(out);
     } else if (c == '-' || IsDigit(c)) {
       Number(v);
     } else if (c == '$') {
@@ -341,22 +453,35 @@ class TTextParser {
     }
   }
 
+  // Pieces joined by "+", across lines.
+  template <class Out>
+  void StringValue(Out& out) {
+    StringPieces(out);
+    while (Peek() == '+') {
+      ++p_;
+      const char16_t n = Peek();
+      if (p_ >= end_ || (n != '\'' && n != '#')) Fail(QString("string expected but %1 found").arg(Describe(n)));
+      StringPieces(out);
+    }
+  }
+
   // Adjacent quoted runs and character codes: 'ab'#13#10'c''d'.
-  void StringPieces(QString& out) {
+  template <class Out>
+  void StringPieces(Out& out) {
     while (p_ < end_) {
       if (*p_ == '\'') {
         ++p_;
-        const char16_t* run = p_;
+        const Ch* run = p_;
         while (true) {
           if (p_ >= end_ || *p_ == '\r' || *p_ == '\n' || *p_ == 0) Fail("unterminated string");
           if (*p_ == '\'') {
             if (p_ + 1 < end_ && p_[1] == '\'') {
-              out.append(reinterpret_cast<const QChar*>(run), p_ + 1 - run);
+              out.Run(run, p_ + 1);
               p_ += 2;
               run = p_;
               continue;
             }
-            out.append(reinterpret_cast<const QChar*>(run), p_ - run);
+            out.Run(run, p_);
             ++p_;
             break;
           }
@@ -375,7 +500,7 @@ class TTextParser {
             if ((code = code * 10 + quint32(*p_ - '0')) > 0xFFFF) Fail("character code out of range");
         }
         if (digits == 0) Fail("character code expected after '#'");
-        out.append(QChar(char16_t(code)));
+        out.Char(char16_t(code));
       } else {
         break;
       }
@@ -384,7 +509,7 @@ class TTextParser {
 
   void Number(TValue& v) {
     Peek();
-    const char16_t* start = p_;
+    const Ch* start = p_;
     if (p_ < end_ && *p_ == '-') {
       ++p_;
       if (p_ < end_ && IsIdentStart(*p_)) {
@@ -403,7 +528,7 @@ class TTextParser {
     }
     std::string token;
     token.reserve(size_t(p_ - start));
-    for (const char16_t* q = start; q < p_; ++q) token.push_back(char(*q));
+    for (const Ch* q = start; q < p_; ++q) token.push_back(char(*q));
     char suffix = 0;
     if (p_ < end_ && (*p_ < 0x80) && std::string_view("cCdDsSfF").find(char(*p_)) != std::string_view::npos) {
       suffix = char(*p_ | 0x20);
@@ -519,18 +644,56 @@ class TTextParser {
   }
 };
 
+namespace {
+
+const unsigned char* Bytes(const QByteArray& bytes) { return reinterpret_cast<const unsigned char*>(bytes.constData()); }
+
 }  // namespace
 
-TComponent* StringToComponent(const QString& text) { return TTextParser(text).Read(nullptr); }
+void TQuotedText::Decode(const std::function<bool(QStringView, qsizetype)>& piece) const {
+  if (IsNull()) return;
+  if (!bytes_.isNull()) TComponentTextParser<unsigned char>::DecodeQuoted(Bytes(bytes_), *this, piece);
+  else TComponentTextParser<char16_t>::DecodeQuoted(QStringView(chars_).utf16(), *this, piece);
+}
+
+TComponent* StringToComponent(const QString& text) { return StringToComponent(text, nullptr, nullptr, nullptr); }
 
 TComponent* StringToComponent(const QString& text, const QMetaObject* expected) {
-  return TTextParser(text).Read(expected);
+  return StringToComponent(text, expected, nullptr, nullptr);
+}
+
+TComponent* StringToComponent(const QString& text, const QMetaObject* expected, const char* quotedProperty,
+                              TQuotedText* quoted) {
+  const QStringView view(text);
+  TComponentTextParser<char16_t> parser(view.utf16(), view.utf16() + view.size());
+  if (quoted) {
+    *quoted = TQuotedText();
+    parser.KeepQuoted(quotedProperty, quoted, nullptr, &text);
+  }
+  return parser.Read(expected);
 }
 
 TComponent* LoadComponentFromTextFile(const QString& fileName) { return LoadComponentFromTextFile(fileName, nullptr); }
 
-TComponent* LoadComponentFromTextFile(const QString& fileName, const QMetaObject* expected) {
-  return StringToComponent(ReadTextFile(fileName), expected);
+TComponent* LoadComponentFromTextFile(const QString& fileName, const QMetaObject* expected, const char* quotedProperty,
+                                      TQuotedText* quoted) {
+  try {
+    const QByteArray bytes = ReadFileBytes(fileName);
+    TTextEncoding encoding = TTextEncoding::Cp1252;
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+      // Text files with a byte-order mark are rare (the program writes none): decoded whole.
+      const QString text = DecodeText(bytes, &encoding);
+      return StringToComponent(text, expected, quotedProperty, quoted);
+    }
+    TComponentTextParser<unsigned char> parser(Bytes(bytes), Bytes(bytes) + bytes.size());
+    if (quoted) {
+      *quoted = TQuotedText();
+      parser.KeepQuoted(quotedProperty, quoted, &bytes, nullptr);
+    }
+    return parser.Read(expected);
+  } catch (const std::bad_alloc&) {
+    throw EFileError(QStringLiteral("Cannot read file \"%1\": not enough memory").arg(fileName).toStdString());
+  }
 }
 
 }  // namespace tyrne

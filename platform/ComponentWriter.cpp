@@ -27,13 +27,18 @@
 // the class (made once through the class registry), so that a value equal to the type's default is not
 // replaced by a different creation value on reading.
 #include <QMetaEnum>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/ComponentProperties.h"
 #include "platform/ComponentStreaming.h"
+#include "platform/Cp1252.h"
+#include "platform/TextFile.h"
 
 namespace tyrne {
 namespace {
@@ -91,9 +96,17 @@ void AppendFloat(QString& out, double v) {
   }
 }
 
+// Writes into `out`; with a sink, `out` is handed to it whenever it holds some kilobytes, so the text is
+// never held whole. String values go through one state machine fed piece by piece (Feed), so that a value
+// produced while writing (TStreamedString) is quoted, coded and cut exactly as a stored one.
 class TTextWriter {
  public:
   QString out;
+
+  explicit TTextWriter(ITextSink* sink = nullptr, std::initializer_list<TStreamedString> streamed = {})
+      : sink_(sink), streamed_(streamed) {
+    if (sink_) out.reserve(kFlushAt + 4 * kLineLength);
+  }
 
   void Object(const TComponent* c, int level) {
     if (level > kMaxStreamNesting) throw EComponentError("Components are nested too deeply to be streamed");
@@ -115,27 +128,72 @@ class TTextWriter {
     Indent(level);
     out += QLatin1String("end");
     out += QLatin1String(kCrLf);
+    Flush(false);
+  }
+
+  // Hands what `out` holds to the sink: always at the end, else once it holds enough.
+  void Flush(bool always) {
+    if (!sink_ || out.isEmpty() || (!always && out.size() < kFlushAt)) return;
+    sink_->Write(out);
+    out.truncate(0);
   }
 
  private:
+  static constexpr qsizetype kFlushAt = qsizetype(1) << 16;
+
+  ITextSink* sink_;
+  std::initializer_list<TStreamedString> streamed_;  // values of the outermost object's properties (level 1)
+
+  // The string value being written.
+  int level_ = 0;
+  bool started_ = false;  // its length is known to be above 64, or it was flushed whole
+  bool open_ = false;     // a quoted run is open
+  qsizetype lineCount_ = 0;
+  std::u16string pending_;  // the first characters, until the length decides about the leading line break
+
+  // Feeds the value's pieces into the writer.
+  class TValueSink : public ITextSink {
+   public:
+    explicit TValueSink(TTextWriter& w) : w_(w) {}
+    void Write(QStringView text) override { w_.Feed(text.utf16(), text.size()); }
+
+   private:
+    TTextWriter& w_;
+  };
+
   void Indent(int level) {
     for (int i = 0; i < level; ++i) out += QLatin1String("  ");
   }
 
-  // Room for `more` characters, growing geometrically so that many appends stay linear.
-  void Reserve(qsizetype more) {
-    const qsizetype need = out.size() + more;
-    if (need > out.capacity()) out.reserve(std::max(need, out.capacity() * 2));
+  const TStreamedString* StreamedFor(const TStreamedProperty& sp, int level) const {
+    if (level != 1) return nullptr;
+    for (const TStreamedString& s : streamed_)
+      if (std::strcmp(s.property, sp.property.name()) == 0) return &s;
+    return nullptr;
   }
 
   void Property(const TComponent* c, const TStreamedProperty& sp, const QVariant* fresh, int level) {
+    if (sp.kind == TStreamKind::String) {
+      if (const TStreamedString* streamed = StreamedFor(sp, level)) {
+        if (streamed->empty && !(fresh && !fresh->toString().isEmpty())) return;
+        Head(sp, level);
+        BeginString(level);
+        TValueSink valueSink(*this);
+        if (!streamed->empty) streamed->write(valueSink);
+        EndString();
+        out += QLatin1String(kCrLf);
+        return;
+      }
+    }
     const QVariant v = sp.property.read(c);
     switch (sp.kind) {
       case TStreamKind::String: {
         const QString s = v.toString();
         if (s.isEmpty() && !(fresh && !fresh->toString().isEmpty())) return;
         Head(sp, level);
-        String(s, level);
+        BeginString(level);
+        Feed(QStringView(s).utf16(), s.size());
+        EndString();
         break;
       }
       case TStreamKind::Float:
@@ -209,37 +267,76 @@ class TTextWriter {
     out.append(reinterpret_cast<const QChar*>(buf), n);
   }
 
-  void String(QStringView s, int level) {
-    const qsizetype len = s.size();
-    if (len == 0) { out += QLatin1String("''"); return; }
-    // Pieces of 64 characters, each about 10 characters of quotes, " +", line break and indent.
-    Reserve(len + (len / kLineLength + 1) * (2 * level + 10));
-    const char16_t* p = s.utf16();
-    auto newLine = [&] {
-      out += QLatin1String(kCrLf);
-      Indent(level + 1);
-    };
-    if (len > kLineLength) newLine();
-    qsizetype i = 0, lineStart = 0;
-    while (i < len) {
-      bool lineBreak = false;
+  void BeginString(int level) {
+    level_ = level;
+    started_ = false;
+    open_ = false;
+    lineCount_ = 0;
+    pending_.clear();
+  }
+
+  // A text longer than 64 characters starts on a line of its own, so the first 65 wait in `pending_`.
+  void Feed(const char16_t* p, qsizetype n) {
+    if (!started_) {
+      if (pending_.size() + size_t(n) <= size_t(kLineLength)) {
+        pending_.append(p, size_t(n));
+        return;
+      }
+      started_ = true;
+      NewLine();
+      const std::u16string first = std::move(pending_);
+      pending_.clear();
+      Quote(first.data(), qsizetype(first.size()));
+    }
+    Quote(p, n);
+  }
+
+  void EndString() {
+    if (!started_) {
+      if (pending_.empty()) {
+        out += QLatin1String("''");
+        return;
+      }
+      Quote(pending_.data(), qsizetype(pending_.size()));
+    }
+    if (open_) out += '\'';
+    open_ = false;
+  }
+
+  void NewLine() {
+    out += QLatin1String(kCrLf);
+    Indent(level_ + 1);
+  }
+
+  // Quoted runs of plain characters (a quote doubled), #codes for the others, and a cut into " +" and a
+  // new line after every 64 characters of the value when more follow.
+  void Quote(const char16_t* p, qsizetype n) {
+    qsizetype i = 0;
+    while (i < n) {
+      if (lineCount_ >= kLineLength) {
+        if (open_) out += '\'';
+        open_ = false;
+        out += QLatin1String(" +");
+        NewLine();
+        lineCount_ = 0;
+      }
       if (IsPlain(p[i])) {
-        const qsizetype start = i;
-        do ++i;
-        while (i < len && IsPlain(p[i]) && i - lineStart < kLineLength);
-        out += '\'';
-        Quoted(p + start, i - start);
-        out += '\'';
+        if (!open_) out += '\'';
+        open_ = true;
+        const qsizetype stop = std::min(n, i + (kLineLength - lineCount_));
+        qsizetype j = i;
+        while (j < stop && IsPlain(p[j])) ++j;
+        Quoted(p + i, j - i);
+        lineCount_ += j - i;
+        i = j;
       } else {
+        if (open_) out += '\'';
+        open_ = false;
         Code(p[i]);
+        ++lineCount_;
         ++i;
       }
-      if (i - lineStart >= kLineLength) lineBreak = true;
-      if (lineBreak && i < len) {
-        out += QLatin1String(" +");
-        newLine();
-        lineStart = i;
-      }
+      Flush(false);
     }
   }
 
@@ -253,6 +350,36 @@ class TTextWriter {
     }
     out.append(reinterpret_cast<const QChar*>(p + from), n - from);
   }
+};
+
+// Encodes the text into a buffer of a few megabytes that goes into the atomic file when full.
+class TFileSink : public ITextSink {
+ public:
+  explicit TFileSink(const QString& fileName) : file_(fileName) { buffer_.reserve(kBuffer); }
+  void Write(QStringView text) override {
+    while (!text.isEmpty()) {
+      if (buffer_.size() == kBuffer) Drain();
+      const qsizetype n = std::min(text.size(), kBuffer - qsizetype(buffer_.size()));
+      const size_t at = buffer_.size();
+      buffer_.resize(at + size_t(n));
+      char* const end = EncodeCp1252To(text.first(n), buffer_.data() + at);
+      buffer_.resize(size_t(end - buffer_.data()));
+      text = text.sliced(n);
+    }
+  }
+  void Commit() {
+    Drain();
+    file_.Commit();
+  }
+
+ private:
+  static constexpr qsizetype kBuffer = qsizetype(4) << 20;
+  void Drain() {
+    file_.Write(QByteArrayView(buffer_.data(), qsizetype(buffer_.size())));
+    buffer_.clear();
+  }
+  TAtomicFile file_;
+  std::vector<char> buffer_;
 };
 
 }  // namespace
@@ -270,8 +397,19 @@ QString ComponentToString(const TComponent* component) {
   return std::move(writer.out);
 }
 
-void SaveComponentToTextFile(const TComponent* component, const QString& fileName) {
-  WriteTextFile(fileName, ComponentToString(component), TTextEncoding::Cp1252);
+void WriteComponentText(const TComponent* component, ITextSink& sink, std::initializer_list<TStreamedString> streamed) {
+  if (!component) throw EComponentError("No component to stream");
+  TTextWriter writer(&sink, streamed);
+  writer.Object(component, 0);
+  writer.Flush(true);
+}
+
+void SaveComponentToTextFile(const TComponent* component, const QString& fileName,
+                             std::initializer_list<TStreamedString> streamed) {
+  if (!component) throw EComponentError("No component to stream");
+  TFileSink file(fileName);
+  WriteComponentText(component, file, streamed);
+  file.Commit();
 }
 
 }  // namespace tyrne

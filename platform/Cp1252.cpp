@@ -21,25 +21,33 @@ int ByteOf(char16_t c) {
 
 }  // namespace
 
+char16_t Cp1252Char(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b); }
+
 QString DecodeCp1252(QByteArrayView bytes) {
   QString out(bytes.size(), Qt::Uninitialized);
   char16_t* d = reinterpret_cast<char16_t*>(out.data());
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const unsigned char b = s[i];
-    d[i] = (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b);
-  }
+  for (qsizetype i = 0; i < bytes.size(); ++i) d[i] = Cp1252Char(s[i]);
   return out;
 }
 
 QByteArray EncodeCp1252(QStringView text, bool* lossless) {
   QByteArray out(text.size(), Qt::Uninitialized);
-  char* d = out.data();
+  out.truncate(qsizetype(EncodeCp1252To(text, out.data(), lossless) - out.data()));
+  return out;
+}
+
+char* EncodeCp1252To(QStringView text, char* d, bool* lossless) {
   qsizetype n = 0;
   bool all = true;
   const qsizetype size = text.size();
+  const char16_t* const s = text.utf16();
   for (qsizetype i = 0; i < size; ++i) {
-    const char16_t c = text[i].unicode();
+    const char16_t c = s[i];
+    if (c < 0x80) {
+      d[n++] = char(c);
+      continue;
+    }
     int b = ByteOf(c);
     if (b < 0) {
       all = false;
@@ -49,9 +57,8 @@ QByteArray EncodeCp1252(QStringView text, bool* lossless) {
     }
     d[n++] = char(b);
   }
-  out.truncate(n);
   if (lossless) *lossless = all;
-  return out;
+  return d + n;
 }
 
 }  // namespace tyrne

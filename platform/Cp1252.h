@@ -12,5 +12,9 @@ namespace tyrne {
 QString DecodeCp1252(QByteArrayView bytes);
 // A character the code page cannot hold becomes '?' (one per code point); `lossless` tells whether any did.
 QByteArray EncodeCp1252(QStringView text, bool* lossless = nullptr);
+// The same written at `out`, which has room for text.size() bytes; returns the end.
+char* EncodeCp1252To(QStringView text, char* out, bool* lossless = nullptr);
+// The character of one byte.
+char16_t Cp1252Char(unsigned char byte);
 
 }  // namespace tyrne

@@ -1,6 +1,12 @@
 #include "platform/TextFile.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
 
 #include <QFile>
 #include <QSaveFile>
@@ -64,24 +70,67 @@ QByteArray EncodeText(QStringView text, TTextEncoding encoding) {
   return {};
 }
 
-QString ReadTextFile(const QString& fileName, TTextEncoding* detected) {
+qint64 AvailableMemory() {
+  qint64 available = -1, swap = 0;
+  QFile info(QStringLiteral("/proc/meminfo"));
+  if (info.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : info.readAll().split('\n')) {
+      const auto kb = [&line](const char* key, qint64& value) {
+        if (line.startsWith(key)) value = line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
+      };
+      kb("MemAvailable:", available);
+      kb("SwapFree:", swap);
+    }
+  }
+  qint64 result = available < 0 ? std::numeric_limits<qint64>::max() : available + swap;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    qint64 used = 0;
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (status.open(QIODevice::ReadOnly)) used = status.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+    result = std::min(result, std::max<qint64>(0, qint64(limit.rlim_cur) - used));
+  }
+  return result;
+}
+
+QByteArray ReadFileBytes(const QString& fileName, qint64 memoryLimit, qint64 perByte) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) Fail("Cannot open file", fileName, file.errorString());
-  if (file.size() > kMaxTextFileSize) Fail("Cannot read file", fileName, "the file is too large");
-  // Read in pieces no larger than needed (a read of the whole limit would reserve it in memory), and stop
-  // at the limit even when the size was not known beforehand (pipes).
+  const auto tooLarge = [&](qint64 size) {
+    Fail("Cannot read file", fileName,
+         QStringLiteral("the file (%1 bytes) needs more memory than is available (%2 bytes)")
+             .arg(size)
+             .arg(memoryLimit));
+  };
+  const qint64 bytesLimit = memoryLimit / (1 + perByte);
+  if (file.size() > bytesLimit) tooLarge(file.size());
+  // Read in pieces no larger than needed, and stop at the limit even when the size was not known
+  // beforehand (pipes).
   QByteArray bytes;
-  if (file.size() > 0) bytes.reserve(file.size());
-  while (bytes.size() <= kMaxTextFileSize) {
-    const qint64 want =
-        std::clamp<qint64>(file.size() - bytes.size() + 1, qint64(1) << 16, qint64(1) << 24);
-    const QByteArray piece = file.read(std::min(want, kMaxTextFileSize + 1 - bytes.size()));
-    if (file.error() != QFileDevice::NoError) Fail("Cannot read file", fileName, file.errorString());
-    if (piece.isEmpty()) break;
-    bytes += piece;
+  try {
+    if (file.size() > 0) bytes.reserve(file.size());
+    while (bytes.size() <= bytesLimit) {
+      const qint64 want = std::clamp<qint64>(file.size() - bytes.size() + 1, qint64(1) << 16, qint64(1) << 24);
+      const QByteArray piece = file.read(std::min(want, bytesLimit + 1 - bytes.size()));
+      if (file.error() != QFileDevice::NoError) Fail("Cannot read file", fileName, file.errorString());
+      if (piece.isEmpty()) break;
+      bytes += piece;
+    }
+  } catch (const std::bad_alloc&) {
+    tooLarge(std::max(file.size(), bytes.size()));
   }
-  if (bytes.size() > kMaxTextFileSize) Fail("Cannot read file", fileName, "the file is too large");
-  return DecodeText(bytes, detected);
+  if (bytes.size() > bytesLimit) tooLarge(bytes.size());
+  return bytes;
+}
+
+QString ReadTextFile(const QString& fileName, TTextEncoding* detected, qint64 memoryLimit) {
+  // A text of two bytes per byte besides the bytes.
+  const QByteArray bytes = ReadFileBytes(fileName, memoryLimit, 2);
+  try {
+    return DecodeText(bytes, detected);
+  } catch (const std::bad_alloc&) {
+    Fail("Cannot read file", fileName, QStringLiteral("not enough memory for the text of the file"));
+  }
 }
 
 void WriteTextFile(const QString& fileName, QStringView text, TTextEncoding encoding) {
@@ -89,14 +138,31 @@ void WriteTextFile(const QString& fileName, QStringView text, TTextEncoding enco
 }
 
 void WriteFileAtomically(const QString& fileName, QByteArrayView bytes) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) Fail("Cannot create file", fileName, file.errorString());
-  if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    Fail("Cannot write file", fileName, reason);
+  TAtomicFile file(fileName);
+  file.Write(bytes);
+  file.Commit();
+}
+
+TAtomicFile::TAtomicFile(const QString& fileName) : fileName_(fileName), file_(std::make_unique<QSaveFile>(fileName)) {
+  if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    Fail("Cannot create file", fileName, file_->errorString());
+}
+
+TAtomicFile::~TAtomicFile() {
+  if (file_->isOpen()) file_->cancelWriting();
+}
+
+void TAtomicFile::Write(QByteArrayView bytes) {
+  if (file_->write(bytes.data(), bytes.size()) != bytes.size()) {
+    const QString reason = file_->errorString();
+    file_->cancelWriting();
+    Fail("Cannot write file", fileName_, reason);
   }
-  if (!file.commit()) Fail("Cannot write file", fileName, file.errorString());
+}
+
+// QSaveFile::commit flushes the file to disk (fdatasync) before it renames it over the target.
+void TAtomicFile::Commit() {
+  if (!file_->commit()) Fail("Cannot write file", fileName_, file_->errorString());
 }
 
 }  // namespace tyrne

@@ -5,7 +5,10 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <stdexcept>
+
+class QSaveFile;
 
 namespace tyrne {
 
@@ -22,13 +25,36 @@ QString DecodeText(QByteArrayView bytes, TTextEncoding* detected = nullptr);
 // The bytes of a text; the UTF encodings start with their byte-order mark, Windows-1252 has none.
 QByteArray EncodeText(QStringView text, TTextEncoding encoding);
 
-// Larger files are refused with EFileError.
-constexpr qint64 kMaxTextFileSize = qint64(1) << 30;
+// The memory a reader may take for one file: what the system has available (free memory and swap), within
+// the process's address-space limit.
+qint64 AvailableMemory();
 
-QString ReadTextFile(const QString& fileName, TTextEncoding* detected = nullptr);
+// The bytes of a file. There is no fixed size limit: a file whose bytes (with `perByte` more bytes of
+// memory for each, for what the caller makes of them) would need more than `memoryLimit` is refused with
+// EFileError saying so, as is a file that cannot be read.
+QByteArray ReadFileBytes(const QString& fileName, qint64 memoryLimit = AvailableMemory(), qint64 perByte = 0);
+// The text of a file (DecodeText); the bytes and the text must fit into `memoryLimit`.
+QString ReadTextFile(const QString& fileName, TTextEncoding* detected = nullptr, qint64 memoryLimit = AvailableMemory());
 void WriteTextFile(const QString& fileName, QStringView text, TTextEncoding encoding = TTextEncoding::Cp1252);
 // Writes a temporary file in the same folder and renames it over `fileName`; on failure the old file
 // stays as it was and EFileError says why.
 void WriteFileAtomically(const QString& fileName, QByteArrayView bytes);
+
+// The same piece by piece: the pieces go into a temporary file in the target's folder, which Commit flushes
+// to disk once and renames over the target. Without Commit the temporary file is removed and the target
+// stays as it was. Raises EFileError.
+class TAtomicFile {
+ public:
+  explicit TAtomicFile(const QString& fileName);
+  ~TAtomicFile();
+  TAtomicFile(const TAtomicFile&) = delete;
+  TAtomicFile& operator=(const TAtomicFile&) = delete;
+  void Write(QByteArrayView bytes);
+  void Commit();
+
+ private:
+  QString fileName_;
+  std::unique_ptr<QSaveFile> file_;
+};
 
 }  // namespace tyrne

@@ -4,6 +4,8 @@
 // the shared routine is too slow for millions of numbers; a test holds the two to the same output.
 #include "core/model/DataText.h"
 
+#include "platform/ComponentStreaming.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -180,17 +182,25 @@ QString Preview(std::u16string_view text) {
 }  // namespace
 
 QString DataPointsToText(const std::vector<TMeasurementResult>& points, QChar decimalSeparator) {
-  if (points.empty()) return QString();
+  TStringSink sink;
+  WriteDataPoints(points, decimalSeparator, sink);
+  return std::move(sink.text);
+}
+
+void WriteDataPoints(const std::vector<TMeasurementResult>& points, QChar decimalSeparator, ITextSink& sink) {
   const char sep = decimalSeparator.unicode() < 128 ? char(decimalSeparator.unicode()) : '.';
-  // Room for the longest texts; the pages past the end of what is written are never touched.
-  QString text(qsizetype(points.size()) * 4 * (kMaxNumberText + 1), Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  constexpr size_t kPiece = 8192;
+  constexpr size_t kPoint = 4 * (kMaxNumberText + 1);
+  char16_t buffer[kPiece + kPoint];
+  char16_t* out = buffer;
   const auto put = [&out, sep](double value) {
     char buf[kMaxNumberText];
     const char* const end = WriteGeneralFloat(buf, value, sep);
     out = std::copy(static_cast<const char*>(buf), end, out);
   };
-  for (const TMeasurementResult& pt : points) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    const TMeasurementResult& pt = points[i];
+    if (i > 0) *out++ = u'!';  // no "!" after the last
     put(pt.Time);
     *out++ = u'/';
     put(pt.Value1);
@@ -198,10 +208,12 @@ QString DataPointsToText(const std::vector<TMeasurementResult>& points, QChar de
     put(pt.Value2);
     *out++ = u'/';
     put(pt.Value3);
-    *out++ = u'!';
+    if (size_t(out - buffer) >= kPiece) {
+      sink.Write(QStringView(buffer, out - buffer));
+      out = buffer;
+    }
   }
-  text.truncate(qsizetype(out - reinterpret_cast<char16_t*>(text.data())) - 1);  // no "!" after the last
-  return text;
+  if (out > buffer) sink.Write(QStringView(buffer, out - buffer));
 }
 
 std::vector<TMeasurementResult> DataPointsFromText(const QString& text) {

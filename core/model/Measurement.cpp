@@ -5,6 +5,7 @@
 #include "core/model/GraphStore.h"
 #include "core/model/MeasurementNode.h"
 #include "platform/ClassRegistry.h"
+#include "platform/ComponentStreaming.h"
 
 namespace tyrne {
 namespace {

@@ -10,7 +10,9 @@
 namespace tyrne {
 
 class IHost;
+class ITextSink;
 class TComponentObjectList;
+class TQuotedText;
 class TMeasurementNode;
 
 // The newest indexes and the start time of a measurement, taken in one pass over its nodes by a caller
@@ -89,14 +91,19 @@ class TMeasurement : public TComponent {
   // new random name.
   void Initialize();
 
-  // Writes the measurement file (atomically). Nothing happens without a component name or a file name.
-  // A failed write shows why through `host`, keeps FileLocation and gives false. Every caller with a user
-  // passes its host; only callers without one (fuzzing, benchmarks) pass nullptr, and then it is logged.
+  // Writes the measurement file (atomically, streamed: the node texts go straight into the file and
+  // NodesAsString stays empty). Nothing happens without a component name or a file name. A failed write
+  // shows why through `host`, keeps FileLocation and the previous file, and gives false. Every caller with
+  // a user passes its host; only callers without one (fuzzing, benchmarks) pass nullptr, and then it is logged.
   bool Save(const QString& fileName, IHost* host);
+  // The node texts joined by "*", into `sink` piece by piece / into NodesAsString (with AmountOfData).
+  void WriteNodesText(ITextSink& sink) const;
   void MakeNodesAsString();
+  qint64 PointCount() const;  // over all nodes
   void MakeGraphsAsString();
 
-  // Rebuilds the nodes from NodesAsString. A node text that cannot be read shows the loader's message
+  // Rebuilds the nodes from NodesAsString, or from the file's text of it when the measurement was just
+  // read by LoadMeasurementFile (NodesAsString then stays empty). A node text that cannot be read shows the loader's message
   // through `host`, ends the step (the nodes read so far stay) and gives false.
   bool RetrieveNodesFromDataString(IHost* host = nullptr);
   // Rebuilds the graphs from GraphsAsString; raises when a graph text cannot be read (the graphs read
@@ -122,8 +129,10 @@ class TMeasurement : public TComponent {
   TComponent* FindSerie(const QString& name) const;
 
  private:
+  friend std::unique_ptr<TMeasurement> LoadMeasurementFile(const QString& fileName, IHost* host);
   TComponentObjectList* nodes_ = nullptr;
   TComponentObjectList* graphs_ = nullptr;
+  std::unique_ptr<TQuotedText> nodesSource_;  // the nodes text as it stands in the file just read
 };
 
 // Reads a measurement file whole: the component text, Initialize, the nodes and the graphs. Any failure

@@ -1,8 +1,8 @@
 // The file side of a measurement: the texts into which nodes and graphs are written, the save, the
 // rebuilding of nodes and graphs from those texts, and the one loading function that opens a file whole.
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
 
 #include "core/base/Common.h"
 #include "core/base/ComponentObjectList.h"
@@ -15,10 +15,6 @@
 
 namespace tyrne {
 namespace {
-
-// Bounds on what a measurement file may hold (its size is bounded by the text file reader).
-constexpr int kMaxNodes = 2000;
-constexpr int kMaxGraphs = 1000;
 
 const char* const kNodesFailed =
     "Loading nodes from the measurement file failed. The file may be corrupt, or is incompatible (newer?) "
@@ -38,41 +34,35 @@ QString Percent(qsizetype done, qsizetype total) {
   return QString::number(total > 0 ? std::lround(double(done) / double(total) * 100.0) : 100);
 }
 
-// The end of the node text that starts at `from`: the next "*" that does not begin the instrument
-// commands "*CLS" or "*RST" (older files hold those unmarked), or the end of the text.
-qsizetype NodeTextEnd(const QString& text, qsizetype from) {
-  for (qsizetype at = text.indexOf(QLatin1Char('*'), from); at >= 0; at = text.indexOf(QLatin1Char('*'), at + 1)) {
-    const QStringView after = QStringView(text).mid(at + 1, 3);
-    if (after != QLatin1String("CLS") && after != QLatin1String("RST")) return at;
-  }
-  return text.size();
+// A "*" at `at` ends a node text unless it begins the instrument commands "*CLS" or "*RST" (older files hold
+// those unmarked). Unknown while fewer than three characters follow and more may come.
+enum class TCut { Yes, No, Unknown };
+TCut CutAt(QStringView text, qsizetype at, bool final) {
+  const QStringView after = text.mid(at + 1, 3);
+  if (after.size() < 3 && !final) return TCut::Unknown;
+  return after != QLatin1String("CLS") && after != QLatin1String("RST") ? TCut::Yes : TCut::No;
 }
 
 }  // namespace
 
-// Node texts are megabytes long: the component texts are made first, then encoded straight into a buffer
-// of the final size, each freed once written.
-void TMeasurement::MakeNodesAsString() {
-  const int count = NodeCount();
-  std::vector<QString> texts;
-  texts.reserve(size_t(count));
-  qsizetype length = count > 0 ? count - 1 : 0;
+qint64 TMeasurement::PointCount() const {
   qint64 points = 0;
-  for (int i = 0; i < count; ++i) {
-    const TMeasurementNode* node = Node(i);
-    texts.push_back(ComponentToString(node));
-    length += EncodedNodeTextLength(texts.back());
-    points += node->DataCount();
+  for (int i = 0; i < NodeCount(); ++i) points += Node(i)->DataCount();
+  return points;
+}
+
+void TMeasurement::WriteNodesText(ITextSink& sink) const {
+  for (int i = 0; i < NodeCount(); ++i) {
+    if (i > 0) sink.Write(u"*");
+    Node(i)->WriteNodeText(sink);
   }
-  NodesAsString = QString();
-  QString text(length, Qt::Uninitialized);
-  QChar* out = text.data();
-  for (size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) *out++ = u'*';
-    out = EncodeNodeTextTo(texts[i], out);
-    texts[i] = QString();
-  }
-  NodesAsString = std::move(text);
+}
+
+void TMeasurement::MakeNodesAsString() {
+  TStringSink text;
+  WriteNodesText(text);
+  NodesAsString = std::move(text.text);
+  const qint64 points = PointCount();
   AmountOfData = points > INT32_MAX ? INT32_MAX : int(points);
 }
 
@@ -92,7 +82,10 @@ void TMeasurement::MakeGraphsAsString() {
 bool TMeasurement::Save(const QString& fileName, IHost* host) {
   if (Name().isEmpty() || fileName.isEmpty()) return false;
   ++SaveCount;
-  MakeNodesAsString();
+  // The node texts go straight into the file, never into NodesAsString.
+  NodesAsString = QString();
+  const qint64 points = PointCount();
+  AmountOfData = points > INT32_MAX ? INT32_MAX : int(points);
   QString listName;
   do listName = RandomName(20);
   while (listName.compare(nodes_->Name(), Qt::CaseInsensitive) == 0);
@@ -100,7 +93,8 @@ bool TMeasurement::Save(const QString& fileName, IHost* host) {
   GraphsListName = listName;
   MakeGraphsAsString();
   try {
-    SaveComponentToTextFile(this, fileName);
+    SaveComponentToTextFile(this, fileName,
+                            {{"NodesAsString", NodeCount() == 0, [this](ITextSink& sink) { WriteNodesText(sink); }}});
   } catch (const std::exception& e) {
     Tell(host,
          QStringLiteral("Measurement '") + Caption + QStringLiteral("' has not been saved because the default save location '") +
@@ -112,35 +106,70 @@ bool TMeasurement::Save(const QString& fileName, IHost* host) {
   return true;
 }
 
-// Node texts are cut off the front one at a time; the unmarked "*CLS" and "*RST" of older files are
-// protected while cutting (NodeTextEnd) and in each cut text (DecodeCutNodeText), which is what marking
-// them in the whole remaining text before every cut gives, without rescanning that text per node.
+// The nodes text comes in pieces: from the file as it stands there (decoded piece by piece, so that it is
+// never held whole), or from NodesAsString. Each node text is cut off at its "*" (CutAt), its unmarked
+// "*CLS" and "*RST" are protected (DecodeCutNodeText), which is what marking them in the whole remaining
+// text before every cut gives, and read. There is no bound on the number of nodes but the text itself.
 bool TMeasurement::RetrieveNodesFromDataString(IHost* host) {
   const QString method = QStringLiteral("RetrieveNodesFromDataString");
   LogMeasurement().EnterMethod(method);
   nodes_->Clear();
-  const QString& text = NodesAsString;
-  const qsizetype length = text.size();
-  qsizetype pos = 0;
+  const std::unique_ptr<TQuotedText> source = std::move(nodesSource_);
+  const qsizetype total = source ? source->Size() : NodesAsString.size();
+  QString pending;       // the node text read so far
+  qsizetype scanned = 0;  // pending holds no cut before this
+  qsizetype done = 0;     // of total
   int count = 0;
   bool ok = true;
-  while (pos < length) {
-    const qsizetype end = NodeTextEnd(text, pos);
-    const QString nodeText = DecodeCutNodeText(QStringView(text).mid(pos, end - pos));
-    pos = end < length ? end + 1 : length;
+  const auto readNode = [&](QStringView text) {
+    ++count;
     try {
-      if (++count > kMaxNodes) throw EReadError(QStringLiteral("More than %1 nodes").arg(kMaxNodes).toStdString());
-      std::unique_ptr<TMeasurementNode> node(TMeasurementNode::FromDecodedText(nodeText));
+      std::unique_ptr<TMeasurementNode> node(TMeasurementNode::FromDecodedText(DecodeCutNodeText(text)));
       nodes_->InsertComponent(node.get());
       node->SetMeasurement(this);
       node.release();
     } catch (const std::exception& e) {
       Tell(host, QString::fromLatin1(kNodesFailed), QStringLiteral("Node %1: ").arg(count) + QString::fromStdString(e.what()));
-      ok = false;
-      break;
+      return ok = false;
     }
-    if (host) host->SetLoadingProgress(QStringLiteral("Extract nodes from data ") + Percent(pos, length) + QStringLiteral(" %"));
+    if (host) host->SetLoadingProgress(QStringLiteral("Extract nodes from data ") + Percent(done, total) + QStringLiteral(" %"));
+    return true;
+  };
+  const auto cut = [&](bool final) {
+    for (;;) {
+      const qsizetype at = pending.indexOf(QLatin1Char('*'), scanned);
+      if (at < 0) {
+        scanned = pending.size();
+        return true;
+      }
+      const TCut c = CutAt(pending, at, final);
+      if (c == TCut::Unknown) {
+        scanned = at;
+        return true;
+      }
+      if (c == TCut::No) {
+        scanned = at + 1;
+        continue;
+      }
+      if (!readNode(QStringView(pending).first(at))) return false;
+      pending.remove(0, at + 1);
+      scanned = 0;
+    }
+  };
+  const auto feed = [&](QStringView piece, qsizetype doneSoFar) {
+    pending.append(piece);
+    done = doneSoFar;
+    return cut(false);
+  };
+  if (source) {
+    source->Decode(feed);
+  } else {
+    constexpr qsizetype kPiece = qsizetype(1) << 16;
+    for (qsizetype at = 0; ok && at < total; at += kPiece)
+      feed(QStringView(NodesAsString).mid(at, kPiece), std::min(total, at + kPiece));
   }
+  done = total;
+  if (ok && cut(true) && !pending.isEmpty()) readNode(pending);
   LogMeasurement().ExitMethod(method);
   return ok;
 }
@@ -151,14 +180,12 @@ void TMeasurement::RetrieveGraphsFromDataString(IHost* host) {
   const QString& text = GraphsAsString;
   const qsizetype length = text.size();
   qsizetype pos = 0;
-  int count = 0;
   while (pos < length) {
     qsizetype end = text.indexOf(QLatin1Char('!'), pos);
     if (end < 0) end = length;
     QString graphText = text.mid(pos, end - pos);
     pos = end < length ? end + 1 : length;
     graphText.replace(QLatin1Char('"'), QLatin1Char('\''));
-    if (++count > kMaxGraphs) throw EGraphTextError(QStringLiteral("More than %1 graphs").arg(kMaxGraphs).toStdString());
     TComponent* graph = store.ReadGraph(graphText, graphs_);
     QString name;
     do name = RandomName(20);
@@ -171,10 +198,14 @@ void TMeasurement::RetrieveGraphsFromDataString(IHost* host) {
 std::unique_ptr<TMeasurement> LoadMeasurementFile(const QString& fileName, IHost* host) {
   std::unique_ptr<TMeasurement> measurement;
   try {
-    std::unique_ptr<TComponent> component(LoadComponentFromTextFile(fileName, &TMeasurement::staticMetaObject));
+    // The node texts stay in the file's bytes as they stand until the nodes are read.
+    TQuotedText nodes;
+    std::unique_ptr<TComponent> component(
+        LoadComponentFromTextFile(fileName, &TMeasurement::staticMetaObject, "NodesAsString", &nodes));
     if (component->ClassName() != QLatin1String("TMeasurement"))
       throw EReadError(QStringLiteral("The file holds a %1").arg(component->ClassName()).toStdString());
     measurement.reset(static_cast<TMeasurement*>(component.release()));
+    if (!nodes.IsNull()) measurement->nodesSource_ = std::make_unique<TQuotedText>(std::move(nodes));
     measurement->FileLocation = fileName;
     measurement->Initialize();
   } catch (const std::exception& e) {

@@ -45,7 +45,43 @@ void TMeasurementNode::SetOrigin(TMeasurementNode* origin) { origin_ = origin; }
 TMeasurement* TMeasurementNode::Measurement() const { return qobject_cast<TMeasurement*>(measurement_.data()); }
 void TMeasurementNode::SetMeasurement(TMeasurement* measurement) { measurement_ = measurement; }
 
-QString TMeasurementNode::AsText() const { return EncodeNodeText(ComponentToString(this)); }
+namespace {
+
+bool IsMarkedChar(QChar c) { return c == u'*' || c == u'"' || c == u'\''; }
+
+// Passes text on with "*" and the quotes replaced by their markers.
+class TMarkingSink : public ITextSink {
+ public:
+  explicit TMarkingSink(ITextSink& next) : next_(next) {}
+  void Write(QStringView text) override {
+    const QChar* const end = text.end();
+    for (const QChar* p = text.begin(); p < end;) {
+      const QChar* run = std::find_if(p, end, IsMarkedChar);
+      if (run > p) next_.Write(QStringView(p, run));
+      if (run == end) break;
+      next_.Write(*run == u'*' ? kMarkStar : *run == u'"' ? kMarkDoubleQuote : kMarkSingleQuote);
+      p = run + 1;
+    }
+  }
+
+ private:
+  ITextSink& next_;
+};
+
+}  // namespace
+
+QString TMeasurementNode::AsText() const {
+  TStringSink text;
+  WriteNodeText(text);
+  return std::move(text.text);
+}
+
+void TMeasurementNode::WriteNodeText(ITextSink& sink) const {
+  TMarkingSink marking(sink);
+  const QChar separator = FormatSettings().DecimalSeparator;
+  WriteComponentText(this, marking,
+                     {{"DataString", data_.empty(), [this, separator](ITextSink& s) { WriteDataPoints(data_, separator, s); }}});
+}
 
 TMeasurementNode* TMeasurementNode::FromDecodedText(const QString& text) {
   std::unique_ptr<TMeasurementNode> node(StringToComponentAs<TMeasurementNode>(text));
@@ -176,35 +212,10 @@ void TMeasurementNode::SwitchData(TDevice& device) const {
   if (ok) device.EOS = eos;
 }
 
-namespace {
-bool IsMarkedChar(QChar c) { return c == u'*' || c == u'"' || c == u'\''; }
-}  // namespace
-
-qsizetype EncodedNodeTextLength(QStringView componentText) {
-  return componentText.size() +
-         std::count_if(componentText.begin(), componentText.end(), IsMarkedChar) * (kMarkStar.size() - 1);
-}
-
-QChar* EncodeNodeTextTo(QStringView componentText, QChar* out) {
-  const qsizetype markerLength = kMarkStar.size();
-  const QChar* const end = componentText.end();
-  for (const QChar* p = componentText.begin(); p < end;) {
-    const QChar* run = std::find_if(p, end, IsMarkedChar);
-    out = std::copy(p, run, out);
-    if (run == end) break;
-    const QString& marker = *run == u'*' ? kMarkStar : *run == u'"' ? kMarkDoubleQuote : kMarkSingleQuote;
-    out = std::copy(marker.constData(), marker.constData() + markerLength, out);
-    p = run + 1;
-  }
-  return out;
-}
-
-QString EncodeNodeText(const QString& componentText) {
-  const qsizetype length = EncodedNodeTextLength(componentText);
-  if (length == componentText.size()) return componentText;
-  QString out(length, Qt::Uninitialized);
-  EncodeNodeTextTo(componentText, out.data());
-  return out;
+QString EncodeNodeText(QStringView componentText) {
+  TStringSink text;
+  TMarkingSink(text).Write(componentText);
+  return std::move(text.text);
 }
 
 // The markers of older files first, in their order; they are rare, so a text without "#####" skips them.

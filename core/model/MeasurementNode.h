@@ -13,6 +13,7 @@
 namespace tyrne {
 
 class IHost;
+class ITextSink;
 class TMeasurement;
 
 // Every published property is stored in the node text, in declaration order. Boolean and integer
@@ -214,6 +215,8 @@ class TMeasurementNode : public TComponent {
 
   // The node text: the component text with "*" and the quotes replaced by markers.
   QString AsText() const;
+  // The same written into `sink` piece by piece, the data text included (never held whole).
+  void WriteNodeText(ITextSink& sink) const;
   // A node read from a decoded node text; raises EReadError (or the data text's error) when the text is
   // no node text.
   static TMeasurementNode* FromDecodedText(const QString& text);
@@ -267,11 +270,7 @@ class TMeasurementNode : public TComponent {
 };
 
 // The node text form of a component text, and the way back (also for the markers of older files).
-QString EncodeNodeText(const QString& componentText);
-// The parts of EncodeNodeText, for joining node texts without copies: the length of the encoded text, and
-// the encoded text written at `out` (returns its end).
-qsizetype EncodedNodeTextLength(QStringView componentText);
-QChar* EncodeNodeTextTo(QStringView componentText, QChar* out);
+QString EncodeNodeText(QStringView componentText);
 QString DecodeNodeText(QStringView nodeText);
 // A node text as cut from a measurement file: the unmarked instrument commands "*CLS" and "*RST" of older
 // files are marked, then the text is decoded.

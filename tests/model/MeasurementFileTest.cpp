@@ -13,6 +13,8 @@
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "platform/ComponentStreaming.h"
+#include "platform/TextFile.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/common/TestSupport.h"
 #include "tests/model/ModelTestSupport.h"
@@ -120,7 +122,9 @@ TEST_F(MeasurementFile, FileForm) {
   }
   EXPECT_FALSE(text.contains("SampleArea"));  // 0, as at creation
   EXPECT_FALSE(text.contains("FileLocation"));
-  // Node texts are joined by "*" and hold none themselves; graph texts hold no single quote.
+  // The node texts went straight into the file. Joined, they hold one "*"; graph texts hold no single quote.
+  EXPECT_TRUE(m->NodesAsString.isEmpty());
+  m->MakeNodesAsString();
   EXPECT_EQ(1, m->NodesAsString.count('*'));
   EXPECT_TRUE(m->NodesAsString.startsWith("object N1: TMeasurementNode"));
   EXPECT_FALSE(m->GraphsAsString.contains('\''));
@@ -327,6 +331,66 @@ TEST_F(MeasurementFile, FailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(1, host_.Messages.size());
   EXPECT_EQ(before, folder_.read("oven.mea"));
   EXPECT_EQ(QStringList{"oven.mea"}, QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden));
+}
+
+// The streamed save writes the bytes of the measurement's whole component text with NodesAsString built
+// first (node texts of several pieces of the writer's buffers, quotes, markers and non-ASCII included).
+TEST_F(MeasurementFile, StreamedSaveWritesTheWholeTextsBytes) {
+  for (char sep : {'.', ','}) {
+    TScopedFormatSettings fs{QChar(sep)};
+    auto m = MakeMeasurement();
+    TMeasurementNode* node = m->Node(1);
+    for (int i = 0; i < 6000; ++i) node->AddData(45000 + i / 8.0, i % 13 ? -i / 1024.0 : NAN, i, i * 1e6);
+    node->Caption = QString::fromUtf8("\u00c5ngstr\u00f6m 'x' \"y\" *z \u20ac");
+    const QString path = folder_.file("streamed.mea");
+    ASSERT_TRUE(m->Save(path, &host_));
+    m->MakeNodesAsString();
+    EXPECT_EQ(EncodeText(ComponentToString(m.get()), TTextEncoding::Cp1252), folder_.read("streamed.mea"));
+    auto loaded = LoadMeasurementFile(path, &host_);
+    ASSERT_TRUE(loaded) << host_.Messages.join("\n").toStdString();
+    test::ExpectSameData(*node, *loaded->Node(1));
+    EXPECT_EQ(node->Caption, loaded->Node(1)->Caption);
+  }
+}
+
+// Nothing in the format bounds the number of nodes.
+TEST_F(MeasurementFile, AFileOfManyNodesOpens) {
+  TMeasurement m;
+  m.SetName("ABCDEFGHIJKLMNOPQRST");
+  for (int i = 1; i <= 2500; ++i) {
+    auto* node = new TMeasurementNode(m.Nodes());
+    node->SetName(QString("N%1").arg(i));
+    node->AddData(45000 + i, i, 0, 0);
+  }
+  const QString path = folder_.file("many.mea");
+  ASSERT_TRUE(m.Save(path, &host_));
+  auto loaded = LoadMeasurementFile(path, &host_);
+  ASSERT_TRUE(loaded) << host_.Messages.join("\n").toStdString();
+  ASSERT_EQ(2500, loaded->NodeCount());
+  EXPECT_EQ("N2500", loaded->Node(2499)->Name());
+  EXPECT_EQ(2500, loaded->Node(2499)->GetData(0).Value1);
+}
+
+// The nodes text is cut into node texts piece by piece: an unmarked "*RST" of an older file and a node's
+// end may fall on the edge of a piece (64 K characters) without changing what is read.
+TEST_F(MeasurementFile, NodeTextsAreCutAlikeWhereverThePiecesEnd) {
+  const QString head = "object N1: TMeasurementNode\r\n  Caption = '";
+  const QString tail = "'\r\n  GPIBBeforePoint = '*RST'\r\nend\r\n";
+  for (qsizetype starAt : {65532, 65533, 65534, 65535, 65536, 65537}) {
+    for (bool cutThere : {false, true}) {
+      // With cutThere the "*" at starAt ends node 1; else it begins node 1's "*RST".
+      const qsizetype padding =
+          starAt - head.size() - (cutThere ? tail.size() : QString("'\r\n  GPIBBeforePoint = '").size());
+      TMeasurement m;
+      m.NodesAsString = head + QString(padding, 'p') + tail + "*" + QString(kGoodNode).replace("N1:", "N2:");
+      ASSERT_EQ(u'*', m.NodesAsString[starAt]) << starAt << cutThere;
+      ASSERT_TRUE(m.RetrieveNodesFromDataString(&host_)) << host_.Messages.join("\n").toStdString();
+      ASSERT_EQ(2, m.NodeCount());
+      EXPECT_EQ("*RST", m.Node(0)->GPIBBeforePoint);
+      EXPECT_EQ(padding, m.Node(0)->Caption.size());
+      EXPECT_EQ(1, m.Node(1)->GetData(0).Value1);
+    }
+  }
 }
 
 TEST(GraphStore, PlaceholderKeepsTheGraphText) {

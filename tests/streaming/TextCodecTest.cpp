@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
@@ -83,6 +84,28 @@ TEST(TextFile, ErrorsNameTheFile) {
   }
   EXPECT_THROW(WriteTextFile(dir.file("missing/x.txt"), QString("x")), EFileError);
   EXPECT_THROW(WriteTextFile(QString(), QString("x")), EFileError);
+}
+
+// No fixed size limit: what a reader may hold is bounded by the memory it can get, here injected small.
+TEST(TextFile, ReadersAreBoundedByTheMemoryTheyCanGet) {
+  TempFolder dir;
+  dir.write("t.txt", QByteArray(300, 'x'));
+  const QString file = dir.file("t.txt");
+  EXPECT_EQ(300, ReadFileBytes(file, 300).size());
+  EXPECT_EQ(300, ReadTextFile(file, nullptr, 900).size());  // the bytes and two bytes per character
+  const auto refused = [](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const EFileError& e) {
+      return QString(e.what());
+    }
+    return QString();
+  };
+  for (const QString& message : {refused([&] { ReadFileBytes(file, 299); }), refused([&] { ReadTextFile(file, nullptr, 899); })}) {
+    EXPECT_TRUE(message.contains("t.txt")) << message.toStdString();
+    EXPECT_TRUE(message.contains("needs more memory than is available")) << message.toStdString();
+  }
+  EXPECT_GT(AvailableMemory(), qint64(1) << 20);
 }
 
 }  // namespace
