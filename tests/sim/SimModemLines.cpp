@@ -26,6 +26,7 @@ class TSimModemLines::TDevice final : public ISerialDevice {
   }
   std::int64_t BytesAvailable() override { return inner_->BytesAvailable(); }
   std::int64_t Read(char* buffer, std::size_t max) override { return inner_->Read(buffer, max); }
+  bool DiscardInput() override { return inner_->DiscardInput(); }
   void Close() override { inner_->Close(); }
   QString LastError() const override { return inner_->LastError(); }
   bool SetDTR(bool on) override { return Set(lines_.dtr_, on); }
