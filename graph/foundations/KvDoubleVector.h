@@ -208,7 +208,7 @@ class TKvDoubleVector : public TKvCustomDoubleVector {
 
  private:
   struct TRecord;
-  void Apply(const TRecord& record);
+  void Apply(TRecord&& record);
   void Bind(const QString& sourcePath, const QString& field);
 
   bool persistentValues_ = false;

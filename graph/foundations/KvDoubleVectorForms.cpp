@@ -104,7 +104,7 @@ void TKvDoubleVector::UpdateDB() {
   }
 }
 
-void TKvDoubleVector::Apply(const TRecord& r) {
+void TKvDoubleVector::Apply(TRecord&& r) {
   Clear(true);
   SetIncrement(r.increment);
   if (r.db) {
@@ -115,7 +115,7 @@ void TKvDoubleVector::Apply(const TRecord& r) {
     return;
   }
   dbData_ = false;
-  AssignValues(r.values, r.capacity, r.outliers);
+  AssignValues(std::move(r.values), r.capacity, std::move(r.outliers));
 }
 
 // Stream record: path, Increment, Capacity, DBData, then the data source path and field or Count and
@@ -159,7 +159,7 @@ void TKvDoubleVector::ReadFrom(QIODevice& stream) {
   }
   in.ReadByte();
   r.Check("Stream");
-  Apply(r);
+  Apply(std::move(r));
 }
 
 void TKvDoubleVector::WriteTo(const QString& fileName) const {
@@ -229,7 +229,7 @@ void TKvDoubleVector::ReadFrom(const QDomElement& element) {
     for (QDomElement item = second.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
       r.outliers.push_back(InvariantTextInt(item.text()));
   r.Check("XML");
-  Apply(r);
+  Apply(std::move(r));
 }
 
 void TKvDoubleVector::WriteTo(TIniDocument& ini, const QString& section) const {
@@ -257,7 +257,7 @@ void TKvDoubleVector::ReadFrom(const TIniDocument& ini, const QString& section) 
   }
   r.outliers = IntegerListValues(ini.ReadString(section, QStringLiteral("Outliers")));
   r.Check("INI");
-  Apply(r);
+  Apply(std::move(r));
 }
 
 }  // namespace tyrne

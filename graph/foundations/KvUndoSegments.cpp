@@ -10,11 +10,20 @@
 
 #include "graph/foundations/KvErrors.h"
 
+#include <QThreadPool>
+
 namespace tyrne {
 namespace {
 
 constexpr qint64 kPiece = 1048576;  // copies run in pieces of at most this many bytes
 constexpr qint64 kCompactAfter = 16 * kPiece;
+
+// Large dropped segments are handed back to the system on a pool thread, so that the push that drops
+// them does not wait while megabytes of pages are unmapped. The bytes are no longer shared with anything.
+void Release(QByteArray&& bytes) {
+  if (bytes.size() < kPiece) return;
+  QThreadPool::globalInstance()->start([dropped = std::move(bytes)]() mutable { dropped = QByteArray(); });
+}
 
 }  // namespace
 
@@ -83,12 +92,16 @@ void TKvUndoSegments::Append(const QByteArray& record) {
 }
 
 void TKvUndoSegments::KeepFirst(int groups) {
-  while (int(groups_.size()) > std::max(groups, 0)) groups_.pop_back();
+  while (int(groups_.size()) > std::max(groups, 0)) {
+    Release(std::move(groups_.back().bytes));
+    groups_.pop_back();
+  }
   if (groups_.empty()) Clear();
 }
 
 void TKvUndoSegments::DropOldest() {
   if (groups_.empty()) return;
+  Release(std::move(groups_.front().bytes));
   groups_.pop_front();
   if (groups_.empty()) {
     Clear();
@@ -132,6 +145,7 @@ void TKvUndoSegments::Compact() {
 }
 
 void TKvUndoSegments::Clear() {
+  for (TGroup& g : groups_) Release(std::move(g.bytes));
   groups_.clear();
   deadBytes_ = 0;
   if (InFile()) file_.resize(0);

@@ -43,6 +43,7 @@ class TRecordWriter {
   QDataStream& out() { return out_; }
   QByteArray bytes() {
     buffer_.close();
+    bytes_.squeeze();  // a record keeps no spare capacity in the history
     return bytes_;
   }
 

@@ -79,35 +79,56 @@ bool IsNone(const QString& text) { return text.trimmed() == QLatin1String("None"
 
 QString FloatListText(std::span<const double> values) {
   if (values.empty()) return QStringLiteral("None");
-  std::string out;
-  out.reserve(values.size() * 18);
+  QString out;
+  out.resize(qsizetype(values.size()) * 25);  // 24 characters at most per value, and the blank
+  char16_t* p = reinterpret_cast<char16_t*>(out.data());
+  char16_t* const begin = p;
+  std::string text;
   for (size_t i = 0; i < values.size(); ++i) {
-    if (i) out += ' ';
-    AppendFloat(values[i], out);
+    if (i) *p++ = u' ';
+    text.clear();
+    AppendFloat(values[i], text);
+    for (char c : text) *p++ = char16_t(c);
   }
-  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+  out.truncate(p - begin);
+  return out;
 }
 
 std::vector<double> FloatListValues(const QString& text) {
   std::vector<double> values;
   if (IsNone(text)) return values;
-  const QByteArray bytes = text.toUtf8();
-  values.reserve(size_t(bytes.size() / 8));
-  ForEachToken(bytes, [&](const char* b, const char* e) {
+  values.reserve(size_t(text.size() / 8));
+  const QChar* p = text.constData();
+  const QChar* const end = p + text.size();
+  char token[64];
+  while (p < end) {
+    while (p < end && (*p == u' ' || *p == u'\t')) ++p;
+    const QChar* b = p;
+    while (p < end && *p != u' ' && *p != u'\t') ++p;
+    if (p == b) continue;
+    // Short ASCII tokens are read in place; anything else goes through the general reader.
+    const qsizetype n = p - b;
+    bool ascii = n < qsizetype(sizeof token);
+    for (qsizetype i = 0; ascii && i < n; ++i) {
+      ascii = b[i].unicode() < 128;
+      token[i] = char(b[i].unicode());
+    }
     double v = 0;
-    const auto r = std::from_chars(b, e, v, std::chars_format::general);
-    if (r.ec == std::errc() && r.ptr == e) {
-      values.push_back(v);
-      return;
+    if (ascii) {
+      const auto r = std::from_chars(token, token + n, v, std::chars_format::general);
+      if (r.ec == std::errc() && r.ptr == token + n) {
+        values.push_back(v);
+        continue;
+      }
     }
     // Other spellings: a "+" sign, "INF", the locale's separator, values beyond the double range.
-    const QString token = QString::fromUtf8(b, e - b);
+    const QString piece(b, n);
     try {
-      values.push_back(InvariantStrToFloat(token));
+      values.push_back(InvariantStrToFloat(piece));
     } catch (const EConvertError&) {
-      throw EConvertError(QStringLiteral("Error during floating point number extraction: '%1'").arg(token.left(40)));
+      throw EConvertError(QStringLiteral("Error during floating point number extraction: '%1'").arg(piece.left(40)));
     }
-  });
+  }
   return values;
 }
 
