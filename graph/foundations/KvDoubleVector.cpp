@@ -276,7 +276,9 @@ void TKvCustomDoubleVector::ClearOutlieres() {
   ResetAndRestart();
 }
 
-double TKvCustomDoubleVector::MinimumR(int lowRange, int highRange) const {
+// The range is clipped to the values and collapses to its low end when reversed. Each value replaces the
+// result unless it lies on the wrong side of it, so a NaN replaces the result and the next value a NaN.
+double TKvCustomDoubleVector::RangeExtreme(int lowRange, int highRange, bool minimum) const {
   const int n = Count();
   if (n == 0) return 0;
   lowRange = std::max(lowRange, 0);
@@ -285,24 +287,13 @@ double TKvCustomDoubleVector::MinimumR(int lowRange, int highRange) const {
   double r = Value(lowRange);
   for (int i = lowRange; i <= highRange; ++i) {
     const double v = Value(i);
-    if (!(v > r)) r = v;
+    if (minimum ? !(v > r) : !(r > v)) r = v;
   }
   return r;
 }
 
-double TKvCustomDoubleVector::MaximumR(int lowRange, int highRange) const {
-  const int n = Count();
-  if (n == 0) return 0;
-  lowRange = std::max(lowRange, 0);
-  highRange = std::min(highRange, n - 1);
-  if (highRange < lowRange) lowRange = highRange;
-  double r = Value(lowRange);
-  for (int i = lowRange; i <= highRange; ++i) {
-    const double v = Value(i);
-    if (!(r > v)) r = v;
-  }
-  return r;
-}
+double TKvCustomDoubleVector::MinimumR(int lowRange, int highRange) const { return RangeExtreme(lowRange, highRange, true); }
+double TKvCustomDoubleVector::MaximumR(int lowRange, int highRange) const { return RangeExtreme(lowRange, highRange, false); }
 
 void TKvCustomDoubleVector::NotifyRelated() {
   for (TKvVectorClient* c : QList<TKvVectorClient*>(related_)) c->VectorValuesChanged(this);

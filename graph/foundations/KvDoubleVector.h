@@ -124,6 +124,7 @@ class TKvCustomDoubleVector : public TComponent {
   int PrevPlain(int i) const;  // the last index below i that is no outlier, -1 for none
   int NextPlain(int i) const;  // the first taken index above i that is no outlier, -1 for none
   int Descent(int a, double va, int b, double vb) const;  // 1 when a and b are a non-ascending pair
+  double RangeExtreme(int lowRange, int highRange, bool minimum) const;
 
   mutable int lastCount_ = 0;
   mutable int minIdx_ = -1, maxIdx_ = -1, minIdxInc_ = -1, maxIdxInc_ = -1;

@@ -370,166 +370,136 @@ void TKvUndoStack::RestoreComponent(const TRef& ref, const QString& text) {
   fresh.release();
 }
 
+// Reads a record up to its property value (which stays in the stream for RestoreValue).
+TKvUndoStack::THead TKvUndoStack::ReadHead(QDataStream& in) const {
+  THead h;
+  in >> h.comment >> h.kind;
+  CheckRead(in);
+  switch (h.kind) {
+    case kProperty: h.ref = ReadRef(in); in >> h.name; break;
+    case kComponent: h.ref = ReadRef(in); in >> h.text; break;
+    case kFree: in >> h.name; break;
+    case kEdit: h.ref = ReadRef(in); in >> h.text >> h.selStart >> h.selLength; break;
+    case kVector: h.ref = ReadRef(in); in >> h.form; break;
+    case kStart:
+    case kStop: break;
+    default: throw EStreamError(QStringLiteral("Unreadable undo record"));
+  }
+  CheckRead(in);
+  return h;
+}
+
+// The target of a property, edit or vector record; TTargetGone when it no longer exists.
+QObject* TKvUndoStack::Target(const THead& h) const {
+  QObject* target = Resolve(h.ref);
+  if (h.kind == kEdit && !dynamic_cast<IKvEditState*>(target)) throw TTargetGone{QStringLiteral("the edit control no longer exists")};
+  if (h.kind == kVector && !qobject_cast<TKvDoubleVector*>(target)) throw TTargetGone{QStringLiteral("the data vector no longer exists")};
+  if (!target) throw TTargetGone{QStringLiteral("the object of property %1 no longer exists").arg(h.name)};
+  return target;
+}
+
+// Puts back what a record holds (all kinds but the property value, which the caller restores).
+void TKvUndoStack::Apply(const THead& h, QObject* target) {
+  switch (h.kind) {
+    case kComponent: RestoreComponent(h.ref, h.text); return;
+    case kFree: {
+      TComponent* c = FindComponentByFullName(h.name);
+      if (!c) throw TTargetGone{QStringLiteral("%1 no longer exists").arg(h.name)};
+      delete c;
+      return;
+    }
+    case kEdit: {
+      auto* edit = dynamic_cast<IKvEditState*>(target);
+      edit->SetEditCaption(h.text);
+      edit->SetEditSelection(h.selStart, h.selLength);
+      return;
+    }
+    case kVector: {
+      QByteArray form = h.form;
+      QBuffer buffer(&form);
+      buffer.open(QIODevice::ReadOnly);
+      qobject_cast<TKvDoubleVector*>(target)->ReadFrom(buffer);
+      return;
+    }
+    default: return;
+  }
+}
+
 QByteArray TKvUndoStack::UndoRecord(const QByteArray& record, const QString& groupComment) {
   QDataStream in(record);
   in.setVersion(QDataStream::Qt_6_0);
-  QString comment;
-  quint8 kind = 0;
-  in >> comment >> kind;
-  CheckRead(in);
+  const THead h = ReadHead(in);
   TRecordWriter w;
   w.out() << groupComment;
-  switch (kind) {
+  switch (h.kind) {
     case kProperty: {
-      const TRef ref = ReadRef(in);
-      QString name;
-      in >> name;
-      CheckRead(in);
-      QObject* target = Resolve(ref);
-      if (!target) throw TTargetGone{QStringLiteral("the object of property %1 no longer exists").arg(name)};
-      const QMetaProperty p = FindProperty(target, name);
+      QObject* target = Target(h);
+      const QMetaProperty p = FindProperty(target, h.name);
       w.out() << quint8(kProperty);
       WriteRef(w.out(), target);
-      w.out() << name;
+      w.out() << h.name;
       WriteValue(w.out(), target, p);
       RestoreValue(in, target, p);
       return w.bytes();
     }
     case kComponent: {
-      const TRef ref = ReadRef(in);
-      QString text;
-      in >> text;
-      CheckRead(in);
       QByteArray counterpart;
-      if (auto* c = qobject_cast<TComponent*>(Resolve(ref))) {
+      if (auto* c = qobject_cast<TComponent*>(Resolve(h.ref))) {
         counterpart = ComponentRecord(groupComment, c);
       } else {
-        w.out() << quint8(kFree) << ref.path;
+        w.out() << quint8(kFree) << h.ref.path;
         counterpart = w.bytes();
       }
-      RestoreComponent(ref, text);
+      Apply(h, nullptr);
       return counterpart;
     }
     case kFree: {
-      QString path;
-      in >> path;
-      CheckRead(in);
-      TComponent* c = FindComponentByFullName(path);
-      if (!c) throw TTargetGone{QStringLiteral("%1 no longer exists").arg(path)};
+      TComponent* c = FindComponentByFullName(h.name);
+      if (!c) throw TTargetGone{QStringLiteral("%1 no longer exists").arg(h.name)};
       QByteArray counterpart = ComponentRecord(groupComment, c);
       delete c;
       return counterpart;
     }
     case kEdit: {
-      const TRef ref = ReadRef(in);
-      QString text;
-      qint32 selStart = 0, selLength = 0;
-      in >> text >> selStart >> selLength;
-      CheckRead(in);
-      QObject* target = Resolve(ref);
+      QObject* target = Target(h);
       auto* edit = dynamic_cast<IKvEditState*>(target);
-      if (!edit) throw TTargetGone{QStringLiteral("the edit control no longer exists")};
       w.out() << quint8(kEdit);
       WriteRef(w.out(), target);
       w.out() << edit->EditCaption() << qint32(edit->EditSelStart()) << qint32(edit->EditSelLength());
-      edit->SetEditCaption(text);
-      edit->SetEditSelection(selStart, selLength);
+      Apply(h, target);
       return w.bytes();
     }
     case kVector: {
-      const TRef ref = ReadRef(in);
-      QByteArray form;
-      in >> form;
-      CheckRead(in);
-      auto* vector = qobject_cast<TKvDoubleVector*>(Resolve(ref));
-      if (!vector) throw TTargetGone{QStringLiteral("the data vector no longer exists")};
+      QObject* target = Target(h);
       QByteArray current;
       QBuffer out(&current);
       out.open(QIODevice::WriteOnly);
-      vector->WriteTo(out);
+      qobject_cast<TKvDoubleVector*>(target)->WriteTo(out);
       w.out() << quint8(kVector);
-      WriteRef(w.out(), vector);
+      WriteRef(w.out(), target);
       w.out() << current;
-      QBuffer buffer(&form);
-      buffer.open(QIODevice::ReadOnly);
-      vector->ReadFrom(buffer);
+      Apply(h, target);
       return w.bytes();
     }
-    case kStart:
-      w.out() << quint8(kStop);
+    default:  // a group's start is taken back by a stop and the other way round
+      w.out() << quint8(h.kind == kStart ? kStop : kStart);
       return w.bytes();
-    case kStop:
-      w.out() << quint8(kStart);
-      return w.bytes();
-    default:
-      throw EStreamError(QStringLiteral("Unreadable undo record"));
   }
 }
 
 void TKvUndoStack::RedoRecord(const QByteArray& record) {
   QDataStream in(record);
   in.setVersion(QDataStream::Qt_6_0);
-  QString comment;
-  quint8 kind = 0;
-  in >> comment >> kind;
-  CheckRead(in);
-  switch (kind) {
+  const THead h = ReadHead(in);
+  switch (h.kind) {
     case kProperty: {
-      const TRef ref = ReadRef(in);
-      QString name;
-      in >> name;
-      CheckRead(in);
-      QObject* target = Resolve(ref);
-      if (!target) throw TTargetGone{QStringLiteral("the object of property %1 no longer exists").arg(name)};
-      RestoreValue(in, target, FindProperty(target, name));
+      QObject* target = Target(h);
+      RestoreValue(in, target, FindProperty(target, h.name));
       return;
     }
-    case kComponent: {
-      const TRef ref = ReadRef(in);
-      QString text;
-      in >> text;
-      CheckRead(in);
-      RestoreComponent(ref, text);
-      return;
-    }
-    case kFree: {
-      QString path;
-      in >> path;
-      CheckRead(in);
-      TComponent* c = FindComponentByFullName(path);
-      if (!c) throw TTargetGone{QStringLiteral("%1 no longer exists").arg(path)};
-      delete c;
-      return;
-    }
-    case kEdit: {
-      const TRef ref = ReadRef(in);
-      QString text;
-      qint32 selStart = 0, selLength = 0;
-      in >> text >> selStart >> selLength;
-      CheckRead(in);
-      auto* edit = dynamic_cast<IKvEditState*>(Resolve(ref));
-      if (!edit) throw TTargetGone{QStringLiteral("the edit control no longer exists")};
-      edit->SetEditCaption(text);
-      edit->SetEditSelection(selStart, selLength);
-      return;
-    }
-    case kVector: {
-      const TRef ref = ReadRef(in);
-      QByteArray form;
-      in >> form;
-      CheckRead(in);
-      auto* vector = qobject_cast<TKvDoubleVector*>(Resolve(ref));
-      if (!vector) throw TTargetGone{QStringLiteral("the data vector no longer exists")};
-      QBuffer buffer(&form);
-      buffer.open(QIODevice::ReadOnly);
-      vector->ReadFrom(buffer);
-      return;
-    }
-    case kStart:
-    case kStop:
-      return;
-    default:
-      throw EStreamError(QStringLiteral("Unreadable undo record"));
+    case kEdit:
+    case kVector: Apply(h, Target(h)); return;
+    default: Apply(h, nullptr); return;
   }
 }
 

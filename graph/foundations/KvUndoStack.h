@@ -101,6 +101,15 @@ class TKvUndoStack : public TComponent {
     QString path;
     qint32 id = -1;
   };
+  struct THead {  // a record read up to its property value
+    QString comment;
+    quint8 kind = 0;
+    TRef ref;
+    QString name;  // property name, or the path of a free record
+    QString text;  // component text or edit caption
+    qint32 selStart = 0, selLength = 0;
+    QByteArray form;  // vector stream form
+  };
 
   bool Accepting() const { return enabled_ && !restoring_; }
   void CreateStreams();
@@ -113,6 +122,9 @@ class TKvUndoStack : public TComponent {
   void RestoreValue(QDataStream& in, QObject* instance, const QMetaProperty& property);
   QByteArray ComponentRecord(const QString& comment, TComponent* component);
   void RestoreComponent(const TRef& ref, const QString& text);
+  THead ReadHead(QDataStream& in) const;
+  QObject* Target(const THead& head) const;
+  void Apply(const THead& head, QObject* target);
   QByteArray UndoRecord(const QByteArray& record, const QString& groupComment);
   void RedoRecord(const QByteArray& record);
   void Report(const QString& comment, const QString& message);
