@@ -1,0 +1,46 @@
+#pragma once
+// A per-class table of the scalar settings that the persistence forms store, read and written through
+// the object's Qt properties, so the stream, XML and INI forms of a class cannot drift apart.
+//
+// Readers return the values they read without applying them; ApplyFields assigns them through the
+// property setters afterwards, once the whole record has been read and checked.
+#include <QString>
+#include <QVariant>
+#include <span>
+
+class QDomElement;
+class QObject;
+
+namespace tyrne {
+
+class TIniDocument;
+class TKvStreamReader;
+class TKvStreamWriter;
+
+// Color: a TKvColor (unsigned 32-bit) property; 4 bytes in the stream, the colour text in XML and INI.
+enum class TKvFieldKind { Bool, Int32, Double, String, Color };
+
+struct TKvField {
+  const char* key;       // INI key and XML attribute
+  const char* property;  // the Qt property of the object
+  TKvFieldKind kind;
+};
+
+using TKvFields = std::span<const TKvField>;
+
+void WriteFields(const QObject& object, TKvFields fields, TKvStreamWriter& out);
+QVariantList ReadFields(TKvFields fields, TKvStreamReader& in);
+
+void WriteFields(const QObject& object, TKvFields fields, QDomElement& element);
+// A missing attribute keeps the object's current value; a number that does not read raises EConvertError.
+QVariantList ReadFields(const QObject& object, TKvFields fields, const QDomElement& element);
+
+// Keys `prefix` + key (the prefix with its point, or empty).
+void WriteFields(const QObject& object, TKvFields fields, TIniDocument& ini, const QString& section,
+                 const QString& prefix = QString());
+QVariantList ReadFields(const QObject& object, TKvFields fields, const TIniDocument& ini, const QString& section,
+                        const QString& prefix = QString());
+
+void ApplyFields(QObject& object, TKvFields fields, const QVariantList& values);
+
+}  // namespace tyrne

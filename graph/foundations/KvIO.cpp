@@ -1,0 +1,157 @@
+#include "graph/foundations/KvIO.h"
+
+#include <QDir>
+#include <QDomNode>
+#include <QIODevice>
+#include <QList>
+#include <QPointer>
+
+#include "core/base/TextUtil.h"
+#include "graph/foundations/KvColor.h"
+#include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvStream.h"
+#include "platform/Component.h"
+
+namespace tyrne {
+namespace {
+
+QList<QPointer<TComponent>>& TopLevel() {
+  static QList<QPointer<TComponent>> list;
+  return list;
+}
+
+TComponent* FindTopLevel(const QString& name) {
+  for (const QPointer<TComponent>& c : TopLevel())
+    if (c && c->Name() == name) return c.data();
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterTopLevelComponent(TComponent* component) {
+  if (!component) return;
+  QList<QPointer<TComponent>>& list = TopLevel();
+  list.removeAll(QPointer<TComponent>());
+  if (!list.contains(QPointer<TComponent>(component))) list.append(component);
+}
+
+void UnregisterTopLevelComponent(TComponent* component) {
+  QList<QPointer<TComponent>>& list = TopLevel();
+  list.removeAll(QPointer<TComponent>(component));
+  list.removeAll(QPointer<TComponent>());
+}
+
+QString ComponentFullName(const TComponent* component) {
+  if (!component) return {};
+  QString path;
+  for (const TComponent* c = component; c; c = c->Owner()) {
+    if (c->Name().isEmpty()) return {};
+    path = path.isEmpty() ? c->Name() : c->Name() + '.' + path;
+  }
+  return path;
+}
+
+TComponent* FindComponentByFullName(const QString& path) {
+  if (path.isEmpty()) return nullptr;
+  const QStringList parts = path.split('.');
+  TComponent* c = FindTopLevel(parts.first());
+  for (qsizetype i = 1; c && i < parts.size(); ++i) c = c->FindComponent(parts[i]);
+  return c;
+}
+
+QString OwnerPathOf(const QString& path) {
+  const qsizetype dot = path.lastIndexOf('.');
+  return dot < 0 ? QString() : path.left(dot);
+}
+
+QString NameOfPath(const QString& path) {
+  const qsizetype dot = path.lastIndexOf('.');
+  return dot < 0 ? path : path.mid(dot + 1);
+}
+
+TComponent* OwnerOfPath(const QString& path) {
+  return path.contains('.') ? FindComponentByFullName(OwnerPathOf(path)) : nullptr;
+}
+
+QString UniqueComponentName(const TComponent* owner, const QString& prefix) {
+  if (!owner) return prefix + '1';
+  for (int i = 1;; ++i) {
+    const QString name = prefix + QString::number(i);
+    if (!owner->FindComponent(name)) return name;
+  }
+}
+
+void WriteStreamBytes(QIODevice& stream, const QByteArray& bytes) { TKvStreamWriter(stream).WriteBytes(bytes); }
+QByteArray ReadStreamBytes(QIODevice& stream) { return TKvStreamReader(stream).ReadBytes(); }
+void WriteStreamString(QIODevice& stream, const QString& text) { TKvStreamWriter(stream).WriteString(text); }
+QString ReadStreamString(QIODevice& stream) { return TKvStreamReader(stream).ReadString(); }
+
+bool HasChildNode(const QDomNode& node, const QString& name) {
+  for (QDomNode n = node.firstChild(); !n.isNull(); n = n.nextSibling())
+    if (n.isElement() && n.nodeName() == name) return true;
+  return false;
+}
+
+QString EscapeLineBreaks(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    if (c == '\r') out += QStringLiteral("@\\r");
+    else if (c == '\n') out += QStringLiteral("@\\n");
+    else if (c == '@') out += QStringLiteral("@@");
+    else out += c;
+  }
+  return out;
+}
+
+QString UnescapeLineBreaks(const QString& text) {
+  if (!text.contains('@')) return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == '@' && i + 2 < text.size() && text[i + 1] == '\\' && (text[i + 2] == 'r' || text[i + 2] == 'n')) {
+      out += text[i + 2] == 'r' ? QChar('\r') : QChar('\n');
+      i += 2;
+    } else if (c == '@' && i + 1 < text.size() && text[i + 1] == '@') {
+      out += '@';
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QString GetTempDirectory() {
+  QString dir = QDir::tempPath();
+  if (!dir.endsWith('/')) dir += '/';
+  return dir;
+}
+
+int InvariantTextInt(const QString& text) {
+  int v = 0;
+  if (!TryStrToInt(text.trimmed(), v)) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  return v;
+}
+
+QString IniBoolText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+bool IniTextBool(const QString& text, bool defaultValue) {
+  int v = 0;
+  return TryStrToInt(text.trimmed(), v) ? v != 0 : defaultValue;
+}
+
+QString ColorText(TKvColor color) { return ARGBToString(color, false); }
+TKvColor TextColor(const QString& text) { return StringToARGB(text); }
+
+QString XmlBoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+bool XmlTextBool(const QString& text, bool defaultValue) {
+  const QString t = text.trimmed();
+  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1")) return true;
+  if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")) return false;
+  return defaultValue;
+}
+
+}  // namespace tyrne

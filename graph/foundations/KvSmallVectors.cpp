@@ -1,0 +1,90 @@
+#include "graph/foundations/KvSmallVectors.h"
+
+#include <algorithm>
+
+#include "graph/foundations/KvErrors.h"
+
+namespace tyrne {
+namespace {
+
+[[noreturn]] void RangeError(int i) { throw ERangeError(QStringLiteral("i=%1 index out of range").arg(i)); }
+
+}  // namespace
+
+template <class T>
+TKvSmallVector<T>::TKvSmallVector(int newCount) : increment_(newCount > 0 ? newCount : 128) {
+  array_.resize(increment_);
+}
+
+template <class T>
+void TKvSmallVector<T>::Grow(int n) {
+  if (n >= Capacity()) {
+    const qint64 steps = (qint64(n) - Capacity()) / increment_ + 1;
+    array_.resize(qsizetype(Capacity() + steps * increment_));
+  }
+  if (n > count_) count_ = n;
+}
+
+template <class T>
+void TKvSmallVector<T>::Resize(int n) {
+  n = std::max(n, 0);
+  array_.resize(n);
+  count_ = n;
+}
+
+template <class T>
+void TKvSmallVector<T>::Reserve(int n) {
+  if (n >= count_) array_.resize(n);
+}
+
+template <class T>
+int TKvSmallVector<T>::Add(const T& value) {
+  Grow(count_ + 1);
+  array_[count_ - 1] = value;
+  return count_;
+}
+
+template <class T>
+T TKvSmallVector<T>::Value(int i) const {
+  if (i < 0 || i >= count_) RangeError(i);
+  return array_[i];
+}
+
+template <class T>
+void TKvSmallVector<T>::SetValue(int i, const T& value) {
+  if (i < 0) RangeError(i);
+  Grow(i + 1);
+  array_[i] = value;
+}
+
+template <class T>
+void TKvSmallVector<T>::DeleteAt(int index) {
+  if (index < 0 || index >= count_) return;
+  std::move(array_.begin() + index + 1, array_.begin() + count_, array_.begin() + index);
+  --count_;
+}
+
+template class TKvSmallVector<bool>;
+template class TKvSmallVector<qint32>;
+template class TKvSmallVector<float>;
+template class TKvSmallVector<TKvSinglePoint>;
+
+int TKvIntegerVector::IndexOf(qint32 value) const {
+  for (int i = 0; i < count_; ++i)
+    if (array_[i] == value) return i;
+  return -1;
+}
+
+void TKvPointVector::SetX(int i, float x) {
+  TKvSinglePoint p = i >= 0 && i < count_ ? array_[i] : TKvSinglePoint{};
+  p.X = x;
+  SetValue(i, p);
+}
+
+void TKvPointVector::SetY(int i, float y) {
+  TKvSinglePoint p = i >= 0 && i < count_ ? array_[i] : TKvSinglePoint{};
+  p.Y = y;
+  SetValue(i, p);
+}
+
+}  // namespace tyrne
