@@ -1,0 +1,77 @@
+#include "instruments/catalogue/CommandText.h"
+
+#include <QRegularExpression>
+
+namespace tyrne {
+namespace {
+
+bool IsTrimmed(QChar c) { return c.unicode() <= 32; }
+
+QString TrimControl(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && IsTrimmed(text[begin])) ++begin;
+  while (end > begin && IsTrimmed(text[end - 1])) --end;
+  return text.mid(begin, end - begin);
+}
+
+QStringList SplitLines(const QString& text) {
+  static const QRegularExpression kLineEnd("\r\n|\r|\n");
+  return text.split(kLineEnd);
+}
+
+}  // namespace
+
+QList<TCommandStep> TCommandText::Parse(const QString& text) {
+  QList<TCommandStep> steps;
+  for (QString line : SplitLines(text)) {
+    const qsizetype remark = line.indexOf("//");
+    if (remark >= 0) line = TrimControl(line.left(remark));
+    const QString head = line.left(7).toUpper();
+    if (head == u"#SLEEP " || head == u"*SLEEP ") {
+      TCommandStep step;
+      step.Kind = TCommandStep::TKind::Pause;
+      step.Line = line;
+      bool ok = false;
+      const std::int64_t ms = line.mid(7).toInt(&ok);
+      if (ok && ms > 0) {
+        step.PauseCapped = ms > kMaxPauseMs;
+        step.PauseMs = step.PauseCapped ? kMaxPauseMs : ms;
+      }
+      steps << step;
+      continue;
+    }
+    if (line.isEmpty()) continue;
+    TCommandStep step;
+    step.Line = line;
+    steps << step;
+  }
+  return steps;
+}
+
+QString TCommandText::ReplaceGPIB1(const QString& line, const QString& value) {
+  QString result = line;
+  return result.replace("$GPIB1", value, Qt::CaseSensitive);
+}
+
+TZiCommandLine TZiCommandLine::Parse(const QString& line, const QString& frequencyText) {
+  TZiCommandLine r;
+  r.Upper = line.toUpper();
+  const QStringList fields = r.Upper.split('|');
+  if (fields.size() < 3 || fields.size() > 4) return r;
+  r.Valid = true;
+  r.Path = TrimControl(fields[0]);
+  r.TypeText = TrimControl(fields[1]);
+  r.Value = TrimControl(fields[2]).replace(',', '.');
+  if (r.Value == u"_FREQ_") r.Value = QString(frequencyText).replace(',', '.');
+  if (r.TypeText == u"<INTEGER>") {
+    r.Type = TType::Integer;
+    r.IntValue = r.Value.toLongLong(&r.NumberOk);
+  } else if (r.TypeText == u"<DOUBLE>") {
+    r.Type = TType::Double;
+    r.DoubleValue = r.Value.toDouble(&r.NumberOk);  // "." as separator, any exponent case
+  }
+  return r;
+}
+
+}  // namespace tyrne
