@@ -8,6 +8,7 @@
 #include "app/FormMain.h"
 #include "core/base/Clock.h"
 #include "core/base/ComponentObjectList.h"
+#include "core/engine/InstrumentPath.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/engine/ProcessEnvironment.h"
@@ -24,6 +25,7 @@ TRunControlHost::TRunControlHost(TFormMain& window, IClock* clock)
   TProcessEnvironment process;
   process.Host = &window;
   RegisterProcessRoutines(*routines, process);
+  RegisterInstrumentPath(*routines);
   auto factory = [this, form, used, routines] {
     TEngineEnvironment env;
     env.Clock = used;

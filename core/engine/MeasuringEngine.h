@@ -18,6 +18,7 @@
 #include "core/engine/MeasureRoutines.h"
 #include "core/model/MeasurementResult.h"
 #include "core/startup/MeasuringEngineBase.h"
+#include "platform/serial/SerialDevice.h"
 
 class QThread;
 
@@ -44,6 +45,10 @@ struct TEngineEnvironment {
   std::function<void(TMeasurement&)> UpdateSeries;        // once per measurement at the end of a pass
   std::function<void(TMeasurement&)> UpdateSeriesSweeps;  // after each live sweep point
   bool Threaded = true;  // false: Start runs the pass on the calling thread
+  // The serial devices the routines' links open (empty: the termios devices of the port map) and the
+  // sink of their trace lines (empty: the "Common" log category).
+  TSerialDeviceFactory SerialDevices;
+  std::function<void(const QString& line)> SerialLog;
 };
 
 enum class TSwitchPhase { Before, After };
@@ -82,6 +87,7 @@ class TMeasuringEngine : public TMeasuringEngineBase {
   // freed, so closing the main window cannot free it under a running pass. nullptr when there was none.
   TZHInst* MfiaDriver() const { return mfiaDriver_.get(); }
   TimeStamp_TStringList& Feedback() { return feedback_; }
+  const TEngineEnvironment& Environment() const { return env_; }
   IClock& Clock() const { return *clock_; }
   TDateTime Now() const;
   TDateTime StartTime() const { return startTime_; }

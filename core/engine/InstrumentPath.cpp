@@ -1,0 +1,381 @@
+#include "core/engine/InstrumentPath.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "core/base/DateTime.h"
+#include "core/base/FormatPattern.h"
+#include "core/base/Logging.h"
+#include "core/engine/MeasureRoutines.h"
+#include "core/engine/MeasuringEngine.h"
+#include "core/engine/ResultConversion.h"
+#include "core/model/ActionEvaluation.h"
+#include "core/model/MeasurementNode.h"
+#include "instruments/catalogue/CommandText.h"
+#include "instruments/catalogue/Device.h"
+#include "instruments/catalogue/InstrumentCatalogue.h"
+#include "instruments/serial/Prologix.h"
+#include "platform/serial/SerialPortMap.h"
+
+namespace tyrne {
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+QString TimeText(TDateTime t, const char* format) { return FormatDateTime(format, t); }
+
+class TPath {
+ public:
+  TPath(TMeasuringEngine& engine, TMeasurementNode& copy) : e_(engine), n_(copy), fb_(engine.Feedback()) {
+    try {
+      device_ = copy.InstrumentData();
+    } catch (...) {
+      device_ = TDevice{};
+    }
+    copy.SwitchData(switch_);
+  }
+  void Run();
+
+ private:
+  std::unique_ptr<TPrologix> MakeLink(std::uint32_t readoutMs) const;
+  bool PortUsable();
+  void Target(TPrologix& link, int address, int eos);
+  // Carries out the text; sendLine gets each command line with $GPIB1 replaced.
+  void RunText(const QString& text, const std::function<void(const QString&)>& sendLine);
+  void ParseAndSendGPIB(const QString& text, TPrologix& link);
+  void ReceiveResult(TPrologix& link);
+  void MeasureP1(TPrologix& link);
+  void SendAutoGPIB();
+  void Failed(const QString& answer, const QString& status);
+  bool IsGPIB() const { return device_.InterfaceType == TDeviceInterfaceType::ditGPIB; }
+  bool Reads() const {
+    const QString& t = n_.NodeType;
+    return t == u"M2" || t == u"M4" || t == u"MV" || t == u"MC" || t == u"GF" || t == u"P1";
+  }
+
+  TMeasuringEngine& e_;
+  TMeasurementNode& n_;
+  TimeStamp_TStringList& fb_;
+  TDevice device_;
+  TDevice switch_;
+  bool portOk_ = true;
+};
+
+std::unique_ptr<TPrologix> TPath::MakeLink(std::uint32_t readoutMs) const {
+  auto link = std::make_unique<TPrologix>();
+  TSerialEnvironment env;
+  env.Clock = &e_.Clock();
+  env.Abort = &e_.CloseRequest();
+  env.DeviceFactory = e_.Environment().SerialDevices;
+  env.LogSink = e_.Environment().SerialLog;
+  link->SetEnvironment(env);
+  link->SetDebug(false);
+  link->SetWindowsReadLoopTimeoutMS(250);
+  link->SetReadoutTimeoutMS(readoutMs);
+  link->SetAutoRead(false);
+  link->SetPort(device_.Port);
+  return link;
+}
+
+// A COM name the port map does not know is said so, not reported as a port in use later.
+bool TPath::PortUsable() {
+  if (!IsGPIB() || e_.Environment().SerialDevices) return true;
+  const QString port = device_.Port;
+  if (port.startsWith('/') || !SerialPortMap().Resolve(port).isEmpty()) return true;
+  const QString line = "No device is mapped to " + port + " (serial port map " + SerialPortMap().FileName() + ")";
+  fb_.Add(line);
+  LogEngine().Send(line);
+  e_.SetSweepText(" *** " + line);
+  e_.ShowEngineStatus();
+  return false;
+}
+
+void TPath::Target(TPrologix& link, int address, int eos) {
+  link.SetEOIonSend(true);
+  link.SetEOTEnabled(false);
+  const TSerialResponse r = link.SetAddress(std::uint32_t(address < 0 ? 0 : address));
+  if (!r.Status.isEmpty()) fb_.Add("Setting GPIB address " + QString::number(address) + " failed: " + r.Status);
+  if (eos < 0) {
+    fb_.Add("No EOS in the device text: the controller keeps its end-of-string setting");
+    return;
+  }
+  link.SetTerminator(eos);
+}
+
+void TPath::RunText(const QString& text, const std::function<void(const QString&)>& sendLine) {
+  for (const TCommandStep& step : TCommandText::Parse(text)) {
+    if (e_.CloseRequested()) {
+      fb_.Add("Close requested: the rest of the command text is not sent");
+      return;
+    }
+    if (step.Kind == TCommandStep::TKind::Pause) {
+      if (step.PauseCapped) fb_.Add("Pause cut to " + QString::number(step.PauseMs) + " ms: " + step.Line);
+      fb_.Add("Sleeping for " + QString::number(step.PauseMs) + " ms");
+      e_.Sleep(step.PauseMs);
+      continue;
+    }
+    const bool usesValue = step.Line.contains("$GPIB1");
+    if (usesValue && IsMissingActionValue(n_.AGPIB1)) {
+      fb_.Add("Command held back, $GPIB1 has no value: " + step.Line);
+      LogEngine().Send("Command held back, $GPIB1 has no value: " + step.Line);
+      continue;
+    }
+    sendLine(TCommandText::ReplaceGPIB1(step.Line, n_.AGPIB1S));
+  }
+}
+
+void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link) {
+  switch (device_.InterfaceType) {
+    case TDeviceInterfaceType::ditAPIZ:
+      LogEngine().Send("Inside ParseAndSendGPIB with ZAPI type instrument. Exit");
+      return;
+    case TDeviceInterfaceType::ditLAN:
+      LogEngine().Send("Inside ParseAndSendGPIB with LAN type instrument. Diverting");
+      fb_.Add("LAN instruments are not reached by this build: nothing sent");
+      return;
+    case TDeviceInterfaceType::ditGPIB:
+      LogEngine().Send("Inside ParseAndSendGPIB with GPIB type instrument. Proceeding");
+      break;
+    default: break;
+  }
+  if (!portOk_) return;
+  fb_.Add("**Sending following commands through Prologix");
+  RunText(text, [&](const QString& line) {
+    const TSerialResponse r = link.GPIBSend2(line, false);
+    fb_.Add(TimeText(e_.Now(), "ss:zzz") + " Sent: " + line);
+    if (!r.Ok()) fb_.Add(" Send failed: " + r.Status);
+  });
+}
+
+void TPath::Failed(const QString& answer, const QString& status) {
+  fb_.Add("Measuring with " + device_.IDString + " on node " + n_.Name() + " failed or timed out.");
+  fb_.Add("Result      : " + answer);
+  fb_.Add("Read status : " + status);
+  n_.AddData(e_.Now(), kNaN, kNaN, kNaN);
+}
+
+void TPath::ReceiveResult(TPrologix& link) {
+  LogEngine().EnterMethod("ReceiveResult");
+  QString answer;
+  QString status;
+  bool ready = false;
+  const TDateTime deadline = e_.Now() + n_.MultiTimeout / 86400.0;
+  link.SetWindowsReadLoopTimeoutMS(100);
+  while (e_.Now() < deadline && !ready && !e_.CloseRequested()) {
+    LogEngine().Send("Receive result: while (now < Timeout) and (ResultReady = false) do...");
+    e_.Sleep(100);
+    if (IsGPIB()) {
+      e_.Sleep(200);
+      fb_.Add(TimeText(e_.Now(), "ss:zzz") + " Serial poll (++spoll) Prologix instrument at: " +
+              QString::number(link.Address()));
+      const TSerialResponse r = link.GPIBSend2(PrologixSpoll(link.Address()), true);
+      answer = r.ResponseText().trimmed();
+      status = r.Status.trimmed();
+      fb_.Add(TimeText(e_.Now(), "ss:zzz") + " Result=" + answer + " & Status=" + status);
+      ready = r.Status.isEmpty() && StatusByteReady(device_.IDString, answer);
+      if (ready) LogEngine().Send("SPOLL, result ready");
+    }
+  }
+  LogEngine().Send("END OF: while (now < Timeout) and (ResultReady = false) do...");
+  e_.Sleep(100);
+  if (!ready) {
+    fb_.Add(" Timeout");
+    LogEngine().Send(" Timeout");
+    Failed(answer, status);
+    LogEngine().ExitMethod("ReceiveResult");
+    return;
+  }
+  fb_.Add("GPIB Result is ready, sending (read EOI)");
+  fb_.Add(TimeText(e_.Now(), "ss:zzz") + " ++read eoi");
+  const TSerialResponse r = link.GPIBSend2(PrologixReadEoi(), true);
+  answer = r.ResponseText().trimmed();
+  status = r.Status.trimmed();
+  const QString t = TimeText(e_.Now(), "ss:zzz");
+  fb_.Add(t + " Result -> " + answer);
+  fb_.Add(t + " Timeout : " + QString::number(link.ReadoutTimeoutMS()));
+  fb_.Add(t + " Looptime: " + QString::number(link.WindowsReadLoopTimeoutMS()));
+  fb_.Add(t + " Was sent: " + QString::fromLatin1(r.SentMessage).trimmed());
+  fb_.Add(t + " Status  : " + status);
+  fb_.Add(t + " Result  : " + answer);
+  if (!r.Status.isEmpty() || answer.isEmpty()) {
+    Failed(answer, status.isEmpty() ? "empty answer" : status);
+    LogEngine().ExitMethod("ReceiveResult");
+    return;
+  }
+  const TConvertedResult c = ConvertResult(device_.IDString, n_.NodeType, answer, n_.AGPIB1, n_.GPIBFreeExp);
+  for (const QString& line : c.Log) LogEngine().Send(line);
+  for (const QString& line : c.Feedback) fb_.Add(line);
+  if (!c.Converted) {
+    Failed(answer, status);
+  } else {
+    double v1 = c.Value1;
+    if (n_.SampleCorrect && n_.SampeThickness > 0 && n_.SampleDensity > 0)
+      v1 = v1 * n_.SampleArea / n_.SampeThickness / (n_.SampleDensity * n_.SampleDensity);
+    n_.AddData(e_.Now(), v1, c.Value2, c.Value3);
+    fb_.Add("Format results OK");
+    fb_.Add("Format results 1: " + QString::number(v1));
+    fb_.Add("Format results 2: " + QString::number(c.Value2));
+    fb_.Add("Format results 3: " + QString::number(c.Value3));
+    if (!c.Ok) {
+      fb_.Add("Measuring with " + device_.IDString + " on node " + n_.Name() + " failed or timed out.");
+      fb_.Add("Result      : " + answer);
+      fb_.Add("Read status : " + status);
+    }
+  }
+  LogEngine().ExitMethod("ReceiveResult");
+}
+
+void TPath::MeasureP1(TPrologix& link) {
+  fb_.Add("");
+  fb_.Add("MeasureP1 node, InstrumentID " + device_.IDString);
+  const bool solartron = device_.IDString == u"Solartron1287";
+  if (solartron) {
+    link.GPIBSend2(QString("RU1"), false);
+    fb_.Add("->RU1");
+    e_.Sleep(250);
+  }
+  e_.SetStartTime(e_.Now());
+  const double waitS = 5;
+  bool ready = false;
+  QString answer, status;
+  while (!ready && !e_.CloseRequested()) {
+    const double elapsed = (e_.Now() - e_.StartTime()) * 86400.0;
+    if (elapsed >= waitS) break;
+    e_.SetSweepText(" *** Elapsed " + QString::number(elapsed, 'f', 0) + "/" + QString::number(waitS, 'f', 0) +
+                    " seconds");
+    e_.ShowEngineStatus();
+    const TSerialResponse r = link.GPIBSend2(PrologixSpoll(), true);
+    answer = r.ResponseText().trimmed();
+    status = r.Status;
+    fb_.Add("");
+    fb_.Add("++spoll:");
+    fb_.Add("Time   : " + FormatDateTime("hh:nn:ss", e_.Now() - e_.StartTime()));
+    fb_.Add("Query  : " + QString::fromLatin1(r.SentMessage));
+    fb_.Add("Answer : " + answer);
+    fb_.Add("Status : " + status);
+    ready = r.Status.isEmpty() && StatusByteReady(device_.IDString, answer);
+    if (!ready) e_.Sleep(250);
+  }
+  if (ready) {
+    const TSerialResponse r = link.GPIBSend2(PrologixReadEoi(), true);
+    answer = r.ResponseText().trimmed();
+    fb_.Add("");
+    fb_.Add("++read eoi");
+    fb_.Add("Result-> " + answer);
+    fb_.Add("Status-> " + r.Status.trimmed());
+    double v1 = 0, v2 = 0;
+    bool ok = r.Status.isEmpty();
+    if (solartron) {
+      static const QRegularExpression kSeparators("[,\\s\"]+");
+      const QStringList fields = answer.split(kSeparators, Qt::SkipEmptyParts);
+      bool a = false, b = false;
+      if (fields.size() >= 2) {
+        v1 = fields[0].toDouble(&a);
+        v2 = fields[1].toDouble(&b);
+      }
+      ok = ok && a && b;
+    }
+    if (ok) {
+      n_.AddData(e_.Now(), v1, v2, kNaN);
+    } else {
+      fb_.Add("");
+      fb_.Add("Reading potentiostat values with  " + device_.IDString + " on node " + n_.Name() +
+              " failed with exception.");
+      fb_.Add("Result      : " + answer);
+      fb_.Add("Read status : " + r.Status);
+      n_.AddData(e_.Now(), kNaN, kNaN, kNaN);
+    }
+  } else {
+    n_.AddData(e_.Now(), kNaN, kNaN, kNaN);
+    fb_.Add("Timeout or other failure.");
+  }
+  e_.FlushFeedback();
+}
+
+void TPath::SendAutoGPIB() {
+  auto link = MakeLink(2000);
+  link->SetAddress(std::uint32_t(device_.Address < 0 ? 0 : device_.Address));
+  const QString& code = n_.AGGPIBCode;
+  const bool held = (code.contains("$AG1") && IsMissingActionValue(n_.AG1Value)) ||
+                    (code.contains("$AG2") && IsMissingActionValue(n_.AG2Value)) ||
+                    (code.contains("$AG3") && IsMissingActionValue(n_.AG3Value));
+  if (held) {
+    fb_.Add("GPIB action held back: a value it uses is missing");
+    LogEngine().Send("GPIB action held back: a value it uses is missing");
+  } else {
+    ParseAndSendGPIB(n_.AGGPIBEvaluated, *link);
+  }
+  n_.AddData(n_.GetAGTime(), n_.AG1Value, n_.AG2Value, n_.AG3Value);
+}
+
+void TPath::Run() {
+  auto link = MakeLink(3000);
+  fb_.Add(" GPIB node, serial port component created (even for LAN/ZAPInodes)");
+  fb_.Add(" **Serial port component created : " + device_.Port);
+  fb_.Add(" **Serial port component address : " + QString::number(device_.Address));
+  portOk_ = PortUsable();
+
+  if (n_.Connection == u"Manual") {
+    e_.ManualSwitchingPause(n_, TSwitchPhase::Before);
+  } else if (n_.Connection == u"Switch") {
+    if (portOk_ && IsGPIB()) Target(*link, switch_.Address, switch_.EOS);
+    ParseAndSendGPIB(n_.SwitchGPIBBeforePoint, *link);
+  } else {
+    e_.Sleep(1);
+    LogCommon().Send("**1st switching stage PRE: No switching");
+  }
+
+  fb_.Add(" **Handling GPIB before");
+  LogEngine().Send(TimeText(e_.Now(), "hh:nn:ss:zzz") + " **GPIB before");
+  if (IsGPIB() && portOk_) {
+    Target(*link, device_.Address, device_.EOS);
+    ParseAndSendGPIB(n_.GPIBBeforePoint, *link);
+  } else if (device_.InterfaceType == TDeviceInterfaceType::ditLAN) {
+    ParseAndSendGPIB(n_.GPIBBeforePoint, *link);
+  }
+  fb_.Add(" **Handling GPIB after");
+  LogEngine().Send(TimeText(e_.Now(), "hh:nn:ss:zzz") + " **GPIB after");
+
+  if (n_.NodeType == u"AU" && n_.AUType == u"GPIB") SendAutoGPIB();
+  if (!portOk_ && Reads()) {
+    Failed("", "No device is mapped to " + device_.Port);
+  } else if (n_.NodeType == u"P1") {
+    MeasureP1(*link);
+  } else if (n_.NodeType == u"IC" || n_.NodeType == u"IS") {
+    fb_.Add("Impedance readings are not available in this build");
+  } else if (Reads()) {
+    ReceiveResult(*link);
+  }
+
+  fb_.Add("");
+  fb_.Add("**GPIB after");
+  ParseAndSendGPIB(n_.GPIBAfterPoint, *link);
+  fb_.Add("");
+
+  if (n_.Connection == u"Manual") {
+    e_.ManualSwitchingPause(n_, TSwitchPhase::After);
+  } else if (n_.Connection == u"Switch") {
+    fb_.Add("**1st switching stage: External switching");
+    if (portOk_ && IsGPIB()) Target(*link, switch_.Address, switch_.EOS);
+    fb_.Add("**Serial port component address : " + QString::number(link->Address()));
+    ParseAndSendGPIB(n_.SwitchGPIBAfterPoint, *link);
+  } else {
+    fb_.Add("**1st switching stage POST: No switching");
+  }
+  link.reset();
+  fb_.Add("Measuring loop ended");
+  fb_.Add("");
+  LogEngine().ExitMethod("Measure");
+}
+
+}  // namespace
+
+void MeasureInstrumentPath(TMeasuringEngine& engine, TMeasurementNode& copy) { TPath(engine, copy).Run(); }
+
+void RegisterInstrumentPath(TMeasureRoutines& routines) {
+  routines.Register(TMeasureKind::InstrumentPath, MeasureInstrumentPath);
+}
+
+}  // namespace tyrne
