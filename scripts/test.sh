@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test (GoogleTest suites and fuzz corpus replays) by CTest.
 # Then builds the suites that read outside input, the engine's and the serial ones a second time with
 # AddressSanitizer and UndefinedBehaviorSanitizer (in build-sanitize/, or $TYRNE_SANITIZE_DIR) and runs
-# them there; TYRNE_SANITIZE=0 leaves that run out.
+# them there (at -O1 with line tables only, to keep the build short); TYRNE_SANITIZE=0 leaves that run out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -18,6 +18,6 @@ suites="tyrne_tests_corebase tyrne_tests_streaming tyrne_tests_catalogue tyrne_t
         replay_measurement_file replay_serial_port_map replay_expression_variables"
 labels=$(echo $suites | tr ' ' '|')
 TYRNE_BUILD_DIR=${TYRNE_SANITIZE_DIR:-$root/build-sanitize} TYRNE_TARGETS="$suites" \
-  "$root/scripts/build.sh" -DTYRNE_SANITIZE=ON -DTYRNE_BENCHMARKS=OFF
+  "$root/scripts/build.sh" -DTYRNE_SANITIZE=ON -DTYRNE_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "${TYRNE_SANITIZE_DIR:-$root/build-sanitize}" --output-on-failure -j "$jobs" -L "^($labels)\$"
