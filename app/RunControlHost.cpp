@@ -25,7 +25,7 @@ TRunControlHost::TRunControlHost(TFormMain& window, IClock* clock)
   TProcessEnvironment process;
   process.Host = &window;
   RegisterProcessRoutines(*routines, process);
-  RegisterInstrumentPath(*routines);
+  RegisterInstrumentPath(*routines, process);
   auto factory = [this, form, used, routines] {
     TEngineEnvironment env;
     env.Clock = used;

@@ -10,6 +10,7 @@
 #include "core/base/Logging.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/engine/MeasuringEngine.h"
+#include "core/engine/ProcessEnvironment.h"
 #include "core/engine/ResultConversion.h"
 #include "core/model/ActionEvaluation.h"
 #include "core/model/MeasurementNode.h"
@@ -28,7 +29,8 @@ QString TimeText(TDateTime t, const char* format) { return FormatDateTime(format
 
 class TPath {
  public:
-  TPath(TMeasuringEngine& engine, TMeasurementNode& copy) : e_(engine), n_(copy), fb_(engine.Feedback()) {
+  TPath(TMeasuringEngine& engine, TMeasurementNode& copy, const TProcessEnvironment& environment)
+      : e_(engine), env_(environment), n_(copy), fb_(engine.Feedback()) {
     try {
       device_ = copy.InstrumentData();
     } catch (...) {
@@ -56,6 +58,7 @@ class TPath {
   }
 
   TMeasuringEngine& e_;
+  const TProcessEnvironment& env_;
   TMeasurementNode& n_;
   TimeStamp_TStringList& fb_;
   TDevice device_;
@@ -65,12 +68,7 @@ class TPath {
 
 std::unique_ptr<TPrologix> TPath::MakeLink(std::uint32_t readoutMs) const {
   auto link = std::make_unique<TPrologix>();
-  TSerialEnvironment env;
-  env.Clock = &e_.Clock();
-  env.Abort = &e_.CloseRequest();
-  env.DeviceFactory = e_.Environment().SerialDevices;
-  env.LogSink = e_.Environment().SerialLog;
-  link->SetEnvironment(env);
+  env_.Attach(*link, e_);
   link->SetDebug(false);
   link->SetWindowsReadLoopTimeoutMS(250);
   link->SetReadoutTimeoutMS(readoutMs);
@@ -81,7 +79,7 @@ std::unique_ptr<TPrologix> TPath::MakeLink(std::uint32_t readoutMs) const {
 
 // A COM name the port map does not know is said so, not reported as a port in use later.
 bool TPath::PortUsable() {
-  if (!IsGPIB() || e_.Environment().SerialDevices) return true;
+  if (!IsGPIB() || env_.Serial.DeviceFactory) return true;
   const QString port = device_.Port;
   if (port.startsWith('/') || !SerialPortMap().Resolve(port).isEmpty()) return true;
   const QString line = "No device is mapped to " + port + " (serial port map " + SerialPortMap().FileName() + ")";
@@ -372,10 +370,15 @@ void TPath::Run() {
 
 }  // namespace
 
-void MeasureInstrumentPath(TMeasuringEngine& engine, TMeasurementNode& copy) { TPath(engine, copy).Run(); }
+void MeasureInstrumentPath(TMeasuringEngine& engine, TMeasurementNode& copy,
+                           const TProcessEnvironment& environment) {
+  TPath(engine, copy, environment).Run();
+}
 
-void RegisterInstrumentPath(TMeasureRoutines& routines) {
-  routines.Register(TMeasureKind::InstrumentPath, MeasureInstrumentPath);
+void RegisterInstrumentPath(TMeasureRoutines& routines, const TProcessEnvironment& environment) {
+  routines.Register(TMeasureKind::InstrumentPath, [environment](TMeasuringEngine& engine, TMeasurementNode& copy) {
+    MeasureInstrumentPath(engine, copy, environment);
+  });
 }
 
 }  // namespace tyrne

@@ -7,9 +7,12 @@ namespace tyrne {
 class TMeasureRoutines;
 class TMeasuringEngine;
 class TMeasurementNode;
+struct TProcessEnvironment;
 
-void MeasureInstrumentPath(TMeasuringEngine& engine, TMeasurementNode& copy);
+// The links of the path get their devices and trace sink from `environment`, like the process routines.
+void MeasureInstrumentPath(TMeasuringEngine& engine, TMeasurementNode& copy,
+                           const TProcessEnvironment& environment);
 // Registers MeasureInstrumentPath as the InstrumentPath routine.
-void RegisterInstrumentPath(TMeasureRoutines& routines);
+void RegisterInstrumentPath(TMeasureRoutines& routines, const TProcessEnvironment& environment);
 
 }  // namespace tyrne

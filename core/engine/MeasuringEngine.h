@@ -45,10 +45,6 @@ struct TEngineEnvironment {
   std::function<void(TMeasurement&)> UpdateSeries;        // once per measurement at the end of a pass
   std::function<void(TMeasurement&)> UpdateSeriesSweeps;  // after each live sweep point
   bool Threaded = true;  // false: Start runs the pass on the calling thread
-  // The serial devices the routines' links open (empty: the termios devices of the port map) and the
-  // sink of their trace lines (empty: the "Common" log category).
-  TSerialDeviceFactory SerialDevices;
-  std::function<void(const QString& line)> SerialLog;
 };
 
 enum class TSwitchPhase { Before, After };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/engine/ProcessEnvironment.h"
 #include "platform/serial/SerialPortMap.h"
 #include "tests/common/TestSupport.h"
 #include "tests/engine/EngineFixture.h"
@@ -23,7 +24,7 @@ class InstrumentPath : public ::testing::Test {
     previousMap = SerialPortMap().FileName();
     SerialPortMap().SetFileName(folder.file("ports.map"));
     ASSERT_TRUE(SerialPortMap().SetEntry("COM9", peer.DevicePath()));
-    RegisterInstrumentPath(routines);
+    RegisterInstrumentPath(routines, TProcessEnvironment{});
     measurement = f.AddMeasurement("M1", "Run");
     measurement->MultiTimeout = 5;
   }
