@@ -116,6 +116,8 @@ TGPRectF RectToGPRectF(const TRect& r) {
   return TGPRectF{float(r.Left), float(r.Top), float(r.Right - r.Left), float(r.Bottom - r.Top)};
 }
 
+TGPRectF RectToGPRectF(const TGPRect& r) { return TGPRectF{float(r.X), float(r.Y), float(r.Width), float(r.Height)}; }
+
 TKvBrush CreateGradientBrush(TGPRectF r, TKvColor first, TKvColor middle, TKvColor last, float centre, float angle) {
   const TGPRectF grown{r.X - 1, r.Y - 1, r.Width + 1, r.Height + 1};
   return TKvBrush::LinearGradient(grown, angle, {{0, first}, {centre, middle}, {1, last}});

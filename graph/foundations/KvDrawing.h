@@ -16,6 +16,7 @@ void ExcludePointSymbolClip(TKvGraphics& g, TKvPointSymbol symbol, TGPPointF cen
 TRect RectFromCorners(int x1, int y1, int x2, int y2);
 TGPRectF GPRectFFromCorners(float x1, float y1, float x2, float y2);  // a side of 0 or less becomes 0.0001
 TGPRectF RectToGPRectF(const TRect& r);
+TGPRectF RectToGPRectF(const TGPRect& r);
 
 // A relative position in a rectangle: (0.5, 0.5) is the middle.
 struct TKvRelativePoint {

@@ -2,8 +2,11 @@
 
 #include <QDomElement>
 #include <QObject>
+#include <charconv>
+#include <cmath>
 
 #include "core/base/IniDocument.h"
+#include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvStringFunctions.h"
 #include "graph/foundations/KvStream.h"
@@ -13,6 +16,24 @@ namespace {
 
 QVariant Get(const QObject& object, const TKvField& f) { return object.property(f.property); }
 
+QString IniKey(const TKvField& f) { return QLatin1String(f.iniKey ? f.iniKey : f.key); }
+
+// The shortest digits that read back to the float, in the general invariant form of the doubles.
+QString SingleText(float x) {
+  if (!std::isfinite(x)) return FloatToInvariantStr(x);
+  char digits[32];
+  const auto written = std::to_chars(digits, digits + sizeof digits, x);
+  double shortest = x;
+  std::from_chars(digits, written.ptr, shortest);
+  return FloatToInvariantStr(shortest);
+}
+
+int ByteOrdinal(const QString& text) {
+  const int v = InvariantTextInt(text);
+  if (v < 0 || v > 255) throw EConvertError(QStringLiteral("'%1' is not a valid ordinal value").arg(text));
+  return v;
+}
+
 QString ToText(const QVariant& v, TKvFieldKind kind, bool xml) {
   switch (kind) {
     case TKvFieldKind::Bool: return xml ? XmlBoolText(v.toBool()) : IniBoolText(v.toBool());
@@ -20,6 +41,8 @@ QString ToText(const QVariant& v, TKvFieldKind kind, bool xml) {
     case TKvFieldKind::Double: return FloatToInvariantStr(v.toDouble());
     case TKvFieldKind::String: return xml ? v.toString() : EscapeLineBreaks(v.toString());
     case TKvFieldKind::Color: return ColorText(v.toUInt());
+    case TKvFieldKind::Single: return SingleText(v.toFloat());
+    case TKvFieldKind::Byte: return QString::number(v.toInt());
   }
   return {};
 }
@@ -31,6 +54,8 @@ QVariant FromText(const QString& text, const QVariant& current, TKvFieldKind kin
     case TKvFieldKind::Double: return InvariantStrToFloat(text);
     case TKvFieldKind::String: return xml ? text : UnescapeLineBreaks(text);
     case TKvFieldKind::Color: return QVariant::fromValue(quint32(TextColor(text)));
+    case TKvFieldKind::Single: return float(InvariantStrToFloat(text));
+    case TKvFieldKind::Byte: return ByteOrdinal(text);
   }
   return current;
 }
@@ -46,6 +71,8 @@ void WriteFields(const QObject& object, TKvFields fields, TKvStreamWriter& out) 
       case TKvFieldKind::Double: out.WriteDouble(v.toDouble()); break;
       case TKvFieldKind::String: out.WriteString(v.toString()); break;
       case TKvFieldKind::Color: out.WriteInt32(qint32(v.toUInt())); break;
+      case TKvFieldKind::Single: out.WriteSingle(v.toFloat()); break;
+      case TKvFieldKind::Byte: out.WriteByte(quint8(v.toInt())); break;
     }
   }
 }
@@ -59,6 +86,8 @@ QVariantList ReadFields(TKvFields fields, TKvStreamReader& in) {
       case TKvFieldKind::Double: values << in.ReadDouble(); break;
       case TKvFieldKind::String: values << in.ReadString(); break;
       case TKvFieldKind::Color: values << QVariant::fromValue(quint32(in.ReadInt32())); break;
+      case TKvFieldKind::Single: values << in.ReadSingle(); break;
+      case TKvFieldKind::Byte: values << int(in.ReadByte()); break;
     }
   }
   return values;
@@ -80,14 +109,14 @@ QVariantList ReadFields(const QObject& object, TKvFields fields, const QDomEleme
 
 void WriteFields(const QObject& object, TKvFields fields, TIniDocument& ini, const QString& section,
                  const QString& prefix) {
-  for (const TKvField& f : fields) ini.WriteString(section, prefix + QLatin1String(f.key), ToText(Get(object, f), f.kind, false));
+  for (const TKvField& f : fields) ini.WriteString(section, prefix + IniKey(f), ToText(Get(object, f), f.kind, false));
 }
 
 QVariantList ReadFields(const QObject& object, TKvFields fields, const TIniDocument& ini, const QString& section,
                         const QString& prefix) {
   QVariantList values;
   for (const TKvField& f : fields) {
-    const QString key = prefix + QLatin1String(f.key);
+    const QString key = prefix + IniKey(f);
     const QVariant current = Get(object, f);
     values << (ini.ValueExists(section, key) ? FromText(ini.ReadString(section, key), current, f.kind, false) : current);
   }

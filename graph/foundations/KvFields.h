@@ -18,12 +18,15 @@ class TKvStreamReader;
 class TKvStreamWriter;
 
 // Color: a TKvColor (unsigned 32-bit) property; 4 bytes in the stream, the colour text in XML and INI.
-enum class TKvFieldKind { Bool, Int32, Double, String, Color };
+// Single: a float property; 4 bytes in the stream, the shortest text that reads back to the same float.
+// Byte: an ordinal of 0..255 (enumerations); 1 byte in the stream, a decimal integer in XML and INI.
+enum class TKvFieldKind { Bool, Int32, Double, String, Color, Single, Byte };
 
 struct TKvField {
   const char* key;       // INI key and XML attribute
   const char* property;  // the Qt property of the object
   TKvFieldKind kind;
+  const char* iniKey = nullptr;  // the INI key where it differs from the XML attribute
 };
 
 using TKvFields = std::span<const TKvField>;

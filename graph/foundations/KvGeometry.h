@@ -24,6 +24,14 @@ struct TGPPointF {
   bool operator==(const TGPPointF&) const = default;
 };
 
+struct TGPRect {  // integer X, Y, Width, Height
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  bool operator==(const TGPRect&) const = default;
+};
+
 struct TGPRectF {
   float X = 0;
   float Y = 0;

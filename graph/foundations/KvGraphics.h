@@ -56,6 +56,7 @@ class TKvGraphics {
   TKvGraphicsState Save();
   void Restore(TKvGraphicsState state);  // also drops the states saved after it
 
+  // Lines of a pen with an end cap end in the filled cap (PlaceEndCap), drawn by the backend.
   virtual void DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) = 0;
   virtual void DrawLines(const TKvPen& pen, std::span<const TGPPointF> points) = 0;  // an open polyline
   virtual void DrawPolygon(const TKvPen& pen, std::span<const TGPPointF> points) = 0;

@@ -136,6 +136,8 @@ void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
            pen->GetWidth() > 0 ? pen->GetWidth() : 0);
     q.setCapStyle(Qt::FlatCap);
     q.setJoinStyle(Qt::MiterJoin);
+    // Qt measures the miter from the join point, the original layer across the whole join.
+    q.setMiterLimit(std::max(pen->GetMiterLimit(), 1.0f) / 2);
     const std::vector<float> dashes = pen->DashPattern();
     if (!dashes.empty()) {
       QList<qreal> pattern;
@@ -156,13 +158,26 @@ void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
   }
 }
 
+bool TKvPainterGraphics::DrawCapped(const TKvPen& pen, std::span<const TGPPointF> points) {
+  if (pen.GetCustomEndCap().Fill.empty()) return false;
+  std::vector<TGPPointF> line, cap;
+  if (!PlaceEndCap(pen, points, line, cap)) return false;
+  TKvPen plain = pen;
+  plain.SetCustomEndCap({});
+  DrawLines(plain, line);
+  FillPolygon(pen.Brush(), cap);
+  return true;
+}
+
 void TKvPainterGraphics::DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) {
+  const TGPPointF ends[] = {a, b};
+  if (DrawCapped(pen, ends)) return;
   Use(&pen, nullptr);
   painter_.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
 }
 
 void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF> points) {
-  if (points.size() < 2) return;
+  if (points.size() < 2 || DrawCapped(pen, points)) return;
   if (SmoothingMode() == TKvSmoothingMode::None && pen.GetDashStyle() == TKvDashStyle::Solid &&
       pen.Brush().Kind() == TKvBrushKind::Solid && pen.GetWidth() <= 1 && Transform().isIdentity()) {
     // Thin solid lines without smoothing: whole pixels through the painter's integer polyline.

@@ -41,6 +41,8 @@ class TKvPainterGraphics : public TKvGraphics {
  private:
   // Set the painter's pen and brush only when they change; nullptr means none.
   void Use(const TKvPen* pen, const TKvBrush* brush);
+  // An open line of a pen with an end cap: the shortened line and the filled cap; false without cap.
+  bool DrawCapped(const TKvPen& pen, std::span<const TGPPointF> points);
   QTransform DeviceTransform() const;
 
   QPainter& painter_;

@@ -15,6 +15,7 @@
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvStringFunctions.h"
 #include "graph/foundations/KvValuesLine.h"
+#include "tests/common/CanonicalXml.h"
 #include "tests/common/TestSupport.h"
 
 namespace tyrne::test {
@@ -63,19 +64,6 @@ void ExpectSameData(const TKvCustomDoubleVector& a, const TKvCustomDoubleVector&
   EXPECT_EQ(a.Outliers(), b.Outliers());
 }
 
-// Element name, attributes sorted by name, then the children; text nodes as they stand.
-QString Canonical(const QDomNode& n) {
-  if (n.isText()) return n.nodeValue();
-  const QDomElement e = n.toElement();
-  QStringList attrs;
-  const QDomNamedNodeMap map = e.attributes();
-  for (int i = 0; i < map.count(); ++i) attrs << map.item(i).nodeName() + "=\"" + map.item(i).nodeValue() + "\"";
-  attrs.sort();
-  QString out = "<" + e.tagName() + (attrs.isEmpty() ? "" : " " + attrs.join(' ')) + ">";
-  for (QDomNode c = n.firstChild(); !c.isNull(); c = c.nextSibling()) out += Canonical(c);
-  return out + "</" + e.tagName() + ">";
-}
-
 TEST_F(VectorForms, IniGolden) {
   Fill({1.5, -2, kNaN, 1e-6, 1.2345678901234568e17, 0.0001, double(INFINITY), -double(INFINITY)}, {2, 0});
   TIniDocument ini;
@@ -96,7 +84,7 @@ TEST_F(VectorForms, XmlGolden) {
   QDomElement root = doc.createElement("Graph");
   doc.appendChild(root);
   v_->WriteTo(root);
-  EXPECT_EQ(Canonical(root.firstChild()),
+  EXPECT_EQ(CanonicalXml(root.firstChild()),
             "<TKvDoubleVector Capacity=\"128\" Increment=\"128\" Name=\"F1.V\">"
             "<Values Count=\"2\"><Item>1.5</Item><Item>NAN</Item></Values>"
             "<Outliers Count=\"1\"><Item>1</Item></Outliers></TKvDoubleVector>");
