@@ -104,18 +104,22 @@ QByteArray ReadFileBytes(const QString& fileName, qint64 memoryLimit, qint64 per
   };
   const qint64 bytesLimit = memoryLimit / (1 + perByte);
   if (file.size() > bytesLimit) tooLarge(file.size());
-  // Read in pieces no larger than needed, and stop at the limit even when the size was not known
-  // beforehand (pipes).
+  // Read in pieces straight into the buffer, and stop at the limit even when the size was not known
+  // beforehand (pipes); the buffer grows geometrically only past the size the file gave.
   QByteArray bytes;
   try {
-    if (file.size() > 0) bytes.reserve(file.size());
-    while (bytes.size() <= bytesLimit) {
-      const qint64 want = std::clamp<qint64>(file.size() - bytes.size() + 1, qint64(1) << 16, qint64(1) << 24);
-      const QByteArray piece = file.read(std::min(want, bytesLimit + 1 - bytes.size()));
-      if (file.error() != QFileDevice::NoError) Fail("Cannot read file", fileName, file.errorString());
-      if (piece.isEmpty()) break;
-      bytes += piece;
+    qint64 used = 0;
+    while (used <= bytesLimit) {
+      const qint64 want = std::clamp<qint64>(file.size() - used + 1, qint64(1) << 16, qint64(1) << 24);
+      const qint64 piece = std::min(want, bytesLimit + 1 - used);
+      if (bytes.size() < used + piece)
+        bytes.resize(std::min(std::max({used + piece, file.size() + 1, 2 * bytes.size()}), bytesLimit + 1));
+      const qint64 got = file.read(bytes.data() + used, piece);
+      if (got < 0 || file.error() != QFileDevice::NoError) Fail("Cannot read file", fileName, file.errorString());
+      if (got == 0) break;
+      used += got;
     }
+    bytes.truncate(used);
   } catch (const std::bad_alloc&) {
     tooLarge(std::max(file.size(), bytes.size()));
   }

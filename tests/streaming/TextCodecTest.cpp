@@ -1,8 +1,12 @@
 // The Windows-1252 codec and the text files with byte-order-mark detection.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <functional>
+#include <thread>
 
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
@@ -106,6 +110,27 @@ TEST(TextFile, ReadersAreBoundedByTheMemoryTheyCanGet) {
     EXPECT_TRUE(message.contains("needs more memory than is available")) << message.toStdString();
   }
   EXPECT_GT(AvailableMemory(), qint64(1) << 20);
+}
+
+// Files whose size is not known beforehand (a pipe, a /proc file) are read whole, and still bounded.
+TEST(TextFile, FilesOfUnknownSizeAreReadWholeAndBounded) {
+  TempFolder dir;
+  const QString fifo = dir.file("pipe");
+  ASSERT_EQ(0, mkfifo(QFile::encodeName(fifo).constData(), 0600));
+  const QByteArray content = QByteArray("0123456789").repeated(30000);  // several pieces of 64 KiB
+  std::thread writer([&] {
+    QFile out(fifo);
+    if (out.open(QIODevice::WriteOnly)) out.write(content);
+  });
+  const QByteArray got = ReadFileBytes(fifo);
+  writer.join();
+  EXPECT_EQ(content, got);
+
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  EXPECT_EQ(0, maps.size());
+  EXPECT_FALSE(ReadFileBytes(maps.fileName()).isEmpty());
+  EXPECT_THROW(ReadFileBytes(maps.fileName(), 10), EFileError);
 }
 
 }  // namespace
