@@ -1,17 +1,20 @@
 #include "core/engine/InstrumentPath.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 #include "core/base/DateTime.h"
+#include "core/base/DelimitedText.h"
 #include "core/base/FormatPattern.h"
 #include "core/base/Logging.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/engine/MeasuringEngine.h"
+#include "core/engine/GpibResultWait.h"
+#include "core/engine/ImpedanceMeasurement.h"
 #include "core/engine/ProcessEnvironment.h"
 #include "core/engine/ResultConversion.h"
+#include "core/engine/SampleCorrection.h"
 #include "core/model/ActionEvaluation.h"
 #include "core/model/MeasurementNode.h"
 #include "instruments/catalogue/CommandText.h"
@@ -208,9 +211,7 @@ void TPath::ReceiveResult(TPrologix& link) {
   if (!c.Converted) {
     Failed(answer, status);
   } else {
-    double v1 = c.Value1;
-    if (n_.SampleCorrect && n_.SampeThickness > 0 && n_.SampleDensity > 0)
-      v1 = v1 * n_.SampleArea / n_.SampeThickness / (n_.SampleDensity * n_.SampleDensity);
+    const double v1 = SampleCorrected(n_, c.Value1);
     n_.AddData(e_.Now(), v1, c.Value2, c.Value3);
     fb_.Add("Format results OK");
     fb_.Add("Format results 1: " + QString::number(v1));
@@ -235,39 +236,13 @@ void TPath::MeasureP1(TPrologix& link) {
     e_.Sleep(250);
   }
   e_.SetStartTime(e_.Now());
-  const double waitS = 5;
-  bool ready = false;
-  QString answer, status;
-  while (!ready && !e_.CloseRequested()) {
-    const double elapsed = (e_.Now() - e_.StartTime()) * 86400.0;
-    if (elapsed >= waitS) break;
-    e_.SetSweepText(" *** Elapsed " + QString::number(elapsed, 'f', 0) + "/" + QString::number(waitS, 'f', 0) +
-                    " seconds");
-    e_.ShowEngineStatus();
-    const TSerialResponse r = link.GPIBSend2(PrologixSpoll(), true);
-    answer = r.ResponseText().trimmed();
-    status = r.Status;
-    fb_.Add("");
-    fb_.Add("++spoll:");
-    fb_.Add("Time   : " + FormatDateTime("hh:nn:ss", e_.Now() - e_.StartTime()));
-    fb_.Add("Query  : " + QString::fromLatin1(r.SentMessage));
-    fb_.Add("Answer : " + answer);
-    fb_.Add("Status : " + status);
-    ready = r.Status.isEmpty() && StatusByteReady(device_.IDString, answer);
-    if (!ready) e_.Sleep(250);
-  }
-  if (ready) {
-    const TSerialResponse r = link.GPIBSend2(PrologixReadEoi(), true);
-    answer = r.ResponseText().trimmed();
-    fb_.Add("");
-    fb_.Add("++read eoi");
-    fb_.Add("Result-> " + answer);
-    fb_.Add("Status-> " + r.Status.trimmed());
+  TGpibExchange result;
+  if (WaitForGpibResult(e_, link, device_.IDString, 5, QString(), 250, result)) {
+    bool ok = ReadGpibResult(e_, link, result);
+    const QString& answer = result.Answer;
     double v1 = 0, v2 = 0;
-    bool ok = r.Status.isEmpty();
     if (solartron) {
-      static const QRegularExpression kSeparators("[,\\s\"]+");
-      const QStringList fields = answer.split(kSeparators, Qt::SkipEmptyParts);
+      const QStringList fields = SplitCommaText(answer);
       bool a = false, b = false;
       if (fields.size() >= 2) {
         v1 = fields[0].toDouble(&a);
@@ -282,7 +257,7 @@ void TPath::MeasureP1(TPrologix& link) {
       fb_.Add("Reading potentiostat values with  " + device_.IDString + " on node " + n_.Name() +
               " failed with exception.");
       fb_.Add("Result      : " + answer);
-      fb_.Add("Read status : " + r.Status);
+      fb_.Add("Read status : " + result.Status);
       n_.AddData(e_.Now(), kNaN, kNaN, kNaN);
     }
   } else {
@@ -342,7 +317,11 @@ void TPath::Run() {
   } else if (n_.NodeType == u"P1") {
     MeasureP1(*link);
   } else if (n_.NodeType == u"IC" || n_.NodeType == u"IS") {
-    fb_.Add("Impedance readings are not available in this build");
+    if (!MeasureImpedance(e_, n_, device_, *link, env_)) {
+      link.reset();
+      LogEngine().ExitMethod("Measure");
+      return;  // an aborted sweep leaves the node at once
+    }
   } else if (Reads()) {
     ReceiveResult(*link);
   }

@@ -131,6 +131,7 @@ void TSimPtyPeer::WriteAll(const QByteArray& bytes) {
     const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
     if (n > 0) {
       done += n;
+      sent_ += n;
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
       pollfd p{master_, POLLOUT, 0};
       ::poll(&p, 1, 10);
@@ -174,6 +175,7 @@ void TSimPtyPeer::Run() {
         hungUp_ = true;
       }
       receivedChanged_.notify_all();
+      answered_ += n;
       continue;
     }
     const TSimReplies replies = OnReceived(bytes);
@@ -185,6 +187,7 @@ void TSimPtyPeer::Run() {
       wireUs = 0;
       if (LinkHasPortOpen()) WriteAll(reply.Bytes);
     }
+    answered_ += n;
   }
 }
 

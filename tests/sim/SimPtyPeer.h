@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -44,6 +45,11 @@ class TSimPtyPeer {
   bool HungUp() const { return hungUp_.load(); }
   bool WaitForHangUp(int timeoutMs) const;
 
+  // The bytes received whose answers are written (or dropped), and the bytes of answers written: a clock
+  // that paces the peer waits for these (SimPacedClock.h).
+  std::int64_t Answered() const { return answered_.load(); }
+  std::int64_t Sent() const { return sent_.load(); }
+
   // Every byte received so far, and a wait (really, with a time-out) for a number of them.
   QByteArray Received() const;
   bool WaitForReceived(int bytes, int timeoutMs) const;
@@ -67,6 +73,8 @@ class TSimPtyPeer {
   std::atomic<bool> hangUpNext_{false};
   std::atomic<bool> hungUp_{false};
   std::atomic<int> wireBaud_{0};
+  std::atomic<std::int64_t> answered_{0};
+  std::atomic<std::int64_t> sent_{0};
   mutable std::mutex mutex_;
   mutable std::condition_variable receivedChanged_;
   QByteArray received_;

@@ -28,6 +28,8 @@ TZiSim::TZiSim(const char* libraryFile) {
   reset_ = Lookup<SimZiResetFn>(handle_, "simZiReset");
   force_ = Lookup<SimZiForceResultFn>(handle_, "simZiForceResult");
   queue_ = Lookup<SimZiQueueImpedanceFn>(handle_, "simZiQueueImpedance");
+  arrival_ = Lookup<SimZiQueueImpedanceArrivalFn>(handle_, "simZiQueueImpedanceArrival");
+  stream_ = Lookup<SimZiSetImpedanceStreamFn>(handle_, "simZiSetImpedanceStream");
   setString_ = Lookup<SimZiSetNodeStringFn>(handle_, "simZiSetNodeString");
   setInt_ = Lookup<SimZiSetNodeIntFn>(handle_, "simZiSetNodeInt");
   log_ = Lookup<SimZiCallLogFn>(handle_, "simZiCallLog");
@@ -45,6 +47,8 @@ TZiSim::~TZiSim() {
 void TZiSim::Reset() const { reset_(); }
 void TZiSim::Force(const char* function, ZIResult code, int times) const { force_(function, code, times); }
 void TZiSim::QueueImpedance(const char* path, const TZIImpedanceSample& sample) const { queue_(path, &sample); }
+void TZiSim::QueueArrival(const char* path, const TZIImpedanceSample& sample) const { arrival_(path, &sample); }
+void TZiSim::SetStream(const char* path, const TZIImpedanceSample* sample) const { stream_(path, sample); }
 void TZiSim::SetNode(const char* path, const QString& text) const { setString_(path, text.toUtf8().constData()); }
 void TZiSim::SetNode(const char* path, std::int64_t value) const { setInt_(path, value); }
 

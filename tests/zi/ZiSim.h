@@ -17,6 +17,9 @@ class TZiSim {
   void Reset() const;
   void Force(const char* function, ZIResult code, int times = 1) const;
   void QueueImpedance(const char* path, const TZIImpedanceSample& sample) const;
+  void QueueArrival(const char* path, const TZIImpedanceSample& sample) const;
+  // nullptr ends the stream.
+  void SetStream(const char* path, const TZIImpedanceSample* sample) const;
   void SetNode(const char* path, const QString& text) const;
   void SetNode(const char* path, std::int64_t value) const;
   // The call log, one "name args" line per call.
@@ -32,6 +35,8 @@ class TZiSim {
   SimZiResetFn reset_;
   SimZiForceResultFn force_;
   SimZiQueueImpedanceFn queue_;
+  SimZiQueueImpedanceArrivalFn arrival_;
+  SimZiSetImpedanceStreamFn stream_;
   SimZiSetNodeStringFn setString_;
   SimZiSetNodeIntFn setInt_;
   SimZiCallLogFn log_;

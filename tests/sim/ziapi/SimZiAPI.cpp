@@ -51,6 +51,8 @@ struct TState {
   std::map<std::string, TValue> nodes;
   std::set<std::string> subscribed;
   std::deque<std::pair<std::string, TZIImpedanceSample>> queue;
+  std::deque<std::pair<std::string, TZIImpedanceSample>> arrivals;  // for polls that wait
+  std::unique_ptr<std::pair<std::string, TZIImpedanceSample>> stream;
   std::map<std::string, std::pair<ZIResult, int>> forced;
   std::vector<std::string> log;
   std::set<TConn*> conns;
@@ -528,21 +530,30 @@ SIM_EXPORT ZIResult ziAPIPollDataEx(ZIConnection conn, TZIEvent* event, std::uin
   }
   if (!Connected(s, conn)) return Fail(s, kConnectionInvalid, "Not connected");
   if (event == nullptr || s.events.count(event) == 0) return Fail(s, kGeneral, "Event not allocated");
-  while (!s.queue.empty() && s.subscribed.count(Lower(s.queue.front().first)) == 0) s.queue.pop_front();
-  if (s.queue.empty()) {
+  auto subscribed = [&s](const std::string& path) { return s.subscribed.count(Lower(path)) != 0; };
+  while (!s.queue.empty() && !subscribed(s.queue.front().first)) s.queue.pop_front();
+  while (!s.arrivals.empty() && !subscribed(s.arrivals.front().first)) s.arrivals.pop_front();
+  std::pair<std::string, TZIImpedanceSample> next;
+  if (!s.queue.empty()) {
+    next = s.queue.front();
+    s.queue.pop_front();
+  } else if (timeoutMs > 0 && !s.arrivals.empty()) {
+    next = s.arrivals.front();
+    s.arrivals.pop_front();
+  } else if (s.stream && subscribed(s.stream->first)) {
+    next = *s.stream;
+  } else {
     event->count = 0;
     event->valueType = 0;
     event->value = nullptr;
     event->path[0] = '\0';
     return kOk;
   }
-  const auto& [path, sample] = s.queue.front();
   event->valueType = tyrne::ZI_VALUE_TYPE_IMPEDANCE_SAMPLE;
   event->count = 1;
-  std::snprintf(event->path, sizeof event->path, "%s", path.c_str());
-  std::memcpy(event->data, &sample, sizeof sample);
+  std::snprintf(event->path, sizeof event->path, "%s", next.first.c_str());
+  std::memcpy(event->data, &next.second, sizeof next.second);
   event->value = event->data;
-  s.queue.pop_front();
   return kOk;
 }
 
@@ -643,6 +654,8 @@ SIM_EXPORT void simZiReset() {
   Defaults(s);
   s.subscribed.clear();
   s.queue.clear();
+  s.arrivals.clear();
+  s.stream.reset();
   s.forced.clear();
   s.log.clear();
   s.lastError.clear();
@@ -658,6 +671,21 @@ SIM_EXPORT void simZiQueueImpedance(const char* path, const TZIImpedanceSample* 
   TState& s = S();
   std::lock_guard guard(s.lock);
   s.queue.emplace_back(P(path), *sample);
+}
+
+SIM_EXPORT void simZiQueueImpedanceArrival(const char* path, const TZIImpedanceSample* sample) {
+  TState& s = S();
+  std::lock_guard guard(s.lock);
+  s.arrivals.emplace_back(P(path), *sample);
+}
+
+SIM_EXPORT void simZiSetImpedanceStream(const char* path, const TZIImpedanceSample* sample) {
+  TState& s = S();
+  std::lock_guard guard(s.lock);
+  if (sample == nullptr)
+    s.stream.reset();
+  else
+    s.stream = std::make_unique<std::pair<std::string, TZIImpedanceSample>>(P(path), *sample);
 }
 
 SIM_EXPORT void simZiSetNodeString(const char* path, const char* utf8) {

@@ -11,6 +11,12 @@ using SimZiResetFn = void (*)();
 using SimZiForceResultFn = void (*)(const char* function, std::uint32_t code, std::int32_t times);
 // Queues one impedance event for the next polls (delivered while the path is subscribed).
 using SimZiQueueImpedanceFn = void (*)(const char* path, const tyrne::TZIImpedanceSample* sample);
+// Queues one impedance sample that comes while a poll waits: a poll with a time-out above 0 that finds
+// nothing queued gets it (a poll with time-out 0 never does).
+using SimZiQueueImpedanceArrivalFn = void (*)(const char* path, const tyrne::TZIImpedanceSample* sample);
+// While set (sample not null), every poll that finds nothing else delivers this sample: a queue that never
+// runs dry.
+using SimZiSetImpedanceStreamFn = void (*)(const char* path, const tyrne::TZIImpedanceSample* sample);
 using SimZiSetNodeStringFn = void (*)(const char* path, const char* utf8);
 using SimZiSetNodeIntFn = void (*)(const char* path, std::int64_t value);
 // The calls so far, one line each ("name arg arg"), written up to size - 1 bytes; the full length.

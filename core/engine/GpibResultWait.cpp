@@ -1,0 +1,47 @@
+#include "core/engine/GpibResultWait.h"
+
+#include "core/base/FormatPattern.h"
+#include "core/engine/MeasuringEngine.h"
+#include "instruments/catalogue/InstrumentCatalogue.h"
+#include "instruments/serial/Prologix.h"
+#include "instruments/serial/PrologixCommands.h"
+
+namespace tyrne {
+
+bool WaitForGpibResult(TMeasuringEngine& e, TPrologix& link, const QString& id, double waitSeconds,
+                       const QString& statusPrefix, std::int64_t pauseMs, TGpibExchange& last) {
+  TimeStamp_TStringList& fb = e.Feedback();
+  while (!e.CloseRequested()) {
+    const double elapsed = (e.Now() - e.StartTime()) * 86400.0;
+    if (elapsed >= waitSeconds) break;
+    e.SetSweepText(statusPrefix + " *** Elapsed " + QString::number(elapsed, 'f', 0) + "/" +
+                   QString::number(waitSeconds, 'f', 0) + " seconds");
+    e.ShowEngineStatus();
+    const TSerialResponse r = link.GPIBSend2(PrologixSpoll(), true);
+    last.Answer = r.ResponseText().trimmed();
+    last.Status = r.Status;
+    fb.Add("");
+    fb.Add("++spoll:");
+    fb.Add("Time   : " + FormatDateTime("hh:nn:ss", e.Now() - e.StartTime()));
+    fb.Add("Query  : " + QString::fromLatin1(r.SentMessage));
+    fb.Add("Answer : " + last.Answer);
+    fb.Add("Status : " + last.Status);
+    if (r.Status.isEmpty() && StatusByteReady(id, last.Answer)) return true;
+    if (pauseMs > 0) e.Sleep(pauseMs);
+  }
+  return false;
+}
+
+bool ReadGpibResult(TMeasuringEngine& e, TPrologix& link, TGpibExchange& result) {
+  const TSerialResponse r = link.GPIBSend2(PrologixReadEoi(), true);
+  result.Answer = r.ResponseText().trimmed();
+  result.Status = r.Status;
+  TimeStamp_TStringList& fb = e.Feedback();
+  fb.Add("");
+  fb.Add("++read eoi");
+  fb.Add("Result-> " + result.Answer);
+  fb.Add("Status-> " + r.Status.trimmed());
+  return r.Status.isEmpty();
+}
+
+}  // namespace tyrne

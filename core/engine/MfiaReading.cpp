@@ -1,0 +1,178 @@
+#include "core/engine/MfiaReading.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/base/Logging.h"
+#include "core/base/NumberText.h"
+#include "core/base/Rounding.h"
+#include "core/engine/MeasuringEngine.h"
+#include "core/model/MeasurementNode.h"
+#include "instruments/zi/ZiAPI.h"
+#include "instruments/zi/ZiFunctions.h"
+
+namespace tyrne {
+namespace {
+
+constexpr std::uint32_t kFlagsMask = 0x78;  // bits 3 to 6: overflow and range flags of the sample
+
+QString Hex8(std::uint32_t value) { return QString::number(value, 16).toUpper().rightJustified(8, u'0'); }
+QString Num(double value) { return FloatToStr(value); }
+QString Bool(bool value) { return value ? "True" : "False"; }
+
+class TMfiaCycles {
+ public:
+  TMfiaCycles(TMeasuringEngine& e, TziAPI& api, const TMeasurementNode& n, double f)
+      : e_(e), api_(api), n_(n), log_(LogEngine()) {
+    const std::int64_t t = RoundHalfEven(1000.0 / f + 5000.0);
+    pollMs_ = std::uint32_t(t < 0 || t > 0x7FFFFFFF ? 5000 : t);
+  }
+  TMfiaReading Run(const QString& path);
+
+ private:
+  // A poll that delivered an event: the call succeeded and the buffer holds at least one value.
+  bool Poll(std::uint32_t timeoutMs) {
+    return api_.PollData(index_, timeoutMs) == ZI_SUCCESS && api_.Event(index_).count > 0;
+  }
+  bool Sample(TZIImpedanceSample& sample) const { return EventToImpedanceSample(api_.Event(index_), sample); }
+  // Reads and drops what is queued, at most kMfiaMaxDrainEvents events.
+  void Drain(bool delivered) {
+    int n = 0;
+    while (delivered && n < kMfiaMaxDrainEvents) {
+      delivered = Poll(0);
+      ++n;
+    }
+    if (delivered) log_.Send("Drain stopped after " + QString::number(n) + " events, the queue did not run dry");
+  }
+  bool RatioTest();
+  bool Accept(bool sampled, bool ratioPassed);
+
+  TMeasuringEngine& e_;
+  TziAPI& api_;
+  const TMeasurementNode& n_;
+  TLogCategory& log_;
+  int index_ = -1;
+  std::uint32_t pollMs_ = 5000;
+  TZIImpedanceSample s1_{}, s2_{};
+};
+
+bool TMfiaCycles::RatioTest() {
+  const double rr = n_.MFIARR;
+  log_.Send("User defined RR>1, acquiring second result");
+  Drain(Poll(pollMs_));
+  if (Poll(pollMs_)) Sample(s2_);
+  const double rR = s2_.realz == 0 ? -1 : s1_.realz / s2_.realz;
+  const double rI = s2_.imagz == 0 ? -1 : s1_.imagz / s2_.imagz;
+  log_.Send(" -> Desired ratio: " + Num(1 - rr) + " to " + Num(1 + rr));
+  const bool passed = (1 - rr < rR && rR < 1 + rr) || (1 - rr < rI && rI < 1 + rr);
+  log_.Send("1st R: " + Num(s1_.realz));
+  log_.Send("2nd R: " + Num(s2_.realz));
+  if (!passed) log_.Send("* Ratio: " + Num(std::fabs(rR)));
+  log_.Send("1st I: " + Num(s1_.imagz));
+  log_.Send("2nd I: " + Num(s2_.imagz));
+  if (!passed) log_.Send("* Ratio: " + Num(std::fabs(rI)));
+  log_.Send(passed ? " -> Ratio satisfied" : " ** Ratio failed");
+  return passed;
+}
+
+bool TMfiaCycles::Accept(bool sampled, bool ratioPassed) {
+  const bool flagsOk = (s2_.flags & kFlagsMask) == 0;
+  log_.Send("FlagsOK    : " + Bool(flagsOk));
+  log_.Send("Flags      : " + QString::number(s2_.flags) + " $" + Hex8(s2_.flags));
+  log_.Send("Flags mask : " + QString::number(kFlagsMask) + " $" + Hex8(kFlagsMask));
+  // A cycle without a sample has nothing to accept: its zeros are no reading of 0 ohms.
+  if (!sampled) {
+    log_.Send("No sample in this cycle");
+    log_.Send("Failed result");
+    return false;
+  }
+  if (!flagsOk) {
+    log_.Send("Failed result");
+    return false;
+  }
+  if (n_.MFIARR <= 0) {
+    log_.Send("RRtesting is OFF");
+  } else {
+    log_.Send("RRtesting is ON");
+    log_.Send(ratioPassed ? "Results Ratio is OK" : "Results Ratio is BAD");
+  }
+  log_.Send(ratioPassed ? "Accept result" : "Failed result");
+  return ratioPassed;
+}
+
+TMfiaReading TMfiaCycles::Run(const QString& path) {
+  TMfiaReading r;
+  r.R = r.X = std::numeric_limits<double>::quiet_NaN();
+  index_ = api_.EventAdd();
+  // The subscription and the buffer end with the reading, also when it throws.
+  struct TRelease {
+    TziAPI& api;
+    const QString& path;
+    ~TRelease() {
+      try {
+        api.Unsubscribe(path);
+        api.EventsClear();
+      } catch (...) {
+      }
+    }
+  } release{api_, path};
+  TimeStamp_TStringList& fb = e_.Feedback();
+  fb.Add("Subscribe  : " + path + " " + Hex8(api_.Subscribe(path)));
+  fb.Add("GetValue   : " + Hex8(api_.GetValueAsPollData(path)));
+  log_.Send("MFIA IC/IS node: " + n_.Caption);
+  log_.Send("F: " + Num(n_.Frequency));
+  const TDateTime t0 = e_.Now();
+  bool accepted = false, timedOut = false, ratioPassed = n_.MFIARR <= 0;
+  while (!accepted && !timedOut) {
+    ++r.Cycles;
+    log_.Send("Start of loop: " + QString::number(r.Cycles));
+    e_.Sleep(pollMs_);
+    bool delivered = Poll(0);
+    if (r.Cycles == 1) delivered = Poll(0);
+    Drain(delivered);
+
+    s1_.realz = s1_.imagz = s2_.realz = s2_.imagz = 0;
+    const bool sampled = Poll(pollMs_) && Sample(s1_);
+    if (sampled) {
+      s2_ = s1_;
+      log_.Send("isa1 accuired");
+      log_.Send("isa1 R: " + Num(s1_.realz));
+      log_.Send("isa1 I: " + Num(s1_.imagz));
+      log_.Send("isa1 P: " + Num(s1_.phase));
+    }
+    if (n_.MFIARR > 0 && RatioTest()) ratioPassed = true;
+    accepted = Accept(sampled, ratioPassed);
+
+    const double elapsed = (e_.Now() - t0) * 86400.0;
+    log_.Send(" -> Time " + QString::number(std::int64_t(elapsed)) + "/" + Num(n_.ImpTimeout));
+    timedOut = elapsed > n_.ImpTimeout || e_.CloseRequested();
+  }
+  if (timedOut) {
+    log_.Send("Timeout took place");
+    if (accepted) log_.Send("However, a valid result was obtained, using it");
+  }
+  r.F = s1_.frequency;
+  if (accepted) {
+    r.Accepted = true;
+    r.R = (s1_.realz + s2_.realz) / 2;
+    r.X = (s1_.imagz + s2_.imagz) / 2;
+    log_.Send("Valid result added");
+    log_.Send("R: " + Num(s1_.realz));
+    log_.Send("I: " + Num(s1_.imagz));
+    log_.Send("Pg: " + Num(s1_.phase));
+    log_.Send("Pc: " + Num(std::atan(s1_.imagz / s1_.realz)));
+    log_.Send("F: " + Num(s1_.frequency));
+  }
+  return r;
+}
+
+}  // namespace
+
+TMfiaReading ReadMfia(TMeasuringEngine& e, TziAPI& api, const TMeasurementNode& n, const QString& zNodePath,
+                      double f) {
+  TMfiaCycles cycles(e, api, n, f);
+  return cycles.Run(zNodePath + "/IMPS/0/SAMPLE");
+}
+
+}  // namespace tyrne

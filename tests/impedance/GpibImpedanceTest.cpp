@@ -1,0 +1,257 @@
+// Impedance readings and sweeps of the GPIB analysers: simulated analysers behind the simulated
+// controller on a pseudo-terminal, a real measuring thread, every wait in virtual time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/base/Logging.h"
+#include "core/engine/InstrumentPath.h"
+#include "core/engine/ProcessEnvironment.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/sim/SimImpedanceAnalyser.h"
+#include "tests/sim/SimPacedClock.h"
+#include "tests/sim/SimPrologixPeer.h"
+
+namespace tyrne::test {
+namespace {
+
+using M = sim::TSimImpedanceAnalyser::TModel;
+
+class GpibImpedance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(peer.Start());
+    for (auto& [address, analyser] : analysers) peer.Controller().Attach(address, analyser);
+    env.Serial.DeviceFactory = clock.Factory();
+    env.ResetGpibInstrument = [this](TMeasuringEngine&, const QString& port, int address, int eos,
+                                     const QString& id) {
+      resets << port + " " + QString::number(address) + " " + QString::number(eos) + " " + id;
+    };
+    RegisterInstrumentPath(routines, env);
+    m = f.AddMeasurement("M1", "Spectra");
+    m->ImpTimeout = 30;
+  }
+
+  TMeasurementNode* Node(const QString& type, const QString& id, int address) {
+    const QString number = QString::number(++count);
+    TMeasurementNode* node = f.AddNode(m, "N" + number, "Node " + number, type);
+    node->Instrument = "Imp.Spectrometer " + id + " " + peer.DevicePath() + " ADDR:" + QString::number(address) +
+                       " EOS:0 GPIB";
+    return node;
+  }
+  // One pass on the measuring thread; the copies stay for a look at their points.
+  void Pass(const std::vector<TMeasurementNode*>& nodes) {
+    TEngineEnvironment e = f.Environment(true);
+    e.Clock = &clock;
+    e.Routines = &routines;
+    engine = std::make_unique<TMeasuringEngine>(e);
+    for (TMeasurementNode* node : nodes) engine->AddCopy(*node, *m);
+    engine->Start();
+    ASSERT_TRUE(SpinUntil([this] { return engine->Finished(); }));
+  }
+  TMeasurementResult Point(int copy = 0, int index = 0) const { return engine->Copy(copy)->GetData(index); }
+  QString Log() const { return f.Host.LogLines.join('\n'); }
+
+  sim::TSimImpedanceAnalyser hioki{M::Hioki}, solartron{M::Solartron1260}, potentiostat{M::Solartron1287},
+      novo{M::Novocontrol}, hp{M::HP4192A};
+  std::vector<std::pair<int, sim::TSimInstrument*>> analysers{
+      {1, &hioki}, {2, &solartron}, {3, &potentiostat}, {4, &novo}, {5, &hp}};
+  sim::TSimPrologixPeer peer;
+  sim::TSimPacedClock clock{peer};
+  TEngineFixture f;
+  TProcessEnvironment env;
+  TMeasureRoutines routines;
+  TMeasurement* m = nullptr;
+  std::unique_ptr<TMeasuringEngine> engine;
+  QStringList resets;
+  int count = 0;
+};
+
+TEST_F(GpibImpedance, SweepHandsEveryPointToTheOriginWhileItRuns) {
+  solartron.SetSeriesRC(2000, 1e-9);
+  TMeasurementNode* node = Node("IS", "Solartron1260", 2);
+  node->SweepStartHz = 1000000;
+  node->SweepStep = 0.1;
+  node->SweepPoints = 7;
+  QList<int> pointsSeen;
+  f.OnSweepUpdate = [&](TMeasurement&) { pointsSeen << node->DataCount(); };
+  Pass({node});
+  EXPECT_EQ(pointsSeen, QList<int>({1, 2, 3, 4, 5, 6, 7}));
+  ASSERT_EQ(node->DataCount(), 7);
+  double f = 1000000;
+  for (int k = 0; k < 7; ++k, f /= 10) {
+    const TMeasurementResult p = node->GetData(k);
+    EXPECT_NEAR(p.Value3, f, f * 1e-9) << k;
+    EXPECT_DOUBLE_EQ(p.Value1, 2000) << k;
+    EXPECT_NEAR(p.Value2, -1 / (2 * M_PI * f * 1e-9), std::fabs(p.Value2) * 1e-5) << k;
+  }
+  EXPECT_EQ(solartron.Measured().size(), 7);
+  EXPECT_EQ(engine->Copy(0)->DataCount(), 0);  // an IS copy keeps nothing back for the end of the pass
+  EXPECT_TRUE(node->SweepFinished);
+  EXPECT_TRUE(Log().contains(" *** At 1000000.000Hz"));
+  EXPECT_TRUE(Log().contains(" *** At 1.000Hz"));
+  EXPECT_EQ(solartron.DcBias(), 0);
+}
+
+TEST_F(GpibImpedance, DeactivatedOriginStopsTheSweepBeforeTheNextFrequency) {
+  TMeasurementNode* node = Node("IS", "Hioki_3522-50", 1);
+  node->SweepStartHz = 1000;
+  node->SweepStep = 2;
+  node->SweepPoints = 10;
+  node->GPIBAfterPoint = ":AFTER";
+  f.OnSweepUpdate = [&](TMeasurement&) {
+    if (node->DataCount() == 2) node->Active = false;
+  };
+  Pass({node});
+  EXPECT_EQ(node->DataCount(), 2);
+  EXPECT_EQ(hioki.Measured(), QList<double>({1000, 2000}));
+  EXPECT_FALSE(hioki.Commands().contains(":AFTER"));
+  EXPECT_FALSE(Log().contains("Measuring loop ended"));
+  EXPECT_TRUE(node->SweepFinished);  // still marked by the end of the pass
+}
+
+TEST_F(GpibImpedance, HiokiReadingStoresBothNumbersAndTheAskedFrequency) {
+  hioki.SetImpedance(1234.5, -67.8);
+  TMeasurementNode* node = Node("IC", "Hioki_3522-50", 1);
+  node->Frequency = 5000;
+  node->ACVoltage = 0.25;
+  const double before = clock.Now();
+  Pass({node});
+  ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+  const TMeasurementResult p = Point();
+  EXPECT_DOUBLE_EQ(p.Value1, 1234.5);
+  EXPECT_DOUBLE_EQ(p.Value2, -67.8);
+  EXPECT_DOUBLE_EQ(p.Value3, 5000);
+  EXPECT_EQ(node->DataCount(), 1);  // written back at the end of the pass
+  EXPECT_EQ(hioki.Commands(),
+            QList<QByteArray>({"*CLS", "*CLS", "*CLS", ":LEV CV", ":LEV:CVOLT 2.5000000E-01", ":FREQ 5.0000000E+03",
+                               "*TRG;:MEAS?", "*CLS", ":LEV CV", ":LEV:CVOLT 0.0000000E+00", ":LEV CC",
+                               ":LEV:CCURR 0.0000000E+00"}));
+  EXPECT_GE((clock.Now() - before) * 86400000.0, 1250 - 1);  // settling wait and the pause before polling
+  EXPECT_TRUE(resets.isEmpty());
+}
+
+TEST_F(GpibImpedance, HP4192AConvertsConductanceAndDropsTheOverflowMark) {
+  hp.SetImpedance(500, 500);
+  hp.SetHPDisplay('G');
+  TMeasurementNode* gb = Node("IC", "HP4192A", 5);
+  gb->Frequency = 20000;
+  TMeasurementNode* overflow = Node("IC", "HP4192A", 5);
+  overflow->Frequency = 20000;
+  Pass({gb});
+  ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+  EXPECT_NEAR(Point().Value1, 500, 1e-6);
+  EXPECT_NEAR(Point().Value2, 500, 1e-6);
+  EXPECT_DOUBLE_EQ(Point().Value3, 20000);
+  EXPECT_TRUE(hp.Commands().contains("FR20.0000EN"));
+  EXPECT_EQ(hp.Commands().last(), "OL0.000EN");
+
+  hp.SetHPDisplay('R');
+  hp.SetImpedance(200, -200);
+  Pass({overflow});
+  EXPECT_EQ(engine->Copy(0)->DataCount(), 0);
+  EXPECT_TRUE(Log().contains("Measuring Impedance with HP4192A on node N2 failed, no proper result found."));
+}
+
+TEST_F(GpibImpedance, Solartron1287StoresOneHertz) {
+  potentiostat.SetImpedance(12, 3);
+  TMeasurementNode* node = Node("IC", "Solartron1287", 3);
+  node->Frequency = 777;
+  Pass({node});
+  ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+  EXPECT_EQ(Point().Value1, 12);
+  EXPECT_EQ(Point().Value3, 1);
+  EXPECT_EQ(potentiostat.Commands(), QList<QByteArray>({"RU1"}));
+}
+
+TEST_F(GpibImpedance, NovocontrolNeedsTheFinishedStateAndSwitchesTheBiasOff) {
+  novo.SetImpedance(1500, -250);
+  TMeasurementNode* node = Node("IC", "NovocontrolAlphaAT", 4);
+  node->Frequency = 100;
+  node->DCBias = 2;
+  node->DCBiasWait = 0.5;
+  Pass({node});
+  ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+  EXPECT_EQ(Point().Value1, 1500);
+  EXPECT_EQ(Point().Value3, 100);
+  EXPECT_EQ(novo.DcBias(), 0);
+  EXPECT_EQ(novo.Commands(), QList<QByteArray>({"ACV=0.1", "GFR=100", "DCE=1", "DCV=2", "MST", "ZRE?", "DCE=0",
+                                                "DCV=0", "ACV=0", "GFR=100", "DCE=0", "DCV=0"}));
+
+  novo.SetNovocontrolState(1);
+  Pass({node});
+  EXPECT_EQ(engine->Copy(0)->DataCount(), 0);
+  EXPECT_TRUE(Log().contains("failed, no proper result found."));
+  novo.SetRawAnswer("ZRE=1,2,3,done");
+  Pass({node});
+  EXPECT_EQ(engine->Copy(0)->DataCount(), 0);
+  EXPECT_TRUE(Log().contains("Measuring Impedance with NovocontrolAlphaAT on node N1 failed with exception."));
+  EXPECT_TRUE(Log().contains(" -> Resetting instrument."));
+}
+
+TEST_F(GpibImpedance, NoResultBeforeTheDeadlineResetsTheAnalyserAndStoresMissingValues) {
+  hioki.SetSilent(true);
+  m->ImpTimeout = 20;
+  TMeasurementNode* node = Node("IC", "Hioki_3522-50", 1);
+  node->Frequency = 0.5;  // one period (2 s) more
+  const double before = clock.Now();
+  Pass({node});
+  ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+  EXPECT_TRUE(std::isnan(Point().Value1));
+  EXPECT_TRUE(std::isnan(Point().Value2));
+  EXPECT_EQ(Point().Value3, 0.5);
+  const double waited = (clock.Now() - before) * 86400.0;
+  EXPECT_GE(waited, 22);
+  EXPECT_LT(waited, 40);
+  EXPECT_EQ(resets, QStringList({peer.DevicePath() + " 1 0 Hioki_3522-50"}));
+  EXPECT_TRUE(Log().contains("Timeout or other failure while waiting for result at 0.5 Hz"));
+  EXPECT_TRUE(Log().contains("Instrument was reset"));
+}
+
+TEST_F(GpibImpedance, SampleCorrectionOnlyWithAUsableGeometry) {
+  hioki.SetImpedance(100, -40);
+  TMeasurementNode* node = Node("IC", "Hioki_3522-50", 1);
+  node->SampleCorrect = true;
+  node->SampleArea = 3;
+  node->SampeThickness = 0.5;
+  node->SampleDensity = 2;  // factor 3 / 0.5 / 2² = 1.5
+  Pass({node});
+  ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+  EXPECT_DOUBLE_EQ(Point().Value1, 150);
+  EXPECT_DOUBLE_EQ(Point().Value2, -60);
+  for (const auto& [thickness, density] : {std::pair{0.0, 2.0}, std::pair{0.5, 0.0}}) {
+    node->SampeThickness = thickness;
+    node->SampleDensity = density;
+    Pass({node});
+    ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+    EXPECT_DOUBLE_EQ(Point().Value1, 100);
+    EXPECT_DOUBLE_EQ(Point().Value2, -40);
+  }
+  EXPECT_TRUE(Log().contains("Sample correction skipped: thickness and density must be above 0"));
+}
+
+TEST_F(GpibImpedance, NoFrequencyAboveZeroGivesAMissingPointAndSendsNothing) {
+  TMeasurementNode* reading = Node("IC", "Hioki_3522-50", 1);
+  reading->Frequency = 0;
+  Pass({reading});
+  ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+  EXPECT_TRUE(std::isnan(Point().Value1));
+  EXPECT_EQ(Point().Value3, 0);
+  EXPECT_TRUE(hioki.Commands().isEmpty());
+  EXPECT_TRUE(Log().contains("No impedance reading at 0 Hz: the frequency must be above 0"));
+
+  TMeasurementNode* sweep = Node("IS", "Hioki_3522-50", 1);
+  sweep->SweepStartHz = 1000;
+  sweep->SweepStep = 0;
+  sweep->SweepPoints = 3;
+  Pass({sweep});
+  ASSERT_EQ(sweep->DataCount(), 3);
+  EXPECT_FALSE(std::isnan(sweep->GetData(0).Value1));
+  EXPECT_TRUE(std::isnan(sweep->GetData(1).Value1));
+  EXPECT_TRUE(std::isnan(sweep->GetData(2).Value1));
+  EXPECT_EQ(hioki.Measured(), QList<double>({1000}));
+}
+
+}  // namespace
+}  // namespace tyrne::test

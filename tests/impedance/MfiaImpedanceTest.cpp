@@ -1,0 +1,216 @@
+// MFIA readings through the stand-in analyser library: samples arrive while the reading polls, the
+// repeatability and flag tests, time-outs, the drain, the reset, all in virtual time.
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <cmath>
+
+#include "core/base/Logging.h"
+#include "core/engine/InstrumentPath.h"
+#include "core/engine/MfiaReading.h"
+#include "core/engine/ProcessEnvironment.h"
+#include "core/startup/Globals.h"
+#include "instruments/zi/ZHInst.h"
+#include "instruments/zi/ZiAPI.h"
+#include "tests/engine/EngineFixture.h"
+#include "tests/zi/ZiSim.h"
+
+namespace tyrne::test {
+namespace {
+
+const char* const kSample = "/DEV1234/IMPS/0/SAMPLE";
+
+TZIImpedanceSample Sample(double r, double x, double f = 1000, std::uint32_t flags = 0) {
+  TZIImpedanceSample s{};
+  s.realz = r;
+  s.imagz = x;
+  s.frequency = f;
+  s.phase = std::atan2(x, r);
+  s.flags = flags;
+  return s;
+}
+
+class MfiaImpedance : public ZiTest {
+ protected:
+  void SetUp() override {
+    auto driver = std::make_shared<TZHInst>(nullptr);
+    driver->Serial = "mf-dev1234";
+    driver->Port = "8004";
+    ASSERT_TRUE(driver->APIWorks());
+    ASSERT_TRUE(driver->Connect());
+    ZHInstrument = driver;
+    RegisterInstrumentPath(routines, TProcessEnvironment{});
+    m = f.AddMeasurement("M1", "Spectra");
+    m->ImpTimeout = 60;
+    node = f.AddNode(m, "N1", "Cell", "IC");
+    node->Instrument = "Imp.Spectrometer mf-dev1234 x 8004 ziAPI";
+    node->Frequency = 1000;
+    SetLogDefaultOutputSink([this](const QString& category, const QString& text) {
+      if (category == "Measuring Engine") engineLog << text;
+    });
+    sim.ClearCalls();
+  }
+  void TearDown() override {
+    SetLogDefaultOutputSink(nullptr);
+    ZHInstrument.reset();
+  }
+  // One pass on the calling thread; the copy's point.
+  TMeasurementResult Pass() {
+    TEngineEnvironment e = f.Environment(false);
+    e.Routines = &routines;
+    engine = std::make_unique<TMeasuringEngine>(e);
+    engine->AddCopy(*node, *m);
+    engine->Start();
+    EXPECT_EQ(engine->Copy(0)->DataCount(), 1);
+    return engine->Copy(0)->DataCount() ? engine->Copy(0)->GetData(0) : TMeasurementResult{};
+  }
+  int Cycles() const { return int(engineLog.filter("Start of loop: ").size()); }
+  QString EngineLog() const { return engineLog.join('\n'); }
+
+  TEngineFixture f;
+  TMeasureRoutines routines;
+  TMeasurement* m = nullptr;
+  TMeasurementNode* node = nullptr;
+  std::unique_ptr<TMeasuringEngine> engine;
+  QStringList engineLog;
+};
+
+TEST_F(MfiaImpedance, RepeatedSamplesWithinTheRatioGiveTheirMean) {
+  node->MFIARR = 0.001;
+  sim.QueueImpedance(kSample, Sample(1, 1));  // old samples, drained
+  sim.QueueImpedance(kSample, Sample(2, 2));
+  sim.QueueArrival(kSample, Sample(1000, -500));
+  sim.QueueArrival(kSample, Sample(999, -700));  // dropped by the drain between the two
+  sim.QueueArrival(kSample, Sample(1000.5, -400));  // real parts 0.9995 apart: passes on R alone
+  const double before = f.Clock.Now();
+  const TMeasurementResult p = Pass();
+  EXPECT_DOUBLE_EQ(p.Value1, 1000.25);
+  EXPECT_DOUBLE_EQ(p.Value2, -450);
+  EXPECT_EQ(p.Value3, 1000);
+  EXPECT_EQ(Cycles(), 1);
+  EXPECT_GE((f.Clock.Now() - before) * 86400000.0, 5001 - 1);  // one poll time: 1000 / f + 5000 ms
+  EXPECT_TRUE(EngineLog().contains(" -> Ratio satisfied"));
+  EXPECT_TRUE(f.Host.LogLines.join('\n').contains("Subscribe  : /DEV1234/IMPS/0/SAMPLE 00000000"));
+  EXPECT_EQ(sim.LiveEvents(), 0);
+  EXPECT_EQ(sim.Calls("ziAPIUnSubscribe"), QStringList({"ziAPIUnSubscribe /DEV1234/IMPS/0/SAMPLE"}));
+}
+
+TEST_F(MfiaImpedance, RatioBoundsAreStrict) {
+  struct TCase {
+    double second;  // real part of the second sample (the first is 1000), imaginary parts far apart
+    bool accepted;
+  };
+  for (const TCase c : {TCase{1000.0 / 0.9985, false}, TCase{1000.0 / 1.0015, false}, TCase{1000.0 / 0.9995, true},
+                        TCase{1000.0 / 1.0005, true}}) {
+    sim.Reset();
+    engineLog.clear();
+    node->MFIARR = 0.001;
+    m->ImpTimeout = 1;  // one cycle
+    sim.QueueArrival(kSample, Sample(1000, -100));
+    sim.QueueArrival(kSample, Sample(1, 1));  // taken and dropped before the second sample
+    sim.QueueArrival(kSample, Sample(c.second, -300));
+    const TMeasurementResult p = Pass();
+    EXPECT_EQ(!std::isnan(p.Value1), c.accepted) << c.second;
+    EXPECT_EQ(EngineLog().contains(" ** Ratio failed"), !c.accepted) << c.second;
+  }
+}
+
+TEST_F(MfiaImpedance, FlagBitsThreeToSixAreNeverAccepted) {
+  node->MFIARR = 0;
+  m->ImpTimeout = 12;
+  for (const std::uint32_t flags : {0x08u, 0x10u, 0x20u, 0x40u}) {
+    sim.Reset();
+    engineLog.clear();
+    const TZIImpedanceSample bad = Sample(1000, -500, 1000, flags | 0x01);
+    sim.SetStream(kSample, &bad);
+    const TMeasurementResult p = Pass();
+    EXPECT_TRUE(std::isnan(p.Value1)) << flags;
+    EXPECT_TRUE(std::isnan(p.Value2)) << flags;
+    EXPECT_EQ(Cycles(), 3) << flags;  // 5 s, 10 s, 15 s > 12 s
+    EXPECT_TRUE(EngineLog().contains("FlagsOK    : False"));
+    EXPECT_TRUE(EngineLog().contains("Flags mask : 120 $00000078"));
+    EXPECT_TRUE(EngineLog().contains("Timeout took place"));
+  }
+  sim.Reset();
+  const TZIImpedanceSample fine = Sample(1000, -500, 1000, 0x87);  // bits 0-2 and 7 do not count
+  sim.SetStream(kSample, &fine);
+  EXPECT_EQ(Pass().Value1, 1000);
+}
+
+TEST_F(MfiaImpedance, CycleWithoutASampleIsNoZeroOhmReading) {
+  node->MFIARR = 0;  // the ratio test cannot catch it
+  m->ImpTimeout = 8;
+  const TMeasurementResult p = Pass();
+  EXPECT_TRUE(std::isnan(p.Value1));
+  EXPECT_TRUE(std::isnan(p.Value2));
+  EXPECT_EQ(Cycles(), 2);
+  EXPECT_TRUE(EngineLog().contains("No sample in this cycle"));
+  EXPECT_FALSE(EngineLog().contains("Accept result"));
+}
+
+TEST_F(MfiaImpedance, TimeOutShorterThanOneCycle) {
+  node->MFIARR = 0;
+  m->ImpTimeout = 1;
+  EXPECT_TRUE(std::isnan(Pass().Value1));
+  EXPECT_EQ(Cycles(), 1);
+
+  engineLog.clear();
+  sim.QueueArrival(kSample, Sample(50, 5, 1000));
+  EXPECT_EQ(Pass().Value1, 50);
+  EXPECT_EQ(Cycles(), 1);
+  EXPECT_TRUE(EngineLog().contains("Timeout took place"));
+  EXPECT_TRUE(EngineLog().contains("However, a valid result was obtained, using it"));
+}
+
+TEST_F(MfiaImpedance, EndlessQueueStillEndsTheDrain) {
+  node->MFIARR = 0.01;
+  const TZIImpedanceSample s = Sample(321, -12);
+  sim.SetStream(kSample, &s);
+  const TMeasurementResult p = Pass();
+  EXPECT_EQ(p.Value1, 321);
+  EXPECT_EQ(p.Value2, -12);
+  EXPECT_TRUE(EngineLog().contains("Drain stopped after " + QString::number(kMfiaMaxDrainEvents) + " events"));
+}
+
+TEST_F(MfiaImpedance, BeforeTextAndResetReachTheAnalyser) {
+  node->MFIARR = 0;
+  node->GPIBBeforePoint = "/dev1234/imps/0/freq|<double>|_freq_\r\n/dev1234/imps/0/enable|<integer>|1|on";
+  node->Frequency = 2500;
+  sim.QueueArrival(kSample, Sample(10, 1, 2500));
+  EXPECT_EQ(Pass().Value3, 2500);
+  EXPECT_EQ(sim.Calls("ziAPISetValueD"), QStringList({"ziAPISetValueD /DEV1234/IMPS/0/FREQ 2500"}));
+  EXPECT_EQ(sim.Calls("ziAPISetValueI"),
+            QStringList({"ziAPISetValueI /DEV1234/IMPS/0/ENABLE 1", "ziAPISetValueI /dev1234/imps/0/bias/enable 0",
+                         "ziAPISetValueI /dev1234/imps/0/output/on 0", "ziAPISetValueI /dev1234/imps/0/enable 0"}));
+}
+
+TEST_F(MfiaImpedance, NoFrequencyNoPoll) {
+  node->Frequency = 0;
+  const TMeasurementResult p = Pass();
+  EXPECT_TRUE(std::isnan(p.Value1));
+  EXPECT_EQ(Cycles(), 0);
+  EXPECT_TRUE(sim.Calls("ziAPISubscribe").isEmpty());
+}
+
+// The reading holds the 4 MiB event record nowhere on its stack: a thread with 512 KiB of stack does it.
+TEST_F(MfiaImpedance, ReadingFitsASmallStack) {
+  node->MFIARR = 0.01;
+  for (int i = 0; i < 3; ++i) sim.QueueArrival(kSample, Sample(77, 7));
+  double value = 0;
+  std::unique_ptr<QThread> thread(QThread::create([&] {
+    TEngineEnvironment e = f.Environment(false);
+    e.Host = nullptr;
+    e.Routines = &routines;
+    TMeasuringEngine local(e);
+    local.AddCopy(*node, *m);
+    local.Start();
+    if (local.Copy(0)->DataCount() == 1) value = local.Copy(0)->GetData(0).Value1;
+  }));
+  thread->setStackSize(512 * 1024);
+  thread->start();
+  ASSERT_TRUE(thread->wait(20000));
+  EXPECT_EQ(value, 77);
+}
+
+}  // namespace
+}  // namespace tyrne::test
