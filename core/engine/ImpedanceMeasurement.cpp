@@ -19,6 +19,7 @@
 #include "core/model/MeasurementNode.h"
 #include "instruments/catalogue/Device.h"
 #include "instruments/serial/Prologix.h"
+#include "instruments/setup/InstrumentSetup.h"
 #include "instruments/zi/ZHInst.h"
 #include "instruments/zi/ZiAPI.h"
 
@@ -78,7 +79,7 @@ void TImpedanceReading::Send(const QList<TAnalyserStep>& steps) {
 }
 
 void TImpedanceReading::ResetInstrument() {
-  if (env_.ResetGpibInstrument) env_.ResetGpibInstrument(e_, d_.Port, d_.Address, d_.EOS, d_.IDString);
+  InitializeGPIBInstrument(d_.Port, d_.Address, d_.EOS, d_.IDString, env_.LinkEnvironment(e_));
 }
 
 void TImpedanceReading::Convert(const TGpibExchange& result, double f) {

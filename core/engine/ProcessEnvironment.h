@@ -2,8 +2,6 @@
 // What the furnace, flow, oxygen and action routines reach besides the engine: the serial environment of
 // the links they make, the DDE client of the flow server, and the host whose scheduling timer a DDE
 // exchange switches off. RegisterProcessRoutines puts the six routines into a routine set.
-#include <functional>
-
 #include "instruments/serial/SerialLink.h"
 
 namespace tyrne {
@@ -20,8 +18,6 @@ struct TProcessEnvironment {
   TSerialEnvironment Serial;
   IDdeClient* Dde = nullptr;  // nullptr: the process-wide DdeClient()
   IHost* Host = nullptr;      // nullptr: no timer to switch
-  // Resets a GPIB analyser whose result did not come (port, address, EOS code, instrument keyword).
-  std::function<void(TMeasuringEngine&, const QString&, int, int, const QString&)> ResetGpibInstrument;
 
   // The environment a link of the routine gets on this engine.
   TSerialEnvironment LinkEnvironment(TMeasuringEngine& engine) const;

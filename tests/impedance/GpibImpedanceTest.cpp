@@ -24,10 +24,6 @@ class GpibImpedance : public ::testing::Test {
     ASSERT_TRUE(peer.Start());
     for (auto& [address, analyser] : analysers) peer.Controller().Attach(address, analyser);
     env.Serial.DeviceFactory = clock.Factory();
-    env.ResetGpibInstrument = [this](TMeasuringEngine&, const QString& port, int address, int eos,
-                                     const QString& id) {
-      resets << port + " " + QString::number(address) + " " + QString::number(eos) + " " + id;
-    };
     RegisterInstrumentPath(routines, env);
     m = f.AddMeasurement("M1", "Spectra");
     m->ImpTimeout = 30;
@@ -64,7 +60,6 @@ class GpibImpedance : public ::testing::Test {
   TMeasureRoutines routines;
   TMeasurement* m = nullptr;
   std::unique_ptr<TMeasuringEngine> engine;
-  QStringList resets;
   int count = 0;
 };
 
@@ -129,7 +124,7 @@ TEST_F(GpibImpedance, HiokiReadingStoresBothNumbersAndTheAskedFrequency) {
                                "*TRG;:MEAS?", "*CLS", ":LEV CV", ":LEV:CVOLT 0.0000000E+00", ":LEV CC",
                                ":LEV:CCURR 0.0000000E+00"}));
   EXPECT_GE((clock.Now() - before) * 86400000.0, 1250 - 1);  // settling wait and the pause before polling
-  EXPECT_TRUE(resets.isEmpty());
+  EXPECT_FALSE(hioki.Commands().contains("*RST"));
 }
 
 TEST_F(GpibImpedance, HP4192AConvertsConductanceAndDropsTheOverflowMark) {
@@ -204,7 +199,15 @@ TEST_F(GpibImpedance, NoResultBeforeTheDeadlineResetsTheAnalyserAndStoresMissing
   const double waited = (clock.Now() - before) * 86400.0;
   EXPECT_GE(waited, 22);
   EXPECT_LT(waited, 40);
-  EXPECT_EQ(resets, QStringList({peer.DevicePath() + " 1 0 Hioki_3522-50"}));
+  // The analyser's own set-up resets it through the controller.
+  const QList<QByteArray> commands = hioki.Commands();
+  const qsizetype reset = commands.indexOf("*RST");
+  ASSERT_GE(reset, 0);
+  EXPECT_EQ(commands.mid(reset), QList<QByteArray>({"*RST", ":PAR1 G;:PAR2 B;:PAR3 RS;:PAR4 X", ":MEAS:ITEM 0,18",
+                                                    ":HEAD OFF", ":RANG:AUTO ON", ":TRIG EXT", "*CLS", ":LEV CV",
+                                                    ":LEV:CVOLT 0.0000000E+00", ":LEV CC",
+                                                    ":LEV:CCURR 0.0000000E+00"}));
+  EXPECT_TRUE(peer.Controller().Lines().contains("++addr 1"));
   EXPECT_TRUE(Log().contains("Timeout or other failure while waiting for result at 0.5 Hz"));
   EXPECT_TRUE(Log().contains("Instrument was reset"));
 }
@@ -251,6 +254,24 @@ TEST_F(GpibImpedance, NoFrequencyAboveZeroGivesAMissingPointAndSendsNothing) {
   EXPECT_TRUE(std::isnan(sweep->GetData(1).Value1));
   EXPECT_TRUE(std::isnan(sweep->GetData(2).Value1));
   EXPECT_EQ(hioki.Measured(), QList<double>({1000}));
+}
+
+// The potentiostat reading of "P1" nodes waits on the same serial-poll loop.
+TEST_F(GpibImpedance, PotentiostatReadingOnTheSameStatusWait) {
+  potentiostat.SetRawAnswer("\"+1.5E+00\",-2.5E-03");
+  TMeasurementNode* node = Node("P1", "Solartron1287", 3);
+  Pass({node});
+  ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+  EXPECT_EQ(Point().Value1, 1.5);
+  EXPECT_EQ(Point().Value2, -2.5e-3);
+  EXPECT_TRUE(std::isnan(Point().Value3));
+
+  potentiostat.SetSilent(true);
+  const double before = clock.Now();
+  Pass({node});
+  EXPECT_TRUE(std::isnan(Point().Value1));
+  EXPECT_NEAR((clock.Now() - before) * 86400.0, 5.3, 1.5);  // the 5 s wait
+  EXPECT_TRUE(Log().contains("Timeout or other failure."));
 }
 
 }  // namespace

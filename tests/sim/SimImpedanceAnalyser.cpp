@@ -80,6 +80,7 @@ void TSimImpedanceAnalyser::SetRawAnswer(const QByteArray& answer) {
 void TSimImpedanceAnalyser::SetSilent(bool silent) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   silent_ = silent;
+  if (silent) SetReady(false);
 }
 
 void TSimImpedanceAnalyser::SetPollsToReady(int polls) {
