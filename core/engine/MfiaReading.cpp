@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "core/base/Logging.h"
 #include "core/base/NumberText.h"
@@ -103,7 +102,6 @@ bool TMfiaCycles::Accept(bool sampled, bool ratioPassed) {
 
 TMfiaReading TMfiaCycles::Run(const QString& path) {
   TMfiaReading r;
-  r.R = r.X = std::numeric_limits<double>::quiet_NaN();
   index_ = api_.EventAdd();
   // The subscription and the buffer end with the reading, also when it throws.
   struct TRelease {

@@ -3,6 +3,7 @@
 // then cycles of wait, drain, poll (and a second poll for the repeatability test) and the flag test,
 // until a cycle is accepted or the node's time-out passed.
 #include <QString>
+#include <limits>
 
 namespace tyrne {
 
@@ -12,7 +13,8 @@ class TziAPI;
 
 struct TMfiaReading {
   bool Accepted = false;
-  double R, X;     // NaN unless accepted
+  double R = std::numeric_limits<double>::quiet_NaN();  // NaN unless accepted
+  double X = std::numeric_limits<double>::quiet_NaN();
   double F = 0;    // the frequency the analyser reported (0 when no sample came)
   int Cycles = 0;
 };
