@@ -136,6 +136,7 @@ TEST_F(GPIBSetup, AMissingControllerFailsEveryStepAndReturns) {
   const QString all = log.join('\n');
   EXPECT_TRUE(all.contains("Set-up of K2401 on /dev/tyrne-no-such-port: '*RST' Failed to setup Com port, port in use"));
   EXPECT_TRUE(all.contains("':SYST:BEEP:STAT OFF' Failed to setup Com port"));
+  EXPECT_TRUE(all.contains("Cannot open /dev/tyrne-no-such-port: "));  // the device's own reason
   EXPECT_TRUE(peer.Controller().Lines().isEmpty());
 }
 
