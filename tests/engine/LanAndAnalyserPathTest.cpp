@@ -10,7 +10,7 @@
 #include "core/engine/ZiCommandSender.h"
 #include "core/startup/Globals.h"
 #include "instruments/zi/ZHInst.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/PathFixture.h"
 #include "tests/sim/SimInstrument.h"
 #include "tests/sim/SimScpiServer.h"
 #include "tests/zi/ZiSim.h"
@@ -20,48 +20,18 @@ namespace {
 
 using Lines = QList<QByteArray>;
 
-class LanPath : public ::testing::Test {
+class LanPath : public TPathFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.Start());
-    RegisterInstrumentPath(routines, TProcessEnvironment{});
-    measurement = f.AddMeasurement("M1", "Run");
-    measurement->MultiTimeout = 5;
+    TPathFixture::SetUp();
   }
   QString Text(const QString& id, const QString& port = QString()) const {
     return "Multimeter " + id + " 127.0.0.1 " + (port.isNull() ? QString::number(server.Port()) : port) + " LAN";
   }
-  TMeasurementNode* Node(const QString& type, const QString& instrument) {
-    TMeasurementNode* node = f.AddNode(measurement, "N" + QString::number(++count), "Node", type);
-    node->Instrument = instrument;
-    node->StartExpression = "1";
-    node->StopExpression = "0";
-    return node;
-  }
-  // One pass on the measuring thread over copies of the nodes; the copies' points.
-  std::vector<TMeasurementResult> Pass(const std::vector<TMeasurementNode*>& nodes) {
-    TEngineEnvironment env = f.Environment(true);
-    env.Routines = &routines;
-    engine = std::make_unique<TMeasuringEngine>(env);
-    for (TMeasurementNode* node : nodes) engine->AddCopy(*node, *measurement);
-    engine->Start();
-    EXPECT_TRUE(SpinUntil([this] { return engine->Finished(); }));
-    std::vector<TMeasurementResult> points;
-    for (int i = 0; i < engine->CopyCount(); ++i) {
-      EXPECT_EQ(engine->Copy(i)->DataCount(), 1);
-      if (engine->Copy(i)->DataCount() > 0) points.push_back(engine->Copy(i)->GetData(0));
-    }
-    return points;
-  }
-  QString Log() const { return f.Host.LogLines.join('\n'); }
 
   sim::TSimInstrument meter{"KEITHLEY INSTRUMENTS,MODEL DMM6500,04,1.7"};
   sim::TSimScpiServer server{&meter};
-  TEngineFixture f;
-  TMeasureRoutines routines;
-  TMeasurement* measurement = nullptr;
-  std::unique_ptr<TMeasuringEngine> engine;
-  int count = 0;
 };
 
 // The run control's tick starts the pass; the query of the "before" text is answered on its own
