@@ -84,9 +84,8 @@ std::unique_ptr<TPrologix> TPath::MakeLink(std::uint32_t readoutMs) const {
 // A COM name the port map does not know is said so, not reported as a port in use later.
 bool TPath::PortUsable() {
   if (!IsGPIB() || env_.Serial.DeviceFactory) return true;
-  const QString port = device_.Port;
-  if (port.startsWith('/') || !SerialPortMap().Resolve(port).isEmpty()) return true;
-  const QString line = "No device is mapped to " + port + " (serial port map " + SerialPortMap().FileName() + ")";
+  const QString line = UnmappedPortText(device_.Port);
+  if (line.isEmpty()) return true;
   fb_.Add(line);
   LogEngine().Send(line);
   e_.SetSweepText(" *** " + line);

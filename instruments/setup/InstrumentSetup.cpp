@@ -10,6 +10,7 @@
 #include "instruments/catalogue/Device.h"
 #include "instruments/serial/PrologixCommands.h"
 #include "instruments/serial/SerialPort.h"
+#include "platform/serial/SerialPortMap.h"
 
 namespace tyrne {
 namespace {
@@ -123,6 +124,14 @@ bool PrepareClient(TLanClient& client, const TDevice& device) {
 void InitializeGPIBInstrument(const QString& aPort, std::int32_t aAddress, std::int32_t aEOS, const QString& aID,
                               const TSerialEnvironment& environment) {
   TGPIBSetup setup(aPort, aID, environment);
+  // A name the port map does not know is said so, not reported as a port in use by every step.
+  if (!environment.DeviceFactory) {
+    const QString unmapped = UnmappedPortText(aPort);
+    if (!unmapped.isEmpty()) {
+      setup.Log("Set-up of " + aID + " on " + aPort + " not run: " + unmapped);
+      return;
+    }
+  }
   TSerialPort& link = setup.Link();
   // Whatever the controller still holds is drained first.
   link.SetReadoutTimeoutMS(200);

@@ -15,7 +15,8 @@ struct TDevice;
 
 // Prepares the Prologix controller on aPort for the instrument at aAddress and sends the commands of aID
 // (compared exactly; any other identifier gets only the controller set-up). Every exchange traces to the
-// environment's log sink; failed exchanges are logged and the set-up goes on. An aEOS below 0 sends no
+// environment's log sink; failed exchanges are logged and the set-up goes on. A port name the serial port
+// map does not know is logged as such and nothing is tried. An aEOS below 0 sends no
 // "++eos" (the controller keeps its setting). Pauses run on the environment's clock; a set abort flag
 // ends the set-up before its next step.
 void InitializeGPIBInstrument(const QString& aPort, std::int32_t aAddress, std::int32_t aEOS, const QString& aID,

@@ -140,5 +140,12 @@ TEST_F(GPIBSetup, AMissingControllerFailsEveryStepAndReturns) {
   EXPECT_TRUE(peer.Controller().Lines().isEmpty());
 }
 
+TEST_F(GPIBSetup, APortNameTheMapDoesNotKnowIsSaidSo) {
+  InitializeGPIBInstrument("COM77", 7, 2, "K2000", env);
+  const QString all = log.join('\n');
+  EXPECT_TRUE(all.contains("Set-up of K2000 on COM77 not run: No device is mapped to COM77")) << all.toStdString();
+  EXPECT_FALSE(all.contains("port in use"));
+}
+
 }  // namespace
 }  // namespace tyrne::test
