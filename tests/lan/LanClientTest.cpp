@@ -57,6 +57,13 @@ TEST_F(LanClient, AQueryAndItsAnswerShareOneConnection) {
   EXPECT_EQ(server.Connections(), 1);
 }
 
+TEST_F(LanClient, AHostNameIsLookedUpOnTheCallingThread) {
+  client.Host = "localhost";
+  ASSERT_TRUE(client.Connect()) << client.LastError().toStdString();
+  client.WriteLine("*IDN?");
+  EXPECT_EQ(client.ReadLine(), "KEITHLEY INSTRUMENTS,MODEL DMM6500,1,1.0");
+}
+
 TEST_F(LanClient, AnAnswerLeftOnAClosedConnectionIsNotReadOnTheNext) {
   meter.SetAnswer(":READ?", "1");
   ASSERT_TRUE(client.Connect());
