@@ -14,7 +14,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 [ "${TYRNE_SANITIZE:-1}" = 0 ] && exit 0
 suites="tyrne_tests_corebase tyrne_tests_streaming tyrne_tests_catalogue tyrne_tests_model tyrne_tests_variables
-        tyrne_tests_serial tyrne_tests_engine replay_component_text replay_device_text replay_ini_text
+        tyrne_tests_serial tyrne_tests_engine tyrne_tests_lan replay_component_text replay_device_text replay_ini_text
         replay_measurement_file replay_serial_port_map replay_expression_variables"
 labels=$(echo $suites | tr ' ' '|')
 TYRNE_BUILD_DIR=${TYRNE_SANITIZE_DIR:-$root/build-sanitize} TYRNE_TARGETS="$suites" \

@@ -15,7 +15,7 @@
 #include "core/engine/MfiaReading.h"
 #include "core/engine/ProcessEnvironment.h"
 #include "core/engine/SampleCorrection.h"
-#include "core/engine/ZiCommandText.h"
+#include "core/engine/ZiCommandSender.h"
 #include "core/model/MeasurementNode.h"
 #include "instruments/catalogue/Device.h"
 #include "instruments/serial/Prologix.h"

@@ -8,6 +8,8 @@
 #include "core/base/DelimitedText.h"
 #include "core/base/FormatPattern.h"
 #include "core/base/Logging.h"
+#include "core/engine/CommandRunner.h"
+#include "core/engine/LanSession.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/engine/GpibResultWait.h"
@@ -40,6 +42,7 @@ class TPath {
       device_ = TDevice{};
     }
     copy.SwitchData(switch_);
+    if (IsLAN()) lan_ = std::make_unique<TLanSession>(engine, copy, device_, environment.LanEnvironment(engine));
   }
   void Run();
 
@@ -47,14 +50,14 @@ class TPath {
   std::unique_ptr<TPrologix> MakeLink(std::uint32_t readoutMs) const;
   bool PortUsable();
   void Target(TPrologix& link, int address, int eos);
-  // Carries out the text; sendLine gets each command line with $GPIB1 replaced.
-  void RunText(const QString& text, const std::function<void(const QString&)>& sendLine);
-  void ParseAndSendGPIB(const QString& text, TPrologix& link);
+  // keepForAnswer: a LAN text keeps its connection for the reading that follows.
+  void ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForAnswer = false);
   void ReceiveResult(TPrologix& link);
   void MeasureP1(TPrologix& link);
   void SendAutoGPIB();
   void Failed(const QString& answer, const QString& status);
   bool IsGPIB() const { return device_.InterfaceType == TDeviceInterfaceType::ditGPIB; }
+  bool IsLAN() const { return device_.InterfaceType == TDeviceInterfaceType::ditLAN; }
   bool Reads() const {
     const QString& t = n_.NodeType;
     return t == u"M2" || t == u"M4" || t == u"MV" || t == u"MC" || t == u"GF" || t == u"P1";
@@ -67,6 +70,7 @@ class TPath {
   TDevice device_;
   TDevice switch_;
   bool portOk_ = true;
+  std::unique_ptr<TLanSession> lan_;
 };
 
 std::unique_ptr<TPrologix> TPath::MakeLink(std::uint32_t readoutMs) const {
@@ -83,9 +87,8 @@ std::unique_ptr<TPrologix> TPath::MakeLink(std::uint32_t readoutMs) const {
 // A COM name the port map does not know is said so, not reported as a port in use later.
 bool TPath::PortUsable() {
   if (!IsGPIB() || env_.Serial.DeviceFactory) return true;
-  const QString port = device_.Port;
-  if (port.startsWith('/') || !SerialPortMap().Resolve(port).isEmpty()) return true;
-  const QString line = "No device is mapped to " + port + " (serial port map " + SerialPortMap().FileName() + ")";
+  const QString line = UnmappedPortText(device_.Port);
+  if (line.isEmpty()) return true;
   fb_.Add(line);
   LogEngine().Send(line);
   e_.SetSweepText(" *** " + line);
@@ -105,36 +108,14 @@ void TPath::Target(TPrologix& link, int address, int eos) {
   link.SetTerminator(eos);
 }
 
-void TPath::RunText(const QString& text, const std::function<void(const QString&)>& sendLine) {
-  for (const TCommandStep& step : TCommandText::Parse(text)) {
-    if (e_.CloseRequested()) {
-      fb_.Add("Close requested: the rest of the command text is not sent");
-      return;
-    }
-    if (step.Kind == TCommandStep::TKind::Pause) {
-      if (step.PauseCapped) fb_.Add("Pause cut to " + QString::number(step.PauseMs) + " ms: " + step.Line);
-      fb_.Add("Sleeping for " + QString::number(step.PauseMs) + " ms");
-      e_.Sleep(step.PauseMs);
-      continue;
-    }
-    const bool usesValue = step.Line.contains("$GPIB1");
-    if (usesValue && IsMissingActionValue(n_.AGPIB1)) {
-      fb_.Add("Command held back, $GPIB1 has no value: " + step.Line);
-      LogEngine().Send("Command held back, $GPIB1 has no value: " + step.Line);
-      continue;
-    }
-    sendLine(TCommandText::ReplaceGPIB1(step.Line, n_.AGPIB1S));
-  }
-}
-
-void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link) {
+void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForAnswer) {
   switch (device_.InterfaceType) {
     case TDeviceInterfaceType::ditAPIZ:
       LogEngine().Send("Inside ParseAndSendGPIB with ZAPI type instrument. Exit");
       return;
     case TDeviceInterfaceType::ditLAN:
       LogEngine().Send("Inside ParseAndSendGPIB with LAN type instrument. Diverting");
-      fb_.Add("LAN instruments are not reached by this build: nothing sent");
+      lan_->Send(text, keepForAnswer);
       return;
     case TDeviceInterfaceType::ditGPIB:
       LogEngine().Send("Inside ParseAndSendGPIB with GPIB type instrument. Proceeding");
@@ -143,7 +124,7 @@ void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link) {
   }
   if (!portOk_) return;
   fb_.Add("**Sending following commands through Prologix");
-  RunText(text, [&](const QString& line) {
+  RunInstrumentText(e_, n_, text, [&](const QString& line) {
     const TSerialResponse r = link.GPIBSend2(line, false);
     fb_.Add(TimeText(e_.Now(), "ss:zzz") + " Sent: " + line);
     if (!r.Ok()) fb_.Add(" Send failed: " + r.Status);
@@ -177,6 +158,13 @@ void TPath::ReceiveResult(TPrologix& link) {
       fb_.Add(TimeText(e_.Now(), "ss:zzz") + " Result=" + answer + " & Status=" + status);
       ready = r.Status.isEmpty() && StatusByteReady(device_.IDString, answer);
       if (ready) LogEngine().Send("SPOLL, result ready");
+    } else if (IsLAN()) {
+      fb_.Add(" For most LAN instrument there is no check for when measurement is ready.");
+      fb_.Add(" Software delays 1000 ms by default.");
+      fb_.Add(" For longer wait, use #SLEEP X where X is milliseconds, as the last line of GPIB commands in the "
+              "\"GPIB BEFORE\" field.");
+      ready = true;
+      e_.Sleep(1000);
     }
   }
   LogEngine().Send("END OF: while (now < Timeout) and (ResultReady = false) do...");
@@ -188,19 +176,25 @@ void TPath::ReceiveResult(TPrologix& link) {
     LogEngine().ExitMethod("ReceiveResult");
     return;
   }
-  fb_.Add("GPIB Result is ready, sending (read EOI)");
-  fb_.Add(TimeText(e_.Now(), "ss:zzz") + " ++read eoi");
-  const TSerialResponse r = link.GPIBSend2(PrologixReadEoi(), true);
-  answer = r.ResponseText().trimmed();
-  status = r.Status.trimmed();
-  const QString t = TimeText(e_.Now(), "ss:zzz");
-  fb_.Add(t + " Result -> " + answer);
-  fb_.Add(t + " Timeout : " + QString::number(link.ReadoutTimeoutMS()));
-  fb_.Add(t + " Looptime: " + QString::number(link.WindowsReadLoopTimeoutMS()));
-  fb_.Add(t + " Was sent: " + QString::fromLatin1(r.SentMessage).trimmed());
-  fb_.Add(t + " Status  : " + status);
-  fb_.Add(t + " Result  : " + answer);
-  if (!r.Status.isEmpty() || answer.isEmpty()) {
+  bool read = false;
+  if (IsLAN()) {
+    answer = lan_->ReadAnswer(read, status).trimmed();
+  } else {
+    fb_.Add("GPIB Result is ready, sending (read EOI)");
+    fb_.Add(TimeText(e_.Now(), "ss:zzz") + " ++read eoi");
+    const TSerialResponse r = link.GPIBSend2(PrologixReadEoi(), true);
+    answer = r.ResponseText().trimmed();
+    status = r.Status.trimmed();
+    read = r.Status.isEmpty();
+    const QString t = TimeText(e_.Now(), "ss:zzz");
+    fb_.Add(t + " Result -> " + answer);
+    fb_.Add(t + " Timeout : " + QString::number(link.ReadoutTimeoutMS()));
+    fb_.Add(t + " Looptime: " + QString::number(link.WindowsReadLoopTimeoutMS()));
+    fb_.Add(t + " Was sent: " + QString::fromLatin1(r.SentMessage).trimmed());
+    fb_.Add(t + " Status  : " + status);
+    fb_.Add(t + " Result  : " + answer);
+  }
+  if (!read || answer.isEmpty()) {
     Failed(answer, status.isEmpty() ? "empty answer" : status);
     LogEngine().ExitMethod("ReceiveResult");
     return;
@@ -269,7 +263,7 @@ void TPath::MeasureP1(TPrologix& link) {
 
 void TPath::SendAutoGPIB() {
   auto link = MakeLink(2000);
-  link->SetAddress(std::uint32_t(device_.Address < 0 ? 0 : device_.Address));
+  if (IsGPIB() && portOk_) link->SetAddress(std::uint32_t(device_.Address < 0 ? 0 : device_.Address));
   const QString& code = n_.AGGPIBCode;
   const bool held = (code.contains("$AG1") && IsMissingActionValue(n_.AG1Value)) ||
                     (code.contains("$AG2") && IsMissingActionValue(n_.AG2Value)) ||
@@ -305,8 +299,8 @@ void TPath::Run() {
   if (IsGPIB() && portOk_) {
     Target(*link, device_.Address, device_.EOS);
     ParseAndSendGPIB(n_.GPIBBeforePoint, *link);
-  } else if (device_.InterfaceType == TDeviceInterfaceType::ditLAN) {
-    ParseAndSendGPIB(n_.GPIBBeforePoint, *link);
+  } else if (IsLAN()) {
+    ParseAndSendGPIB(n_.GPIBBeforePoint, *link, Reads());
   }
   fb_.Add(" **Handling GPIB after");
   LogEngine().Send(TimeText(e_.Now(), "hh:nn:ss:zzz") + " **GPIB after");

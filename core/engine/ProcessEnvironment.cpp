@@ -22,6 +22,12 @@ TSerialEnvironment TProcessEnvironment::LinkEnvironment(TMeasuringEngine& engine
   return env;
 }
 
+TLanEnvironment TProcessEnvironment::LanEnvironment(TMeasuringEngine& engine) const {
+  TLanEnvironment env = Lan;
+  env.Abort = &engine.CloseRequest();
+  return env;
+}
+
 void TProcessEnvironment::Attach(TSerialLink& link, TMeasuringEngine& engine) const {
   link.SetEnvironment(LinkEnvironment(engine));
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the furnace, flow, oxygen and action routines reach besides the engine: the serial environment of
-// the links they make, the DDE client of the flow server, and the host whose scheduling timer a DDE
-// exchange switches off. RegisterProcessRoutines puts the six routines into a routine set.
+// What the routines reach besides the engine: the serial environment of the links they make, the TCP
+// connections of LAN instruments, the DDE client of the flow server, and the host whose scheduling timer
+// a DDE exchange switches off. RegisterProcessRoutines puts the six routines into a routine set.
+#include "instruments/lan/LanClient.h"
 #include "instruments/serial/SerialLink.h"
 
 namespace tyrne {
@@ -16,11 +17,14 @@ struct TProcessEnvironment {
   // The links' device factory and trace sink; an empty clock is the engine's, the abort flag is always the
   // engine's close request.
   TSerialEnvironment Serial;
+  // The connection factory and log sink of LAN links; the abort flag is always the engine's close request.
+  TLanEnvironment Lan;
   IDdeClient* Dde = nullptr;  // nullptr: the process-wide DdeClient()
   IHost* Host = nullptr;      // nullptr: no timer to switch
 
   // The environment a link of the routine gets on this engine.
   TSerialEnvironment LinkEnvironment(TMeasuringEngine& engine) const;
+  TLanEnvironment LanEnvironment(TMeasuringEngine& engine) const;
   void Attach(TSerialLink& link, TMeasuringEngine& engine) const;
   void Attach(TComPort& port, TMeasuringEngine& engine) const;
   IDdeClient& DdeClient() const;

@@ -83,7 +83,8 @@ std::unique_ptr<ISerialDevice> TSerialLink::OpenPort(QString& status, const std:
     if (afterStep) afterStep(n);
   };
   std::unique_ptr<ISerialDevice> device = env_.DeviceFactory ? env_.DeviceFactory() : MakePosixSerialDevice();
-  if (device) device->Open(port_);  // a failed open shows as a refused control block, as with a bad handle
+  // A failed open shows as a refused control block, as with a bad handle; the device's reason is logged.
+  if (device && !device->Open(port_)) Log("Cannot open " + port_ + ": " + device->LastError());
   step(2);
   if (!SetDCBState(device.get())) {
     status = kStatusPortInUse;

@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "core/base/Clock.h"
+#include "core/base/Host.h"
 #include "core/base/Logging.h"
+#include "instruments/catalogue/Device.h"
 #include "instruments/serial/PrologixCommands.h"
 #include "instruments/serial/SerialPort.h"
+#include "platform/serial/SerialPortMap.h"
 
 namespace tyrne {
 namespace {
@@ -105,11 +108,30 @@ class TGPIBSetup {
   TSerialPort link_;
 };
 
+// A client for the device with the set-up time-outs; false, with a log line, when its port is no number.
+bool PrepareClient(TLanClient& client, const TDevice& device) {
+  client.Host = device.IPAddress;
+  client.ConnectTimeoutMs = 1000;
+  client.ReadTimeoutMs = 1000;
+  if (ParseLanPort(device.Port, client.Port)) return true;
+  client.Log("Faulty LAN port '" + device.Port + "' of " + device.IDString + " @ " + device.IPAddress +
+             ": not a port number, nothing sent");
+  return false;
+}
+
 }  // namespace
 
 void InitializeGPIBInstrument(const QString& aPort, std::int32_t aAddress, std::int32_t aEOS, const QString& aID,
                               const TSerialEnvironment& environment) {
   TGPIBSetup setup(aPort, aID, environment);
+  // A name the port map does not know is said so, not reported as a port in use by every step.
+  if (!environment.DeviceFactory) {
+    const QString unmapped = UnmappedPortText(aPort);
+    if (!unmapped.isEmpty()) {
+      setup.Log("Set-up of " + aID + " on " + aPort + " not run: " + unmapped);
+      return;
+    }
+  }
   TSerialPort& link = setup.Link();
   // Whatever the controller still holds is drained first.
   link.SetReadoutTimeoutMS(200);
@@ -138,6 +160,49 @@ void InitializeGPIBInstrument(const QString& aPort, std::int32_t aAddress, std::
     }
     setup.Send(QByteArray(step.Command) + '\r', step.Wait);
   }
+}
+
+void InitializeLANInstrument(const TDevice& aDevice, const TLanEnvironment& environment) {
+  TLanClient client(environment);
+  if (!PrepareClient(client, aDevice)) return;
+  if (!client.Connect()) {
+    client.Log("LAN set-up of " + aDevice.IDString + ": failed to connect to " + client.Target() + ": " +
+               client.LastError());
+    return;
+  }
+  const bool dmm = aDevice.IDString == u"DMM6500";
+  const bool supply = aDevice.IDString == u"2260B";
+  if (dmm || supply) {
+    for (const char* line : {":SYSTem:BEEPer 500, 0.1", ":SYSTem:BEEPer 600, 0.1", ":SYSTem:BEEPer 800, 0.1"})
+      client.WriteLine(line);
+  }
+  if (supply) {
+    client.WriteLine(":SYSTem:COFigure:BEEPer OFF");
+    client.WriteLine("SYSTem:KLOCk OFF");
+  }
+  client.Disconnect();
+}
+
+bool ValidateLANDevice(const TDevice& aDevice, QString& aLog, const TLanEnvironment& environment, IHost* host) {
+  TLanClient client(environment);
+  const bool portOk = PrepareClient(client, aDevice);
+  const bool connected = portOk && client.Connect();
+  if (!connected) {
+    aLog = "Exception\r\n";
+    if (!portOk) aLog += "    Faulty LAN port '" + aDevice.Port + "'\r\n";
+    if (host) host->ShowMessage("Cannot connect. Bad IP or port?");
+  }
+  aLog += QString(connected ? "    Connected to " : "    Could not connect to ") + aDevice.IDString + " @ " +
+          aDevice.IPAddress + ":" + aDevice.Port + "\r\n";
+  // Without a connection nothing is asked: the caller learns it from the result.
+  if (!connected) return false;
+  if (aDevice.IDString == u"DMM6500" || aDevice.IDString == u"2260B") {
+    client.WriteLine("*IDN?");
+    aLog += "    IDN?: " + client.ReadLine();
+  }
+  if (aDevice.IDString.toUpper().contains("MF-DEV")) client.WriteLine(QString());
+  client.Disconnect();
+  return true;
 }
 
 }  // namespace tyrne

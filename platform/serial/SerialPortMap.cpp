@@ -136,4 +136,9 @@ TSerialPortMap& SerialPortMap() {
   return map;
 }
 
+QString UnmappedPortText(const QString& portName) {
+  if (portName.startsWith('/') || !SerialPortMap().Resolve(portName).isEmpty()) return QString();
+  return "No device is mapped to " + portName + " (serial port map " + SerialPortMap().FileName() + ")";
+}
+
 }  // namespace tyrne

@@ -51,4 +51,8 @@ class TSerialPortMap {
 // The process-wide map that the serial devices use.
 TSerialPortMap& SerialPortMap();
 
+// Empty when the process-wide map can reach portName (a device path, or a name it maps); otherwise
+// "No device is mapped to COM7 (serial port map <file>)".
+QString UnmappedPortText(const QString& portName);
+
 }  // namespace tyrne

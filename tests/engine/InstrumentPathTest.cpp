@@ -9,14 +9,14 @@
 #include "core/engine/ProcessEnvironment.h"
 #include "platform/serial/SerialPortMap.h"
 #include "tests/common/TestSupport.h"
-#include "tests/engine/EngineFixture.h"
+#include "tests/engine/PathFixture.h"
 #include "tests/sim/SimInstrument.h"
 #include "tests/sim/SimPrologixPeer.h"
 
 namespace tyrne::test {
 namespace {
 
-class InstrumentPath : public ::testing::Test {
+class InstrumentPath : public TPathFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(peer.Start());
@@ -24,44 +24,18 @@ class InstrumentPath : public ::testing::Test {
     previousMap = SerialPortMap().FileName();
     SerialPortMap().SetFileName(folder.file("ports.map"));
     ASSERT_TRUE(SerialPortMap().SetEntry("COM9", peer.DevicePath()));
-    RegisterInstrumentPath(routines, TProcessEnvironment{});
-    measurement = f.AddMeasurement("M1", "Run");
-    measurement->MultiTimeout = 5;
+    TPathFixture::SetUp();
   }
   void TearDown() override { SerialPortMap().SetFileName(previousMap); }
-
-  TMeasurementNode* Node(const QString& type, const QString& instrument) {
-    TMeasurementNode* node = f.AddNode(measurement, "N" + QString::number(++count), "Node", type);
-    node->Instrument = instrument;
-    return node;
-  }
-  // One pass on the measuring thread over copies of the nodes; the copies' points.
+  // The peer answers in real time.
   std::vector<TMeasurementResult> Pass(const std::vector<TMeasurementNode*>& nodes) {
-    TEngineEnvironment env = f.Environment(true);
-    env.Clock = &SystemClock();  // the peer answers in real time
-    env.Routines = &routines;
-    engine = std::make_unique<TMeasuringEngine>(env);
-    for (TMeasurementNode* node : nodes) engine->AddCopy(*node, *measurement);
-    engine->Start();
-    EXPECT_TRUE(SpinUntil([this] { return engine->Finished(); }));
-    std::vector<TMeasurementResult> points;
-    for (int i = 0; i < engine->CopyCount(); ++i) {
-      EXPECT_EQ(engine->Copy(i)->DataCount(), 1);
-      points.push_back(engine->Copy(i)->GetData(0));
-    }
-    return points;
+    return TPathFixture::Pass(nodes, &SystemClock());
   }
-  QString Log() const { return f.Host.LogLines.join('\n'); }
 
   sim::TSimInstrument meter{"KEITHLEY INSTRUMENTS INC.,MODEL 2000,1,A19"};
   sim::TSimPrologixPeer peer;
   TempFolder folder;
   QString previousMap;
-  TEngineFixture f;
-  TMeasureRoutines routines;
-  TMeasurement* measurement = nullptr;
-  std::unique_ptr<TMeasuringEngine> engine;
-  int count = 0;
 };
 
 TEST_F(InstrumentPath, M2NodeReadsTheConvertedValue) {

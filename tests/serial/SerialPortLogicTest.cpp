@@ -369,7 +369,10 @@ TEST_F(SerialPortTrace, FrameExchangeLines) {
 TEST_F(SerialPortTrace, NothingIsTracedWithDebugOffOrBeforeThePortIsSetUp) {
   line.Faults.Open = true;
   port.Send2(QByteArray("Q\r"), true);
-  EXPECT_TRUE(trace.isEmpty());
+  // No trace: only the device's reason for the failed open, which is logged whatever Debug says.
+  ASSERT_EQ(trace.size(), 1);
+  EXPECT_TRUE(trace[0].startsWith("Cannot open " + port.Port() + ": ")) << trace[0].toStdString();
+  trace.clear();
   line.Faults.Open = false;
   port.SetDebug(false);
   port.Send2(QByteArray("Q\r"), false);

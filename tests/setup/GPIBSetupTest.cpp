@@ -136,7 +136,15 @@ TEST_F(GPIBSetup, AMissingControllerFailsEveryStepAndReturns) {
   const QString all = log.join('\n');
   EXPECT_TRUE(all.contains("Set-up of K2401 on /dev/tyrne-no-such-port: '*RST' Failed to setup Com port, port in use"));
   EXPECT_TRUE(all.contains("':SYST:BEEP:STAT OFF' Failed to setup Com port"));
+  EXPECT_TRUE(all.contains("Cannot open /dev/tyrne-no-such-port: "));  // the device's own reason
   EXPECT_TRUE(peer.Controller().Lines().isEmpty());
+}
+
+TEST_F(GPIBSetup, APortNameTheMapDoesNotKnowIsSaidSo) {
+  InitializeGPIBInstrument("COM77", 7, 2, "K2000", env);
+  const QString all = log.join('\n');
+  EXPECT_TRUE(all.contains("Set-up of K2000 on COM77 not run: No device is mapped to COM77")) << all.toStdString();
+  EXPECT_FALSE(all.contains("port in use"));
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#include "core/engine/CommandRunner.h"
+
+#include "core/base/Logging.h"
+#include "core/engine/MeasuringEngine.h"
+#include "core/model/ActionEvaluation.h"
+#include "core/model/MeasurementNode.h"
+#include "instruments/catalogue/CommandText.h"
+
+namespace tyrne {
+
+void RunCommandSteps(TMeasuringEngine& engine, const QString& text,
+                     const std::function<void(const QString& line)>& sendLine) {
+  TimeStamp_TStringList& fb = engine.Feedback();
+  for (const TCommandStep& step : TCommandText::Parse(text)) {
+    if (engine.CloseRequested()) {
+      fb.Add("Close requested: the rest of the command text is not sent");
+      return;
+    }
+    if (step.Kind == TCommandStep::TKind::Pause) {
+      if (step.PauseCapped) fb.Add("Pause cut to " + QString::number(step.PauseMs) + " ms: " + step.Line);
+      fb.Add("Sleeping for " + QString::number(step.PauseMs) + " ms");
+      engine.Sleep(step.PauseMs);
+      continue;
+    }
+    sendLine(step.Line);
+  }
+}
+
+void RunInstrumentText(TMeasuringEngine& engine, const TMeasurementNode& copy, const QString& text,
+                       const std::function<void(const QString& line)>& sendLine) {
+  RunCommandSteps(engine, text, [&](const QString& line) {
+    if (line.contains("$GPIB1") && IsMissingActionValue(copy.AGPIB1)) {
+      engine.Feedback().Add("Command held back, $GPIB1 has no value: " + line);
+      LogEngine().Send("Command held back, $GPIB1 has no value: " + line);
+      return;
+    }
+    sendLine(TCommandText::ReplaceGPIB1(line, copy.AGPIB1S));
+  });
+}
+
+}  // namespace tyrne
