@@ -118,12 +118,14 @@ TRead ReadKeys(const TIniDocument& ini, const QString& section, const QString& p
                ReadFields(g, kGradientFields, ini, section, prefix + '.' + kGradient + '.')};
 }
 
-// A line section without width reads as width 1.
-void DefaultWidth(const TIniDocument& ini, const QString& section, const QString& prefix, TKvFields fields,
-                  QVariantList& values) {
-  if (ini.ValueExists(section, prefix + QStringLiteral(".Width"))) return;
-  for (qsizetype i = 0; i < qsizetype(fields.size()); ++i)
-    if (qstrcmp(fields[size_t(i)].key, "Width") == 0) values[i] = 1.0f;
+// Line keys: a section without width reads as width 1.
+void ReadLineKeys(const TIniDocument& ini, const QString& section, const QString& prefix, TKvSimpleLineSettings& settings,
+                  TKvFields fields) {
+  TRead r = ReadKeys(ini, section, prefix, settings, fields, *settings.Gradient());
+  if (!ini.ValueExists(section, prefix + QStringLiteral(".Width")))
+    for (qsizetype i = 0; i < qsizetype(fields.size()); ++i)
+      if (qstrcmp(fields[size_t(i)].key, "Width") == 0) r.values[i] = 1.0f;
+  r.ApplyTo(settings, fields, *settings.Gradient());
 }
 
 }  // namespace
@@ -212,9 +214,7 @@ void WriteSimpleLineSettingsToIni(TIniDocument& ini, const QString& section, con
 
 void ReadSimpleLineSettingsFromIni(const TIniDocument& ini, const QString& section, const QString& prefix,
                                    TKvSimpleLineSettings& settings) {
-  TRead r = ReadKeys(ini, section, prefix, settings, kSimpleLineFields, *settings.Gradient());
-  DefaultWidth(ini, section, prefix, kSimpleLineFields, r.values);
-  r.ApplyTo(settings, kSimpleLineFields, *settings.Gradient());
+  ReadLineKeys(ini, section, prefix, settings, kSimpleLineFields);
 }
 
 void WriteLineSettingsToIni(TIniDocument& ini, const QString& section, const QString& prefix,
@@ -224,9 +224,7 @@ void WriteLineSettingsToIni(TIniDocument& ini, const QString& section, const QSt
 
 void ReadLineSettingsFromIni(const TIniDocument& ini, const QString& section, const QString& prefix,
                              TKvLineSettings& settings) {
-  TRead r = ReadKeys(ini, section, prefix, settings, kLineFields, *settings.Gradient());
-  DefaultWidth(ini, section, prefix, kLineFields, r.values);
-  r.ApplyTo(settings, kLineFields, *settings.Gradient());
+  ReadLineKeys(ini, section, prefix, settings, kLineFields);
 }
 
 void WriteAreaSettingsToIni(TIniDocument& ini, const QString& section, const QString& prefix,

@@ -230,6 +230,7 @@ TEST(StyleIni, GoldenKeys) {
   TIniDocument ini;
   TKvAreaSettings area;
   area.Gradient()->SetLinearAngle(45);
+  area.Gradient()->SetLinearCenter(0.3f);  // the float's shortest text, not its double digits
   WriteAreaSettingsToIni(ini, "Series1", "Area", area);
   TKvLineSettings line;
   WriteLineSettingsToIni(ini, "Series1", "Line", line);
@@ -238,7 +239,8 @@ TEST(StyleIni, GoldenKeys) {
                                 "LastColor=Gray", "LinearAngle=0", "LinearCenter=0.5", "RadialCenterX=0.5",
                                 "RadialCenterY=0.5"};
   QStringList expected = {"Area.Visible=0", "Area.ForeColor=LightGray", "Area.BackColor=DarkGray", "Area.Style=53"};
-  for (const QString& g : gradient) expected << "Area.Gradient." + QString(g).replace("LinearAngle=0", "LinearAngle=45");
+  for (const QString& g : gradient)
+    expected << "Area.Gradient." + QString(g).replace("LinearAngle=0", "LinearAngle=45").replace("LinearCenter=0.5", "LinearCenter=0.3");
   expected << "Line.Visible=1" << "Line.Color=Red" << "Line.Width=1" << "Line.DashStyle=0";
   for (const QString& g : gradient) expected << "Line.Gradient." + g;
   expected << "Frame.Color=Red" << "Frame.Width=1" << "Frame.DashStyle=0";
