@@ -2,6 +2,9 @@
 // frame or CRC mistakes our own simulator might share show here.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "instruments/modbus/ModbusPort.h"
 #include "instruments/modbus/VoegtlinPort.h"
 #include "tests/modbus/QuickLink.h"
@@ -70,6 +73,8 @@ TEST_F(LibModbusCross, VoegtlinOperations) {
   EXPECT_EQ(3.5f, server.Float(6));
   EXPECT_EQ("", voegtlin.WriteU16(1, 0x5FFF, 7).Status);
   EXPECT_TRUE(server.WaitForRegister(0x5FFF, 7, 5000));
+  // Writes do not wait for their answer; one still on its way would be the read's answer (real time).
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(3.5f, voegtlin.ReadF32(1, 6).AsFloat);
 }
 
