@@ -228,6 +228,8 @@ TEST_F(MeasurementFilesTest, OpenFillsTheTreeAndAsksAboutActiveMeasurements) {
       label2 = form->Label2->text();
       title = form->windowTitle();
       size = form->size();
+      // A picture of the loading window, for the developers to look at.
+      form->grab().save(QCoreApplication::applicationDirPath() + "/loading-form.png");
     }
   };
   host_.QueueFile(file);
