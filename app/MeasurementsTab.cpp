@@ -107,7 +107,11 @@ T* Named(T* widget, const char* name) {
 
 QPushButton* NewButton(const char* name, const char* caption) { return Named(new QPushButton(caption), name); }
 
-TMeasurementNumberEdit* NewNumberEdit(const char* name) { return Named(new TMeasurementNumberEdit, name); }
+TMeasurementNumberEdit* AddNumberRow(QFormLayout* form, const char* name, const char* caption) {
+  auto* edit = Named(new TMeasurementNumberEdit, name);
+  form->addRow(caption, edit);
+  return edit;
+}
 
 // A page of the details page control, with a vertical layout for what the node editor puts on it.
 QWidget* AddPage(QTabWidget* tabs, const char* name, const char* caption) {
@@ -205,8 +209,8 @@ void TMeasurementsTab::BuildControls() {
   BitBtn2 = NewButton("BitBtn2", "Close measurement");
   BitBtn3 = NewButton("BitBtn3", "Open measurement");
   BitBtn4 = NewButton("BitBtn4", "Save (selected) as");
-  const QPushButton* order[] = {ButtonLoadAll, ButtonSaveAll, BitBtn1, BitBtn2, BitBtn3, BitBtn4};
-  for (int i = 0; i < 6; ++i) fileButtons->addWidget(const_cast<QPushButton*>(order[i]), i / 2, i % 2);
+  QPushButton* const order[] = {ButtonLoadAll, ButtonSaveAll, BitBtn1, BitBtn2, BitBtn3, BitBtn4};
+  for (int i = 0; i < 6; ++i) fileButtons->addWidget(order[i], i / 2, i % 2);
   left->addLayout(fileButtons);
   splitter->addWidget(PanelMeasurementsOpen);
 
@@ -294,22 +298,16 @@ QWidget* TMeasurementsTab::BuildSettingsPage() {
 
   auto* speed = Named(new QGroupBox("Measurement speed"), "GroupBoxMeasurementSpeed");
   auto* speedForm = new QFormLayout(speed);
-  KvIntegerEditFrequencyLimit = NewNumberEdit("KvIntegerEditFrequencyLimit");
-  KvDoubleEditImpTimeout = NewNumberEdit("KvDoubleEditImpTimeout");
-  KvDoubleEditMultimeterTimeout = NewNumberEdit("KvDoubleEditMultimeterTimeout");
-  speedForm->addRow("Frequency limit (min)", KvIntegerEditFrequencyLimit);
-  speedForm->addRow("Imp. spectrometer timeout (s)", KvDoubleEditImpTimeout);
-  speedForm->addRow("Multimeter timeout (s)", KvDoubleEditMultimeterTimeout);
+  KvIntegerEditFrequencyLimit = AddNumberRow(speedForm, "KvIntegerEditFrequencyLimit", "Frequency limit (min)");
+  KvDoubleEditImpTimeout = AddNumberRow(speedForm, "KvDoubleEditImpTimeout", "Imp. spectrometer timeout (s)");
+  KvDoubleEditMultimeterTimeout = AddNumberRow(speedForm, "KvDoubleEditMultimeterTimeout", "Multimeter timeout (s)");
   grid->addWidget(speed, 1, 1);
 
   auto* geometry = Named(new QGroupBox("Sample geometry"), "GroupBoxMeasurementGeometry");
   auto* geometryForm = new QFormLayout(geometry);
-  KvDoubleEditMSampleArea = NewNumberEdit("KvDoubleEditMSampleArea");
-  KvDoubleEditMSampleThicknes = NewNumberEdit("KvDoubleEditMSampleThicknes");
-  KvDoubleEditMSampleDensity = NewNumberEdit("KvDoubleEditMSampleDensity");
-  geometryForm->addRow("Area", KvDoubleEditMSampleArea);
-  geometryForm->addRow("Thickness", KvDoubleEditMSampleThicknes);
-  geometryForm->addRow("Density", KvDoubleEditMSampleDensity);
+  KvDoubleEditMSampleArea = AddNumberRow(geometryForm, "KvDoubleEditMSampleArea", "Area");
+  KvDoubleEditMSampleThicknes = AddNumberRow(geometryForm, "KvDoubleEditMSampleThicknes", "Thickness");
+  KvDoubleEditMSampleDensity = AddNumberRow(geometryForm, "KvDoubleEditMSampleDensity", "Density");
   grid->addWidget(geometry, 2, 0);
 
   auto* tools = Named(new QGroupBox("Tools"), "GroupBoxMeasurementTools");

@@ -111,16 +111,21 @@ TEST(MeasurementPaths, OpenListRewriteRuleAndEncoding) {
   EXPECT_THROW(WriteOpenMeasurementsList(temp.file("no/folder/list.txt"), {"/a.mea"}), EFileError);
 }
 
-TEST(MeasurementFingerprint, ChangesWithContentNotWithSaving) {
-  test::TempFolder temp;
-  test::TRecordingHost host;
-  TMeasurement m;
+// One node with a point and one graph.
+void FillSmall(TMeasurement& m) {
   m.SetName("ABCDEFGHIJKLMNOPQRST");
   m.Caption = "Oven";
   auto* node = new TMeasurementNode(m.Nodes());
   node->SetName("N1");
   node->AddData(45000.5, 1, 2, 3);
   GraphStore().ReadGraph("[GraphSettings]\r\nName=G\r\n", m.Graphs());
+}
+
+TEST(MeasurementFingerprint, ChangesWithContentNotWithSaving) {
+  test::TempFolder temp;
+  test::TRecordingHost host;
+  TMeasurement m;
+  FillSmall(m);
   const QByteArray before = MeasurementFingerprint(m);
   ASSERT_TRUE(m.Save(temp.file("a.mea"), &host));
   ASSERT_TRUE(m.Save(temp.file("b.mea"), &host));
@@ -137,12 +142,7 @@ TEST(MeasurementFingerprint, ChangesWithContentNotWithSaving) {
   };
   for (const auto& change : changes) {
     TMeasurement copy;
-    copy.SetName("ABCDEFGHIJKLMNOPQRST");
-    copy.Caption = "Oven";
-    auto* n = new TMeasurementNode(copy.Nodes());
-    n->SetName("N1");
-    n->AddData(45000.5, 1, 2, 3);
-    GraphStore().ReadGraph("[GraphSettings]\r\nName=G\r\n", copy.Graphs());
+    FillSmall(copy);
     EXPECT_EQ(MeasurementFingerprint(copy), before);
     change(copy);
     EXPECT_NE(MeasurementFingerprint(copy), before);
