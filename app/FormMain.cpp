@@ -21,6 +21,8 @@
 
 #include "app/DevicesTab.h"
 #include "app/DialogHost.h"
+#include "app/MeasurementFiles.h"
+#include "app/MeasurementsTab.h"
 #include "core/base/Clock.h"
 #include "core/base/Common.h"
 #include "core/base/ComponentObjectList.h"
@@ -89,17 +91,16 @@ void TFormMain::BuildControls() {
   MemoDevices = DevicesTab->MemoDevices;
   LabelDeviceSetupID = DevicesTab->LabelDeviceSetupID;
 
-  QVBoxLayout* measurements = AddPage(PageControlMain, "Measurements");
-  PageControlMeasurementDetails = new QTabWidget;
-  measurements->addWidget(PageControlMeasurementDetails);
-  QVBoxLayout* settings = AddPage(PageControlMeasurementDetails, "Measurement settings", &TabSheetM1);
-  auto* required = new QFormLayout;
-  LabelRequiredDeviceID = new QLabel("Undefined");
+  MeasurementsTab = new TMeasurementsTab(*this);
+  MeasurementsTab->SetClock(*clock_);
+  MeasurementsTab->PageControlMain = PageControlMain;
+  MeasurementsTab->ListDevices = [this](const QString& filter) { return ListDevices(filter); };
+  PageControlMain->addTab(MeasurementsTab, "Measurements");
+  PageControlMeasurementDetails = MeasurementsTab->PageControlMeasurementDetails;
+  TabSheetM1 = MeasurementsTab->TabSheetM1;
+  TabSheetMeasurementData = MeasurementsTab->TabSheetMeasurementData;
+  LabelRequiredDeviceID = MeasurementsTab->LabelRequiredDeviceID;
   DevicesTab->LabelRequiredDeviceID = LabelRequiredDeviceID;
-  required->addRow("Required device setup", LabelRequiredDeviceID);
-  settings->addLayout(required);
-  settings->addStretch(1);
-  AddPage(PageControlMeasurementDetails, "Measurement data", &TabSheetMeasurementData);
 
   QWidget* graphsPage = nullptr;
   AddPage(PageControlMain, "Graphs", &graphsPage);
@@ -165,6 +166,7 @@ void TFormMain::FormCreate() {
   MeasurementsList = new TComponentObjectList(component_);
   MeasurementsList->SetName("MCOL");
   MeasurementsList->SetListType("TMeasurement");
+  MeasurementsTab->SetMeasurements(MeasurementsList);
 
   PageControlMain->setCurrentIndex(0);
   PageControlMeasurementDetails->setCurrentIndex(0);
@@ -216,7 +218,10 @@ void TFormMain::FormCreate() {
 void TFormMain::SetClock(IClock& clock) {
   clock_ = &clock;
   DevicesTab->SetClock(clock);
+  MeasurementsTab->SetClock(clock);
 }
+
+void TFormMain::Autosave() { MeasurementsTab->Files->Autosave(); }
 
 QString TFormMain::DeviceTreeText() const { return DevicesTab->DeviceTreeText(); }
 

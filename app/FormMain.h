@@ -24,6 +24,7 @@ class IClock;
 class TComponent;
 class TComponentObjectList;
 class TDevicesTab;
+class TMeasurementsTab;
 
 class TFormMain : public QMainWindow, public IHost {
   Q_OBJECT
@@ -44,6 +45,7 @@ class TFormMain : public QMainWindow, public IHost {
   QLabel* LabelLoadingProgress = nullptr;
   QWidget* PanelGraphs = nullptr;
   QTabWidget* PageControlGraph = nullptr;
+  TMeasurementsTab* MeasurementsTab = nullptr;  // the "Measurements" page; the three below are its controls
   QTabWidget* PageControlMeasurementDetails = nullptr;
   QWidget* TabSheetM1 = nullptr;
   QWidget* TabSheetMeasurementData = nullptr;
@@ -83,6 +85,8 @@ class TFormMain : public QMainWindow, public IHost {
   void Timer1Timer();
   void UpdateDefaults();
   void UpdateTreeViewGraphs();
+  // The hourly autosave of the open measurements (the run control calls it).
+  void Autosave();
 
   // IHost
   void SetStatusText(const QString& text) override;

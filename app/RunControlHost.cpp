@@ -6,6 +6,8 @@
 #include <QPushButton>
 
 #include "app/FormMain.h"
+#include "app/MeasurementFiles.h"
+#include "app/MeasurementsTab.h"
 #include "core/base/Clock.h"
 #include "core/base/ComponentObjectList.h"
 #include "core/engine/InstrumentPath.h"
@@ -39,6 +41,9 @@ TRunControlHost::TRunControlHost(TFormMain& window, IClock* clock)
   runControl_ = std::make_unique<TRunControl>(window, *used, *window.MeasurementsList, factory, &ActiveEngine);
   TRunControl* rc = runControl_.get();
   // The measurements list is gone once the window has closed; nothing is scheduled after that.
+  // The autosave stamps the run control's last-autosave time when it ends.
+  rc->Autosave = [form] { form->Autosave(); };
+  form->MeasurementsTab->Files->AutosaveDone = [rc, used] { rc->SetLastAutosave(used->Now()); };
   window.EngineTick = [form, rc] {
     if (form->MeasurementsList) rc->EngineTick();
   };

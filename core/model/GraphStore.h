@@ -30,6 +30,9 @@ class IGraphStore {
   virtual QString WriteGraph(const TComponent* graph) = 0;
   // The first point series of the graph whose ExpressionVariable equals `variable`, or nullptr.
   virtual TComponent* FindSeries(const TComponent* graph, const QString& variable) = 0;
+  // A measurement's reset: every point series of the graph emptied and recalculated with its regression
+  // caption, then the graph recalculated and zoomed out to its first stage. Placeholders have none.
+  virtual void ResetPointSeries(TComponent* graph) { (void)graph; }
 };
 
 // The program's graph store.

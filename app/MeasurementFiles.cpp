@@ -1,0 +1,424 @@
+#include "app/MeasurementFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTime>
+#include <QTreeWidget>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "app/BusyGuard.h"
+#include "app/FormLoad.h"
+#include "app/MeasurementsTab.h"
+#include "core/base/Common.h"
+#include "core/base/ComponentObjectList.h"
+#include "core/base/Host.h"
+#include "core/base/Logging.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementFingerprint.h"
+#include "core/model/MeasurementPaths.h"
+#include "core/startup/Globals.h"
+#include "platform/TextFile.h"
+
+namespace tyrne {
+namespace {
+
+constexpr int kHeadLines = 20;
+constexpr int kNameLength = 20;
+
+const char* const kTemplateTitle = "Save as measurement template?";
+const char* const kTemplateText =
+    "Saving this measurement as a template will delete all existing data (even if you later press cancel in the "
+    "save-dialog). The measurement name will determine the file name.";
+const char* const kTemplateExistsTitle = "Replace the template file?";
+const char* const kCloseTitle = "Close measurement?";
+
+// Timer1 off and the main page control hidden for the length of a command, both restored as found; the
+// hourglass cursor and a status text meanwhile.
+class TCommandGuard {
+ public:
+  TCommandGuard(IHost& host, QTabWidget* mainPages, const QString& status)
+      : busy_(host, status), host_(host), timerWasOn_(host.TimerEnabled()), pages_(mainPages) {
+    if (timerWasOn_) host_.SetTimerEnabled(false);
+    if (pages_ && !pages_->isHidden()) {
+      pagesWereShown_ = true;
+      pages_->hide();
+    }
+  }
+  ~TCommandGuard() {
+    if (pages_ && pagesWereShown_) pages_->show();
+    if (timerWasOn_) host_.SetTimerEnabled(true);
+  }
+  TCommandGuard(const TCommandGuard&) = delete;
+  TCommandGuard& operator=(const TCommandGuard&) = delete;
+
+ private:
+  TBusyGuard busy_;
+  IHost& host_;
+  bool timerWasOn_;
+  QPointer<QTabWidget> pages_;
+  bool pagesWereShown_ = false;
+};
+
+// The window's host, with the loading progress going to the loading window.
+class TLoadProgressHost final : public IHost {
+ public:
+  TLoadProgressHost(IHost& host, TFormLoad& form, QElapsedTimer& clock) : host_(host), form_(form), clock_(clock) {}
+  // When the node and graph steps inside the file's load reported last (ms of `clock`).
+  qint64 lastNodeReport = -1;
+  qint64 firstGraphReport = -1;
+
+  void SetStatusText(const QString& text) override { host_.SetStatusText(text); }
+  void AddLogLine(const QString& line) override { host_.AddLogLine(line); }
+  void ClearLog() override { host_.ClearLog(); }
+  void SetLoadingProgress(const QString& text) override {
+    if (text.startsWith(QLatin1String("Extract nodes"))) lastNodeReport = clock_.elapsed();
+    if (text.startsWith(QLatin1String("Extract graphs")) && firstGraphReport < 0) firstGraphReport = clock_.elapsed();
+    form_.SetProgress(text);
+  }
+  void ShowMessage(const QString& text) override { host_.ShowMessage(text); }
+  TMsgResult AskQuestion(const QString& text, TMsgButtons buttons) override { return host_.AskQuestion(text, buttons); }
+  bool SelectFolder(const QString& caption, QString& folder) override { return host_.SelectFolder(caption, folder); }
+  QString DeviceSetupID() const override { return host_.DeviceSetupID(); }
+  bool DevicesValidated() const override { return host_.DevicesValidated(); }
+  void SetTimerEnabled(bool enabled) override { host_.SetTimerEnabled(enabled); }
+  bool TimerEnabled() const override { return host_.TimerEnabled(); }
+  bool OpenFileDialog(const TFileDialogOptions& o, QString& f) override { return host_.OpenFileDialog(o, f); }
+  bool SaveFileDialog(const TFileDialogOptions& o, QString& f) override { return host_.SaveFileDialog(o, f); }
+  bool InputQuery(const QString& t, const QString& p, QString& v) override { return host_.InputQuery(t, p, v); }
+  TMsgResult AskWarning(const QString& title, const QString& text) override { return host_.AskWarning(title, text); }
+
+ private:
+  IHost& host_;
+  TFormLoad& form_;
+  QElapsedTimer& clock_;
+};
+
+// "<label padded to 20>: hh:mm:ss.zzz" into "Common".
+void LogDuration(const char* label, qint64 ms) {
+  CommonLog(FitToWidth(QString::fromLatin1(label), 20) + ": " + QTime(0, 0).addMSecs(int(ms)).toString("hh:mm:ss.zzz"));
+}
+
+// The first lines of a file, at most `count`; nullopt when it cannot be read.
+std::optional<QStringList> HeadLines(const QString& path, int count) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QStringList lines;
+  while (lines.size() < count && !file.atEnd()) {
+    QByteArray line = file.readLine();
+    if (line.isEmpty() && file.error() != QFileDevice::NoError) return std::nullopt;
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    lines << QString::fromLatin1(line);
+  }
+  return lines;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+  return !a.isEmpty() && !b.isEmpty() &&
+         QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+QString FreeComponentName(const TComponent& owner) {
+  QString name;
+  do name = RandomComponentName(kNameLength);
+  while (owner.FindComponent(name));
+  return name;
+}
+
+}  // namespace
+
+TMeasurementFiles::TMeasurementFiles(TMeasurementsTab& tab) : QObject(&tab), tab_(tab) {
+  connect(tab.BitBtn1, &QPushButton::clicked, this, &TMeasurementFiles::ButtonMeasurementNewClick);
+  connect(tab.BitBtn2, &QPushButton::clicked, this, &TMeasurementFiles::ButtonMeasurementCloseClick);
+  connect(tab.BitBtn3, &QPushButton::clicked, this, &TMeasurementFiles::ButtonMeasurementOpenClick);
+  connect(tab.BitBtn4, &QPushButton::clicked, this, &TMeasurementFiles::ButtonMeasurementSaveClick);
+  connect(tab.ButtonLoadAll, &QPushButton::clicked, this, &TMeasurementFiles::ButtonLoadAllClick);
+  connect(tab.ButtonSaveAll, &QPushButton::clicked, this, &TMeasurementFiles::ButtonSaveAllClick);
+  connect(tab.ButtonTemplate, &QPushButton::clicked, this, &TMeasurementFiles::ButtonTemplateClick);
+}
+
+QString TMeasurementFiles::MeasurementsFolder() const { return DataFolder + "/Measurements"; }
+
+void TMeasurementFiles::NoteSaved(const TMeasurement& measurement) {
+  if (!saved_.contains(&measurement))
+    connect(&measurement, &QObject::destroyed, this, [this, key = &measurement] { saved_.remove(key); });
+  saved_.insert(&measurement, MeasurementFingerprint(measurement));
+}
+
+bool TMeasurementFiles::ChangedSinceSave(const TMeasurement& measurement) const {
+  const auto it = saved_.constFind(&measurement);
+  return it == saved_.constEnd() || *it != MeasurementFingerprint(measurement);
+}
+
+void TMeasurementFiles::AfterTreeChange() {
+  tab_.SortTree();
+  tab_.CloseNodes();
+  if (tab_.PageControlToolsChange) tab_.PageControlToolsChange();
+}
+
+void TMeasurementFiles::ButtonMeasurementNewClick() {
+  TComponentObjectList& list = *tab_.Measurements();
+  auto* me = new TMeasurement(&list);
+  me->Caption = "New measurement " + QString::number(list.Count());
+  me->SetName(FreeComponentName(list));
+  me->DeviceSetup = tab_.Host().DeviceSetupID();
+  NoteSaved(*me);
+  QTreeWidgetItem* item = tab_.AddMeasurementItem(*me);
+  tab_.TreeViewMeasurements->setCurrentItem(item);
+  tab_.SortTree();
+  {
+    const QSignalBlocker quiet(tab_.PageControlMeasurementDetails);
+    tab_.PageControlMeasurementDetails->setCurrentWidget(tab_.TabSheetM1);
+  }
+  tab_.CloseNodes();
+}
+
+// Unsaved changes are asked for; nothing is saved.
+void TMeasurementFiles::ButtonMeasurementCloseClick() {
+  TMeasurement* me = tab_.SelectedMeasurement();
+  if (!me) return;
+  if (ChangedSinceSave(*me) &&
+      tab_.Host().AskWarning(kCloseTitle, "The measurement '" + me->Caption +
+                                              "' has changed since it was last saved. Close it and lose the "
+                                              "changes?") != IHost::TMsgResult::Yes)
+    return;
+  delete tab_.MeasurementItem(me);
+  delete me;
+  if (!tab_.TreeViewMeasurements->currentItem()) {
+    tab_.HideNode();
+    tab_.SetTabShown(tab_.TabSheetM1, false);
+    tab_.SetTabShown(tab_.TabSheetM3, false);
+    tab_.LabelFilePath->clear();
+  }
+}
+
+bool TMeasurementFiles::LoadMeasurement(const QString& path, TFormLoad* sharedForm) {
+  IHost& host = tab_.Host();
+  std::unique_ptr<TFormLoad> ownForm;
+  TFormLoad* form = sharedForm;
+  if (!form) {
+    ownForm = std::make_unique<TFormLoad>(tab_.window());
+    form = ownForm.get();
+  }
+  form->Label1->setText("Loading 0 points of data");
+  form->Label2->setText("0 %");
+  CommonLog("-------------------");
+  CommonLog("Loading measurement");
+  QElapsedTimer clock;
+  clock.start();
+  const std::optional<QStringList> head = HeadLines(path, kHeadLines);
+  LogDuration("Open file", clock.restart());
+  if (!head || head->size() < kHeadLines) {
+    host.ShowMessage("File '" + path + "' failed to open.");
+    return false;
+  }
+  for (const QString& line : *head)
+    if (line.contains(QLatin1String("AmountOfData ")))
+      form->Label1->setText("Loading " + line.mid(17) + " points of data");
+  LogDuration("Close file", clock.restart());
+  form->SetProgress("Get data from disk");
+  form->ShowCentred();
+
+  TLoadProgressHost progress(host, *form, clock);
+  std::unique_ptr<TMeasurement> me = LoadMeasurementFile(path, &progress);
+  const qint64 total = clock.elapsed();
+  const qint64 nodesEnd = progress.lastNodeReport >= 0 ? progress.lastNodeReport : total;
+  const qint64 graphsStart = progress.firstGraphReport >= 0 ? std::max(progress.firstGraphReport, nodesEnd) : total;
+  LogDuration("Assign file", std::min(nodesEnd, total));
+  LogDuration("Retrieve nodes", std::max<qint64>(0, graphsStart - nodesEnd));
+  LogDuration("Retrieve graphs", std::max<qint64>(0, total - graphsStart));
+  if (!me) return false;
+
+  // The newcomer gives way: the open measurement keeps its name and its file.
+  TComponentObjectList& list = *tab_.Measurements();
+  if (auto* open = qobject_cast<TMeasurement*>(list.FindComponent(me->Name()))) {
+    host.ShowMessage("File " + open->FileLocation + " is already open. To avoid conflicts, save it with different name.");
+    me->SetName(FreeComponentName(list));
+    me->Initialize();
+    if (SameFile(open->FileLocation, path)) me->FileLocation.clear();
+  }
+  if (me->Active) {
+    form->SetProgress("Confirm de-activation");
+    form->ShowCentred();
+    const QString question = "The measurement '" + me->Caption + "' is marked as active.\r\n\r\n" +
+                             "It will try to start to measure the instant it is opened, and this may not be "
+                             "desirable in many cases; you are at an office computer, your devices setup have "
+                             "changed, this is a duplicate of another measurement etc.\r\n\r\n"
+                             "Do you want to make the measurement inactive?";
+    if (host.AskQuestion(question, IHost::TMsgButtons::YesNo) == IHost::TMsgResult::Yes) me->Active = false;
+  }
+  TMeasurement* opened = me.get();
+  list.InsertComponent(me.release());
+  NoteSaved(*opened);
+  QTreeWidgetItem* item = tab_.AddMeasurementItem(*opened);
+  tab_.TreeViewMeasurements->setCurrentItem(item);
+  tab_.TreeViewMeasurements->expandAll();
+  return true;
+}
+
+void TMeasurementFiles::ButtonMeasurementOpenClick() {
+  IHost& host = tab_.Host();
+  IHost::TFileDialogOptions options;
+  options.DefaultExt = "*.mea";
+  options.Filter = "Tyrne measurement files|*.mea*";
+  options.InitialDir = MeasurementsFolder();
+  QString file;
+  if (host.OpenFileDialog(options, file)) {
+    bool opened = false;
+    {
+      const TCommandGuard guard(host, tab_.PageControlMain, "Loading measurement from disk");
+      opened = LoadMeasurement(file);
+    }
+    if (opened && tab_.PageControlMain) tab_.PageControlMain->setCurrentWidget(&tab_);
+  }
+  AfterTreeChange();
+}
+
+void TMeasurementFiles::ButtonMeasurementSaveClick() {
+  IHost& host = tab_.Host();
+  TMeasurement* me = tab_.SelectedMeasurement();
+  if (!me) {
+    host.ShowMessage("No measurement selected, can not save.");
+    return;
+  }
+  {
+    const TBusyGuard status(host, "Saving measurement to disk");
+    IHost::TFileDialogOptions options;
+    options.DefaultExt = "*.mea";
+    options.Filter = "Tyrne measurements|*.mea";
+    options.InitialDir = MeasurementsFolder();
+    options.FileName = tab_.MeasurementItem(me)->text(0);
+    QString file;
+    if (host.SaveFileDialog(options, file)) {
+      const TCommandGuard guard(host, tab_.PageControlMain, "Saving measurement to disk");
+      me->Template = false;
+      me->Caption = QFileInfo(file).completeBaseName();
+      tab_.EditMeasurementCaption->setText(me->Caption);
+      tab_.MeasurementItem(me)->setText(0, me->Caption);
+      me->Initialize();
+      const bool saved = me->Save(file, &host);
+      --me->SaveCount;
+      // The copy never replaces a file, nor moves the measurement's location.
+      const QString location = me->FileLocation;
+      me->Save(FreeFileName(AutosaveFileName(DataFolder, me->Caption, me->SaveCount, true)), &host);
+      me->FileLocation = location;
+      --me->SaveCount;
+      if (saved) NoteSaved(*me);
+    }
+  }
+  tab_.TreeViewMeasurementsChange();
+}
+
+void TMeasurementFiles::ButtonSaveAllClick() {
+  IHost& host = tab_.Host();
+  const TCommandGuard guard(host, tab_.PageControlMain, "Saving all open measurements...");
+  QStringList paths;
+  for (TComponent* item : tab_.Measurements()->ItemList()) {
+    auto* me = qobject_cast<TMeasurement*>(item);
+    if (!me) continue;
+    if (!me->FileLocation.isEmpty()) paths << me->FileLocation;
+    me->Initialize();
+    const int count = me->SaveCount;
+    if (me->Save(me->FileLocation, &host)) NoteSaved(*me);
+    me->SaveCount = count;
+  }
+  try {
+    WriteOpenMeasurementsList(OpenMeasurementsListFile(DataFolder), paths);
+  } catch (const EFileError& e) {
+    host.ShowMessage(QString::fromUtf8(e.what()));
+  }
+}
+
+void TMeasurementFiles::Autosave() {
+  IHost& host = tab_.Host();
+  QStringList paths;
+  {
+    const TCommandGuard guard(host, nullptr, "Autosaving");
+    QString status = "Autosaving";
+    for (TComponent* item : tab_.Measurements()->InorderList()) {
+      auto* me = qobject_cast<TMeasurement*>(item);
+      if (!me) continue;
+      const QString location = me->FileLocation;
+      // Never over another file: equal captions, or an older file opened again, would meet old names.
+      if (me->Save(FreeFileName(AutosaveFileName(DataFolder, me->Caption, me->SaveCount, false)), &host))
+        NoteSaved(*me);
+      me->FileLocation = location;
+      status += ".";
+      host.SetStatusText(status);
+      if (!location.isEmpty()) paths << location;
+    }
+  }
+  try {
+    WriteOpenMeasurementsList(OpenMeasurementsListFile(DataFolder), paths);
+  } catch (const EFileError&) {
+    // Save all below writes the list again and reports its failure.
+  }
+  ButtonSaveAllClick();
+  if (AutosaveDone) AutosaveDone();
+}
+
+void TMeasurementFiles::ButtonLoadAllClick() {
+  IHost& host = tab_.Host();
+  const QString listFile = OpenMeasurementsListFile(DataFolder);
+  if (!QFileInfo::exists(listFile)) {
+    host.ShowMessage("No open measurements saved");
+    return;
+  }
+  {
+    const TCommandGuard guard(host, tab_.PageControlMain, "Loading measurements...");
+    QStringList lines;
+    try {
+      lines = ReadOpenMeasurementsList(listFile);
+    } catch (const EFileError& e) {
+      host.ShowMessage(QString::fromUtf8(e.what()));
+    }
+    TFormLoad form(tab_.window());
+    cancelLoadAll_ = false;
+    connect(&form, &TFormLoad::CancelRequested, this, &TMeasurementFiles::CancelLoadAll);
+    for (const QString& line : lines) {
+      // Window messages between files: a request to stop comes in here.
+      QCoreApplication::processEvents();
+      if (cancelLoadAll_) break;
+      bool open = false;
+      for (TComponent* item : tab_.Measurements()->ItemList())
+        if (auto* me = qobject_cast<TMeasurement*>(item); me && SameFile(me->FileLocation, line)) open = true;
+      if (open) continue;
+      if (QFileInfo(line).isFile())
+        LoadMeasurement(line, &form);
+      else
+        host.ShowMessage("File for measurement " + line + " no longer exists.");
+    }
+  }
+  AfterTreeChange();
+}
+
+void TMeasurementFiles::ButtonTemplateClick() {
+  IHost& host = tab_.Host();
+  if (host.AskWarning(kTemplateTitle, kTemplateText) != IHost::TMsgResult::Yes) return;
+  TMeasurement* me = tab_.SelectedMeasurement();
+  if (!me) {
+    host.ShowMessage("Can not apply, no measurement or node selected");
+    return;
+  }
+  const QString file = TemplateFileName(DataFolder, me->Caption);
+  if (QFileInfo::exists(file) &&
+      host.AskWarning(kTemplateExistsTitle, "The template file '" + file +
+                                                "' already exists. Do you want to replace it?") != IHost::TMsgResult::Yes)
+    return;
+  if (!tab_.ResetMeasurementGuarded(*me)) return;
+  me->Template = true;
+  if (me->Save(file, &host)) NoteSaved(*me);
+  tab_.FetchMeasurementData(*me);
+}
+
+}  // namespace tyrne

@@ -1,0 +1,193 @@
+// The Measurements tab with many measurements: 50 measurements of 200 nodes fill the tree (target: under
+// 150 ms) and a selection change loads the details (target: under 30 ms). The autosave of 10 measurements
+// of 20 nodes with 5 000 points each, against plain saves of the same measurements in the same run
+// (target: at most 1.2 times), with its longest single write on the main thread as a counter; and Load all
+// of those files, against LoadMeasurementFile alone (the share outside it as a counter).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+#include "app/MeasurementFiles.h"
+#include "app/MeasurementsTab.h"
+#include "core/base/ComponentObjectList.h"
+#include "core/base/Host.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementNode.h"
+#include "core/model/MeasurementPaths.h"
+#include "core/startup/Globals.h"
+
+namespace {
+
+using namespace tyrne;
+
+class TQuietHost final : public IHost {
+ public:
+  void SetStatusText(const QString&) override {}
+  void AddLogLine(const QString&) override {}
+  void ClearLog() override {}
+  void SetLoadingProgress(const QString&) override {}
+  void ShowMessage(const QString&) override {}
+  TMsgResult AskQuestion(const QString&, TMsgButtons) override { return TMsgResult::No; }
+  bool SelectFolder(const QString&, QString&) override { return false; }
+  QString DeviceSetupID() const override { return "0"; }
+  bool DevicesValidated() const override { return false; }
+  void SetTimerEnabled(bool on) override { timer_ = on; }
+  bool TimerEnabled() const override { return timer_; }
+
+ private:
+  bool timer_ = true;
+};
+
+// A shown tab on a temporary data folder with its own list of open measurements.
+struct TTabBench {
+  TTabBench() {
+    for (const char* f : {"Measurements/Autosave", "Measurements/Templates", "Utility"}) QDir().mkpath(dir.filePath(f));
+    DataFolder = dir.path();
+    list.SetName("MCOL");
+    list.SetListType("TMeasurement");
+    tab.SetMeasurements(&list);
+    tab.resize(1200, 700);
+    tab.show();
+    QApplication::processEvents();
+  }
+  ~TTabBench() {
+    tab.TreeViewMeasurements->clear();
+    list.Clear();
+  }
+  TMeasurement& Add(int index, int nodes, int points) {
+    auto* m = new TMeasurement(&list);
+    m->SetName(QString("M%1").arg(index, 19, 10, QChar('0')));
+    m->Caption = QString("Measurement %1").arg(index);
+    for (int n = 0; n < nodes; ++n) {
+      auto* node = new TMeasurementNode(m->Nodes());
+      node->SetName(QString("N%1").arg(n));
+      node->Caption = QString("A%1 Resistance").arg(10 * (n + 1));
+      node->NodeType = "M2";
+      for (int p = 0; p < points; ++p) node->AddData(45000 + p / 1440.0, 100.0 + p * 0.001, 0.5, 0.005);
+    }
+    return *m;
+  }
+
+  QTemporaryDir dir;
+  TQuietHost host;
+  TComponentObjectList list;
+  TMeasurementsTab tab{host};
+};
+
+void BM_FillTree(benchmark::State& state) {
+  TTabBench bench;
+  for (int i = 0; i < 50; ++i) bench.Add(i, 200, 0);
+  for (auto _ : state) {
+    bench.tab.TreeViewMeasurements->clear();
+    for (TComponent* m : bench.list.ItemList()) bench.tab.AddMeasurementItem(*static_cast<TMeasurement*>(m));
+    bench.tab.SortTree();
+    bench.tab.TreeViewMeasurements->setCurrentItem(bench.tab.TreeViewMeasurements->topLevelItem(0));
+    QApplication::processEvents();
+  }
+  state.counters["items"] = 50 * 201;
+}
+BENCHMARK(BM_FillTree)->Unit(benchmark::kMillisecond);
+
+void BM_SelectionChange(benchmark::State& state) {
+  TTabBench bench;
+  for (int i = 0; i < 50; ++i) bench.Add(i, 200, 10);
+  for (TComponent* m : bench.list.ItemList()) bench.tab.AddMeasurementItem(*static_cast<TMeasurement*>(m));
+  QTreeWidget* tree = bench.tab.TreeViewMeasurements;
+  int i = 0;
+  for (auto _ : state) {
+    QTreeWidgetItem* root = tree->topLevelItem(i % 50);
+    tree->setCurrentItem(i % 2 ? root : root->child(i % 200));
+    QApplication::processEvents();
+    ++i;
+  }
+}
+BENCHMARK(BM_SelectionChange)->Unit(benchmark::kMillisecond);
+
+constexpr int kSaved = 10, kSavedNodes = 20, kSavedPoints = 5000;
+
+void BM_PlainSaves(benchmark::State& state) {
+  TTabBench bench;
+  for (int i = 0; i < kSaved; ++i) bench.Add(i, kSavedNodes, kSavedPoints);
+  for (auto _ : state)
+    for (TComponent* m : bench.list.ItemList())
+      static_cast<TMeasurement*>(m)->Save(bench.dir.filePath(m->Name() + ".mea"), &bench.host);
+}
+BENCHMARK(BM_PlainSaves)->Unit(benchmark::kMillisecond);
+
+void BM_Autosave(benchmark::State& state) {
+  TTabBench bench;
+  for (int i = 0; i < kSaved; ++i) bench.Add(i, kSavedNodes, kSavedPoints);
+  qint64 longest = 0;
+  for (auto _ : state) {
+    bench.tab.Files->Autosave();
+    state.PauseTiming();
+    QDir(AutosaveFolder(DataFolder)).removeRecursively();
+    QDir().mkpath(AutosaveFolder(DataFolder));
+    state.ResumeTiming();
+  }
+  // The main thread is held for the write of one measurement at a time.
+  TMeasurement& one = *static_cast<TMeasurement*>(bench.list.Items(0));
+  for (int k = 0; k < 3; ++k) {
+    QElapsedTimer t;
+    t.start();
+    one.Save(bench.dir.filePath("one.mea"), &bench.host);
+    longest = std::max(longest, t.elapsed());
+  }
+  state.counters["longest_block_ms"] = double(longest);
+}
+BENCHMARK(BM_Autosave)->Unit(benchmark::kMillisecond);
+
+struct TSavedFiles {
+  TSavedFiles() {
+    TTabBench maker;
+    QStringList paths;
+    for (int i = 0; i < kSaved; ++i) {
+      TMeasurement& m = maker.Add(i, kSavedNodes, kSavedPoints);
+      const QString path = dir.filePath(QString("m%1.mea").arg(i));
+      m.Save(path, &maker.host);
+      paths << path;
+    }
+    files = paths;
+  }
+  QTemporaryDir dir;
+  QStringList files;
+};
+
+void BM_LoadMeasurementFileOnly(benchmark::State& state) {
+  TSavedFiles saved;
+  TQuietHost host;
+  for (auto _ : state)
+    for (const QString& file : saved.files) benchmark::DoNotOptimize(LoadMeasurementFile(file, &host));
+}
+BENCHMARK(BM_LoadMeasurementFileOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAll(benchmark::State& state) {
+  TSavedFiles saved;
+  TTabBench bench;
+  WriteOpenMeasurementsList(OpenMeasurementsListFile(DataFolder), saved.files);
+  for (auto _ : state) {
+    bench.tab.Files->ButtonLoadAllClick();
+    state.PauseTiming();
+    bench.tab.TreeViewMeasurements->clear();
+    bench.list.Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

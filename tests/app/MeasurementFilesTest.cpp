@@ -1,0 +1,511 @@
+// The file commands of the Measurements tab on a temporary data folder, with files from the model's own
+// writer: save counts, file names, the list of open files, loading and its window, and the restored timer
+// and page control.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+#include "app/FormLoad.h"
+#include "app/FormMain.h"
+#include "app/MeasurementFiles.h"
+#include "app/MeasurementsTab.h"
+#include "app/RunControlHost.h"
+#include "core/engine/RunControl.h"
+#include "core/base/ComponentObjectList.h"
+#include "core/base/Logging.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementNode.h"
+#include "core/startup/Globals.h"
+#include "tests/app/MeasurementsFixture.h"
+
+namespace tyrne {
+namespace {
+
+using Answer = IHost::TMsgResult;
+
+// The count stored in a measurement file.
+int StoredSaveCount(const QString& path) {
+  test::TRecordingHost quiet;
+  std::unique_ptr<TMeasurement> m = LoadMeasurementFile(path, &quiet);
+  return m ? m->SaveCount : -1;
+}
+
+class MeasurementFilesTest : public test::MeasurementsFixture {
+ protected:
+  QString ListText() const { return QString::fromLatin1(temp_.read("data/Utility/MeasurementsOpen.txt")); }
+  void WriteList(const QByteArray& text) { temp_.write("data/Utility/MeasurementsOpen.txt", text); }
+};
+
+TEST_F(MeasurementFilesTest, NewMeasurementsAreNumberedByTheOpenCount) {
+  window_->UpdateDeviceSetupID();
+  tab_->BitBtn1->click();
+  tab_->BitBtn1->click();
+  ASSERT_EQ(OpenCount(), 2);
+  EXPECT_EQ(Open(0)->Caption, "New measurement 1");
+  EXPECT_EQ(Open(1)->Caption, "New measurement 2");
+  EXPECT_EQ(Open(1)->DeviceSetup, window_->DeviceSetupID());
+  EXPECT_EQ(tab_->SelectedMeasurement(), Open(1));
+  EXPECT_EQ(tab_->PageControlMeasurementDetails->currentWidget(), tab_->TabSheetM1);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Open(i)->Name().size(), 20);
+    EXPECT_TRUE(QRegularExpression("^[A-Z]{20}$").match(Open(i)->Name()).hasMatch());
+  }
+  EXPECT_NE(Open(0)->Name(), Open(1)->Name());
+  // Closing one lets a caption come again.
+  Select(Root(0));
+  tab_->BitBtn2->click();
+  EXPECT_TRUE(host_.Warnings.isEmpty()) << "an untouched new measurement closes unasked";
+  tab_->BitBtn1->click();
+  EXPECT_EQ(Open(1)->Caption, "New measurement 2");
+  EXPECT_EQ(Open(0)->Caption, "New measurement 2");
+}
+
+// Autosaves k and k+1, a hand save between them, Save all: the net counts.
+TEST_F(MeasurementFilesTest, SaveCountPerCommand) {
+  const QString file = WriteFile("Measurements/oven.mea", "Oven", 4);
+  host_.QueueFile(file);
+  tab_->BitBtn3->click();
+  ASSERT_EQ(OpenCount(), 1);
+  TMeasurement& m = *Open(0);
+  EXPECT_EQ(m.SaveCount, 4);
+
+  files_->Autosave();
+  EXPECT_EQ(m.SaveCount, 5);
+  EXPECT_EQ(AutosaveFiles(), QStringList{"Oven-save_4.mea"});
+  EXPECT_EQ(StoredSaveCount(Data("Measurements/Autosave/Oven-save_4.mea")), 5);
+  EXPECT_EQ(StoredSaveCount(file), 6) << "the save all of the autosave writes the file itself";
+  EXPECT_EQ(m.FileLocation, file);
+
+  // Save as: both files carry the count + 1, the measurement keeps its count.
+  const QString copy = Data("Measurements/oven copy.mea");
+  Select(Root(0));
+  host_.QueueFile(copy);
+  tab_->BitBtn4->click();
+  EXPECT_EQ(m.SaveCount, 5);
+  EXPECT_EQ(m.Caption, "oven copy");
+  EXPECT_EQ(Root(0)->text(0), "oven copy");
+  EXPECT_EQ(tab_->EditMeasurementCaption->text(), "oven copy");
+  EXPECT_EQ(m.FileLocation, copy);
+  EXPECT_EQ(StoredSaveCount(copy), 6);
+  EXPECT_EQ(StoredSaveCount(Data("Measurements/Autosave/oven copy-save_5_handsaved.mea")), 6);
+  ASSERT_EQ(host_.FileDialogs.size(), 2);
+  const auto& dialog = host_.FileDialogs[1].options;
+  EXPECT_TRUE(host_.FileDialogs[1].save);
+  EXPECT_EQ(dialog.DefaultExt, "*.mea");
+  EXPECT_EQ(dialog.Filter, "Tyrne measurements|*.mea");
+  EXPECT_EQ(dialog.InitialDir, DataFolder + "/Measurements");
+  EXPECT_EQ(dialog.FileName, "Oven");
+
+  files_->Autosave();
+  EXPECT_EQ(m.SaveCount, 6);
+  EXPECT_EQ(AutosaveFiles(),
+            (QStringList{"Oven-save_4.mea", "oven copy-save_5.mea", "oven copy-save_5_handsaved.mea"}));
+
+  tab_->ButtonSaveAll->click();
+  EXPECT_EQ(m.SaveCount, 6) << "Save all puts the count back";
+  EXPECT_EQ(StoredSaveCount(copy), 7);
+  EXPECT_EQ(ListText(), copy + "\r\n");
+}
+
+TEST_F(MeasurementFilesTest, SaveAsWithoutSelectionOrCancelled) {
+  tab_->BitBtn4->click();
+  EXPECT_EQ(host_.Messages, QStringList{"No measurement selected, can not save."});
+  EXPECT_TRUE(host_.FileDialogs.isEmpty());
+  TMeasurement& m = Add("Oven");
+  Select(Root(0));
+  tab_->BitBtn4->click();  // the dialog is cancelled
+  EXPECT_EQ(m.SaveCount, 0);
+  EXPECT_TRUE(m.FileLocation.isEmpty());
+  EXPECT_TRUE(AutosaveFiles().isEmpty());
+}
+
+// Equal captions and counts, and files left from before, never get written over.
+TEST_F(MeasurementFilesTest, AutosavesNeverReplaceAFile) {
+  TMeasurement& a = Add("Oven");
+  TMeasurement& b = Add("Oven");
+  temp_.write("data/Measurements/Autosave/Oven-save_0.mea", "older file");
+  files_->Autosave();
+  EXPECT_EQ(AutosaveFiles(), (QStringList{"Oven-save_0.mea", "Oven-save_0_2.mea", "Oven-save_0_3.mea"}));
+  EXPECT_EQ(temp_.read("data/Measurements/Autosave/Oven-save_0.mea"), "older file");
+  EXPECT_EQ(a.SaveCount, 1);
+  EXPECT_EQ(b.SaveCount, 1);
+  EXPECT_TRUE(a.FileLocation.isEmpty()) << "an autosave does not move the location";
+}
+
+TEST_F(MeasurementFilesTest, CaptionsBecomeSafeNamesInTheirFolder) {
+  TMeasurement& m = Add("../../x/Oven: 3?");
+  files_->Autosave();
+  EXPECT_EQ(AutosaveFiles(), QStringList{"___.._x_Oven_ 3_-save_0.mea"});
+  EXPECT_EQ(m.Caption, "../../x/Oven: 3?") << "the caption stays";
+  Select(Root(0));
+  host_.QueueAnswer(Answer::Yes);
+  tab_->ButtonTemplate->click();
+  EXPECT_TRUE(QFileInfo::exists(Data("Measurements/Templates/___.._x_Oven_ 3_.meat")));
+  EXPECT_EQ(m.FileLocation, Data("Measurements/Templates/___.._x_Oven_ 3_.meat"));
+}
+
+// The list is rewritten only when the first collected path is not empty.
+TEST_F(MeasurementFilesTest, OpenListRule) {
+  int stamps = 0;
+  files_->AutosaveDone = [&] { ++stamps; };
+  WriteList("/old/one.mea\r\n");
+  files_->Autosave();  // nothing open
+  EXPECT_EQ(ListText(), "/old/one.mea\r\n");
+  EXPECT_TRUE(AutosaveFiles().isEmpty());
+  EXPECT_EQ(stamps, 1);
+
+  TMeasurement& never = Add("A never saved");
+  files_->Autosave();
+  EXPECT_EQ(ListText(), "/old/one.mea\r\n") << "a measurement without file is not listed";
+  EXPECT_EQ(never.SaveCount, 1);
+  const int count = never.SaveCount;
+  tab_->ButtonSaveAll->click();
+  EXPECT_EQ(never.SaveCount, count) << "Save all leaves it alone";
+
+  const QString file = WriteFile("Measurements/b.mea", "B");
+  host_.QueueFile(file);
+  tab_->BitBtn3->click();
+  files_->Autosave();
+  EXPECT_EQ(ListText(), file + "\r\n");
+  EXPECT_EQ(stamps, 3);
+}
+
+// The window's wiring: the run control's first tick autosaves, and the autosave stamps its time.
+TEST_F(MeasurementFilesTest, RunControlRunsTheAutosave) {
+  auto* host = new TRunControlHost(*window_, &clock_);
+  Add("Oven");
+  clock_.Advance(5000);
+  window_->EngineTick();
+  EXPECT_EQ(AutosaveFiles(), QStringList{"Oven-save_0.mea"});
+  EXPECT_EQ(host->RunControl().LastAutosave(), clock_.Now());
+  window_->EngineTick();
+  EXPECT_EQ(AutosaveFiles().size(), 1) << "not again within the hour";
+}
+
+TEST_F(MeasurementFilesTest, OpeningTheSameMeasurementTwice) {
+  const QString file = WriteFile("Measurements/oven.mea", "Oven", 1, 2, 3, false, "SAMENAMESAMENAMESAME");
+  const QString copy = Data("Measurements/oven copy.mea");
+  QFile::copy(file, copy);
+  for (const QString& path : {file, file, copy}) {
+    host_.QueueFile(path);
+    tab_->BitBtn3->click();
+  }
+  ASSERT_EQ(OpenCount(), 3);
+  TMeasurement& first = *Open(0);
+  EXPECT_EQ(first.Name(), "SAMENAMESAMENAMESAME") << "the open one keeps its name";
+  EXPECT_EQ(first.FileLocation, file) << "and its file";
+  EXPECT_NE(Open(1)->Name(), first.Name());
+  EXPECT_TRUE(Open(1)->FileLocation.isEmpty()) << "the same file twice: the newcomer has none";
+  EXPECT_EQ(Open(2)->FileLocation, copy) << "another file keeps its location";
+  EXPECT_NE(Open(2)->Name(), first.Name());
+  EXPECT_NE(Open(2)->Name(), Open(1)->Name());
+  const QString message = "File " + file + " is already open. To avoid conflicts, save it with different name.";
+  EXPECT_EQ(host_.Messages, (QStringList{message, message}));
+  EXPECT_EQ(Open(1)->NodeCount(), 2);
+  tab_->ButtonSaveAll->click();
+  EXPECT_EQ(ListText(), file + "\r\n" + copy + "\r\n");
+}
+
+TEST_F(MeasurementFilesTest, OpenFillsTheTreeAndAsksAboutActiveMeasurements) {
+  const QString file = WriteFile("Measurements/oven.mea", "Oven", 1, 3, 5, true);
+  window_->PageControlMain->setCurrentIndex(0);
+  QString label1, label2, title;
+  QSize size;
+  host_.OnPrompt = [&] {
+    if (auto* form = static_cast<TFormLoad*>(VisibleLoadingForm())) {
+      label1 = form->Label1->text();
+      label2 = form->Label2->text();
+      title = form->windowTitle();
+      size = form->size();
+      // A picture of the loading window, for the developers to look at.
+      form->grab().save(QCoreApplication::applicationDirPath() + "/loading-form.png");
+    }
+  };
+  host_.QueueFile(file);
+  host_.QueueAnswer(Answer::Yes);
+  tab_->BitBtn3->click();
+  ASSERT_EQ(host_.FileDialogs.size(), 1);
+  EXPECT_FALSE(host_.FileDialogs[0].save);
+  EXPECT_EQ(host_.FileDialogs[0].options.Filter, "Tyrne measurement files|*.mea*");
+  EXPECT_EQ(host_.FileDialogs[0].options.DefaultExt, "*.mea");
+  EXPECT_EQ(host_.FileDialogs[0].options.InitialDir, DataFolder + "/Measurements");
+  ASSERT_EQ(host_.Questions.size(), 1);
+  EXPECT_EQ(host_.Questions[0].buttons, IHost::TMsgButtons::YesNo);
+  EXPECT_TRUE(host_.Questions[0].text.startsWith("The measurement 'Oven' is marked as active.\r\n\r\nIt will try"));
+  EXPECT_TRUE(host_.Questions[0].text.endsWith("\r\n\r\nDo you want to make the measurement inactive?"));
+  EXPECT_EQ(title, "Loading measurement, please wait");
+  EXPECT_EQ(size, QSize(200, 49));
+  EXPECT_EQ(label1, "Loading 15 points of data");
+  EXPECT_EQ(label2, "Confirm de-activation");
+  EXPECT_EQ(VisibleLoadingForm(), nullptr);
+
+  ASSERT_EQ(OpenCount(), 1);
+  EXPECT_FALSE(Open(0)->Active);
+  EXPECT_EQ(Open(0)->FileLocation, file);
+  ASSERT_EQ(tab_->TreeViewMeasurements->topLevelItemCount(), 1);
+  EXPECT_EQ(Root(0)->text(0), "Oven");
+  ASSERT_EQ(Root(0)->childCount(), 3);
+  EXPECT_EQ(Root(0)->child(2)->text(0), "A30 Undefined node");
+  EXPECT_EQ(tab_->SelectedMeasurement(), Open(0));
+  EXPECT_TRUE(Root(0)->isExpanded());
+  EXPECT_EQ(window_->PageControlMain->currentWidget(), tab_) << "the Measurements page is shown";
+
+  // The step durations go to "Common".
+  QApplication::processEvents();
+  const QString log = window_->MemoLogViewer->toPlainText();
+  for (const char* line : {"Common: Loading measurement", "Common: Open file           : 00:00:",
+                           "Common: Assign file         : 00:00:", "Common: Retrieve graphs     : 00:00:"})
+    EXPECT_TRUE(log.contains(line)) << line;
+}
+
+// Files that cannot be read as a measurement open nothing and leave no loading window behind.
+TEST_F(MeasurementFilesTest, BadFilesOpenNothing) {
+  temp_.write("data/Measurements/short.mea", "object X: TMeasurement\r\n  Caption = 'x'\r\nend\r\n");
+  QByteArray corrupt = "object ABCDEFGHIJKLMNOPQRST: TMeasurement\r\n";
+  for (int i = 0; i < 30; ++i) corrupt += "  Caption = \r\n";
+  temp_.write("data/Measurements/corrupt.mea", corrupt);
+  QDir().mkpath(Data("Measurements/folder.mea"));
+  struct Case {
+    QString file;
+    QString message;
+  };
+  const Case cases[] = {
+      {Data("Measurements/short.mea"), "File '" + Data("Measurements/short.mea") + "' failed to open."},
+      {Data("Measurements/gone.mea"), "File '" + Data("Measurements/gone.mea") + "' failed to open."},
+      {Data("Measurements/folder.mea"), "File '" + Data("Measurements/folder.mea") + "' failed to open."},
+      {Data("Measurements/corrupt.mea"), "Opening measurement failed. Possibly an old file format"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    host_.Messages.clear();
+    host_.QueueFile(c.file);
+    tab_->BitBtn3->click();
+    EXPECT_EQ(OpenCount(), 0);
+    EXPECT_EQ(tab_->TreeViewMeasurements->topLevelItemCount(), 0);
+    ASSERT_EQ(host_.Messages.size(), 1);
+    EXPECT_TRUE(host_.Messages[0].startsWith(c.message)) << host_.Messages[0].toStdString();
+    EXPECT_EQ(VisibleLoadingForm(), nullptr);
+    EXPECT_TRUE(window_->Timer1->isActive());
+  }
+}
+
+TEST_F(MeasurementFilesTest, LoadAll) {
+  tab_->ButtonLoadAll->click();
+  EXPECT_EQ(host_.Messages, QStringList{"No open measurements saved"});
+  host_.Messages.clear();
+
+  const QString a = WriteFile("Measurements/a.mea", "A");
+  const QString b = WriteFile("Measurements/b.mea", "B");
+  const QString gone = Data("Measurements/gone.mea");
+  WriteList((a + "\r\n\r\n" + gone + "\r\n   \r\n" + b + "\r\n" + a + "\r\n").toUtf8());
+  int toolRefreshes = 0;
+  tab_->PageControlToolsChange = [&] { ++toolRefreshes; };
+  tab_->ButtonLoadAll->click();
+  EXPECT_EQ(host_.Messages, QStringList{"File for measurement " + gone + " no longer exists."});
+  ASSERT_EQ(OpenCount(), 2) << "blank lines and files already open are skipped";
+  EXPECT_EQ(Open(0)->FileLocation, a);
+  EXPECT_EQ(Open(1)->FileLocation, b);
+  EXPECT_EQ(toolRefreshes, 1);
+  EXPECT_EQ(VisibleLoadingForm(), nullptr);
+
+  // Again: everything is open already.
+  host_.Messages.clear();
+  tab_->ButtonLoadAll->click();
+  EXPECT_EQ(OpenCount(), 2);
+}
+
+TEST_F(MeasurementFilesTest, LoadAllStopsBetweenFilesWhenAsked) {
+  QByteArray list;
+  for (const char* name : {"a", "b", "c"}) list += WriteFile(QString("Measurements/%1.mea").arg(name), name).toUtf8() + "\r\n";
+  WriteList(list);
+  // The request arrives while the first file loads and is taken up before the next one.
+  QTimer::singleShot(0, files_, [this] { files_->CancelLoadAll(); });
+  tab_->ButtonLoadAll->click();
+  EXPECT_EQ(OpenCount(), 0) << "the request came before the first file";
+  tab_->ButtonLoadAll->click();
+  EXPECT_EQ(OpenCount(), 3) << "a new Load all starts afresh";
+}
+
+TEST_F(MeasurementFilesTest, LoadAllStopsWhenTheLoadingWindowIsClosed) {
+  QByteArray list;
+  for (const char* name : {"a", "b", "c"}) list += WriteFile(QString("Measurements/%1.mea").arg(name), name).toUtf8() + "\r\n";
+  WriteList(list);
+  // Each file's graphs step repaints the window; after the first file the user closes it.
+  int loaded = 0;
+  QObject context;
+  QObject::connect(tab_->TreeViewMeasurements, &QTreeWidget::currentItemChanged, &context, [&] {
+    if (++loaded == 1)
+      QTimer::singleShot(0, &context, [this] {
+        if (QWidget* form = VisibleLoadingForm()) form->close();
+      });
+  });
+  tab_->ButtonLoadAll->click();
+  EXPECT_EQ(OpenCount(), 1);
+}
+
+TEST_F(MeasurementFilesTest, CloseAsksOnlyForUnsavedChanges) {
+  const QString file = WriteFile("Measurements/oven.mea", "Oven");
+  host_.QueueFile(file);
+  tab_->BitBtn3->click();
+  TMeasurement* m = Open(0);
+  Select(Root(0));
+  struct Step {
+    std::function<void()> change;
+    Answer answer;
+    bool asked, closed;
+  };
+  // Changed: asked, No keeps it; saved again: closes unasked.
+  m->Node(0)->AddData(46000, 1, 1, 1);
+  host_.QueueAnswer(Answer::No);
+  tab_->BitBtn2->click();
+  ASSERT_EQ(host_.Warnings.size(), 1);
+  EXPECT_EQ(host_.Warnings[0].title, "Close measurement?");
+  EXPECT_EQ(OpenCount(), 1);
+  files_->Autosave();
+  tab_->BitBtn2->click();
+  EXPECT_EQ(host_.Warnings.size(), 1) << "saved by the autosave: no question";
+  EXPECT_EQ(OpenCount(), 0);
+  EXPECT_EQ(tab_->TreeViewMeasurements->topLevelItemCount(), 0);
+  EXPECT_TRUE(ShownPages().isEmpty());
+  EXPECT_TRUE(tab_->LabelFilePath->text().isEmpty());
+
+  TMeasurement& n = Add("Fresh");
+  files_->Autosave();
+  n.Caption = "Changed";
+  Select(Root(0));
+  host_.QueueAnswer(Answer::Yes);
+  tab_->BitBtn2->click();
+  EXPECT_EQ(host_.Warnings.size(), 2);
+  EXPECT_EQ(OpenCount(), 0);
+  tab_->BitBtn2->click();  // nothing selected: nothing happens
+  EXPECT_EQ(host_.Warnings.size(), 2);
+}
+
+TEST_F(MeasurementFilesTest, SaveAsTemplate) {
+  const QString file = WriteFile("Measurements/oven.mea", "Oven", 3, 2, 4);
+  host_.QueueFile(file);
+  tab_->BitBtn3->click();
+  TMeasurement& m = *Open(0);
+  m.Active = true;
+  Select(Root(0));
+
+  host_.QueueAnswer(Answer::No);
+  tab_->ButtonTemplate->click();
+  ASSERT_EQ(host_.Warnings.size(), 1);
+  EXPECT_EQ(host_.Warnings[0].title, "Save as measurement template?");
+  EXPECT_EQ(m.Node(0)->DataCount(), 4) << "No: nothing happens";
+
+  host_.QueueAnswer(Answer::Yes);
+  tab_->ButtonTemplate->click();
+  const QString templ = Data("Measurements/Templates/Oven.meat");
+  EXPECT_TRUE(m.Template);
+  EXPECT_FALSE(m.Active);
+  EXPECT_EQ(m.Node(0)->DataCount(), 0);
+  EXPECT_EQ(m.FileLocation, templ) << "the template keeps its .meat location";
+  EXPECT_EQ(m.SaveCount, 4);
+  EXPECT_EQ(StoredSaveCount(templ), 4);
+  EXPECT_EQ(tab_->LabelFilePath->text(), templ);
+  tab_->ButtonSaveAll->click();
+  EXPECT_EQ(StoredSaveCount(templ), 5) << "Save all writes the template file";
+  EXPECT_EQ(ListText(), templ + "\r\n");
+
+  // An existing template is replaced only when the user says so.
+  const QByteArray before = temp_.read("data/Measurements/Templates/Oven.meat");
+  host_.Warnings.clear();
+  host_.QueueAnswer(Answer::Yes);
+  host_.QueueAnswer(Answer::No);
+  m.Node(0)->AddData(46000, 1, 1, 1);
+  tab_->ButtonTemplate->click();
+  ASSERT_EQ(host_.Warnings.size(), 2);
+  EXPECT_EQ(host_.Warnings[1].title, "Replace the template file?");
+  EXPECT_EQ(temp_.read("data/Measurements/Templates/Oven.meat"), before);
+  EXPECT_EQ(m.Node(0)->DataCount(), 1) << "refused before anything was reset";
+
+  Select(nullptr);
+  host_.Messages.clear();
+  host_.QueueAnswer(Answer::Yes);
+  files_->ButtonTemplateClick();
+  EXPECT_EQ(host_.Messages, QStringList{"Can not apply, no measurement or node selected"});
+}
+
+// Every command leaves Timer1 as it found it and the main page control shown, also when it fails; while
+// it works the timer is off and the pages hidden (but for the autosave, which leaves the pages).
+TEST_F(MeasurementFilesTest, TimerAndPagesRestoredAfterEveryCommand) {
+  window_->show();
+  const QString good = WriteFile("Measurements/good.mea", "Good");
+  temp_.write("data/Measurements/short.mea", "x\r\n");
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    bool hidesPages;
+  };
+  const Case cases[] = {
+      {"open, fails", [&] { host_.QueueFile(Data("Measurements/short.mea")); tab_->BitBtn3->click(); }, true},
+      {"open, clash", [&] { host_.QueueFile(good); tab_->BitBtn3->click(); }, true},
+      {"save as, bad folder",
+       [&] {
+         Select(Root(0));
+         host_.QueueFile(Data("no/such/folder/x.mea"));
+         tab_->BitBtn4->click();
+       },
+       true},
+      {"save all, bad location",
+       [&] {
+         Open(0)->FileLocation = Data("no/such/folder/y.mea");
+         tab_->ButtonSaveAll->click();
+       },
+       true},
+      {"load all, missing file",
+       [&] {
+         WriteList((Data("Measurements/gone.mea") + "\r\n").toUtf8());
+         tab_->ButtonLoadAll->click();
+       },
+       true},
+      {"autosave, no folder",
+       [&] {
+         QDir(Data("Measurements/Autosave")).removeRecursively();
+         files_->Autosave();
+         QDir().mkpath(Data("Measurements/Autosave"));
+       },
+       false},
+  };
+  host_.QueueFile(good);
+  tab_->BitBtn3->click();
+  for (const bool timerOn : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (timerOn ? ", timer on" : ", timer off"));
+      window_->SetTimerEnabled(timerOn);
+      host_.Messages.clear();
+      bool timerDuring = true, pagesHiddenDuring = false;
+      int prompts = 0;
+      host_.OnPrompt = [&] {
+        if (prompts++ > 0) return;  // the command's own failure comes first
+        timerDuring = window_->Timer1->isActive();
+        pagesHiddenDuring = window_->PageControlMain->isHidden();
+      };
+      c.run();
+      host_.OnPrompt = nullptr;
+      EXPECT_GT(prompts, 0) << "the failure is told while the command runs";
+      EXPECT_FALSE(timerDuring);
+      EXPECT_EQ(pagesHiddenDuring, c.hidesPages);
+      EXPECT_EQ(window_->Timer1->isActive(), timerOn);
+      EXPECT_FALSE(window_->PageControlMain->isHidden());
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+      EXPECT_TRUE(window_->StatusPanel0->text().isEmpty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tyrne
