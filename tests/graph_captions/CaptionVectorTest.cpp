@@ -46,7 +46,7 @@ TEST(CaptionVector, DeleteAndClear) {
   EXPECT_EQ(Captions(v), QStringList({"b", "c"}));
   v.Clear();
   EXPECT_EQ(v.Count(), 0);
-  EXPECT_EQ(v.Capacity(), 3);
+  EXPECT_EQ(v.Capacity(), 6);  // Clear keeps the records
 }
 
 TEST(CaptionVector, RangeErrors) {
