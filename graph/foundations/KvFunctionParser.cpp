@@ -231,9 +231,36 @@ void TKvFunctionParser::Compile() {
       if (n.NodeOne >= 0) todo.push_back({n.NodeOne, false});
       continue;
     }
-    program_.push_back(index);
-    if (n.Token == TKvArg::Constant || n.Token == TKvArg::Getter) maxHeight = std::max(maxHeight, ++height);
-    else if (n.Token == TKvArg::TwoPrm) --height;
+    TStep step{};
+    switch (n.Token) {
+      case TKvArg::Constant:
+        step.Op = TStep::Const;
+        step.Value = n.AConstant;
+        maxHeight = std::max(maxHeight, ++height);
+        break;
+      case TKvArg::Getter:
+        step.Op = TStep::Get;
+        step.Bound = &bound_[size_t(n.Source)];
+        maxHeight = std::max(maxHeight, ++height);
+        break;
+      case TKvArg::DoubleArray:
+        step.Op = TStep::Array;
+        step.Bound = &bound_[size_t(n.Source)];
+        break;
+      case TKvArg::OnePrm:
+        if (n.AOnePrmFunction == KvIdentity) continue;
+        step.Op = n.AOnePrmFunction == KvNegate ? TStep::Neg : TStep::Fn;
+        step.Function = n.AOnePrmFunction;
+        break;
+      case TKvArg::TwoPrm: {
+        const TKvTwoPrmFunction f = n.ATwoPrmFunction;
+        step.Op = f == KvAdd ? TStep::Add : f == KvSubtract ? TStep::Sub : f == KvMultiply ? TStep::Mul
+                : f == KvDivide ? TStep::Div : TStep::Pow;
+        --height;
+        break;
+      }
+    }
+    program_.push_back(step);
   }
   stack_.assign(size_t(maxHeight) + 1, 0.0);
 }
@@ -241,31 +268,34 @@ void TKvFunctionParser::Compile() {
 double TKvFunctionParser::Result() const {
   if (root_ < 0) throw EExternal("No valid expression defined");
   double* top = stack_.data() - 1;
-  for (const std::int32_t index : program_) {
-    const TKvNode& n = nodes_[size_t(index)];
-    switch (n.Token) {
-      case TKvArg::Constant: *++top = n.AConstant; break;
-      case TKvArg::Getter: {
-        const TBound& b = bound_[size_t(n.Source)];
-        if (b.HasContainer && !b.Container) throw EMathError(QStringLiteral("The variable's object no longer exists"));
-        *++top = b.Getter();
+  for (const TStep& step : program_) {
+    switch (step.Op) {
+      case TStep::Const: *++top = step.Value; break;
+      case TStep::Get:
+        if (step.Bound->HasContainer && !step.Bound->Container)
+          throw EMathError(QStringLiteral("The variable's object no longer exists"));
+        *++top = step.Bound->Getter();
         break;
-      }
-      case TKvArg::DoubleArray: {
-        const TBound& b = bound_[size_t(n.Source)];
-        if (b.HasContainer && !b.Container) throw EMathError(QStringLiteral("The array's object no longer exists"));
-        *top = b.Array(ClampToInt32(RoundHalfEven(*top)));
+      case TStep::Array:
+        if (step.Bound->HasContainer && !step.Bound->Container)
+          throw EMathError(QStringLiteral("The array's object no longer exists"));
+        *top = step.Bound->Array(ClampToInt32(RoundHalfEven(*top)));
         break;
-      }
-      case TKvArg::OnePrm: {
-        *top = n.AOnePrmFunction(*top);  // the functions raise their own faults
-        break;
-      }
-      case TKvArg::TwoPrm: {
+      case TStep::Fn: *top = step.Function(*top); break;  // the functions raise their own faults
+      case TStep::Neg: *top = -*top; break;
+      default: {
         const double b = *top--;
         const double a = *top;
-        *top = n.ATwoPrmFunction(a, b);
-        CheckResult(*top, a, b);
+        double r;
+        switch (step.Op) {
+          case TStep::Add: r = a + b; break;
+          case TStep::Sub: r = a - b; break;
+          case TStep::Mul: r = a * b; break;
+          case TStep::Div: r = KvDivide(a, b); break;
+          default: r = KvPower(a, b); break;
+        }
+        if (!std::isfinite(r)) CheckResult(r, a, b);
+        *top = r;
         break;
       }
     }

@@ -67,7 +67,16 @@ class TKvFunctionParser {
   QPointer<QObject> owner_;
   std::vector<TKvNode> nodes_;
   std::vector<TBound> bound_;
-  std::vector<std::int32_t> program_;  // the nodes in evaluation (post) order
+  // The nodes in evaluation (post) order, operators spelt out; identities left out.
+  struct TStep {
+    enum : std::uint8_t { Const, Get, Array, Fn, Neg, Add, Sub, Mul, Div, Pow } Op;
+    union {
+      double Value;
+      TKvOnePrmFunction Function;
+      const TBound* Bound;
+    };
+  };
+  std::vector<TStep> program_;
   mutable std::vector<double> stack_;
   int root_ = -1;
   int parses_ = 0;

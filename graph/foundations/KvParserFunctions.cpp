@@ -91,7 +91,20 @@ double KvDivide(double a, double b) {
   }
   return a / b;
 }
-double KvPower(double a, double b) { return std::pow(a, b); }
+// An integral exponent multiplies (as the class library's Power does through IntPower).
+double KvPower(double a, double b) {
+  if (b == std::trunc(b) && std::fabs(b) <= 64) {
+    int n = int(std::fabs(b));
+    double result = 1, base = a;
+    while (n) {
+      if (n & 1) result *= base;
+      base *= base;
+      n >>= 1;
+    }
+    return b < 0 ? 1 / result : result;
+  }
+  return std::pow(a, b);
+}
 double KvNegate(double a) { return -a; }
 double KvIdentity(double a) { return a; }
 
