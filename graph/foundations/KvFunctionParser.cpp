@@ -114,32 +114,35 @@ int TKvFunctionParser::BindGetter(const TKvDoubleGetterRec& rec) {
   return int(bound_.size()) - 1;
 }
 
+// A chain of one precedence is taken apart in a loop; only its operands are parsed by nested calls.
+int TKvFunctionParser::ParseChain(const QString& t, const char* ops, bool skipExponentSigns, int depth) {
+  int pos = FindSplit(t, t.size(), ops, skipExponentSigns);
+  if (pos < 0) return -1;
+  std::vector<std::pair<QChar, QString>> rest;  // operator and right operand, rightmost first
+  qsizetype end = t.size();
+  while (pos > 0) {
+    rest.emplace_back(t[pos], t.mid(pos + 1, end - pos - 1));
+    end = pos;
+    pos = FindSplit(t, end, ops, skipExponentSigns);
+  }
+  int node = Parse(t.left(end), depth + 1);
+  for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
+    TKvNode n;
+    n.Token = TKvArg::TwoPrm;
+    n.ATwoPrmFunction = OperatorFunction(it->first);
+    n.NodeOne = node;
+    n.NodeTwo = Parse(it->second, depth + 1);
+    node = Add(n);
+  }
+  return node;
+}
+
 int TKvFunctionParser::Parse(const QString& t, int depth) {
   if (depth > kMaxDepth) throw EMathError(QStringLiteral("Formula nested too deeply"));
-  // Sums, then products: split at the rightmost operator, so they associate to the left. A chain is
-  // taken apart in a loop; only its operands are parsed by nested calls.
-  static const char* const kLevels[] = {"+-", "*/"};
-  for (int level = 0; level < 2; ++level) {
-    int pos = FindSplit(t, t.size(), kLevels[level], level == 0);
-    if (pos < 0) continue;
-    std::vector<std::pair<QChar, QString>> rest;  // operator and right operand, rightmost first
-    qsizetype end = t.size();
-    while (pos > 0) {
-      rest.emplace_back(t[pos], t.mid(pos + 1, end - pos - 1));
-      end = pos;
-      pos = FindSplit(t, end, kLevels[level], level == 0);
-    }
-    int node = Parse(t.left(end), depth + 1);
-    for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
-      TKvNode n;
-      n.Token = TKvArg::TwoPrm;
-      n.ATwoPrmFunction = OperatorFunction(it->first);
-      n.NodeOne = node;
-      n.NodeTwo = Parse(it->second, depth + 1);
-      node = Add(n);
-    }
-    return node;
-  }
+  // Sums, then products, a leading sign, then powers: split at the rightmost operator, so binary
+  // operators associate to the left.
+  if (int node = ParseChain(t, "+-", true, depth); node >= 0) return node;
+  if (int node = ParseChain(t, "*/", false, depth); node >= 0) return node;
   if (t.startsWith(QLatin1Char('-'))) {
     TKvNode n;
     n.Token = TKvArg::OnePrm;
@@ -148,25 +151,7 @@ int TKvFunctionParser::Parse(const QString& t, int depth) {
     return Add(n);
   }
   if (t.startsWith(QLatin1Char('+'))) return Parse(t.mid(1), depth + 1);
-  if (int pos = FindSplit(t, t.size(), "^", false); pos > 0) {
-    std::vector<QString> rest;
-    qsizetype end = t.size();
-    while (pos > 0) {
-      rest.push_back(t.mid(pos + 1, end - pos - 1));
-      end = pos;
-      pos = FindSplit(t, end, "^", false);
-    }
-    int node = Parse(t.left(end), depth + 1);
-    for (auto it = rest.rbegin(); it != rest.rend(); ++it) {
-      TKvNode n;
-      n.Token = TKvArg::TwoPrm;
-      n.ATwoPrmFunction = KvPower;
-      n.NodeOne = node;
-      n.NodeTwo = Parse(*it, depth + 1);
-      node = Add(n);
-    }
-    return node;
-  }
+  if (int node = ParseChain(t, "^", false, depth); node >= 0) return node;
   if (const qsizetype open = t.indexOf(QLatin1Char('(')); open >= 0) {
     const QString name = t.left(open);
     const QString inner = t.mid(open + 1, std::max<qsizetype>(0, t.size() - open - 2));

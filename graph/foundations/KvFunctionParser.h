@@ -59,6 +59,7 @@ class TKvFunctionParser {
     bool HasContainer = false;
   };
   int Parse(const QString& text, int depth);
+  int ParseChain(const QString& text, const char* ops, bool skipExponentSigns, int depth);
   int Add(TKvNode node);
   int BindGetter(const TKvDoubleGetterRec& rec);
   void Compile();
