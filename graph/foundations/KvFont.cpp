@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "core/base/Rounding.h"
+#include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvUndoStack.h"
 
 namespace tyrne {
@@ -18,9 +19,21 @@ TKvCharDrawEffects FirstEffect(TKvCharDrawEffects set) {
 
 }  // namespace
 
-TKvFont::TKvFont(TKvFontCallback whenModified, QObject* parent) : QObject(parent), OnNeedsInvalidate(std::move(whenModified)) {}
+TKvFont::TKvFont(TKvFontCallback whenModified, QObject* parent)
+    : QObject(parent), OnNeedsInvalidate(std::move(whenModified)),
+      gradient_(new TKvGradientSettings([this] { NeedsInvalidate(); })) {}
 
-TKvFont::~TKvFont() = default;
+TKvFont::~TKvFont() { delete gradient_; }
+
+void TKvFont::AssignGradient(const TKvFont& source) { gradient_->Assign(source.gradient_); }
+
+void TKvFont::SetGradient(const TKvGradientSettings* value) { gradient_->Assign(value); }
+
+void TKvFont::PushGradientToUndoStack(TKvUndoStack* stack) {
+  for (const char* p : {"Visible", "Style", "FirstColor", "MiddleColor", "LastColor", "LinearAngle", "LinearCenter",
+                        "RadialCenterX", "RadialCenterY"})
+    stack->PushProperty(gradient_, QString(), QLatin1String(p));
+}
 
 void TKvFont::NeedsInvalidate() const {
   if (OnNeedsInvalidate) OnNeedsInvalidate();

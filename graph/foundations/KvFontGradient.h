@@ -5,6 +5,7 @@
 #include <functional>
 
 class QDomElement;
+class QIODevice;
 
 namespace tyrne {
 
@@ -13,8 +14,9 @@ class TKvFont;
 class TKvStreamReader;
 class TKvStreamWriter;
 
-void WriteFontGradient(TKvStreamWriter& out, const TKvFont& font);
-std::function<void()> ReadFontGradient(TKvStreamReader& in, TKvFont& font);
+// The stream forms take the device of the record's writer or reader.
+void WriteFontGradient(TKvStreamWriter& out, QIODevice& stream, const TKvFont& font);
+std::function<void()> ReadFontGradient(TKvStreamReader& in, QIODevice& stream, TKvFont& font);
 // A child element "Gradient" of the font's element.
 void WriteFontGradient(QDomElement& fontElement, const TKvFont& font);
 std::function<void()> ReadFontGradient(const QDomElement& fontElement, TKvFont& font);

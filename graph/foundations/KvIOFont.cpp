@@ -40,7 +40,7 @@ void WriteFontToStream(QIODevice& stream, const TKvFont& font) {
   out.WriteByte(font.DrawEffects());
   out.WriteByte(quint8(font.RenderingHint()));
   out.WriteInt32(qint32(font.FillColor()));
-  WriteFontGradient(out, font);
+  WriteFontGradient(out, stream, font);
   out.WriteByte(1);
   out.WriteSingle(font.GetSize());
   out.WriteByte(0);
@@ -59,7 +59,7 @@ void ReadFontFromStream(QIODevice& stream, TKvFont& font) {
     effects = in.ReadByte();
     hint = in.ReadByte();
     fill = TKvColor(in.ReadInt32());
-    gradient = ReadFontGradient(in, font);
+    gradient = ReadFontGradient(in, stream, font);
     group2 = in.ReadByte() != 0;
     if (group2) {
       size = in.ReadSingle();  // the exact size wins

@@ -5,6 +5,7 @@
 
 #include "graph/foundations/KvCaptionFonts.h"
 #include "graph/foundations/KvCaptionWalk.h"
+#include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvGraphics.h"
 #include "graph/foundations/KvPlaceholders.h"
 
@@ -65,7 +66,8 @@ QPainterPath Glyphs(const TPlaced& p) {
 }
 
 TKvBrush OwnBrush(const TKvRichCaptionRec& rec) {
-  // The gradient fill joins once the font carries its gradient settings.
+  const TKvGradientSettings* gradient = FontOf(rec).Gradient();
+  if (gradient && gradient->Visible()) return gradient->GetBrush(TGPRectF{0, 0, rec.Width, rec.Height}, 0);
   return TKvBrush::Solid(RichCaptionColor(rec));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/foundations/KvFont.h"
+#include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvUndoStack.h"
 
 namespace tyrne {
@@ -25,6 +26,9 @@ TEST(Font, CreatedBlackWithoutResizeCallback) {
   EXPECT_EQ(font.RenderingHint(), TKvTextRenderingHint::SystemDefault);
   EXPECT_EQ(font.DrawEffects(), 0);
   EXPECT_FALSE(font.OnNeedsResize);
+  font.Gradient()->SetVisible(true);  // the gradient calls the same callback
+  EXPECT_EQ(calls, 1);
+  calls = 0;
   font.SetName("Arial");  // no resize callback: nothing to call
   EXPECT_EQ(calls, 0);
 }
@@ -101,6 +105,7 @@ TEST(Font, AssignFromCaptionFontAndPlainFont) {
   source.SetFillColor(0x7F00FF00);
   source.SetDrawEffects(kKvRaised);
   source.SetRenderingHint(TKvTextRenderingHint::ClearTypeGridFit);
+  source.Gradient()->SetLastColor(0xFF010203);
   CountedFont f;
   f.font.SetDrawEffects(kKvShadow);
   f.n = {};
@@ -111,6 +116,7 @@ TEST(Font, AssignFromCaptionFontAndPlainFont) {
   EXPECT_EQ(f.font.FillColor(), 0x7F00FF00u);
   EXPECT_EQ(f.font.DrawEffects(), kKvRaised);
   EXPECT_EQ(f.font.RenderingHint(), TKvTextRenderingHint::ClearTypeGridFit);
+  EXPECT_EQ(f.font.Gradient()->LastColor(), 0xFF010203u);
   EXPECT_GE(f.n.resize, 1);
 
   TFont plain = f.font.AsTFont();
@@ -137,7 +143,9 @@ TEST(Font, PushToUndoStackIsOneGroup) {
   font.SetSize(14.5f);
   font.SetFillColor(0xFF0000FF);
   font.SetDrawEffects(kKvOutline);
+  font.Gradient()->SetVisible(true);
   stack.Undo();
+  EXPECT_FALSE(font.Gradient()->Visible());
   EXPECT_EQ(font.Name(), "Arial");
   EXPECT_EQ(font.GetSize(), 10.0f);
   EXPECT_EQ(font.FillColor(), 0xFF000000u);

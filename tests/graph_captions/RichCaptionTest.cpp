@@ -8,6 +8,7 @@
 #include "core/base/FormatSettings.h"
 #include "graph/foundations/KvCaptionFonts.h"
 #include "graph/foundations/KvCaptionWalk.h"
+#include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvPainterGraphics.h"
 #include "graph/foundations/KvRecordingGraphics.h"
 #include "graph/foundations/KvRichCaption.h"
@@ -133,6 +134,16 @@ TEST_F(DrawnCaption, PiecesWithColoursAndPositions) {
   EXPECT_NEAR(Bounds(calls[0]).left(), 100 + 13.333 / 6, 1.5);
   EXPECT_GT(Bounds(calls[0]).top(), 50);
   EXPECT_LT(Bounds(calls[0]).bottom(), 50 + rec.LineHeight);
+}
+
+TEST_F(DrawnCaption, GradientFillOverTheBox) {
+  font.Gradient()->SetVisible(true);
+  const auto& calls = Draw("ab\\c[A=255, R=255, G=0, B=0]c");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Brush->Kind(), TKvBrushKind::LinearGradient);
+  EXPECT_EQ(calls[0].Brush->Rect(), (TGPRectF{0, 0, rec.Width, rec.Height}));
+  EXPECT_EQ(calls[1].Brush->Kind(), TKvBrushKind::Solid);  // a colour code
+  font.Gradient()->SetVisible(false);
 }
 
 TEST_F(DrawnCaption, ShadowPassesStayBlack) {

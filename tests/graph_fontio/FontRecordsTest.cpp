@@ -7,6 +7,7 @@
 #include "core/base/IniDocument.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFont.h"
+#include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvIOFont.h"
 #include "tests/common/CanonicalXml.h"
 
@@ -169,6 +170,41 @@ TEST(FontRecords, IniGoldenUnderBothSeparators) {
     EXPECT_THROW(ReadFontFromIni(partial, "Graph", "F", back), EConvertError);
     EXPECT_EQ(back.Name(), "Arial");
   }
+}
+
+TEST(FontRecords, GradientTravelsInEveryForm) {
+  TKvFont f;
+  Sample(f);
+  f.Gradient()->SetVisible(true);
+  f.Gradient()->SetStyle(TKvGradientStyle::Radial);
+  f.Gradient()->SetFirstColor(0xFF112233);
+  f.Gradient()->SetLinearAngle(45);
+  auto check = [](const TKvFont& back, const char* form) {
+    EXPECT_TRUE(back.Gradient()->Visible()) << form;
+    EXPECT_EQ(back.Gradient()->Style(), TKvGradientStyle::Radial) << form;
+    EXPECT_EQ(back.Gradient()->FirstColor(), 0xFF112233u) << form;
+    EXPECT_EQ(back.Gradient()->LinearAngle(), 45.0f) << form;
+  };
+  TKvFont s;
+  Read(Written(f), s);
+  check(s, "stream");
+  QDomDocument doc;
+  QDomElement root = doc.createElement("T");
+  doc.appendChild(root);
+  WriteFontToXml(root, f);
+  TKvFont x;
+  ReadFontFromXml(root, x);
+  check(x, "xml");
+  TIniDocument ini;
+  WriteFontToIni(ini, "S", "F", f);
+  TKvFont i;
+  ReadFontFromIni(ini, "S", "F", i);
+  check(i, "ini");
+  // A bad gradient value refuses the whole record.
+  ini.WriteString("S", "F.Gradient.LinearAngle", "steep");
+  ini.WriteString("S", "F.Name", "Other");
+  EXPECT_THROW(ReadFontFromIni(ini, "S", "F", i), EConvertError);
+  EXPECT_EQ(i.Name(), "Arial");
 }
 
 }  // namespace
