@@ -141,7 +141,10 @@ TEST_F(DrawnCaption, GradientFillOverTheBox) {
   const auto& calls = Draw("ab\\c[A=255, R=255, G=0, B=0]c");
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].Brush->Kind(), TKvBrushKind::LinearGradient);
-  EXPECT_EQ(calls[0].Brush->Rect(), (TGPRectF{0, 0, rec.Width, rec.Height}));
+  const TGPRectF r = calls[0].Brush->Rect();  // the caption's box (the brush adds its own border)
+  EXPECT_NEAR(r.X + r.Width / 2, rec.Width / 2, 1e-3);
+  EXPECT_NEAR(r.Y + r.Height / 2, rec.Height / 2, 1e-3);
+  EXPECT_GE(r.Width, rec.Width);
   EXPECT_EQ(calls[1].Brush->Kind(), TKvBrushKind::Solid);  // a colour code
   font.Gradient()->SetVisible(false);
 }
