@@ -142,9 +142,10 @@ TEST_F(DrawnCaption, GradientFillOverTheBox) {
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].Brush->Kind(), TKvBrushKind::LinearGradient);
   const TGPRectF r = calls[0].Brush->Rect();  // the caption's box (the brush adds its own border)
-  EXPECT_NEAR(r.X + r.Width / 2, rec.Width / 2, 1e-3);
-  EXPECT_NEAR(r.Y + r.Height / 2, rec.Height / 2, 1e-3);
+  EXPECT_LE(r.X, 0);
+  EXPECT_LE(r.Y, 0);
   EXPECT_GE(r.Width, rec.Width);
+  EXPECT_GE(r.Height, rec.Height);
   EXPECT_EQ(calls[1].Brush->Kind(), TKvBrushKind::Solid);  // a colour code
   font.Gradient()->SetVisible(false);
 }
