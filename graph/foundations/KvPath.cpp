@@ -56,6 +56,12 @@ void TKvPath::AddPolygon(std::span<const TGPPointF> points) {
   elements_.push_back({TKvPathOp::Polygon, {points.begin(), points.end()}, {}, 0, 0});
 }
 
+void TKvPath::AddOutline(const QPainterPath& outline) {
+  TKvPathElement e{TKvPathOp::Outline, {}, {}, 0, 0};
+  e.Outline = outline;
+  elements_.push_back(std::move(e));
+}
+
 void TKvPath::CloseFigure() { elements_.push_back({TKvPathOp::CloseFigure, {}, {}, 0, 0}); }
 
 void TKvPath::StartFigure() { elements_.push_back({TKvPathOp::StartFigure, {}, {}, 0, 0}); }
@@ -101,6 +107,10 @@ QPainterPath TKvPath::ToPainterPath() const {
         open = false;
         break;
       case TKvPathOp::StartFigure:
+        open = false;
+        break;
+      case TKvPathOp::Outline:
+        p.addPath(e.Outline);
         open = false;
         break;
     }

@@ -14,7 +14,7 @@ namespace tyrne {
 
 enum class TKvFillMode : std::uint8_t { Alternate, Winding };
 
-enum class TKvPathOp : std::uint8_t { Lines, Arc, Rectangle, Ellipse, Polygon, CloseFigure, StartFigure };
+enum class TKvPathOp : std::uint8_t { Lines, Arc, Rectangle, Ellipse, Polygon, CloseFigure, StartFigure, Outline };
 
 struct TKvPathElement {
   TKvPathOp Op;
@@ -22,6 +22,7 @@ struct TKvPathElement {
   TGPRectF Rect;                  // Arc, Rectangle, Ellipse
   float Start = 0;
   float Sweep = 0;
+  QPainterPath Outline = {};  // Outline: ready-made figures (glyph outlines of texts)
 };
 
 class TKvPath {
@@ -34,6 +35,7 @@ class TKvPath {
   void AddRectangle(TGPRectF rect);
   void AddEllipse(TGPRectF rect);
   void AddPolygon(std::span<const TGPPointF> points);
+  void AddOutline(const QPainterPath& outline);  // added as it stands, in its own figures
   void CloseFigure();
   void StartFigure();
 
