@@ -23,6 +23,13 @@ TDateTime IncSecondSigned(double n, TDateTime t);
 TDateTime IncMinuteSigned(double n, TDateTime t);
 TDateTime IncHourSigned(double n, TDateTime t);
 
+// Calendar steps: t moved by whole months (the day clamped to the new month's length, the time kept; t
+// unchanged when the result would leave the years 1 to 9999), the days of a month, the weekday (1 = Sunday,
+// 0 for an invalid date-time).
+TDateTime IncMonth(TDateTime t, int months);
+int DaysInMonth(int year, int month);
+int DayOfWeek(TDateTime t);
+
 // The locale date-time text of t; a "fff" in the format becomes the milliseconds of t.
 QString DateTimeToStringMs(const QString& format, TDateTime t);
 
