@@ -2,6 +2,7 @@
 // 0.2 ms for linear and date-time axes), and NumberToWorld over a million values (target below 5 ms).
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
 #include <random>
 #include <vector>
 
@@ -63,3 +64,12 @@ BENCHMARK(BM_NumberToWorldLog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tyrne
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);  // the axis fonts
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -17,11 +17,12 @@ struct TKvAxisMapping {
   double Normalize = 1;  // data units (or decades) per pixel
 
   static constexpr double kLimit = 100000;
+  static constexpr double kLog10e = 0.43429448190325182765;  // log10(x) = ln(x) * log10(e), faster than log10
 
   float Map(double n) const {
     double d;
     if (Kind == TKind::Log) {
-      d = n > 0 ? (std::log10(n) - Start) / Normalize : -100;
+      d = n > 0 ? (std::log(n) * kLog10e - Start) / Normalize : -100;
     } else if (Kind == TKind::DateTime) {
       d = SignedDateTimeDiff(Start, n) / Normalize;
     } else {

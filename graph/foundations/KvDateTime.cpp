@@ -117,14 +117,6 @@ QString DateTimeToStringMs(const QString& format, TDateTime t) {
   return text;
 }
 
-double SignedDateTimeDiff(TDateTime a, TDateTime b) {
-  auto part = [](TDateTime t) {
-    const double p = TimePart(t);
-    return p > 0.99999999999999 ? 0.0 : p;
-  };
-  return (std::trunc(b) - std::trunc(a)) + (part(b) - part(a));
-}
-
 QString TimeSpanToText(double days) {
   if (days < 0) throw EConvertError("Error no negative Time Span allowed");
   if (!std::isfinite(days)) return FloatToStr(days);
