@@ -543,6 +543,12 @@ void TKvAxis::SetDataSource(TComponent* value) {
   if (scaling_ == TKvAxisScaling::Rubrics) Modified();
 }
 
+void TKvAxis::RefreshDataRubrics() {
+  if (!dataBound_ || !dataModified_) return;
+  dataBound_ = false;  // no dataset behind the link
+  dataModified_ = false;
+}
+
 // ---- mapping
 
 TKvAxisMapping TKvAxis::Mapping() const {

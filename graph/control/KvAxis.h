@@ -164,6 +164,9 @@ class TKvAxis : public TComponent {
   TComponent* DataSource() const { return dataSource_; }
   void SetDataSource(TComponent* value);
   bool RubricsDataBound() const { return dataBound_; }
+  // Refills marked data-bound rubrics at the start of a layout. The link never has a dataset on this
+  // platform, so the binding ends there and the axis' own list serves again; field and source are kept.
+  void RefreshDataRubrics();
   bool NumbersVisible() const { return numbersVisible_; }
   void SetNumbersVisible(bool value);
   TKvAxisPosition Position() const { return position_; }

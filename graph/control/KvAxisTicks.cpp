@@ -22,7 +22,7 @@ double RoundEven(double v) { return std::nearbyint(v); }
 
 int TKvAxis::MaxTickCount(float axLength) {
   // Two ticks per pixel are more than any axis can show.
-  const double len = std::clamp(double(axLength), 1.0, 100000.0);
+  const double len = axLength >= 1 ? std::min(double(axLength), 100000.0) : 1.0;  // NaN gives 1
   return int(len) * 2 + 2;
 }
 
@@ -45,7 +45,7 @@ bool TKvAxis::EndsNotRounded() const {
 
 void TKvAxis::CalculateTicks() {
   emit OnGetTicks(this);
-  if (axLength_ <= 0) axLength_ = 100;
+  if (!(axLength_ > 0) || !std::isfinite(axLength_)) axLength_ = 100;
   ticks_.Clear();
   tickValues_.clear();
   majorTicks_.Clear();
@@ -177,13 +177,17 @@ void TKvAxis::ExtraExponentCaption() {
 }
 
 void TKvAxis::RubricsTicks() {
-  const double tp = tickPart_ == 0 ? 1 : tickPart_;
-  double a = start_, z = stop_;
-  if (EndsNotRounded()) {
-    a = CeilToStep(0, start_, TKvStep{tp});
-    z = FloorToStep(0, stop_, TKvStep{tp});
+  double tp = tickPart_ == 0 ? 1 : tickPart_;
+  double a = start_, z = stop_, count = 0;
+  // More rubrics than the axis can show: every tenth, hundredth ... tick.
+  for (int guard = 0; guard < 400; ++guard, tp *= 10) {
+    if (EndsNotRounded()) {
+      a = CeilToStep(0, start_, TKvStep{tp});
+      z = FloorToStep(0, stop_, TKvStep{tp});
+    }
+    count = RoundEven((z - a) / tp + 1);
+    if (!(count > MaxTickCount(axLength_))) break;
   }
-  const double count = RoundEven((z - a) / tp + 1);
   if (!std::isfinite(count) || count <= 0) return;
   if (count == 1) {  // shorter than half a step: one tick, no rubric to stand beside it
     AddTick(a, true, true);

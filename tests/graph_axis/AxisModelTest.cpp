@@ -264,10 +264,17 @@ TEST(AxisRubrics, DataBoundRubricsKeepTheirKeysAndRefuseAList) {
   } catch (const EKvAxisError& e) {
     EXPECT_STREQ(e.what(), "Setting rubrics not allowed with database binding set");
   }
+  // Without a dataset the next layout ends the binding; the keys stay.
+  axis.RefreshDataRubrics();
+  EXPECT_FALSE(axis.RubricsDataBound());
+  EXPECT_NE(axis.Rubrics(), nullptr);
+  EXPECT_EQ(axis.RubricsField(), "SampleName");
+  EXPECT_EQ(axis.DataSource(), &source);
+  axis.SetRubricsField("Other");
+  EXPECT_TRUE(axis.RubricsDataBound());
   axis.SetDataSource(nullptr);
   EXPECT_FALSE(axis.RubricsDataBound());
-  EXPECT_EQ(axis.RubricsField(), "SampleName");
-  EXPECT_NE(axis.Rubrics(), nullptr);
+  EXPECT_EQ(axis.RubricsField(), "Other");
 }
 
 TEST(AxisSlaves, OnlyAnotherUnslavedAxisOfTheSameOrientationBecomesMaster) {

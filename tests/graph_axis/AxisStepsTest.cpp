@@ -94,6 +94,8 @@ TEST(AxisSteps, DegenerateRangesBeforeRounding) {
       {TKvAxisScaling::Seconds, TKvAxisEnd::AutoRange, -5, -1, {0, 1}},
       {TKvAxisScaling::Rubrics, TKvAxisEnd::AutoRange, -2, 3, {0, 3}},
       {TKvAxisScaling::DateTime, TKvAxisEnd::AutoRange, t, t, {t, t + 1.0 / 1440}},
+      {TKvAxisScaling::DateTime, TKvAxisEnd::AutoRange, t + 1, t, {t, t + 1}},  // reversed ends exchanged
+      {TKvAxisScaling::DateTime, TKvAxisEnd::AutoRange, 3e6, 3e6, {kKvLastDateTime - 1.0 / 1440, kKvLastDateTime}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.scaling) * 1000 + c.start);

@@ -138,6 +138,18 @@ TEST(AxisTicksRubrics, EachTextBetweenItsTickAndTheNext) {
   Layout(left, 0, 3);
   EXPECT_FLOAT_EQ(left.Labels()[0].Y, left.Ticks()[0] - 67);
 
+  // More rubrics than pixels: every tenth one, each beside its tick.
+  TKvAxis many;
+  MakeTestAxis(many, m);
+  many.SetScaling(TKvAxisScaling::Rubrics);
+  QStringList texts;
+  for (int i = 0; i < 5000; ++i) texts << QString::number(i);
+  many.Rubrics()->Assign(texts);
+  Layout(many, 0, 5000);
+  EXPECT_EQ(many.Ticks().Count(), 501);
+  EXPECT_EQ(many.Labels().size(), 500);
+  EXPECT_EQ(many.Labels()[3].Text, "30");
+
   // A range shorter than half a step: one tick, no label.
   TKvAxis one;
   MakeTestAxis(one, m);
@@ -167,6 +179,21 @@ TEST(AxisTicksDateTime, TwoWeeksWithSundaysMajor) {
   EXPECT_EQ(axis.MajoGridrTick()[14], true);
   EXPECT_EQ(axis.MajoGridrTick()[7], false);
   EXPECT_NEAR(axis.MajorIncrement(), 7 * 0.99, 1e-12);
+}
+
+TEST(AxisTicksDateTime, SixHoursLabelledEveryThreeHoursInHoursAndMinutes) {
+  TFixedMeasurer m;
+  TKvAxis axis;
+  MakeTestAxis(axis, m);
+  axis.SetScaling(TKvAxisScaling::DateTime);
+  Layout(axis, EncodeDateTime(2024, 3, 15, 9), EncodeDateTime(2024, 3, 15, 15));
+  EXPECT_EQ(axis.DtParameters().MinorRgn, TKvDtRegion::Minute);
+  EXPECT_EQ(axis.DtParameters().Increment, 15);
+  EXPECT_EQ(LabelTexts(axis), QStringList({"09:00", "12:00", "15:00"}));  // "mm" after "hh" is minutes
+  EXPECT_EQ(axis.Ticks().Count(), 25);
+  int majors = 0;
+  for (int i = 0; i < axis.Ticks().Count(); ++i) majors += axis.MajorTicks()[i];
+  EXPECT_EQ(majors, 7);  // every hour
 }
 
 TEST_P(AxisTicks, SecondsLabelsFieldsAndMajors) {
