@@ -8,6 +8,7 @@
 #include "graph/control/KvAxisParent.h"
 #include "graph/control/KvLabelMeasurer.h"
 #include "graph/control/KvStringList.h"
+#include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvMath.h"
 #include "graph/foundations/KvSetProperty.h"
@@ -37,6 +38,7 @@ TKvAxis::TKvAxis(TComponent* owner)
   captionFont_ = QFont(QStringLiteral("Times New Roman"));
   captionFont_.setPointSizeF(14);
   captionFont_.setBold(true);
+  arrowPoint_ = std::make_unique<TKvAxisArrowPoint>([this] { Modified(); });
   ownRubrics_ = new TKvStringList(this);
   rubrics_ = ownRubrics_;
   ChainList(ownRubrics_);
@@ -72,6 +74,7 @@ void TKvAxis::SetUndoStack(TKvUndoStack* stack) {
   if (undo_) RemoveFreeNotification(undo_);
   undo_ = stack;
   if (undo_) FreeNotification(undo_);
+  arrowPoint_->SetUndoStack(stack);
 }
 
 void TKvAxis::SetParentControl(IKvAxisParent* parent) {
@@ -120,7 +123,10 @@ void TKvAxis::SetValuesRange(double start, double stop) {
 void TKvAxis::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
-  if (component == undo_) undo_ = nullptr;
+  if (component == undo_) {
+    undo_ = nullptr;
+    arrowPoint_->SetUndoStack(nullptr);
+  }
   if (component == dataSource_) {
     dataSource_ = nullptr;
     dataBound_ = false;

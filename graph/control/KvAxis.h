@@ -8,12 +8,14 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "graph/control/KvAxisMapping.h"
 #include "graph/control/KvAxisTypes.h"
+#include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvColor.h"
 #include "graph/foundations/KvSmallVectors.h"
 #include "graph/foundations/KvStringFunctions.h"
@@ -28,6 +30,7 @@ class TKvUndoStack;
 
 class TKvAxis : public TComponent {
   Q_OBJECT
+  Q_PROPERTY(tyrne::TKvAxisArrowPoint* ArrowPoint READ ArrowPoint)
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
   Q_PROPERTY(tyrne::KvAxisEnums::TAlignment CaptionAlignment READ CaptionAlignment WRITE SetCaptionAlignment)
   Q_PROPERTY(uint CaptionColor READ CaptionColor WRITE SetCaptionColor)
@@ -122,6 +125,7 @@ class TKvAxis : public TComponent {
   ~TKvAxis() override;
 
   // Published properties.
+  TKvAxisArrowPoint* ArrowPoint() const { return arrowPoint_.get(); }  // its changes recalculate the axis
   QString Caption() const { return caption_; }
   void SetCaption(const QString& value);
   TAlignment CaptionAlignment() const { return captionAlignment_; }
@@ -394,6 +398,7 @@ class TKvAxis : public TComponent {
   bool EndsNotRounded() const;
 
   TKvUndoStack* undo_ = nullptr;
+  std::unique_ptr<TKvAxisArrowPoint> arrowPoint_;
   IKvAxisParent* parent_ = nullptr;
   IKvLabelMeasurer* measurer_ = nullptr;
   QFont labelFont_;

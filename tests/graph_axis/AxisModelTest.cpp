@@ -5,6 +5,7 @@
 #include <random>
 
 #include "graph/control/KvStringList.h"
+#include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvUndoStack.h"
 #include "tests/graph_axis/AxisFixture.h"
@@ -221,6 +222,25 @@ TEST(AxisSetters, LayoutChangesAskForRecalculationColoursOnlyRepaint) {
   EXPECT_TRUE(axis.HasLogScaling());
   axis.SetVisible(false);
   EXPECT_EQ(parent.graphModified, 2);
+}
+
+TEST(AxisSetters, ArrowPointChangesRecalculateAndRecordOnTheAxisStack) {
+  TKvUndoStack undo;
+  TRecordingParent parent;
+  TKvAxis axis;
+  axis.SetParentControl(&parent);
+  axis.SetUndoStack(&undo);
+  axis.CalculateTicks();
+  ASSERT_NE(axis.ArrowPoint(), nullptr);
+  EXPECT_FALSE(axis.ArrowPoint()->Visible());
+  EXPECT_FLOAT_EQ(axis.ArrowPoint()->PointLength(), 7);
+  const int before = parent.invalidates;
+  axis.ArrowPoint()->SetVisible(true);
+  EXPECT_TRUE(axis.NeedsRecalculate());
+  EXPECT_GT(parent.invalidates, before);
+  EXPECT_EQ(undo.UndoList().first(), "Axis arrow visible");
+  undo.Undo(0);
+  EXPECT_FALSE(axis.ArrowPoint()->Visible());
 }
 
 TEST(AxisRubrics, ChangesAreRecordedAndTheGivenListIsUsed) {
