@@ -1,5 +1,7 @@
 #include "graph/foundations/KvDateTime.h"
 
+#include <QDate>
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/FormatPattern.h"
@@ -51,7 +53,8 @@ int ToInt(const QString& s) {
 }  // namespace
 
 QString SecondsToText(TKvSecondsFormatRange range, double s) {
-  if (!std::isfinite(s)) return FloatToStr(s);
+  // Beyond a whole number of milliseconds the fields have no meaning left (and would overflow).
+  if (!std::isfinite(s) || (range != TKvSecondsFormatRange::Second && std::fabs(s) >= 1e15)) return FloatToStr(s);
   if (range != TKvSecondsFormatRange::Second) s = std::nearbyint(s * 1000) / 1000;
   QString text;
   if (range == TKvSecondsFormatRange::Day) {
@@ -84,6 +87,24 @@ TDateTime IncSecondSigned(double n, TDateTime t) { return IncSigned(n * 1000 / k
 TDateTime IncMinuteSigned(double n, TDateTime t) { return IncSigned(n * 60000 / kMsPerDay, t); }
 TDateTime IncHourSigned(double n, TDateTime t) { return IncSigned(n * 3600000 / kMsPerDay, t); }
 
+TDateTime IncMonth(TDateTime t, int months) {
+  int y, m, d, h, mi, s, ms;
+  if (!DecodeDateTime(t, y, m, d, h, mi, s, ms)) return t;
+  const std::int64_t index = std::int64_t(y) * 12 + (m - 1) + months;
+  const std::int64_t year = index >= 0 ? index / 12 : -1;
+  if (year < 1 || year > 9999) return t;
+  const int month = int(index % 12) + 1;
+  return EncodeDateTime(int(year), month, std::min(d, DaysInMonth(int(year), month)), h, mi, s, ms);
+}
+
+int DaysInMonth(int year, int month) { return QDate(year, month, 1).daysInMonth(); }
+
+int DayOfWeek(TDateTime t) {
+  int y, m, d, h, mi, s, ms;
+  if (!DecodeDateTime(t, y, m, d, h, mi, s, ms)) return 0;
+  return QDate(y, m, d).dayOfWeek() % 7 + 1;
+}
+
 QString DateTimeToStringMs(const QString& format, TDateTime t) {
   const qsizetype f = format.indexOf(QLatin1String("fff"));
   if (f < 0 || !std::isfinite(t)) return FormatDateTime(format, t);
@@ -94,14 +115,6 @@ QString DateTimeToStringMs(const QString& format, TDateTime t) {
   const qsizetype at = text.indexOf(QLatin1String("fff"));
   if (at >= 0) text.replace(at, 3, QStringLiteral("%1").arg(ms % 1000, 3, 10, QChar('0')));
   return text;
-}
-
-double SignedDateTimeDiff(TDateTime a, TDateTime b) {
-  auto part = [](TDateTime t) {
-    const double p = TimePart(t);
-    return p > 0.99999999999999 ? 0.0 : p;
-  };
-  return (std::trunc(b) - std::trunc(a)) + (part(b) - part(a));
 }
 
 QString TimeSpanToText(double days) {

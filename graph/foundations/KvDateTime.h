@@ -2,6 +2,7 @@
 // Date and time helpers of the graph library. Date-times are signed: the integer part is the day (negative
 // before 1899-12-30) and the time of day is the absolute value of the fraction, so -1.25 is 1899-12-29 06:00.
 #include <QString>
+#include <cmath>
 
 #include "core/base/DateTime.h"
 
@@ -23,11 +24,25 @@ TDateTime IncSecondSigned(double n, TDateTime t);
 TDateTime IncMinuteSigned(double n, TDateTime t);
 TDateTime IncHourSigned(double n, TDateTime t);
 
+// Calendar steps: t moved by whole months (the day clamped to the new month's length, the time kept; t
+// unchanged when the result would leave the years 1 to 9999), the days of a month, the weekday (1 = Sunday,
+// 0 for an invalid date-time).
+TDateTime IncMonth(TDateTime t, int months);
+int DaysInMonth(int year, int month);
+int DayOfWeek(TDateTime t);
+
 // The locale date-time text of t; a "fff" in the format becomes the milliseconds of t.
 QString DateTimeToStringMs(const QString& format, TDateTime t);
 
-// b - a in days (the second argument minus the first), under the signed convention.
-double SignedDateTimeDiff(TDateTime a, TDateTime b);
+// b - a in days (the second argument minus the first), under the signed convention. Inline: axes map
+// every date-time point through it.
+inline double SignedDateTimeDiff(TDateTime a, TDateTime b) {
+  auto part = [](TDateTime t) {
+    const double p = std::fabs(t - std::trunc(t));
+    return p > 0.99999999999999 ? 0.0 : p;
+  };
+  return (std::trunc(b) - std::trunc(a)) + (part(b) - part(a));
+}
 
 // "1.12:00:00.000" for 1.5 days; "2." for 2; "" for 0. EConvertError for a negative span.
 QString TimeSpanToText(double days);

@@ -31,6 +31,9 @@ TEST_P(DatesUnderBothSeparators, SecondsTextUpToTheLargestUnit) {
     EXPECT_EQ(SecondsToText(c.range, c.seconds), expected) << c.text;
   }
   EXPECT_EQ(SecondsToText(R::Day, NAN), "NAN");
+  // Beyond whole milliseconds the fields would overflow: the number itself.
+  EXPECT_EQ(SecondsToText(R::Day, 1e300), Sep("1E300"));
+  EXPECT_EQ(SecondsToText(R::Hour, -2.5e16), Sep("-2.5E16"));
 }
 
 TEST_P(DatesUnderBothSeparators, TimeSpanTextAndBack) {

@@ -1,0 +1,32 @@
+#pragma once
+// Measurement of axis captions. The axis asks an IKvLabelMeasurer for the unrotated size of a caption;
+// tests inject a measurer of their own, so ticks and layout are computed without fonts.
+#include <QFont>
+#include <QHash>
+#include <QSizeF>
+#include <QString>
+
+namespace tyrne {
+
+class IKvLabelMeasurer {
+ public:
+  virtual ~IKvLabelMeasurer() = default;
+  // Width and height of the caption markup in the font, before it is turned by angle (degrees).
+  virtual QSizeF Measure(const QString& markup, const QFont& font, double angle) = 0;
+};
+
+// Font metrics of the caption text; the markup "\+" and "\-" (superscript, subscript) and "\n" (plain
+// again) are measured at two thirds of the size. Results are cached by markup, font and angle.
+class TKvFontLabelMeasurer : public IKvLabelMeasurer {
+ public:
+  QSizeF Measure(const QString& markup, const QFont& font, double angle) override;
+  int CacheSize() const { return int(cache_.size()); }
+
+ private:
+  QHash<QString, QSizeF> cache_;
+};
+
+// The measurer every axis uses unless it is given another one.
+IKvLabelMeasurer& DefaultLabelMeasurer();
+
+}  // namespace tyrne

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graph/control/KvStringList.h"
+#include "tests/graph_axis/AxisFixture.h"
+#include "tests/graph_helpers/SeparatorFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+struct TTick {
+  double value;
+  bool major, grid;
+};
+
+void ExpectTicks(const TKvAxis& axis, const std::vector<TTick>& expected) {
+  ASSERT_EQ(axis.Ticks().Count(), int(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const double v = axis.TickValues()[i];
+    EXPECT_NEAR(v, expected[i].value, 1e-9 * std::max(1.0, std::fabs(v))) << i;
+    EXPECT_EQ(axis.Ticks()[int(i)], axis.NumberToWorld(v)) << i;
+    EXPECT_EQ(axis.MajorTicks()[int(i)], expected[i].major) << i;
+    EXPECT_EQ(axis.MajoGridrTick()[int(i)], expected[i].grid) << i;
+  }
+}
+
+// An axis with fixed parts and unrounded ends.
+void FixedParts(TKvAxis& axis, TFixedMeasurer& m, double tick, double major, double label) {
+  MakeTestAxis(axis, m);
+  axis.SetAutoTickParts(false);
+  axis.SetTickPart(tick);
+  axis.SetMajorTickPart(major);
+  axis.SetLabelPart(label);
+  axis.SetEndRounding(TKvAxisEndRounding::RndNothing);
+}
+
+class AxisTicks : public UnderBothSeparators {};
+
+TEST_P(AxisTicks, NormalGeneratorOnAndBetweenTheGrid) {
+  TFixedMeasurer m;
+  TKvAxis axis;
+  FixedParts(axis, m, 1, 5, 5);
+  Layout(axis, 0, 9);
+  std::vector<TTick> ticks;
+  for (int i = 0; i <= 9; ++i) ticks.push_back({double(i), i % 5 == 0, i % 5 == 0});
+  ExpectTicks(axis, ticks);
+  EXPECT_EQ(LabelTexts(axis), QStringList({"0", "5"}));
+  EXPECT_FLOAT_EQ(axis.Labels()[1].X, 5 * 400.f / 9);
+
+  Layout(axis, 0.3, 9.7);
+  ticks.clear();
+  for (int i = 1; i <= 9; ++i) ticks.push_back({double(i), i == 5, i == 5});
+  ExpectTicks(axis, ticks);
+  EXPECT_FLOAT_EQ(axis.Ticks()[0], float((1 - 0.3) / 9.4 * 400));
+
+  // With the grid at the major ticks and labels every 2.5.
+  axis.SetMajorGridMode(TKvMajorGridMode::AtMajorTick);
+  axis.SetLabelPart(2.5);
+  axis.SetTickPart(0.5);
+  Layout(axis, 0, 5);
+  EXPECT_EQ(LabelTexts(axis), QStringList({Sep("0.0"), Sep("2.5"), Sep("5.0")}));
+  for (int i = 0; i < axis.Ticks().Count(); ++i) EXPECT_EQ(axis.MajoGridrTick()[i], axis.MajorTicks()[i]);
+}
+
+TEST_P(AxisTicks, ExtraExponentBesideTheLastLabels) {
+  TFixedMeasurer m;
+  TKvAxis axis;
+  MakeTestAxis(axis, m);
+  axis.SetEndRounding(TKvAxisEndRounding::RndNothing);
+  Layout(axis, 0, 1e5);
+  EXPECT_EQ(LabelTexts(axis), QStringList({Sep("0.0"), Sep("0.2"), Sep("0.4"), Sep("0.6"), Sep("0.8"), Sep("1.0")}));
+  ASSERT_TRUE(axis.HasExtraExponentLabel());
+  const TKvAxisCaptionRec& e = axis.ExtraExponentLabel();
+  EXPECT_EQ(e.Text, QStringLiteral("\u00B710\\+5"));
+  EXPECT_EQ(e.Anchor, 1);
+  EXPECT_FLOAT_EQ(e.X, 360);                          // between the labels at 320 and 400
+  EXPECT_FLOAT_EQ(e.Y, axis.LabelLine() + 10);
+  EXPECT_FLOAT_EQ(axis.LabelLine(), 10);               // below the major ticks
+  EXPECT_EQ(axis.Ticks().Count(), 51);
+}
+
+TEST(AxisTicksLog, DecadesWithMantissaTicks) {
+  TFixedMeasurer m;
+  TKvAxis ee;
+  MakeTestAxis(ee, m);
+  ee.SetScaling(TKvAxisScaling::LogEE);
+  Layout(ee, 1, 1000);
+  std::vector<TTick> ticks;
+  for (double decade : {1.0, 10.0, 100.0}) {
+    for (int k = 1; k <= 9; ++k) ticks.push_back({k * decade, k == 1, k == 1});
+  }
+  ticks.push_back({1000, true, true});
+  ExpectTicks(ee, ticks);
+  EXPECT_EQ(LabelTexts(ee), QStringList({"10\\+0", "10\\+1", "10\\+2", "10\\+3"}));
+
+  struct Case {
+    double start, stop, first;
+  };
+  for (Case c : {Case{20, 1000, 20}, Case{0.02, 1, 0.02}}) {
+    TKvAxis log;
+    MakeTestAxis(log, m);
+    log.SetScaling(TKvAxisScaling::Log);
+    log.SetEndRounding(TKvAxisEndRounding::RndNothing);
+    Layout(log, c.start, c.stop);
+    ASSERT_EQ(log.Ticks().Count(), 18) << c.start;
+    EXPECT_NEAR(log.TickValues().front(), c.first, c.first * 1e-9);
+    EXPECT_NEAR(log.TickValues().back(), c.stop, c.stop * 1e-9);
+    for (size_t i = 1; i < log.TickValues().size(); ++i) EXPECT_GT(log.Ticks()[int(i)] - log.Ticks()[int(i) - 1], 1);
+  }
+}
+
+TEST_P(AxisTicks, LogLabelsUseTheLocaleSeparator) {
+  TFixedMeasurer m;
+  TKvAxis log;
+  MakeTestAxis(log, m);
+  log.SetScaling(TKvAxisScaling::Log);
+  Layout(log, 0.01, 10);
+  EXPECT_EQ(LabelTexts(log), QStringList({Sep("0.01"), Sep("0.1"), "1", "10"}));
+}
+
+TEST(AxisTicksRubrics, EachTextBetweenItsTickAndTheNext) {
+  TFixedMeasurer m;
+  TKvAxis axis;
+  MakeTestAxis(axis, m);
+  axis.SetScaling(TKvAxisScaling::Rubrics);
+  axis.Rubrics()->Assign({"A", "B", "C"});
+  Layout(axis, 0, 3);
+  ExpectTicks(axis, {{0, true, true}, {1, true, true}, {2, true, true}, {3, true, true}});
+  ASSERT_EQ(LabelTexts(axis), QStringList({"A", "B", "C"}));
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(axis.Labels()[i].X, axis.Ticks()[i] + 67);  // round(400 / 3 / 2)
+
+  // Vertical: the text stands above its tick.
+  TKvAxis left;
+  MakeTestAxis(left, m, TKvAxisPosition::Left);
+  left.SetScaling(TKvAxisScaling::Rubrics);
+  left.Rubrics()->Assign({"A", "B", "C"});
+  Layout(left, 0, 3);
+  EXPECT_FLOAT_EQ(left.Labels()[0].Y, left.Ticks()[0] - 67);
+
+  // More rubrics than pixels: every tenth one, each beside its tick.
+  TKvAxis many;
+  MakeTestAxis(many, m);
+  many.SetScaling(TKvAxisScaling::Rubrics);
+  QStringList texts;
+  for (int i = 0; i < 5000; ++i) texts << QString::number(i);
+  many.Rubrics()->Assign(texts);
+  Layout(many, 0, 5000);
+  EXPECT_EQ(many.Ticks().Count(), 501);
+  EXPECT_EQ(many.Labels().size(), 500);
+  EXPECT_EQ(many.Labels()[3].Text, "30");
+
+  // A range shorter than half a step: one tick, no label.
+  TKvAxis one;
+  MakeTestAxis(one, m);
+  one.SetScaling(TKvAxisScaling::Rubrics);
+  one.SetEndRounding(TKvAxisEndRounding::RndNothing);
+  one.Rubrics()->Assign({"only"});
+  Layout(one, 0, 0.4);
+  EXPECT_EQ(one.Ticks().Count(), 1);
+  EXPECT_TRUE(one.Labels().isEmpty());
+}
+
+TEST(AxisTicksDateTime, TwoWeeksWithSundaysMajor) {
+  TFixedMeasurer m;
+  TKvAxis axis;
+  MakeTestAxis(axis, m);
+  axis.SetScaling(TKvAxisScaling::DateTime);
+  Layout(axis, EncodeDateTime(2024, 3, 4), EncodeDateTime(2024, 3, 18));  // Monday to Monday
+  // Rounded out to the Sundays 2024-03-03 and 2024-03-24: daily ticks, every second Sunday labelled.
+  EXPECT_DOUBLE_EQ(axis.Start(), EncodeDateTime(2024, 3, 3));
+  EXPECT_DOUBLE_EQ(axis.Stop(), EncodeDateTime(2024, 3, 24));
+  ASSERT_EQ(axis.Ticks().Count(), 22);
+  for (int i = 0; i < 22; ++i) {
+    EXPECT_EQ(axis.MajorTicks()[i], DayOfWeek(axis.TickValues()[size_t(i)]) == 1) << i;
+    EXPECT_EQ(axis.MajorTicks()[i], i % 7 == 0) << i;
+  }
+  EXPECT_EQ(LabelTexts(axis), QStringList({"24-03-3", "24-03-17"}));
+  EXPECT_EQ(axis.MajoGridrTick()[14], true);
+  EXPECT_EQ(axis.MajoGridrTick()[7], false);
+  EXPECT_NEAR(axis.MajorIncrement(), 7 * 0.99, 1e-12);
+}
+
+TEST(AxisTicksDateTime, SixHoursLabelledEveryThreeHoursInHoursAndMinutes) {
+  TFixedMeasurer m;
+  TKvAxis axis;
+  MakeTestAxis(axis, m);
+  axis.SetScaling(TKvAxisScaling::DateTime);
+  Layout(axis, EncodeDateTime(2024, 3, 15, 9), EncodeDateTime(2024, 3, 15, 15));
+  EXPECT_EQ(axis.DtParameters().MinorRgn, TKvDtRegion::Minute);
+  EXPECT_EQ(axis.DtParameters().Increment, 15);
+  EXPECT_EQ(LabelTexts(axis), QStringList({"09:00", "12:00", "15:00"}));  // "mm" after "hh" is minutes
+  EXPECT_EQ(axis.Ticks().Count(), 25);
+  int majors = 0;
+  for (int i = 0; i < axis.Ticks().Count(); ++i) majors += axis.MajorTicks()[i];
+  EXPECT_EQ(majors, 7);  // every hour
+}
+
+TEST_P(AxisTicks, SecondsLabelsFieldsAndMajors) {
+  TFixedMeasurer m;
+  TKvAxis axis;
+  MakeTestAxis(axis, m);
+  axis.SetScaling(TKvAxisScaling::Seconds);
+  Layout(axis, 0, 100);
+  EXPECT_EQ(LabelTexts(axis), QStringList({"00:00", "00:30", "01:00", "01:30"}));
+  ASSERT_EQ(axis.Ticks().Count(), 22);  // every 5 s up to 105 s
+  for (int i = 0; i < 22; ++i) EXPECT_EQ(axis.MajorTicks()[i], i % 3 == 0) << i;
+  Layout(axis, 0, 2.5);
+  EXPECT_TRUE(LabelTexts(axis).contains(Sep("0.5"))) << LabelTexts(axis).join(' ').toStdString();
+}
+
+TEST(AxisTicksEvents, OnGetTicksAndScaleLabelReplacement) {
+  TFixedMeasurer m;
+  TKvAxis axis;
+  MakeTestAxis(axis, m);
+  int calls = 0;
+  QObject::connect(&axis, &TKvAxis::OnGetTicks, [&](TKvAxis*) { ++calls; });
+  axis.OnGetScaleLabel = [](TKvScaleLabelEventArgs& e) { e.Caption.clear(); };
+  Layout(axis, 0, 1);
+  EXPECT_EQ(calls, 1);
+  ASSERT_FALSE(axis.Labels().isEmpty());
+  for (const TKvAxisCaptionRec& r : axis.Labels()) EXPECT_EQ(r.Width, 0);
+  EXPECT_EQ(axis.LabelHeight(), 0);  // no room reserved
+}
+
+// Unrotated labels sit half their box off the label line; rotated ones move by the quadrant.
+TEST(AxisTicksAnchors, PerPositionAndQuadrant) {
+  struct Case {
+    TKvAxisPosition pos;
+    float angle;
+    float dx, dy;  // from (tick, label line) or (label line, tick)
+  };
+  // Label "0": 10 x 20 at font size 12 (ox = 12 * sin * 0.8, oy = 12 * cos * 0.8).
+  const double s30 = 0.5, c30 = std::sqrt(3.0) / 2;
+  const float w30 = float(10 * c30 + 20 * s30), h30 = float(10 * s30 + 20 * c30);
+  const float ox30 = float(12 * s30 * 0.8), oy30 = float(12 * c30 * 0.8);
+  const Case cases[] = {
+      {TKvAxisPosition::Bottom, 0, 0, 10},
+      {TKvAxisPosition::Top, 0, 0, -10},
+      {TKvAxisPosition::Left, 0, -5, 0},
+      {TKvAxisPosition::Right, 0, 5, 0},
+      {TKvAxisPosition::Bottom, 30, ox30 - w30 / 2, h30 / 2},
+      {TKvAxisPosition::Bottom, 150, w30 / 2 - ox30, h30 / 2},
+      {TKvAxisPosition::Left, 30, -w30 / 2, h30 / 2 - oy30},
+      {TKvAxisPosition::Right, 330, w30 / 2, h30 / 2 - oy30},
+      {TKvAxisPosition::Top, 210, w30 / 2 - ox30, -h30 / 2},
+      {TKvAxisPosition::Bottom, 90, 0, 5},  // a quarter turn is no rotation
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.pos) * 1000 + c.angle);
+    TFixedMeasurer m;
+    TKvAxis axis;
+    FixedParts(axis, m, 1, 5, 5);
+    axis.SetPosition(c.pos);
+    axis.SetRubricsAngle(c.angle);
+    Layout(axis, 0, 9);
+    ASSERT_FALSE(axis.Labels().isEmpty());
+    const TKvAxisCaptionRec& r = axis.Labels()[0];
+    const bool h = c.pos == TKvAxisPosition::Bottom || c.pos == TKvAxisPosition::Top;
+    const float tick = axis.Ticks()[0];
+    EXPECT_NEAR(r.X, (h ? tick : axis.LabelLine()) + c.dx, 1e-4);
+    EXPECT_NEAR(r.Y, (h ? axis.LabelLine() : tick) + c.dy, 1e-4);
+    EXPECT_EQ(r.Anchor, 4);
+  }
+}
+
+TEST(AxisTicksCaption, PlacementTable) {
+  struct Case {
+    TKvAxisPosition pos;
+    TAlignment align;
+    bool horizontalCaption;
+    float along;  // X for horizontal axes, Y for vertical ones
+    int anchor;
+    float angle;
+  };
+  using P = TKvAxisPosition;
+  using A = TAlignment;
+  const Case cases[] = {
+      {P::Bottom, A::taLeftJustify, false, 30, 0, 0},   {P::Bottom, A::taRightJustify, false, 330, 2, 0},
+      {P::Bottom, A::taCenter, false, 180, 1, 0},       {P::Top, A::taLeftJustify, false, 30, 6, 0},
+      {P::Top, A::taRightJustify, false, 330, 8, 0},    {P::Top, A::taCenter, false, 180, 7, 0},
+      {P::Left, A::taLeftJustify, false, 340, 6, 90},   {P::Left, A::taRightJustify, false, 40, 8, 90},
+      {P::Left, A::taCenter, false, 190, 7, 90},        {P::Left, A::taLeftJustify, true, 340, 8, 0},
+      {P::Left, A::taRightJustify, true, 40, 2, 0},     {P::Left, A::taCenter, true, 190, 5, 0},
+      {P::Right, A::taLeftJustify, false, 340, 0, 90},  {P::Right, A::taRightJustify, false, 40, 2, 90},
+      {P::Right, A::taCenter, false, 190, 1, 90},       {P::Right, A::taLeftJustify, true, 340, 6, 0},
+      {P::Right, A::taRightJustify, true, 40, 0, 0},    {P::Right, A::taCenter, true, 190, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.pos) * 100 + int(c.align) * 10 + c.horizontalCaption);
+    TFixedMeasurer m;
+    TKvAxis axis;
+    MakeTestAxis(axis, m, c.pos);
+    axis.SetAxGeometry(30, 40, 300);
+    axis.SetCaption("Temperature");
+    axis.SetCaptionAlignment(c.align);
+    axis.SetCaptionHorizontalOnVerticalAxis(c.horizontalCaption);
+    axis.SetDistanceNumbersCaption(4);
+    Layout(axis, 0, 1);
+    const TKvAxisCaptionRec& r = axis.CaptionRec();
+    const bool h = c.pos == P::Bottom || c.pos == P::Top;
+    EXPECT_FLOAT_EQ(h ? r.X : r.Y, c.along);
+    EXPECT_EQ(r.Anchor, c.anchor);
+    EXPECT_EQ(r.Angle, c.angle);
+    const float sign = c.pos == P::Bottom || c.pos == P::Right ? 1 : -1;
+    const float room = h ? axis.LabelHeight() : axis.LabelWidth();
+    EXPECT_GT(room, 0);
+    EXPECT_FLOAT_EQ(h ? r.Y : r.X, axis.LabelLine() + sign * (4 + room));
+  }
+  // Without numbers the caption stands at the label line.
+  TFixedMeasurer m;
+  TKvAxis axis;
+  MakeTestAxis(axis, m);
+  axis.SetNumbersVisible(false);
+  Layout(axis, 0, 1);
+  EXPECT_TRUE(axis.Labels().isEmpty());
+  EXPECT_FLOAT_EQ(axis.CaptionRec().Y, axis.LabelLine());
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, AxisTicks, ::testing::Values('.', ','));
+
+}  // namespace
+}  // namespace tyrne::test
