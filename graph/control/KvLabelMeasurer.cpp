@@ -1,40 +1,26 @@
 #include "graph/control/KvLabelMeasurer.h"
 
-#include <QFontMetricsF>
+#include "graph/foundations/KvFont.h"
+#include "graph/foundations/KvRichCaption.h"
 
 namespace tyrne {
 namespace {
 
 constexpr int kMaxCache = 4096;  // distinct labels of a few hundred axes
 
-// Text runs of the markup: plain text, or after "\+" / "\-" a run at reduced size.
+// The caption laid out by the rich-caption module in a caption font like the axis font, so that what the
+// ladders measure is what the axis draws.
 QSizeF MeasureMarkup(const QString& markup, const QFont& font) {
-  QFont small = font;
-  small.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 2 / 3 : 8);
-  const QFontMetricsF normal(font), reduced(small);
-  double width = 0;
-  QString run;
-  bool smallRun = false;
-  auto flush = [&] {
-    width += (smallRun ? reduced : normal).horizontalAdvance(run);
-    run.clear();
-  };
-  for (qsizetype i = 0; i < markup.size(); ++i) {
-    const QChar c = markup[i];
-    if (c == '\\' && i + 1 < markup.size()) {
-      const QChar k = markup[i + 1];
-      if (k == '+' || k == '-' || k == 'n') {
-        flush();
-        smallRun = k != 'n';
-        ++i;
-        continue;
-      }
-      if (k == '\\') ++i;
-    }
-    run += markup[i];
-  }
-  flush();
-  return QSizeF(width, markup.isEmpty() ? 0 : normal.height());
+  TKvFont kvFont;
+  kvFont.SetName(font.family());
+  kvFont.SetSize(float(font.pointSizeF() > 0 ? font.pointSizeF() : 8));
+  kvFont.SetStyle(TKvFontStyles((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+                                (font.strikeOut() ? 8 : 0)));
+  TKvRichCaptionRec rec;
+  rec.Caption = markup;
+  rec.Font = &kvFont;
+  MeasureRichCaption(rec, nullptr, nullptr);
+  return markup.isEmpty() ? QSizeF(0, 0) : QSizeF(rec.Width, rec.Height);
 }
 
 }  // namespace

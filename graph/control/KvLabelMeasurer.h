@@ -15,8 +15,8 @@ class IKvLabelMeasurer {
   virtual QSizeF Measure(const QString& markup, const QFont& font, double angle) = 0;
 };
 
-// Font metrics of the caption text; the markup "\+" and "\-" (superscript, subscript) and "\n" (plain
-// again) are measured at two thirds of the size. Results are cached by markup, font and angle.
+// Measures through the rich-caption module (markup, placeholders, 96 dpi faces) in a caption font of the
+// same family, size and style. Results are cached by markup, font and angle.
 class TKvFontLabelMeasurer : public IKvLabelMeasurer {
  public:
   QSizeF Measure(const QString& markup, const QFont& font, double angle) override;

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+
+#include "graph/control/KvLabelMeasurer.h"
+#include "graph/foundations/KvFont.h"
+#include "graph/foundations/KvRichCaption.h"
+
+namespace tyrne::test {
+namespace {
+
+QSizeF RichSize(const QString& markup, const QString& family, float size) {
+  TKvFont font;
+  font.SetName(family);
+  font.SetSize(size);
+  TKvRichCaptionRec rec;
+  rec.Caption = markup;
+  rec.Font = &font;
+  MeasureRichCaption(rec, nullptr, nullptr);
+  return QSizeF(rec.Width, rec.Height);
+}
+
+// Axis labels are measured as the rich-caption module lays them out (markup, sub- and superscripts),
+// and a second look comes from the cache.
+TEST(LabelMeasurer, MeasuresAsTheCaptionsAreLaidOut) {
+  TKvFontLabelMeasurer measurer;
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(10);
+  for (const QString& markup : {QStringLiteral("12.5"), QStringLiteral("10\\+3"), QStringLiteral("x\\-i\\- + 1")}) {
+    const QSizeF got = measurer.Measure(markup, font, 0);
+    EXPECT_EQ(RichSize(markup, QStringLiteral("Arial"), 10), got) << markup.toStdString();
+    EXPECT_GT(got.width(), 0);
+  }
+  EXPECT_LT(measurer.Measure(QStringLiteral("10\\+3"), font, 0).width(), measurer.Measure(QStringLiteral("103"), font, 0).width());
+  EXPECT_EQ(QSizeF(0, 0), measurer.Measure(QString(), font, 0));
+  const int cached = measurer.CacheSize();
+  measurer.Measure(QStringLiteral("12.5"), font, 0);
+  EXPECT_EQ(cached, measurer.CacheSize());
+  font.setPointSizeF(20);
+  EXPECT_GT(measurer.Measure(QStringLiteral("12.5"), font, 0).width(), RichSize(QStringLiteral("12.5"), QStringLiteral("Arial"), 10).width());
+}
+
+}  // namespace
+}  // namespace tyrne::test
