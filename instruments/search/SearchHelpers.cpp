@@ -7,6 +7,7 @@
 #include "instruments/catalogue/InstrumentCatalogue.h"
 #include "instruments/search/LineSink.h"
 #include "instruments/search/Notifier.h"
+#include "instruments/setup/InstrumentSetup.h"
 #include "instruments/serial/SerialPort.h"
 #include "platform/serial/PosixSerialDevice.h"
 #include "platform/serial/SerialPortMap.h"
@@ -187,7 +188,10 @@ void TSearchHelpers::QueryGPIBIdentity(const QString& aPortName, std::int32_t aA
 
 void TSearchHelpers::InitializeGPIBInstrument(const QString& aPort, std::int32_t aAddress, std::int32_t aEOS,
                                               const QString& aID) {
-  if (env_.InitializeGPIBInstrument) env_.InitializeGPIBInstrument(aPort, aAddress, aEOS, aID);
+  if (env_.InitializeGPIBInstrument)
+    env_.InitializeGPIBInstrument(aPort, aAddress, aEOS, aID);
+  else
+    tyrne::InitializeGPIBInstrument(aPort, aAddress, aEOS, aID, env_.Serial);
 }
 
 void TSearchHelpers::InitializeLANInstrument(const TDevice& aDevice) {
