@@ -1,12 +1,15 @@
 #pragma once
 // Runs a device search or validation on a worker thread. Its log lines, tree changes and progress reach
-// the window by queued calls, in order; its boxes and the MFIA driver's are shown on the window's thread
+// the window by queued calls: what the worker sends while one call is pending joins it (log lines in
+// order, the latest tree and progress), so a fast scan never floods the window's event queue; its boxes and the MFIA driver's are shown on the window's thread
 // while the worker waits. Cancel stops it at its next step; the destructor cancels and waits.
 #include <QPointer>
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <QStringList>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/devices/DeviceScan.h"
@@ -56,6 +59,24 @@ class TDeviceScanRun {
   class TQueuedView;
   void Start(std::function<TScanResult(TDeviceScan&)> body, const QString& setupText, const QString& lastLogLine);
   void Post(std::function<void()> f) const;
+  // Worker side: queue for the next flush.
+  void QueueLine(bool replace, const QString& line);
+  void QueueTree(const QString& setupText);
+  void QueueProgress(int done, int total);
+  void PostFlushLocked();
+  // Window side: hands over everything queued.
+  void Flush();
+
+  struct TPending {
+    QList<QPair<bool, QString>> Lines;  // replace, line
+    QString Tree;
+    bool TreeChanged = false;
+    int Done = 0, Total = 0;
+    bool ProgressChanged = false;
+    bool Posted = false;
+  };
+  std::mutex pendingMutex_;
+  TPending pending_;
 
   IHost& host_;
   IClock& clock_;

@@ -21,12 +21,14 @@
 #include "app/BusGuard.h"
 #include "app/BusyGuard.h"
 #include "app/DeviceScanRun.h"
+#include "app/SerialPortsDialog.h"
 #include "app/DeviceTreeItemModel.h"
 #include "core/base/Clock.h"
 #include "core/base/TextUtil.h"
 #include "core/devices/DeviceScan.h"
 #include "core/devices/DeviceSetupFile.h"
 #include "instruments/search/SearchHelpers.h"
+#include "platform/serial/SerialPortMap.h"
 #include "core/startup/Globals.h"
 
 namespace tyrne {
@@ -64,6 +66,7 @@ TDevicesTab::TDevicesTab(IHost& host, QWidget* parent) : QWidget(parent), host_(
   connect(ButtonDevicesValidate, &QPushButton::clicked, this, &TDevicesTab::ButtonDevicesValidateClick);
   connect(ButtonFakeValidate, &QPushButton::clicked, this, &TDevicesTab::ButtonFakeValidateClick);
   connect(ButtonDevicesCancel, &QPushButton::clicked, this, &TDevicesTab::CancelScan);
+  connect(ButtonSerialPorts, &QPushButton::clicked, this, &TDevicesTab::ButtonSerialPortsClick);
   connect(TreeViewDevices->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TDevicesTab::TreeViewDevicesChange);
   TreeViewDevices->installEventFilter(this);
@@ -107,6 +110,8 @@ void TDevicesTab::BuildControls() {
   buttons->addWidget(ButtonDevicesSearch, 1, 0);
   buttons->addWidget(ButtonDevicesValidate, 1, 1);
   buttons->addWidget(ButtonFakeValidate, 1, 2);
+  ButtonSerialPorts = NewButton("ButtonSerialPorts", "Serial ports...");
+  buttons->addWidget(ButtonSerialPorts, 0, 2);
   right->addLayout(buttons);
 
   auto* progressRow = new QHBoxLayout;
@@ -191,7 +196,8 @@ void TDevicesTab::LoadStartupSetup(const QString& fileName) {
 }
 
 QList<QWidget*> TDevicesTab::Buttons() const {
-  return {ButtonDevicesSave, ButtonDevicesLoad, ButtonDevicesSearch, ButtonDevicesValidate, ButtonFakeValidate};
+  return {ButtonDevicesSave,     ButtonDevicesLoad,  ButtonDevicesSearch,
+          ButtonDevicesValidate, ButtonFakeValidate, ButtonSerialPorts};
 }
 
 IHost::TFileDialogOptions TDevicesTab::DialogOptions(const QString& title) const {
@@ -315,6 +321,11 @@ void TDevicesTab::ButtonFakeValidateClick() {
   host_.ShowMessage(kFakeValidateWarning);
   CheckBoxDevicesValidated->setChecked(true);
   AddLogLine("Devices marked as validated by \"Fake validate\"; no instrument was checked");
+}
+
+void TDevicesTab::ButtonSerialPortsClick() {
+  TSerialPortsDialog dialog(SerialPortMap(), host_, this);
+  dialog.exec();
 }
 
 // Selecting an item shows nothing of it.

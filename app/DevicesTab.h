@@ -45,6 +45,7 @@ class TDevicesTab : public QWidget {
   QPushButton* ButtonDevicesValidate = nullptr;
   QPushButton* ButtonFakeValidate = nullptr;
   QPushButton* ButtonDevicesCancel = nullptr;
+  QPushButton* ButtonSerialPorts = nullptr;
   QProgressBar* ProgressBarDevices = nullptr;
   QCheckBox* CheckBoxDevicesValidated = nullptr;
   QLabel* LabelDeviceSetupID = nullptr;
@@ -87,6 +88,8 @@ class TDevicesTab : public QWidget {
   void ButtonDevicesSearchClick();
   void ButtonDevicesValidateClick();
   void ButtonFakeValidateClick();
+  // Shows the serial port map and saves what the user changed.
+  void ButtonSerialPortsClick();
   void TreeViewDevicesChange();
   void TreeViewDevicesExit();
 

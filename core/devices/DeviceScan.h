@@ -62,6 +62,8 @@ class TDeviceScan {
   TScanResult Validate();
   // Sends the set-up to every GPIB and LAN instrument of Tree.
   void InitializeGPIBDevices();
+  // One port or address done (the helpers' progress).
+  void StepDone() { Step(total_); }
 
   // The last Modbus address a port is scanned for Eurotherms.
   static constexpr int kLastModbusAddress = 247;

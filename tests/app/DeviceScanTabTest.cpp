@@ -2,6 +2,7 @@
 // mid-scan, the boxes the worker asks for, closing the window during a scan.
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -159,6 +160,22 @@ TEST_F(DeviceScanTab, SearchRunsGuardedOnAWorker) {
     EXPECT_EQ(Log().last().left(9), "Note that");
     EXPECT_EQ(tab_->ProgressBarDevices->value(), tab_->ProgressBarDevices->maximum());
   }
+}
+
+// A picture of the tab in the middle of a search, for the developers to look at.
+TEST_F(DeviceScanTab, PictureDuringASearch) {
+  MakeScanningWindow();
+  script_.hold = true;
+  Search(QString("20"));
+  WaitUntil(script_.holding);
+  QApplication::processEvents();
+  window_->resize(1200, 700);
+  window_->show();
+  QApplication::processEvents();
+  const QImage image = window_->grab().toImage();
+  EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() + "/devices-tab-search.png"));
+  script_.release = true;
+  tab_->WaitForScan();
 }
 
 TEST_F(DeviceScanTab, CancelledSearchKeepsTreeIdentifierAndFlag) {

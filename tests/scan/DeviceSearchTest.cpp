@@ -36,6 +36,8 @@ TEST_F(DeviceSearch, TwoPortsGoldenLogAndTree) {
   EXPECT_EQ(QStringList({"COM3 0 0 ", "COM4 0 0 ", "COM3 1 0 K2000", "COM3 2 0 Solartron1260"}), setups);
   EXPECT_EQ(Outline(), TreeOf(view.Trees.last()));  // the window saw the last tree
   EXPECT_EQ(view.Steps.last().first, view.Steps.last().second);
+  for (int i = 1; i < view.Steps.size(); ++i) EXPECT_LE(view.Steps[i - 1].first, view.Steps[i].first);
+  EXPECT_GT(view.Steps.size(), 8);  // ports, addresses and identifications each move it
 }
 
 TEST_F(DeviceSearch, AddressZeroOnlyPollsZero) {

@@ -20,6 +20,9 @@ ScanFixture::ScanFixture() {
           d.Port + "\r\n";
     return lanWorks;
   };
+  env.Progress = [this] {
+    if (scan) scan->StepDone();
+  };
   helpers = std::make_unique<TSearchHelpers>(env);
   sink.Abort = &abort;
   scan = std::make_unique<TDeviceScan>(*helpers, sink, view, &mfia, &abort);
