@@ -1,6 +1,7 @@
 #include "app/DevicesTab.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -10,15 +11,24 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "app/BusGuard.h"
+#include "app/BusyGuard.h"
+#include "app/DeviceScanRun.h"
+#include "app/SerialPortsDialog.h"
 #include "app/DeviceTreeItemModel.h"
 #include "core/base/Clock.h"
 #include "core/base/TextUtil.h"
+#include "core/devices/DeviceScan.h"
 #include "core/devices/DeviceSetupFile.h"
+#include "instruments/search/SearchHelpers.h"
+#include "platform/serial/SerialPortMap.h"
 #include "core/startup/Globals.h"
 
 namespace tyrne {
@@ -55,14 +65,19 @@ TDevicesTab::TDevicesTab(IHost& host, QWidget* parent) : QWidget(parent), host_(
   connect(ButtonDevicesSearch, &QPushButton::clicked, this, &TDevicesTab::ButtonDevicesSearchClick);
   connect(ButtonDevicesValidate, &QPushButton::clicked, this, &TDevicesTab::ButtonDevicesValidateClick);
   connect(ButtonFakeValidate, &QPushButton::clicked, this, &TDevicesTab::ButtonFakeValidateClick);
+  connect(ButtonDevicesCancel, &QPushButton::clicked, this, &TDevicesTab::CancelScan);
+  connect(ButtonSerialPorts, &QPushButton::clicked, this, &TDevicesTab::ButtonSerialPortsClick);
   connect(TreeViewDevices->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TDevicesTab::TreeViewDevicesChange);
   TreeViewDevices->installEventFilter(this);
   UpdateDeviceSetupID();
 }
 
-// The view goes before the tree it shows.
+// A scan ends first; the view goes before the tree it shows.
 TDevicesTab::~TDevicesTab() {
+  CancelScan();
+  WaitForScan();
+  run_.reset();
   delete TreeViewDevices;
   delete model_;
 }
@@ -95,7 +110,20 @@ void TDevicesTab::BuildControls() {
   buttons->addWidget(ButtonDevicesSearch, 1, 0);
   buttons->addWidget(ButtonDevicesValidate, 1, 1);
   buttons->addWidget(ButtonFakeValidate, 1, 2);
+  ButtonSerialPorts = NewButton("ButtonSerialPorts", "Serial ports...");
+  buttons->addWidget(ButtonSerialPorts, 0, 2);
   right->addLayout(buttons);
+
+  auto* progressRow = new QHBoxLayout;
+  ProgressBarDevices = new QProgressBar;
+  ProgressBarDevices->setObjectName("ProgressBarDevices");
+  ProgressBarDevices->setRange(0, 1);
+  ProgressBarDevices->setValue(0);
+  ButtonDevicesCancel = NewButton("ButtonDevicesCancel", "Cancel");
+  ButtonDevicesCancel->setEnabled(false);
+  progressRow->addWidget(ProgressBarDevices, 1);
+  progressRow->addWidget(ButtonDevicesCancel);
+  right->addLayout(progressRow);
 
   CheckBoxDevicesValidated = new QCheckBox("Devices are validated");
   CheckBoxDevicesValidated->setObjectName("CheckBoxDevicesValidated");
@@ -143,7 +171,15 @@ void TDevicesTab::UpdateDeviceSetupID() {
   if (LabelRequiredDeviceID) LabelRequiredDeviceID->setText(id);
 }
 
-void TDevicesTab::AddLogLine(const QString& line) { MemoDevices->appendPlainText(line); }
+void TDevicesTab::AddLogLine(const QString& line) { MemoDevices->appendPlainText(QString(line).replace("\r\n", "\n")); }
+
+void TDevicesTab::ReplaceLastLogLine(const QString& line) {
+  if (MemoDevices->document()->isEmpty()) return AddLogLine(line);
+  QTextCursor cursor(MemoDevices->document()->lastBlock());
+  cursor.select(QTextCursor::BlockUnderCursor);
+  cursor.removeSelectedText();
+  AddLogLine(line);
+}
 
 void TDevicesTab::LoadStartupSetup(const QString& fileName) {
   if (QFileInfo::exists(fileName)) {
@@ -160,7 +196,8 @@ void TDevicesTab::LoadStartupSetup(const QString& fileName) {
 }
 
 QList<QWidget*> TDevicesTab::Buttons() const {
-  return {ButtonDevicesSave, ButtonDevicesLoad, ButtonDevicesSearch, ButtonDevicesValidate, ButtonFakeValidate};
+  return {ButtonDevicesSave,     ButtonDevicesLoad,  ButtonDevicesSearch,
+          ButtonDevicesValidate, ButtonFakeValidate, ButtonSerialPorts};
 }
 
 IHost::TFileDialogOptions TDevicesTab::DialogOptions(const QString& title) const {
@@ -200,29 +237,95 @@ void TDevicesTab::ButtonDevicesLoadClick() {
   UpdateDeviceSetupID();
 }
 
-void TDevicesTab::RunGuarded(const std::function<void()>& scan) {
-  TBusGuard guard(host_, *clock_, Buttons());
-  guard.WaitForIdle();
-  scan();
-}
-
 // Any answer other than a whole number from 0 to 30 does nothing.
 void TDevicesTab::ButtonDevicesSearchClick() {
+  if (scanning_) return;
   QString answer;
   if (!host_.InputQuery("GPIB range", "Provide the last GPIB address to scan (1-30)", answer)) return;
   int last = -1;
   if (!TryStrToInt(answer, last) || last < 0 || last > kLastGpibAddress) return;
-  if (SearchDevices) RunGuarded([&] { SearchDevices(last); });
+  StartScan(true, last);
 }
 
 void TDevicesTab::ButtonDevicesValidateClick() {
-  if (ValidateDevices) RunGuarded(ValidateDevices);
+  if (!scanning_) StartScan(false, 0);
+}
+
+// The guard waits for a running pass first: only then may a scan use the ports or replace the MFIA driver.
+void TDevicesTab::StartScan(bool search, int lastAddress) {
+  scanning_ = true;
+  run_.reset();
+  bus_ = std::make_unique<TBusGuard>(host_, *clock_, Buttons());
+  bus_->WaitForIdle();
+  busy_ = std::make_unique<TBusyGuard>(host_, search ? "Searching for instruments" : "Validating instruments");
+  ProgressBarDevices->setRange(0, 1);
+  ProgressBarDevices->setValue(0);
+  ButtonDevicesCancel->setEnabled(true);
+  TDeviceScanRun::TOutput output;
+  output.AddLine = [this](const QString& line) { AddLogLine(line); };
+  output.ReplaceLastLine = [this](const QString& line) { ReplaceLastLogLine(line); };
+  output.TreeChanged = [this](const QString& text) { ScanTreeChanged(text); };
+  output.Progress = [this](int done, int total) {
+    ProgressBarDevices->setRange(0, std::max(total, 1));
+    ProgressBarDevices->setValue(done);
+  };
+  output.Finished = [this, search](TScanResult result, const QString& text) { ScanFinished(search, result, text); };
+  run_ = std::make_unique<TDeviceScanRun>(host_, *clock_, this, std::move(output), MakeSearchHelpers, MakeMfiaDriver);
+  if (search) {
+    previousTree_ = DeviceSetupText(Tree);
+    previousValidated_ = CheckBoxDevicesValidated->isChecked();
+    Tree.Clear();
+    MemoDevices->clear();
+    run_->StartSearch(lastAddress, QString());
+  } else {
+    CheckBoxDevicesValidated->setChecked(false);
+    const QString last = MemoDevices->document()->lastBlock().text();
+    run_->StartValidation(DeviceSetupText(Tree), last);
+  }
+}
+
+void TDevicesTab::ScanTreeChanged(const QString& setupText) {
+  ReadDeviceSetupText(setupText, Tree);
+  TreeViewDevices->expandAll();
+}
+
+// A search that does not complete gives back the tree, identifier and flag it found.
+void TDevicesTab::ScanFinished(bool search, TScanResult result, const QString& setupText) {
+  if (search) {
+    ReadDeviceSetupText(result == TScanResult::Completed ? setupText : previousTree_, Tree);
+    TreeViewDevices->expandAll();
+    CheckBoxDevicesValidated->setChecked(result == TScanResult::Completed || previousValidated_);
+    if (result == TScanResult::Cancelled) AddLogLine("Search cancelled; the previous device setup is kept");
+    UpdateDeviceSetupID();
+  } else {
+    CheckBoxDevicesValidated->setChecked(result == TScanResult::Completed);
+  }
+  ProgressBarDevices->setValue(ProgressBarDevices->maximum());
+  ButtonDevicesCancel->setEnabled(false);
+  busy_.reset();
+  bus_.reset();
+  scanning_ = false;
+}
+
+void TDevicesTab::CancelScan() {
+  if (run_) run_->Cancel();
+}
+
+void TDevicesTab::WaitForScan() {
+  if (run_) run_->Wait();
+  // The worker's last calls are queued still: the finish restores the guards.
+  while (scanning_ && run_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void TDevicesTab::ButtonFakeValidateClick() {
   host_.ShowMessage(kFakeValidateWarning);
   CheckBoxDevicesValidated->setChecked(true);
   AddLogLine("Devices marked as validated by \"Fake validate\"; no instrument was checked");
+}
+
+void TDevicesTab::ButtonSerialPortsClick() {
+  TSerialPortsDialog dialog(SerialPortMap(), host_, this);
+  dialog.exec();
 }
 
 // Selecting an item shows nothing of it.

@@ -2,7 +2,9 @@
 // The "Devices" tab: the device tree, its configuration files, the set-up identifier, the validated flag
 // and the log of search and validation.
 #include <QWidget>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "core/base/Host.h"
 #include "core/devices/DeviceTree.h"
@@ -10,13 +12,21 @@
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTreeView;
 
 namespace tyrne {
 
 class IClock;
+class IMfiaDriverSeam;
+class TBusGuard;
+class TBusyGuard;
+class TDeviceScanRun;
 class TDeviceTreeItemModel;
+class TSearchHelpers;
+struct TSearchEnvironment;
+enum class TScanResult;
 
 class TDevicesTab : public QWidget {
   Q_OBJECT
@@ -34,6 +44,9 @@ class TDevicesTab : public QWidget {
   QPushButton* ButtonDevicesSearch = nullptr;
   QPushButton* ButtonDevicesValidate = nullptr;
   QPushButton* ButtonFakeValidate = nullptr;
+  QPushButton* ButtonDevicesCancel = nullptr;
+  QPushButton* ButtonSerialPorts = nullptr;
+  QProgressBar* ProgressBarDevices = nullptr;
   QCheckBox* CheckBoxDevicesValidated = nullptr;
   QLabel* LabelDeviceSetupID = nullptr;
   QPlainTextEdit* MemoDevices = nullptr;
@@ -45,10 +58,14 @@ class TDevicesTab : public QWidget {
   // The measurement page's copy of the identifier; set by the window.
   QLabel* LabelRequiredDeviceID = nullptr;
 
-  // The scans plug in here; each runs with the run-control timer off, the buttons disabled and no pass
-  // running. SearchDevices gets the last GPIB address to poll (0 to 30).
-  std::function<void(int lastAddress)> SearchDevices;
-  std::function<void()> ValidateDevices;
+  // What the scans talk to; empty: the machine's ports and the program's MFIA driver. Each scan runs on a
+  // worker with the run-control timer off, the buttons disabled and no pass running.
+  std::function<std::unique_ptr<TSearchHelpers>(const TSearchEnvironment&)> MakeSearchHelpers;
+  std::function<std::unique_ptr<IMfiaDriverSeam>(IHost&, const std::atomic<bool>*)> MakeMfiaDriver;
+  bool ScanRunning() const { return scanning_; }
+  // Stops the scan at its next step, and waits for it with the window live.
+  void CancelScan();
+  void WaitForScan();
 
   void SetClock(IClock& clock) { clock_ = &clock; }
 
@@ -59,6 +76,7 @@ class TDevicesTab : public QWidget {
   // Recomputes the identifier into LabelDeviceSetupID and LabelRequiredDeviceID.
   void UpdateDeviceSetupID();
   void AddLogLine(const QString& line);
+  void ReplaceLastLogLine(const QString& line);
   // The start-up's device set-up: loads the file when it exists (a bad file is named in the log and leaves
   // the tree empty), expands the tree, clears the validated flag, adds the validation note and the identifier.
   void LoadStartupSetup(const QString& fileName);
@@ -70,6 +88,8 @@ class TDevicesTab : public QWidget {
   void ButtonDevicesSearchClick();
   void ButtonDevicesValidateClick();
   void ButtonFakeValidateClick();
+  // Shows the serial port map and saves what the user changed.
+  void ButtonSerialPortsClick();
   void TreeViewDevicesChange();
   void TreeViewDevicesExit();
 
@@ -79,11 +99,19 @@ class TDevicesTab : public QWidget {
  private:
   void BuildControls();
   IHost::TFileDialogOptions DialogOptions(const QString& title) const;
-  void RunGuarded(const std::function<void()>& scan);
+  void StartScan(bool search, int lastAddress);
+  void ScanTreeChanged(const QString& setupText);
+  void ScanFinished(bool search, TScanResult result, const QString& setupText);
 
   IHost& host_;
   IClock* clock_;
   TDeviceTreeItemModel* model_ = nullptr;
+  std::unique_ptr<TDeviceScanRun> run_;
+  std::unique_ptr<TBusGuard> bus_;
+  std::unique_ptr<TBusyGuard> busy_;
+  bool scanning_ = false;
+  QString previousTree_;  // what a search that does not complete gives back
+  bool previousValidated_ = false;
 };
 
 }  // namespace tyrne

@@ -291,6 +291,8 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 void TFormMain::FormCloseQuery() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   setWindowTitle("Waiting measurement thread to finish");
+  DevicesTab->CancelScan();
+  DevicesTab->WaitForScan();
   // The timer keeps running: the run control may free a finished pass on its own.
   WaitForActiveEngine(*clock_, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
   QApplication::restoreOverrideCursor();

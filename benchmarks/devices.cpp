@@ -1,14 +1,23 @@
 // A device configuration of 2 000 lines: read into the tree with a shown, expanded tree view and the
 // identifier computed (target: under 100 ms), against reading the same file's text alone; and ListDevices
-// over it (target: under 5 ms).
+// over it (target: under 5 ms). A device search from the Devices tab over helpers that answer at once: 4
+// ports, each with a Prologix controller and an instrument at every address 0 to 30; measured the whole
+// search and the main thread's longest stall while it runs (target: under 50 ms), seen as the longest gap
+// between two runs of a queued call that queues itself again.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <functional>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include "app/DeviceTreeItemModel.h"
+#include "app/DevicesTab.h"
+#include "core/base/Host.h"
 #include "core/devices/DeviceSetupFile.h"
 #include "core/devices/DeviceTree.h"
+#include "instruments/search/LineSink.h"
+#include "instruments/search/SearchHelpers.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -77,6 +86,91 @@ void BM_ListDevices(benchmark::State& state) {
   state.SetLabel(filter.isEmpty() ? "(empty)" : filter.toStdString());
 }
 BENCHMARK(BM_ListDevices)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+class TBenchHost : public tyrne::IHost {
+ public:
+  void SetStatusText(const QString&) override {}
+  void AddLogLine(const QString&) override {}
+  void ClearLog() override {}
+  void SetLoadingProgress(const QString&) override {}
+  void ShowMessage(const QString&) override {}
+  TMsgResult AskQuestion(const QString&, TMsgButtons) override { return TMsgResult::No; }
+  bool SelectFolder(const QString&, QString&) override { return false; }
+  QString DeviceSetupID() const override { return "0"; }
+  bool DevicesValidated() const override { return false; }
+  void SetTimerEnabled(bool enabled) override { timer_ = enabled; }
+  bool TimerEnabled() const override { return timer_; }
+  bool InputQuery(const QString&, const QString&, QString& value) override {
+    value = "30";
+    return true;
+  }
+
+ private:
+  bool timer_ = false;
+};
+
+class TInstantHelpers : public tyrne::TSearchHelpers {
+ public:
+  using TSearchHelpers::TSearchHelpers;
+  void ListExistingComPorts(tyrne::TPortSet& ports) override {
+    ports.reset();
+    for (int n = 1; n <= 4; ++n) ports.set(std::size_t(n));
+  }
+  void ScanForPrologix(const tyrne::TPortSet& ports, tyrne::ILineSink& memo, tyrne::TPortSet& found) override {
+    found = ports;
+    memo.AddLine("  Scanning");
+  }
+  void ScanGPIBAddresses(std::uint8_t, std::uint8_t first, std::uint8_t last, tyrne::ILineSink& memo,
+                         tyrne::TPortSet& found) override {
+    found.reset();
+    for (int a = first; a <= last; ++a) {
+      found.set(std::size_t(a));
+      memo.AddLine("  Serial poll " + QString::number(a) + " responds: 0");
+    }
+  }
+  void IdentifyGPIBDevice(const QString& port, std::int32_t address, tyrne::ILineSink& memo, QString& text) override {
+    text = "Multimeter K2000 " + port + " ADDR:" + QString::number(address) +
+           " EOS:0 GPIB IDN?:KEITHLEY INSTRUMENTS INC.,MODEL 2000,1234567,A19";
+    memo.AddLine("  " + text);
+  }
+  bool TestModbusDevice(std::uint8_t, std::uint8_t) override { return false; }
+  void InitializeGPIBInstrument(const QString&, std::int32_t, std::int32_t, const QString&) override {}
+};
+
+void BM_SearchMainThreadStall(benchmark::State& state) {
+  TBenchHost host;
+  tyrne::TDevicesTab tab(host);
+  tab.MakeSearchHelpers = [](const tyrne::TSearchEnvironment& env) { return std::make_unique<TInstantHelpers>(env); };
+  tab.resize(1200, 700);
+  tab.show();
+  double longest = 0;
+  for (auto _ : state) {
+    // A probe that queues itself again each time it runs: the gap between two runs is how long the main
+    // thread was busy with other work (the scan's hand-overs, painting) before it came back to its queue.
+    QElapsedTimer gap;
+    double stall = 0;
+    int probes = 0;
+    bool probing = true;
+    std::function<void()> probe = [&] {
+      stall = std::max(stall, double(gap.nsecsElapsed()) / 1e6);
+      gap.restart();
+      ++probes;
+      if (probing) QMetaObject::invokeMethod(&tab, probe, Qt::QueuedConnection);
+    };
+    tab.ButtonDevicesSearchClick();
+    gap.start();
+    QMetaObject::invokeMethod(&tab, probe, Qt::QueuedConnection);
+    while (tab.ScanRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    probing = false;
+    QCoreApplication::processEvents();
+    longest = std::max(longest, stall);
+    state.counters["probes"] = probes;
+    if (tab.Tree.Count() != 4 * 33) state.SkipWithError("the search did not find every instrument");
+  }
+  state.counters["longest_stall_ms"] = longest;
+  state.counters["items"] = tab.Tree.Count();
+}
+BENCHMARK(BM_SearchMainThreadStall)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

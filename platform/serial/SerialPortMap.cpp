@@ -95,35 +95,68 @@ QList<TSerialPortMap::TEntry> TSerialPortMap::Entries() const {
   return entries_;
 }
 
+namespace {
+
+// Why an entry cannot be stored; empty when it can.
+QString EntryProblem(const QString& name, const QString& path) {
+  if (name.isEmpty() || name.contains('=') || name.contains('\n') || name.startsWith('#') || name.startsWith(';') ||
+      name.startsWith('/'))
+    return "Invalid port name: " + name;
+  if (!path.startsWith('/') || path.contains('\n')) return "The device path must be absolute: " + path;
+  return QString();
+}
+
+}  // namespace
+
 bool TSerialPortMap::SetEntry(const QString& portName, const QString& devicePath, QString* error) {
   const QString name = portName.trimmed();
   const QString path = devicePath.trimmed();
-  auto fail = [error](const QString& why) {
-    if (error) *error = why;
+  const QString problem = EntryProblem(name, path);
+  if (!problem.isEmpty()) {
+    if (error) *error = problem;
     return false;
-  };
-  if (name.isEmpty() || name.contains('=') || name.contains('\n') || name.startsWith('#') ||
-      name.startsWith(';') || name.startsWith('/'))
-    return fail("Invalid port name: " + portName);
-  if (!path.startsWith('/') || path.contains('\n')) return fail("The device path must be absolute: " + devicePath);
-
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   RefreshLocked();
   QList<TEntry> entries = entries_;
   const int i = IndexOfName(entries, name);
   if (i >= 0)
     entries[i].second = path;
-  else if (entries.size() >= kMaxEntries)
-    return fail("The port map is full");
   else
     entries.append({name, path});
+  return WriteLocked(entries, error);
+}
 
+bool TSerialPortMap::SetEntries(const QList<TEntry>& entries, QString* error) {
+  QList<TEntry> cleaned;
+  for (const TEntry& e : entries) {
+    const QString name = e.first.trimmed();
+    const QString path = e.second.trimmed();
+    QString problem = EntryProblem(name, path);
+    if (problem.isEmpty() && IndexOfName(cleaned, name) >= 0) problem = "The port name is used twice: " + name;
+    if (!problem.isEmpty()) {
+      if (error) *error = problem;
+      return false;
+    }
+    cleaned.append({name, path});
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  return WriteLocked(cleaned, error);
+}
+
+bool TSerialPortMap::WriteLocked(const QList<TEntry>& entries, QString* error) {
+  if (entries.size() > kMaxEntries) {
+    if (error) *error = "The port map is full";
+    return false;
+  }
   QByteArray text;
   for (const TEntry& e : entries) text += e.first.toUtf8() + '=' + e.second.toUtf8() + '\n';
   QDir().mkpath(QFileInfo(fileName_).absolutePath());
   QSaveFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-    return fail("Cannot write " + fileName_ + ": " + file.errorString());
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (error) *error = "Cannot write " + fileName_ + ": " + file.errorString();
+    return false;
+  }
   entries_ = entries;
   const QFileInfo info(fileName_);
   loadedSize_ = info.size();

@@ -32,6 +32,9 @@ class TSerialPortMap {
   // Adds or replaces one entry (the path must be absolute) and saves the file atomically. False, with the
   // reason in `error`, when the entry is invalid or the file cannot be written; the map is then unchanged.
   bool SetEntry(const QString& portName, const QString& devicePath, QString* error = nullptr);
+  // Replaces all entries (names once each, paths absolute) and saves the file atomically; false, with the
+  // reason, when one is invalid or the file cannot be written, and then the map is unchanged.
+  bool SetEntries(const QList<TEntry>& entries, QString* error = nullptr);
 
   // Reads map lines; invalid lines are skipped. At most kMaxEntries entries, later ones are ignored.
   static QList<TEntry> Parse(const QByteArray& text);
@@ -40,6 +43,7 @@ class TSerialPortMap {
 
  private:
   void RefreshLocked() const;
+  bool WriteLocked(const QList<TEntry>& entries, QString* error);
 
   mutable std::mutex mutex_;
   QString fileName_;

@@ -32,6 +32,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/common/TestSupport.h"
+#include "tests/app/DevicesTabFixture.h"
 #include "tests/devices/DeviceTreeOutline.h"
 
 namespace tyrne {
@@ -62,63 +63,6 @@ bool AllExpanded(QTreeView* view) {
   };
   return walk(QModelIndex());
 }
-
-class TPassEngine : public TMeasuringEngineBase {
- public:
-  std::function<bool()> finished;
-  int terminates = 0;
-  bool Finished() const override { return finished(); }
-  void Terminate() override { ++terminates; }
-  bool WaitFor(std::int64_t) override { return true; }
-};
-
-class DevicesTabTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetSettingsFilePath(temp_.file("config/Tyrne.ini"));
-    QDir().mkpath(temp_.file("data/Device Setups"));
-    ExeFolder = temp_.file("prog") + "/";
-    DataFolder = temp_.file("data");
-    SetLogFolder(temp_.file("data/Logs"));
-  }
-  void TearDown() override {
-    window_.reset();
-    SetLoggingMode(TLoggingMode::Off);
-    ApplyLoggingSettings();
-    SetSettingsFilePath(QString());
-    ActiveEngine = nullptr;
-  }
-  void MakeWindow() {
-    window_ = std::make_unique<TFormMain>();
-    window_->SetDialogHost(&host_);
-    window_->SetClock(clock_);
-    tab_ = window_->DevicesTab;
-  }
-  QString SetupFile(const QString& name) const { return DataFolder + "/Device Setups/" + name; }
-  // The one file dialog shown so far had the settings of the configuration files.
-  void ExpectSetupDialog(bool save, const QString& title, const QString& proposed) const {
-    ASSERT_EQ(host_.FileDialogs.size(), 1);
-    const auto& dialog = host_.FileDialogs[0];
-    EXPECT_EQ(dialog.save, save);
-    EXPECT_EQ(dialog.options.Title, title);
-    EXPECT_EQ(dialog.options.Filter, "Tyrne Device configuration|*.tdc");
-    EXPECT_EQ(dialog.options.DefaultExt, "*.tdc");
-    EXPECT_EQ(dialog.options.InitialDir, DataFolder + "/Device Setups");
-    EXPECT_EQ(dialog.options.FileName, proposed);
-  }
-  template <typename T>
-  T* Find(const char* name) const {
-    T* child = tab_->findChild<T*>(name);
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-  }
-
-  test::TempFolder temp_;
-  test::TRecordingHost host_;
-  TVirtualClock clock_;
-  std::unique_ptr<TFormMain> window_;
-  TDevicesTab* tab_ = nullptr;
-};
 
 TEST_F(DevicesTabTest, ControlsAndCaptions) {
   MakeWindow();
@@ -269,69 +213,6 @@ TEST_F(DevicesTabTest, FakeValidateWarnsTicksAndLogs) {
   EXPECT_EQ(window_->MemoDevices->document()->blockCount(), lines + 1);
   EXPECT_TRUE(window_->MemoDevices->toPlainText().endsWith("Devices marked as validated by \"Fake validate\"; no "
                                                            "instrument was checked"));
-}
-
-// Only a whole number from 0 to 30 starts a search; it runs with the timer off and the buttons disabled,
-// and both come back as they were.
-TEST_F(DevicesTabTest, SearchInputAndGuard) {
-  MakeWindow();
-  QList<int> searched;
-  bool timerDuring = true;
-  QList<bool> enabledDuring;
-  tab_->SearchDevices = [&](int last) {
-    searched << last;
-    timerDuring = window_->Timer1->isActive();
-    enabledDuring.clear();
-    for (QWidget* button : tab_->Buttons()) enabledDuring << button->isEnabled();
-  };
-  struct Case {
-    std::optional<QString> answer;
-    int searched;  // -1: no search
-  };
-  const Case cases[] = {{"31", -1}, {"x", -1}, {"", -1}, {std::nullopt, -1}, {"-1", -1}, {"2.5", -1},
-                        {"0", 0},   {"30", 30}, {" 7", 7}};
-  for (const bool timerOn : {true, false}) {
-    window_->SetTimerEnabled(timerOn);
-    for (const Case& c : cases) {
-      searched.clear();
-      host_.Inputs.clear();
-      host_.QueueInput(c.answer);
-      Find<QPushButton>("ButtonDevicesSearch")->click();
-      ASSERT_EQ(host_.Inputs.size(), 1);
-      EXPECT_EQ(host_.Inputs[0].title, "GPIB range");
-      EXPECT_EQ(host_.Inputs[0].prompt, "Provide the last GPIB address to scan (1-30)");
-      EXPECT_TRUE(host_.Inputs[0].initial.isEmpty());
-      EXPECT_EQ(searched, c.searched < 0 ? QList<int>{} : QList<int>{c.searched}) << c.answer.value_or("-").toStdString();
-      if (c.searched >= 0) {
-        EXPECT_FALSE(timerDuring);
-        EXPECT_EQ(enabledDuring, QList<bool>(5, false));
-      }
-      EXPECT_EQ(window_->Timer1->isActive(), timerOn);
-      for (QWidget* button : tab_->Buttons()) EXPECT_TRUE(button->isEnabled());
-    }
-  }
-}
-
-TEST_F(DevicesTabTest, ScanWaitsForTheRunningPassWithoutStoppingIt) {
-  MakeWindow();
-  TPassEngine engine;
-  const std::int64_t start = clock_.TickMs();
-  engine.finished = [&] { return clock_.TickMs() - start >= 700; };
-  ActiveEngine = &engine;
-  bool finishedWhenValidating = false;
-  bool timerWhenValidating = true;
-  tab_->ValidateDevices = [&] {
-    finishedWhenValidating = engine.Finished();
-    timerWhenValidating = window_->Timer1->isActive();
-  };
-  Find<QPushButton>("ButtonDevicesValidate")->click();
-  EXPECT_TRUE(finishedWhenValidating);
-  EXPECT_FALSE(timerWhenValidating);
-  EXPECT_EQ(engine.terminates, 0);
-  EXPECT_GE(clock_.TotalSleptMs(), 700);
-  EXPECT_LT(clock_.TotalSleptMs(), 1000);
-  EXPECT_TRUE(window_->Timer1->isActive());
-  ActiveEngine = nullptr;
 }
 
 TEST_F(DevicesTabTest, GuardsRestoreOnEveryPath) {

@@ -85,6 +85,23 @@ TEST(SerialPortMap, SetEntryRefusesWhatCouldNotBeReadBack) {
   EXPECT_EQ(folder.read("ports.map"), "COM3=/dev/ttyUSB0\n");
 }
 
+TEST(SerialPortMap, SetEntriesReplacesAllOrNothing) {
+  TempFolder folder;
+  folder.write("ports.map", "COM3=/dev/ttyUSB0\n");
+  TSerialPortMap map(folder.file("ports.map"));
+  const QList<TSerialPortMap::TEntry> bad[] = {{{"COM1", "/dev/ttyS0"}, {"com1", "/dev/ttyS1"}},  // a name twice
+                                               {{"COM1", "/dev/ttyS0"}, {"COM2", "ttyS1"}}};
+  for (const auto& entries : bad) {
+    QString error;
+    EXPECT_FALSE(map.SetEntries(entries, &error));
+    EXPECT_FALSE(error.isEmpty());
+  }
+  EXPECT_EQ(folder.read("ports.map"), "COM3=/dev/ttyUSB0\n");
+  ASSERT_TRUE(map.SetEntries({{" COM5 ", "/dev/ttyACM0 "}, {"COM1", "/dev/ttyS0"}}));
+  EXPECT_EQ(folder.read("ports.map"), "COM5=/dev/ttyACM0\nCOM1=/dev/ttyS0\n");
+  EXPECT_EQ(map.Resolve("COM3"), "");
+}
+
 TEST(SerialPortMap, DefaultFileLiesInTheConfigFolder) {
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   EXPECT_EQ(TSerialPortMap::DefaultFile(), config + "/tyrne/serial-ports.map");

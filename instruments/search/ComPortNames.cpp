@@ -1,0 +1,107 @@
+#include "instruments/search/ComPortNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include "platform/serial/SerialPortMap.h"
+
+namespace tyrne {
+namespace {
+
+constexpr int kFirstPort = 1;
+constexpr int kLastPort = 254;
+
+QString ReadSmallFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  return QString::fromLatin1(file.read(64)).trimmed();
+}
+
+}  // namespace
+
+std::uint8_t StringToPortNumber(const QString& aName) {
+  const QString name = aName.trimmed();
+  if (name.isEmpty()) return 0;
+  if (!name.startsWith(QLatin1String("COM")) || name.size() < 4 || name.size() > 6) return 255;
+  const QStringView digits = QStringView(name).mid(3);
+  if (digits.front() == u'0') return 255;
+  int n = 0;
+  for (QChar c : digits) {
+    if (c < u'0' || c > u'9') return 255;
+    n = n * 10 + (c.unicode() - u'0');
+  }
+  return n >= kFirstPort && n <= kLastPort ? std::uint8_t(n) : 255;
+}
+
+QString PortNumberToString(std::uint8_t aPort) {
+  if (aPort < kFirstPort || aPort > kLastPort) return QString();
+  return "COM" + QString::number(aPort);
+}
+
+TSysfsPortEnumerator::TSysfsPortEnumerator(const QString& sysRoot, const QString& devRoot)
+    : sysRoot_(sysRoot), devRoot_(devRoot) {}
+
+QList<TSerialDeviceEntry> TSysfsPortEnumerator::Devices() const {
+  // The by-id links, by the device they point at; the first link in name order wins.
+  QHash<QString, QString> stable;
+  const QDir byId(devRoot_ + "/serial/by-id");
+  for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QString target = link.canonicalFilePath();
+    if (!target.isEmpty() && !stable.contains(target)) stable.insert(target, link.absoluteFilePath());
+  }
+  QList<TSerialDeviceEntry> devices;
+  const QDir ttys(sysRoot_ + "/class/tty");
+  for (const QString& name : ttys.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QString node = ttys.filePath(name);
+    if (!QFileInfo::exists(node + "/device")) continue;  // virtual consoles, pseudo-terminals
+    if (ReadSmallFile(node + "/type") == QLatin1String("0")) continue;  // a UART slot with nothing fitted
+    const QString path = devRoot_ + "/" + name;
+    if (!QFileInfo::exists(path)) continue;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    devices.append({path, stable.value(canonical)});
+  }
+  return devices;
+}
+
+TPortSet ListExistingComPorts(TSerialPortMap& map, const ISerialPortEnumerator& enumerator, QStringList* problems) {
+  QList<TSerialPortMap::TEntry> entries = map.Entries();
+  QSet<QString> usedNames;
+  QHash<QString, QString> nameByPath;
+  for (const TSerialPortMap::TEntry& e : entries) {
+    usedNames.insert(e.first.toUpper());
+    nameByPath.insert(e.second, e.first);
+  }
+  int next = kFirstPort;
+  for (const TSerialDeviceEntry& device : enumerator.Devices()) {
+    if (nameByPath.contains(device.StablePath) || nameByPath.contains(device.DevicePath)) continue;
+    while (next <= kLastPort && usedNames.contains(PortNumberToString(std::uint8_t(next)))) ++next;
+    if (next > kLastPort) {
+      if (problems) problems->append("No free COM name for " + device.DevicePath);
+      continue;
+    }
+    const QString name = PortNumberToString(std::uint8_t(next));
+    const QString path = device.StablePath.isEmpty() ? device.DevicePath : device.StablePath;
+    QString error;
+    if (!map.SetEntry(name, path, &error)) {
+      if (problems) problems->append(error);
+      continue;
+    }
+    usedNames.insert(name);
+    nameByPath.insert(path, name);
+  }
+  TPortSet ports;
+  for (const TSerialPortMap::TEntry& e : map.Entries()) {
+    const std::uint8_t n = StringToPortNumber(e.first.toUpper());
+    if (n >= kFirstPort && n <= kLastPort && QFileInfo::exists(e.second)) ports.set(n);
+  }
+  return ports;
+}
+
+void ListExistingComPorts(TPortSet& aPorts) {
+  aPorts = ListExistingComPorts(SerialPortMap(), TSysfsPortEnumerator());
+}
+
+}  // namespace tyrne

@@ -1,0 +1,138 @@
+// The device validation over the search helpers on simulated ports in virtual time: the log of a good
+// set-up, each failure line, the mended checks and cancels.
+#include "tests/scan/ScanFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+constexpr char kK2000[] = "KEITHLEY INSTRUMENTS INC.,MODEL 2000,1234567,A01";
+const QString kK2000Line = QString("Multimeter K2000 COM3 ADDR:4 EOS:0 GPIB IDN?:") + kK2000;
+
+class DeviceValidation : public ScanFixture {
+ protected:
+  // A controller with a K2000 on COM3, a Eurotherm on COM4.
+  void Hardware() {
+    Ports({"COM3", "COM4"});
+    InstrumentAt(PrologixOn("COM3"), 4, kK2000);
+    SlaveOn<sim::TSimEurotherm>("COM4", 1);
+  }
+  TScanResult Run(const QStringList& tree) {
+    Load(tree);
+    return scan->Validate();
+  }
+  bool Logged(const QString& line) const { return sink.Lines.contains(line); }
+};
+
+TEST_F(DeviceValidation, AGoodSetupIsValidated) {
+  Hardware();
+  flow.Answer = "DMFC";
+  EXPECT_EQ(TScanResult::Completed,
+            Run({"COM3", "\tPrologix USB-GPIB device", "\t\t" + kK2000Line, "COM4", "\tEurotherm 2216 COM4 ADDR:1",
+                 "FLOWDDE", "\tMassFlowController ELFLOW x ADDR:3", "API", "\tZHINST",
+                 "\t\tImp.Spectrometer mf-dev6049 192.168.1.10 8004 ZI", "LAN", "\tMultimeters",
+                 "\t\tMultimeter DMM6500 10.0.0.5 5025 LAN"}));
+  ExpectGolden("validation-good.log", sink.Lines);
+  EXPECT_EQ(QStringList({"Entry: Validate devices"}), view.MainForm);
+  EXPECT_EQ(QStringList({"create mf-dev6049 8004", "connect", "init"}), mfia.Calls);
+  EXPECT_EQ(QStringList({"COM3 4 0 K2000", "LAN 10.0.0.5:5025"}), setups);
+  EXPECT_EQ(QStringList({"FLOWDDE C(3) P(90)"}), flow.Exchanges);  // the flow-server channel only
+  EXPECT_EQ("Validation finished.", sink.Lines.last());
+}
+
+TEST_F(DeviceValidation, EachFailureEndsItWithItsLine) {
+  const struct {
+    const char* what;
+    QStringList tree;
+    QString last;
+  } cases[] = {
+      {"API last", {"COM3", "API"}, "    API defined but lacks two child elements - validation failed"},
+      {"other API", {"API", "\tNIDAQ", "\t\tx"}, "    Unknown API defined: NIDAQ - validation failed"},
+      {"LAN short", {"COM3", "LAN", "\tx"}, "    LAN definition lacks details - validation failed"},
+      {"port missing", {"COM250"}, "    The port COM250 does not exist - Validation failed"},
+      {"port in use", {"COM9"}, "    The port COM9 could not be opened - Port in use by something else. Validation failed"},
+      {"no adapter", {"COM4", "\tPrologix USB-GPIB device"}, "      Could not find Prologix USB-GPIB adapter - Validation failed"},
+      {"wrong instrument", {"COM3", "\tPrologix USB-GPIB device", "\t\tMultimeter K6500 COM3 ADDR:4 EOS:0 GPIB IDN?:x"},
+       "      Validation failed"},
+      {"silent instrument", {"COM3", "\tPrologix USB-GPIB device", "\t\tU-role x COM3 ADDR:9 EOS:0 GPIB IDN?:x"},
+       "      Validation failed"},
+      {"no Eurotherm", {"COM4", "\tEurotherm 2216 COM4 ADDR:2"}, "      Validation failed"},
+      {"no Wachendorf", {"COM4", "\tWachendorf 1"}, "      Wachendorf failed"},
+      {"mass flow", {"COM4", "\tMassFlowController GSC COM4 ADDR:7"},
+       "      Validation failed:Communication failed, feedbback: No result to read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Hardware();
+    Ports({"COM9"});
+    bench.Line("COM9").Faults.Open = true;
+    EXPECT_EQ(TScanResult::Failed, Run(c.tree));
+    EXPECT_EQ(c.last, sink.Lines.last());
+    EXPECT_TRUE(mfia.Calls.isEmpty());
+  }
+}
+
+TEST_F(DeviceValidation, ZiApiLines) {
+  Hardware();
+  const QStringList fourWords = {"API", "\tZHINST", "\t\tImp.Spectrometer mf-dev6049  8004"};
+  EXPECT_EQ(TScanResult::Failed, Run(fourWords));
+  EXPECT_EQ(QStringList({"    ZHInst definition problem: Imp.Spectrometer mf-dev6049  8004 - validation failed",
+                         "      SL count:4", "      SL :\"Imp.Spectrometer\"", "      SL :\"mf-dev6049\"",
+                         "      SL :\"\"", "      SL :\"8004\""}),
+            sink.Lines.mid(sink.Lines.size() - 6));
+  const QStringList good = {"API", "\tZHINST", "\t\tImp.Spectrometer mf-dev6049 x 8004 ZI"};
+  const struct {
+    bool library, works, connects;
+    QString last;
+  } cases[] = {
+      {false, true, true, "    ZHInst API .dll file not found: /opt/tyrne/Utility/libziAPI-linux64.so"},
+      {true, false, true, "    ZHInst API presence could not be confirmed - validation failed"},
+      {true, true, false, "    Could not connect to instrument: mf-dev6049 at port: 8004"},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    mfia.Library = c.library;
+    mfia.Works = c.works;
+    mfia.Connects = c.connects;
+    EXPECT_EQ(TScanResult::Failed, Run(good));
+    EXPECT_EQ(c.last, sink.Lines.last());
+  }
+}
+
+// "****" as the fifth word: an instrument that cannot be asked for its identity.
+TEST_F(DeviceValidation, StarredInstrumentsAreNotAsked) {
+  Hardware();
+  EXPECT_EQ(TScanResult::Completed,
+            Run({"COM3", "\tPrologix USB-GPIB device", "\t\tMultimeter HP4192A COM3 ADDR:9 ****"}));
+  EXPECT_FALSE(Written("COM3").contains("++addr 9"));
+  EXPECT_TRUE(Logged("      Device validated"));
+}
+
+TEST_F(DeviceValidation, FailedLanCheckGivesItsFeedback) {
+  Hardware();
+  lanWorks = false;
+  EXPECT_EQ(TScanResult::Failed, Run({"LAN", "\tx", "\t\tMultimeter DMM6500 10.0.0.5 5025 LAN"}));
+  EXPECT_EQ("    -> Failed\r\n    Could not connect to DMM6500 @ 10.0.0.5:5025\r\n", sink.Lines.last());
+  Reset();
+  EXPECT_EQ(TScanResult::Failed, Run({"LAN", "\tx", "\t\tMultimeter DMM6500"}));  // lacks words
+  EXPECT_TRUE(sink.Lines.last().startsWith("    -> Failed\r\n"));
+}
+
+TEST_F(DeviceValidation, CancelEndsUnvalidatedWithOneLine) {
+  const char* const stops[] = {"Looking for 3rd", "  Validating serial ports", "  Validating GPIB adapters",
+                               "  Validating 3rd level", "  Validating 2nd level", "  Validating Wachendorfs",
+                               "Initializing possible"};
+  for (const char* stop : stops) {
+    SCOPED_TRACE(stop);
+    Reset();
+    Hardware();
+    CancelAtLine(stop);
+    EXPECT_EQ(TScanResult::Cancelled,
+              Run({"COM3", "\tPrologix USB-GPIB device", "\t\t" + kK2000Line, "COM4", "\tEurotherm 2216 COM4 ADDR:1"}));
+    EXPECT_EQ("Validation cancelled; the devices are not validated", sink.Lines.last());
+    EXPECT_EQ(1, sink.Lines.filter("cancelled").size());
+  }
+}
+
+}  // namespace
+}  // namespace tyrne::test
