@@ -194,14 +194,30 @@ void TSearchHelpers::InitializeGPIBInstrument(const QString& aPort, std::int32_t
     tyrne::InitializeGPIBInstrument(aPort, aAddress, aEOS, aID, env_.Serial);
 }
 
+namespace {
+
+// The LAN links of the set-up and the check share the serial links' abort flag and trace sink.
+TLanEnvironment LanEnvironmentOf(const TSearchEnvironment& env) {
+  TLanEnvironment lan;
+  lan.Abort = env.Serial.Abort;
+  lan.LogSink = env.Serial.LogSink;
+  return lan;
+}
+
+}  // namespace
+
 void TSearchHelpers::InitializeLANInstrument(const TDevice& aDevice) {
-  if (env_.InitializeLANInstrument) env_.InitializeLANInstrument(aDevice);
+  if (env_.InitializeLANInstrument)
+    env_.InitializeLANInstrument(aDevice);
+  else
+    tyrne::InitializeLANInstrument(aDevice, LanEnvironmentOf(env_));
 }
 
 bool TSearchHelpers::ValidateLANDevice(const TDevice& aDevice, QString& aLog) {
   if (env_.ValidateLANDevice) return env_.ValidateLANDevice(aDevice, aLog);
-  aLog = "    LAN instruments cannot be checked in this build\r\n";
-  return false;
+  const bool connected = tyrne::ValidateLANDevice(aDevice, aLog, LanEnvironmentOf(env_));
+  if (!connected && env_.Notifier) env_.Notifier->Notify(QStringLiteral("Cannot connect. Bad IP or port?"));
+  return connected;
 }
 
 }  // namespace tyrne

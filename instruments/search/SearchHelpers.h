@@ -35,8 +35,7 @@ struct TSearchEnvironment {
   std::function<void(const QString& line)> CommonLog;
   // Called after each port or address a scan has done.
   std::function<void()> Progress;
-  // Stand-ins for the instrument set-up routines. Empty: the GPIB set-up of instruments/setup; the LAN
-  // set-up does nothing and the LAN check fails.
+  // Stand-ins for the instrument set-up routines. Empty: the set-up and LAN check of instruments/setup.
   std::function<void(const QString& port, std::int32_t address, std::int32_t eos, const QString& id)>
       InitializeGPIBInstrument;
   std::function<void(const TDevice& device)> InitializeLANInstrument;
