@@ -1,1 +1,1 @@
-tyrne_benchmark(devices SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/devices.cpp LINKS tyrne_app)
+tyrne_benchmark(devices SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/devices.cpp ${CMAKE_CURRENT_SOURCE_DIR}/QtWidgetsBenchmarkMain.cpp LINKS tyrne_app)

@@ -11,6 +11,8 @@
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/QuietHost.h"
+
 #include "app/DeviceTreeItemModel.h"
 #include "app/DevicesTab.h"
 #include "core/base/Host.h"
@@ -87,26 +89,13 @@ void BM_ListDevices(benchmark::State& state) {
 }
 BENCHMARK(BM_ListDevices)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-class TBenchHost : public tyrne::IHost {
+class TBenchHost : public tyrne::bench::TQuietHost {
  public:
-  void SetStatusText(const QString&) override {}
-  void AddLogLine(const QString&) override {}
-  void ClearLog() override {}
-  void SetLoadingProgress(const QString&) override {}
-  void ShowMessage(const QString&) override {}
-  TMsgResult AskQuestion(const QString&, TMsgButtons) override { return TMsgResult::No; }
-  bool SelectFolder(const QString&, QString&) override { return false; }
-  QString DeviceSetupID() const override { return "0"; }
-  bool DevicesValidated() const override { return false; }
-  void SetTimerEnabled(bool enabled) override { timer_ = enabled; }
-  bool TimerEnabled() const override { return timer_; }
+  TBenchHost() { Timer = false; }
   bool InputQuery(const QString&, const QString&, QString& value) override {
     value = "30";
     return true;
   }
-
- private:
-  bool timer_ = false;
 };
 
 class TInstantHelpers : public tyrne::TSearchHelpers {
@@ -173,12 +162,3 @@ void BM_SearchMainThreadStall(benchmark::State& state) {
 BENCHMARK(BM_SearchMainThreadStall)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,6 +4,8 @@
 // repeat (the growth is the ratio of the per-node times).
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/QuietHost.h"
+
 #include <memory>
 #include <vector>
 
@@ -20,19 +22,15 @@ namespace {
 
 using namespace tyrne;
 
-class TQuietHost : public IHost {
+// Questions are answered Ok; the setup is validated.
+class TQuietHost : public bench::TQuietHost {
  public:
-  void SetStatusText(const QString&) override {}
-  void AddLogLine(const QString&) override {}
-  void ClearLog() override {}
-  void SetLoadingProgress(const QString&) override {}
-  void ShowMessage(const QString&) override {}
-  TMsgResult AskQuestion(const QString&, TMsgButtons) override { return TMsgResult::Ok; }
-  bool SelectFolder(const QString&, QString&) override { return false; }
-  QString DeviceSetupID() const override { return "77"; }
-  bool DevicesValidated() const override { return true; }
+  TQuietHost() {
+    Answer = TMsgResult::Ok;
+    SetupID = QStringLiteral("77");
+    Validated = true;
+  }
   void SetTimerEnabled(bool) override {}
-  bool TimerEnabled() const override { return true; }
 };
 
 struct TBench {

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+
+#include "benchmarks/QuietHost.h"
 #include <memory>
 #include <vector>
 
@@ -26,23 +28,7 @@ namespace {
 
 using namespace tyrne;
 
-class TQuietHost final : public IHost {
- public:
-  void SetStatusText(const QString&) override {}
-  void AddLogLine(const QString&) override {}
-  void ClearLog() override {}
-  void SetLoadingProgress(const QString&) override {}
-  void ShowMessage(const QString&) override {}
-  TMsgResult AskQuestion(const QString&, TMsgButtons) override { return TMsgResult::No; }
-  bool SelectFolder(const QString&, QString&) override { return false; }
-  QString DeviceSetupID() const override { return "0"; }
-  bool DevicesValidated() const override { return false; }
-  void SetTimerEnabled(bool on) override { timer_ = on; }
-  bool TimerEnabled() const override { return timer_; }
-
- private:
-  bool timer_ = true;
-};
+using bench::TQuietHost;
 
 // A shown tab on a temporary data folder with its own list of open measurements.
 struct TTabBench {
@@ -182,12 +168,3 @@ void BM_LoadAll(benchmark::State& state) {
 BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
