@@ -20,6 +20,7 @@
 
 #include "app/BusGuard.h"
 #include "app/BusyGuard.h"
+#include "app/NamedWidgets.h"
 #include "app/DeviceScanRun.h"
 #include "app/SerialPortsDialog.h"
 #include "app/DeviceTreeItemModel.h"
@@ -41,18 +42,6 @@ const char* const kValidationNote =
 const char* const kFakeValidateWarning =
     "This button marks any instrument configuration as validated, even if such instruments are not present. "
     "Do not use this button!";
-
-QPushButton* NewButton(const char* name, const char* caption) {
-  auto* button = new QPushButton(caption);
-  button->setObjectName(name);
-  return button;
-}
-
-QLabel* NewLabel(const char* name, const char* text) {
-  auto* label = new QLabel(text);
-  label->setObjectName(name);
-  return label;
-}
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 
 #include "app/BusGuard.h"
 #include "app/MeasurementFiles.h"
+#include "app/NamedWidgets.h"
 #include "app/NumberEdit.h"
 #include "core/base/Clock.h"
 #include "core/base/ComponentObjectList.h"
@@ -98,14 +99,6 @@ class TMeasurementTreeItem : public QTreeWidgetItem {
  private:
   QPointer<TComponent> object_;
 };
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-QPushButton* NewButton(const char* name, const char* caption) { return Named(new QPushButton(caption), name); }
 
 TMeasurementNumberEdit* AddNumberRow(QFormLayout* form, const char* name, const char* caption) {
   auto* edit = Named(new TMeasurementNumberEdit, name);

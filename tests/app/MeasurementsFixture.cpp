@@ -56,18 +56,18 @@ void MeasurementsFixture::TearDown() {
   ActiveEngine = nullptr;
 }
 
-TMeasurement& MeasurementsFixture::Add(const QString& caption, const QList<TNodeSpec>& nodes) {
+TMeasurement& MeasurementsFixture::Add(const QString& caption, const QList<TNodeRow>& nodes) {
   auto* m = new TMeasurement(window_->MeasurementsList);
   m->SetName(RandomComponentName(20));
   m->Caption = caption;
   int i = 0;
-  for (const TNodeSpec& spec : nodes) {
+  for (const TNodeRow& row : nodes) {
     auto* node = new TMeasurementNode(m->Nodes());
     node->SetName(QString("N%1").arg(++i));
-    node->Caption = spec.caption;
-    node->NodeType = spec.type;
-    node->Connection = spec.connection;
-    node->Instrument = spec.instrument;
+    node->Caption = row.caption;
+    node->NodeType = row.type;
+    node->Connection = row.connection;
+    node->Instrument = row.instrument;
     node->SetMeasurement(m);
   }
   tab_->AddMeasurementItem(*m);

@@ -32,8 +32,8 @@ class TProbeHost : public TRecordingHost {
   TMsgResult AskWarning(const QString& title, const QString& text) override;
 };
 
-struct TNodeSpec {
-  TNodeSpec(const QString& caption, const QString& type = "M2", const QString& connection = "Direct",
+struct TNodeRow {
+  TNodeRow(const QString& caption, const QString& type = "M2", const QString& connection = "Direct",
             const QString& instrument = QString())
       : caption(caption), type(type), connection(connection), instrument(instrument) {}
   QString caption, type, connection, instrument;
@@ -45,7 +45,7 @@ class MeasurementsFixture : public ::testing::Test {
   void TearDown() override;
 
   // A measurement in the open list and the tree (root at the end, not selected).
-  TMeasurement& Add(const QString& caption, const QList<TNodeSpec>& nodes = {});
+  TMeasurement& Add(const QString& caption, const QList<TNodeRow>& nodes = {});
   // A measurement file written by the model: `saveCount` is the count stored in it; `points` per node.
   QString WriteFile(const QString& relative, const QString& caption, int saveCount = 1, int nodes = 2,
                     int points = 3, bool active = false, const QString& name = QString());

@@ -28,7 +28,7 @@ namespace tyrne {
 namespace {
 
 using Answer = IHost::TMsgResult;
-using test::TNodeSpec;
+using test::TNodeRow;
 
 const QStringList kPages{"Measurement settings",
                          "Measurement data",
@@ -310,8 +310,8 @@ TEST_F(MeasurementsTabTest, UpdateToCurrent) {
     SCOPED_TRACE(c.what);
     window_->MeasurementsList->Clear();
     tab_->TreeViewMeasurements->clear();
-    QList<TNodeSpec> nodes;
-    for (const QString& instrument : c.instruments) nodes << TNodeSpec("node", "MV", "Direct", instrument);
+    QList<TNodeRow> nodes;
+    for (const QString& instrument : c.instruments) nodes << TNodeRow("node", "MV", "Direct", instrument);
     TMeasurement& m = Add("Oven", nodes);
     m.DeviceSetup = "1";
     m.Active = true;
@@ -357,9 +357,9 @@ TEST_F(MeasurementsTabTest, ResetClearsNodesAndDeactivates) {
     SCOPED_TRACE(c.what);
     window_->MeasurementsList->Clear();
     tab_->TreeViewMeasurements->clear();
-    QList<TNodeSpec> specs;
-    for (int i = 0; i < c.nodes; ++i) specs << TNodeSpec(QString("A%1").arg(i));
-    specs << TNodeSpec("Z");
+    QList<TNodeRow> specs;
+    for (int i = 0; i < c.nodes; ++i) specs << TNodeRow(QString("A%1").arg(i));
+    specs << TNodeRow("Z");
     TMeasurement& m = Add("Oven", specs);
     m.Active = true;
     for (int i = 0; i < m.NodeCount(); ++i) {

@@ -72,14 +72,14 @@ TEST(Measurement, FrequencyLimitBoundary) {
 }
 
 TEST(Measurement, IndexQueries) {
-  struct TNodeSpec {
+  struct TNodeRow {
     const char* type;
     bool active;
     int points;
   };
   struct {
     const char* name;
-    std::vector<TNodeSpec> nodes;
+    std::vector<TNodeRow> nodes;
     int nonIS, all;
   } cases[] = {
       {"no nodes", {}, 0, 0},
@@ -93,7 +93,7 @@ TEST(Measurement, IndexQueries) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TMeasurement m;
-    for (const TNodeSpec& n : c.nodes) AddNode(m, n.type, n.active, n.points);
+    for (const TNodeRow& n : c.nodes) AddNode(m, n.type, n.active, n.points);
     EXPECT_EQ(c.nonIS, m.MaxIndexNonIS());
     EXPECT_EQ(c.all, m.MaxIndexAll());
   }
@@ -114,13 +114,13 @@ TEST(Measurement, StartTime) {
 // The run control takes a summary once per tick and follows the points it adds: after each added point
 // the followed summary is the one taken afresh.
 TEST(Measurement, SummaryFollowsAddedPoints) {
-  struct TNodeSpec {
+  struct TNodeRow {
     const char* type;
     bool active;
     int points;
     double firstTime;
   };
-  const std::vector<std::vector<TNodeSpec>> layouts = {
+  const std::vector<std::vector<TNodeRow>> layouts = {
       {{"M2", true, 0, 45000}, {"M2", true, 0, 45000}},                          // a fresh measurement
       {{"IS", true, 30, 45000}, {"M2", true, 0, 45000}, {"M4", false, 5, 44000}},  // sweep longer
       {{"M2", true, 3, 0.5}, {"MV", true, 1, 45002}, {"IS", true, 0, 45000}},      // no real first time
@@ -129,7 +129,7 @@ TEST(Measurement, SummaryFollowsAddedPoints) {
   for (std::size_t l = 0; l < layouts.size(); ++l) {
     SCOPED_TRACE(l);
     TMeasurement m;
-    for (const TNodeSpec& n : layouts[l]) AddNode(m, n.type, n.active, n.points, n.firstTime);
+    for (const TNodeRow& n : layouts[l]) AddNode(m, n.type, n.active, n.points, n.firstTime);
     TMeasurementSummary followed = m.Summary();
     for (int round = 0; round < 2; ++round) {
       for (int i = 0; i < m.NodeCount(); ++i) {
