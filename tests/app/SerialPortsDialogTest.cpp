@@ -1,5 +1,6 @@
 // The serial port map as the Devices tab shows it: rows from the file, edits saved on OK, a refused
 // edit named and the dialog kept open.
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -24,6 +25,8 @@ TEST(SerialPortsDialog, ShowsEditsAndSavesTheMap) {
   EXPECT_EQ(table->item(0, 0)->text(), "COM3");
   EXPECT_EQ(table->item(0, 2)->text(), "yes");
   EXPECT_EQ(table->item(1, 2)->text(), "no");
+  dialog.show();
+  EXPECT_TRUE(dialog.grab().save(QCoreApplication::applicationDirPath() + "/serial-ports-dialog.png"));
 
   table->item(1, 1)->setText("relative/path");
   dialog.accept();
