@@ -98,8 +98,10 @@ class DeviceScanTab : public DevicesTabTest {
     tab_->ButtonDevicesLoadClick();
   }
   QStringList Log() const { return tab_->MemoDevices->toPlainText().split('\n'); }
+  // The worker posts what it showed before it set the flag; one more pass delivers the last of it.
   void WaitUntil(const std::atomic<bool>& flag) {
     while (!flag) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
   }
 
   TScript script_;
