@@ -68,6 +68,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), clock_(&SystemClock
 }
 
 TFormMain::~TFormMain() {
+  if (MeasurementsTab && MeasurementsTab->Files) MeasurementsTab->Files->WaitForAutosave();
   SetLogViewerSink(nullptr);
   SetLogViewerClearSink(nullptr);
   SetLogDefaultOutputSink(nullptr);
@@ -293,6 +294,7 @@ void TFormMain::FormCloseQuery() {
   setWindowTitle("Waiting measurement thread to finish");
   DevicesTab->CancelScan();
   DevicesTab->WaitForScan();
+  MeasurementsTab->Files->WaitForAutosave();
   // The timer keeps running: the run control may free a finished pass on its own.
   WaitForActiveEngine(*clock_, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
   QApplication::restoreOverrideCursor();

@@ -16,10 +16,12 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/BusyGuard.h"
 #include "app/FormLoad.h"
 #include "app/MeasurementsTab.h"
+#include "app/SaveRun.h"
 #include "core/base/Common.h"
 #include "core/base/ComponentObjectList.h"
 #include "core/base/Host.h"
@@ -27,6 +29,7 @@
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementFingerprint.h"
 #include "core/model/MeasurementPaths.h"
+#include "core/model/MeasurementSnapshot.h"
 #include "core/startup/Globals.h"
 #include "platform/TextFile.h"
 
@@ -137,7 +140,25 @@ QString FreeComponentName(const TComponent& owner) {
 
 }  // namespace
 
-TMeasurementFiles::TMeasurementFiles(TMeasurementsTab& tab) : QObject(&tab), tab_(tab) {
+// The writes of an autosave or a save all, each step with the measurement it was taken from.
+struct TMeasurementFiles::TPlan {
+  enum class TRole { Autosave, AutosaveList, Save, SaveList };
+  struct TEntry {
+    TRole role;
+    QPointer<TMeasurement> live;
+    QString caption;
+  };
+  void Add(TRole role, TSaveRun::TStep step, TMeasurement* live = nullptr) {
+    steps.push_back(std::move(step));
+    entries.push_back({role, live, live ? live->Caption : QString()});
+  }
+  std::vector<TSaveRun::TStep> steps;
+  std::vector<TEntry> entries;
+  std::unique_ptr<TCommandGuard> guard;  // the autosave's, until its end has been reported
+  QString status;
+};
+
+TMeasurementFiles::TMeasurementFiles(TMeasurementsTab& tab) : QObject(&tab), tab_(tab), saves_(new TSaveRun(this)) {
   connect(tab.BitBtn1, &QPushButton::clicked, this, &TMeasurementFiles::ButtonMeasurementNewClick);
   connect(tab.BitBtn2, &QPushButton::clicked, this, &TMeasurementFiles::ButtonMeasurementCloseClick);
   connect(tab.BitBtn3, &QPushButton::clicked, this, &TMeasurementFiles::ButtonMeasurementOpenClick);
@@ -147,12 +168,22 @@ TMeasurementFiles::TMeasurementFiles(TMeasurementsTab& tab) : QObject(&tab), tab
   connect(tab.ButtonTemplate, &QPushButton::clicked, this, &TMeasurementFiles::ButtonTemplateClick);
 }
 
+// The worker has ended (the window waits for it first); results not handed over are dropped.
+TMeasurementFiles::~TMeasurementFiles() {
+  delete saves_;
+  saves_ = nullptr;
+}
+
 QString TMeasurementFiles::MeasurementsFolder() const { return DataFolder + "/Measurements"; }
 
 void TMeasurementFiles::NoteSaved(const TMeasurement& measurement) {
+  NoteSaved(measurement, MeasurementFingerprint(measurement));
+}
+
+void TMeasurementFiles::NoteSaved(const TMeasurement& measurement, const QByteArray& fingerprint) {
   if (!saved_.contains(&measurement))
     connect(&measurement, &QObject::destroyed, this, [this, key = &measurement] { saved_.remove(key); });
-  saved_.insert(&measurement, MeasurementFingerprint(measurement));
+  saved_.insert(&measurement, fingerprint);
 }
 
 bool TMeasurementFiles::ChangedSinceSave(const TMeasurement& measurement) const {
@@ -185,6 +216,7 @@ void TMeasurementFiles::ButtonMeasurementNewClick() {
 
 // Unsaved changes are asked for; nothing is saved.
 void TMeasurementFiles::ButtonMeasurementCloseClick() {
+  WaitForAutosave();
   TMeasurement* me = tab_.SelectedMeasurement();
   if (!me) return;
   if (ChangedSinceSave(*me) &&
@@ -203,6 +235,7 @@ void TMeasurementFiles::ButtonMeasurementCloseClick() {
 }
 
 bool TMeasurementFiles::LoadMeasurement(const QString& path, TFormLoad* sharedForm) {
+  WaitForAutosave();
   IHost& host = tab_.Host();
   std::unique_ptr<TFormLoad> ownForm;
   TFormLoad* form = sharedForm;
@@ -267,6 +300,7 @@ bool TMeasurementFiles::LoadMeasurement(const QString& path, TFormLoad* sharedFo
 }
 
 void TMeasurementFiles::ButtonMeasurementOpenClick() {
+  WaitForAutosave();
   IHost& host = tab_.Host();
   IHost::TFileDialogOptions options;
   options.DefaultExt = "*.mea";
@@ -285,6 +319,7 @@ void TMeasurementFiles::ButtonMeasurementOpenClick() {
 }
 
 void TMeasurementFiles::ButtonMeasurementSaveClick() {
+  WaitForAutosave();
   IHost& host = tab_.Host();
   TMeasurement* me = tab_.SelectedMeasurement();
   if (!me) {
@@ -319,55 +354,105 @@ void TMeasurementFiles::ButtonMeasurementSaveClick() {
   tab_.TreeViewMeasurementsChange();
 }
 
-void TMeasurementFiles::ButtonSaveAllClick() {
-  IHost& host = tab_.Host();
-  const TCommandGuard guard(host, tab_.PageControlMain, "Saving all open measurements...");
+// Every measurement in list order is initialised; one with a file location is written there, its SaveCount
+// put back; then the list of open files.
+void TMeasurementFiles::PlanSaveAll(TPlan& plan) {
   QStringList paths;
   for (TComponent* item : tab_.Measurements()->ItemList()) {
     auto* me = qobject_cast<TMeasurement*>(item);
     if (!me) continue;
-    if (!me->FileLocation.isEmpty()) paths << me->FileLocation;
     me->Initialize();
+    if (me->FileLocation.isEmpty()) continue;
+    paths << me->FileLocation;
     const int count = me->SaveCount;
-    if (me->Save(me->FileLocation, &host)) NoteSaved(*me);
+    TSaveRun::TStep step;
+    step.snapshot = TMeasurementSnapshot::Take(*me);
     me->SaveCount = count;
+    if (!step.snapshot) continue;
+    step.fileName = me->FileLocation;
+    plan.Add(TPlan::TRole::Save, std::move(step), me);
   }
-  try {
-    WriteOpenMeasurementsList(OpenMeasurementsListFile(DataFolder), paths);
-  } catch (const EFileError& e) {
-    host.ShowMessage(QString::fromUtf8(e.what()));
+  TSaveRun::TStep list;
+  list.fileName = OpenMeasurementsListFile(DataFolder);
+  list.listPaths = paths;
+  plan.Add(TPlan::TRole::SaveList, std::move(list));
+}
+
+void TMeasurementFiles::StepDone(TPlan& plan, int step, const TSaveResult& result) {
+  IHost& host = tab_.Host();
+  const TPlan::TEntry& entry = plan.entries[size_t(step)];
+  switch (entry.role) {
+    case TPlan::TRole::Autosave:
+    case TPlan::TRole::Save:
+      if (!result.ok)
+        ReportSaveFailure(&host, entry.caption, result.fileName, result.error);
+      else if (entry.live)
+        NoteSaved(*entry.live, result.fingerprint);
+      if (entry.role == TPlan::TRole::Autosave) {
+        plan.status += ".";
+        host.SetStatusText(plan.status);
+      }
+      break;
+    case TPlan::TRole::AutosaveList:
+      // Save all, next, writes the list again and reports its failure.
+      host.SetStatusText("Saving all open measurements...");
+      break;
+    case TPlan::TRole::SaveList:
+      if (!result.ok) host.ShowMessage(result.error);
+      break;
   }
 }
 
-void TMeasurementFiles::Autosave() {
+void TMeasurementFiles::ButtonSaveAllClick() {
+  WaitForAutosave();
   IHost& host = tab_.Host();
-  QStringList paths;
-  {
-    const TCommandGuard guard(host, nullptr, "Autosaving");
-    QString status = "Autosaving";
-    for (TComponent* item : tab_.Measurements()->InorderList()) {
-      auto* me = qobject_cast<TMeasurement*>(item);
-      if (!me) continue;
-      const QString location = me->FileLocation;
-      // Never over another file: equal captions, or an older file opened again, would meet old names.
-      if (me->Save(FreeFileName(AutosaveFileName(DataFolder, me->Caption, me->SaveCount, false)), &host))
-        NoteSaved(*me);
-      me->FileLocation = location;
-      status += ".";
-      host.SetStatusText(status);
-      if (!location.isEmpty()) paths << location;
-    }
-  }
-  try {
-    WriteOpenMeasurementsList(OpenMeasurementsListFile(DataFolder), paths);
-  } catch (const EFileError&) {
-    // Save all below writes the list again and reports its failure.
-  }
-  ButtonSaveAllClick();
-  if (AutosaveDone) AutosaveDone();
+  const TCommandGuard guard(host, tab_.PageControlMain, "Saving all open measurements...");
+  TPlan plan;
+  PlanSaveAll(plan);
+  TSaveRun::RunHere(plan.steps, [&](int step, const TSaveResult& result) { StepDone(plan, step, result); });
 }
+
+// The snapshots are taken here, one after the other in caption order, then those of Save all; the worker
+// writes them in that order with the list of open files after each part, and the window shows its
+// reports: a dot per autosaved measurement, failures, and at the end the timer restored and AutosaveDone.
+void TMeasurementFiles::Autosave() {
+  if (AutosaveRunning()) return;
+  IHost& host = tab_.Host();
+  auto plan = std::make_unique<TPlan>();
+  plan->guard = std::make_unique<TCommandGuard>(host, nullptr, "Autosaving");
+  plan->status = "Autosaving";
+  QStringList paths;
+  for (TComponent* item : tab_.Measurements()->InorderList()) {
+    auto* me = qobject_cast<TMeasurement*>(item);
+    if (!me) continue;
+    TSaveRun::TStep step;
+    // Never over another file: equal captions, or an older file opened again, would meet old names.
+    step.fileName = AutosaveFileName(DataFolder, me->Caption, me->SaveCount, false);
+    step.freeName = true;
+    step.snapshot = TMeasurementSnapshot::Take(*me);
+    if (!me->FileLocation.isEmpty()) paths << me->FileLocation;
+    if (step.snapshot) plan->Add(TPlan::TRole::Autosave, std::move(step), me);
+  }
+  TSaveRun::TStep list;
+  list.fileName = OpenMeasurementsListFile(DataFolder);
+  list.listPaths = paths;
+  plan->Add(TPlan::TRole::AutosaveList, std::move(list));
+  PlanSaveAll(*plan);
+  autosave_ = std::move(plan);
+  TPlan& running = *autosave_;
+  saves_->Start(std::move(running.steps), [this, &running](int step, const TSaveResult& result) { StepDone(running, step, result); },
+                [this] {
+                  autosave_.reset();
+                  if (AutosaveDone) AutosaveDone();
+                });
+}
+
+bool TMeasurementFiles::AutosaveRunning() const { return saves_->Running(); }
+
+void TMeasurementFiles::WaitForAutosave() { saves_->Wait(); }
 
 void TMeasurementFiles::ButtonLoadAllClick() {
+  WaitForAutosave();
   IHost& host = tab_.Host();
   const QString listFile = OpenMeasurementsListFile(DataFolder);
   if (!QFileInfo::exists(listFile)) {
@@ -403,6 +488,7 @@ void TMeasurementFiles::ButtonLoadAllClick() {
 }
 
 void TMeasurementFiles::ButtonTemplateClick() {
+  WaitForAutosave();
   IHost& host = tab_.Host();
   if (host.AskWarning(kTemplateTitle, kTemplateText) != IHost::TMsgResult::Yes) return;
   TMeasurement* me = tab_.SelectedMeasurement();

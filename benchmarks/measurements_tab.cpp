@@ -1,9 +1,12 @@
 // The Measurements tab with many measurements: 50 measurements of 200 nodes fill the tree (target: under
 // 150 ms) and a selection change loads the details (target: under 30 ms). The autosave of 10 measurements
 // of 20 nodes with 5 000 points each, against plain saves of the same measurements in the same run
-// (target: at most 1.2 times), with its longest single write on the main thread as a counter; and Load all
-// of those files, against LoadMeasurementFile alone (the share outside it as a counter).
+// (target: at most 1.2 times), with the main thread's longest busy stretch (target: under 100 ms) as a
+// counter; and Load all of those files, against LoadMeasurementFile alone (the share outside it as a
+// counter).
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -97,35 +100,67 @@ BENCHMARK(BM_SelectionChange)->Unit(benchmark::kMillisecond);
 
 constexpr int kSaved = 10, kSavedNodes = 20, kSavedPoints = 5000;
 
+void PlainSaves(TTabBench& bench) {
+  for (TComponent* c : bench.list.ItemList()) {
+    auto* m = static_cast<TMeasurement*>(c);
+    m->Save(bench.dir.filePath(m->Name() + ".mea"), &bench.host);
+    m->FileLocation.clear();  // so that the autosave's save all has nothing to write
+  }
+}
+
 void BM_PlainSaves(benchmark::State& state) {
   TTabBench bench;
   for (int i = 0; i < kSaved; ++i) bench.Add(i, kSavedNodes, kSavedPoints);
-  for (auto _ : state)
-    for (TComponent* m : bench.list.ItemList())
-      static_cast<TMeasurement*>(m)->Save(bench.dir.filePath(m->Name() + ".mea"), &bench.host);
+  for (auto _ : state) PlainSaves(bench);
 }
 BENCHMARK(BM_PlainSaves)->Unit(benchmark::kMillisecond);
 
+// The time from the call until the worker's end has been reported, against the plain saves of the same
+// measurements in the same iteration; and the longest stretch in which the main thread was busy (from
+// the event dispatcher waking until it blocks again, the call itself included).
 void BM_Autosave(benchmark::State& state) {
   TTabBench bench;
   for (int i = 0; i < kSaved; ++i) bench.Add(i, kSavedNodes, kSavedPoints);
-  qint64 longest = 0;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  QElapsedTimer busy;
+  qint64 longest = 0, plain = 0, autosave = 0, call = 0;
+  bool timing = false;
+  const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
+    if (timing) busy.start();
+  });
+  const auto aboutToBlock = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
+    if (timing && busy.isValid()) longest = std::max(longest, busy.nsecsElapsed());
+    busy.invalidate();
+  });
+  QEventLoop loop;
+  bench.tab.Files->AutosaveDone = [&] { loop.quit(); };
   for (auto _ : state) {
-    bench.tab.Files->Autosave();
     state.PauseTiming();
+    QElapsedTimer t;
+    t.start();
+    PlainSaves(bench);
+    plain += t.nsecsElapsed();
     QDir(AutosaveFolder(DataFolder)).removeRecursively();
     QDir().mkpath(AutosaveFolder(DataFolder));
     state.ResumeTiming();
-  }
-  // The main thread is held for the write of one measurement at a time.
-  TMeasurement& one = *static_cast<TMeasurement*>(bench.list.Items(0));
-  for (int k = 0; k < 3; ++k) {
-    QElapsedTimer t;
     t.start();
-    one.Save(bench.dir.filePath("one.mea"), &bench.host);
-    longest = std::max(longest, t.elapsed());
+    timing = true;
+    bench.tab.Files->Autosave();
+    const qint64 held = t.nsecsElapsed();
+    call = std::max(call, held);
+    longest = std::max(longest, held);
+    if (bench.tab.Files->AutosaveRunning()) loop.exec();
+    timing = false;
+    autosave += t.nsecsElapsed();
   }
-  state.counters["longest_block_ms"] = double(longest);
+  QObject::disconnect(awake);
+  QObject::disconnect(aboutToBlock);
+  const double n = double(state.iterations());
+  state.counters["plain_ms"] = double(plain) / n / 1e6;
+  state.counters["autosave_ms"] = double(autosave) / n / 1e6;
+  state.counters["ratio_to_plain"] = double(autosave) / double(plain);
+  state.counters["longest_main_thread_ms"] = double(longest) / 1e6;
+  state.counters["snapshots_call_ms"] = double(call) / 1e6;
 }
 BENCHMARK(BM_Autosave)->Unit(benchmark::kMillisecond);
 
@@ -157,13 +192,21 @@ void BM_LoadAll(benchmark::State& state) {
   TSavedFiles saved;
   TTabBench bench;
   WriteOpenMeasurementsList(OpenMeasurementsListFile(DataFolder), saved.files);
+  qint64 all = 0, alone = 0;
   for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
     bench.tab.Files->ButtonLoadAllClick();
+    all += t.nsecsElapsed();
     state.PauseTiming();
     bench.tab.TreeViewMeasurements->clear();
     bench.list.Clear();
+    t.start();
+    for (const QString& file : saved.files) benchmark::DoNotOptimize(LoadMeasurementFile(file, &bench.host));
+    alone += t.nsecsElapsed();
     state.ResumeTiming();
   }
+  state.counters["share_outside_load_file"] = double(all - alone) / double(all);
 }
 BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // A measurement: the nodes measured together, the graphs that show them and the settings that decide when
 // the measurement is due. One measurement is one measurement file (".mea", templates ".meat").
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "core/base/Clock.h"
@@ -96,11 +97,20 @@ class TMeasurement : public TComponent {
   // shows why through `host`, keeps FileLocation and the previous file, and gives false. Every caller with
   // a user passes its host; only callers without one (fuzzing, benchmarks) pass nullptr, and then it is logged.
   bool Save(const QString& fileName, IHost* host);
+  // The two halves of Save. BeginSave: SaveCount raised, NodesAsString emptied, AmountOfData counted, a
+  // new graph list name and the graph texts made; gives each graph's text as the graph store wrote it.
+  // WriteFile: the file written atomically, the node texts streamed into it; raises, and then the
+  // previous file stays.
+  QStringList BeginSave();
+  void WriteFile(const QString& fileName) const;
   // The node texts joined by "*", into `sink` piece by piece / into NodesAsString (with AmountOfData).
   void WriteNodesText(ITextSink& sink) const;
   void MakeNodesAsString();
   qint64 PointCount() const;  // over all nodes
   void MakeGraphsAsString();
+  // The graph texts of the graph list as the graph store writes them, and GraphsAsString made of them.
+  QStringList GraphTexts() const;
+  void SetGraphsAsString(const QStringList& graphTexts);
 
   // Rebuilds the nodes from NodesAsString, or from the file's text of it when the measurement was just
   // read by LoadMeasurementFile (NodesAsString then stays empty). A node text that cannot be read shows the loader's message
@@ -134,6 +144,10 @@ class TMeasurement : public TComponent {
   TComponentObjectList* graphs_ = nullptr;
   std::unique_ptr<TQuotedText> nodesSource_;  // the nodes text as it stands in the file just read
 };
+
+// Logs and shows (when `host` is given) why a save of the measurement captioned `caption` to
+// `fileName` failed.
+void ReportSaveFailure(IHost* host, const QString& caption, const QString& fileName, const QString& reason);
 
 // Reads a measurement file whole: the component text, Initialize, the nodes and the graphs. Any failure
 // shows the loader's message through `host` (when given) and gives nullptr, so no measurement with missing

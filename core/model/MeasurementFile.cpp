@@ -66,11 +66,18 @@ void TMeasurement::MakeNodesAsString() {
   AmountOfData = points > INT32_MAX ? INT32_MAX : int(points);
 }
 
-void TMeasurement::MakeGraphsAsString() {
+QStringList TMeasurement::GraphTexts() const {
   IGraphStore& store = GraphStore();
+  QStringList texts;
+  texts.reserve(graphs_->Count());
+  for (int i = 0; i < graphs_->Count(); ++i) texts << store.WriteGraph(graphs_->Items(i));
+  return texts;
+}
+
+void TMeasurement::SetGraphsAsString(const QStringList& graphTexts) {
   QString text;
-  for (int i = 0; i < graphs_->Count(); ++i) {
-    QString graph = store.WriteGraph(graphs_->Items(i));
+  for (qsizetype i = 0; i < graphTexts.size(); ++i) {
+    QString graph = graphTexts[i];
     graph.remove(QLatin1Char('!'));
     if (i > 0) text += QLatin1Char('!');
     text += graph;
@@ -79,8 +86,9 @@ void TMeasurement::MakeGraphsAsString() {
   GraphsAsString = std::move(text);
 }
 
-bool TMeasurement::Save(const QString& fileName, IHost* host) {
-  if (Name().isEmpty() || fileName.isEmpty()) return false;
+void TMeasurement::MakeGraphsAsString() { SetGraphsAsString(GraphTexts()); }
+
+QStringList TMeasurement::BeginSave() {
   ++SaveCount;
   // The node texts go straight into the file, never into NodesAsString.
   NodesAsString = QString();
@@ -91,19 +99,34 @@ bool TMeasurement::Save(const QString& fileName, IHost* host) {
   while (listName.compare(nodes_->Name(), Qt::CaseInsensitive) == 0);
   graphs_->SetName(listName);
   GraphsListName = listName;
-  MakeGraphsAsString();
+  QStringList graphTexts = GraphTexts();
+  SetGraphsAsString(graphTexts);
+  return graphTexts;
+}
+
+void TMeasurement::WriteFile(const QString& fileName) const {
+  SaveComponentToTextFile(this, fileName,
+                          {{"NodesAsString", NodeCount() == 0, [this](ITextSink& sink) { WriteNodesText(sink); }}});
+}
+
+bool TMeasurement::Save(const QString& fileName, IHost* host) {
+  if (Name().isEmpty() || fileName.isEmpty()) return false;
+  BeginSave();
   try {
-    SaveComponentToTextFile(this, fileName,
-                            {{"NodesAsString", NodeCount() == 0, [this](ITextSink& sink) { WriteNodesText(sink); }}});
+    WriteFile(fileName);
   } catch (const std::exception& e) {
-    Tell(host,
-         QStringLiteral("Measurement '") + Caption + QStringLiteral("' has not been saved because the default save location '") +
-             fileName + QStringLiteral("' is not accessible."),
-         QString::fromStdString(e.what()));
+    ReportSaveFailure(host, Caption, fileName, QString::fromStdString(e.what()));
     return false;
   }
   FileLocation = fileName;
   return true;
+}
+
+void ReportSaveFailure(IHost* host, const QString& caption, const QString& fileName, const QString& reason) {
+  Tell(host,
+       QStringLiteral("Measurement '") + caption + QStringLiteral("' has not been saved because the default save location '") +
+           fileName + QStringLiteral("' is not accessible."),
+       reason);
 }
 
 // The nodes text comes in pieces: from the file as it stands there (decoded piece by piece, so that it is

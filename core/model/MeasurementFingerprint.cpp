@@ -6,7 +6,6 @@
 #include <QVariant>
 
 #include "core/base/ComponentObjectList.h"
-#include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 
@@ -40,6 +39,10 @@ void AddProperties(QCryptographicHash& hash, const QObject& object, std::initial
 }  // namespace
 
 QByteArray MeasurementFingerprint(const TMeasurement& measurement) {
+  return MeasurementFingerprint(measurement, measurement.GraphTexts());
+}
+
+QByteArray MeasurementFingerprint(const TMeasurement& measurement, const QStringList& graphTexts) {
   QCryptographicHash hash(QCryptographicHash::Md5);
   AddProperties(hash, measurement,
                 {"SaveCount", "GraphsListName", "NodesAsString", "GraphsAsString", "AmountOfData"});
@@ -52,8 +55,7 @@ QByteArray MeasurementFingerprint(const TMeasurement& measurement) {
     hash.addData(QByteArrayView(reinterpret_cast<const char*>(data.data()),
                                 count * qsizetype(sizeof(TMeasurementResult))));
   }
-  IGraphStore& store = GraphStore();
-  for (int i = 0; i < measurement.Graphs()->Count(); ++i) AddText(hash, store.WriteGraph(measurement.Graphs()->Items(i)));
+  for (const QString& text : graphTexts) AddText(hash, text);
   return hash.result();
 }
 

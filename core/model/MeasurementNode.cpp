@@ -80,7 +80,7 @@ void TMeasurementNode::WriteNodeText(ITextSink& sink) const {
   TMarkingSink marking(sink);
   const QChar separator = FormatSettings().DecimalSeparator;
   WriteComponentText(this, marking,
-                     {{"DataString", data_.empty(), [this, separator](ITextSink& s) { WriteDataPoints(data_, separator, s); }}});
+                     {{"DataString", data_->empty(), [this, separator](ITextSink& s) { WriteDataPoints(*data_, separator, s); }}});
 }
 
 TMeasurementNode* TMeasurementNode::FromDecodedText(const QString& text) {
@@ -90,20 +90,20 @@ TMeasurementNode* TMeasurementNode::FromDecodedText(const QString& text) {
   return node.release();
 }
 
-QString TMeasurementNode::DataString() const { return DataPointsToText(data_, FormatSettings().DecimalSeparator); }
+QString TMeasurementNode::DataString() const { return DataPointsToText(*data_, FormatSettings().DecimalSeparator); }
 
-void TMeasurementNode::SetDataString(const QString& text) { data_ = DataPointsFromText(text); }
+void TMeasurementNode::SetDataString(const QString& text) { data_ = std::make_shared<std::vector<TMeasurementResult>>(DataPointsFromText(text)); }
 
 void TMeasurementNode::SetDataCount(int count) {
-  if (count >= 0) data_.resize(size_t(count));
+  if (count >= 0) Points().resize(size_t(count));
 }
 
 // An empty node reads as a point of zeros below index 1, so that rules over a new measurement can let its
 // first reading happen; any other index outside the points is the missing point.
 TMeasurementResult TMeasurementNode::GetData(int index) const {
-  if (data_.empty() && index < 1) return {0, 0, 0, 0};
+  if (data_->empty() && index < 1) return {0, 0, 0, 0};
   if (index < 0 || index >= DataCount()) return MissingMeasurementResult();
-  return data_[size_t(index)];
+  return (*data_)[size_t(index)];
 }
 
 bool TMeasurementNode::SetData(int index, const TMeasurementResult& point, IHost* host) {
@@ -113,37 +113,38 @@ bool TMeasurementNode::SetData(int index, const TMeasurementResult& point, IHost
     if (host) host->ShowMessage(message);
     return false;
   }
-  data_[size_t(index)] = point;
+  Points()[size_t(index)] = point;
   return true;
 }
 
 void TMeasurementNode::AddData(double time, double value1, double value2, double value3) {
-  data_.push_back({time, value1, value2, value3});
+  Points().push_back({time, value1, value2, value3});
 }
 
-void TMeasurementNode::ClearData() { std::vector<TMeasurementResult>().swap(data_); }
+void TMeasurementNode::ClearData() { data_ = std::make_shared<std::vector<TMeasurementResult>>(); }
 
 void TMeasurementNode::DataSize(int newSize, const IClock& clock) {
   if (newSize < 0) return;
-  const size_t old = data_.size();
-  data_.resize(size_t(newSize));
-  if (data_.size() <= old) return;
+  std::vector<TMeasurementResult>& points = Points();
+  const size_t old = points.size();
+  points.resize(size_t(newSize));
+  if (points.size() <= old) return;
   const TDateTime now = clock.Now();
-  for (size_t i = old; i < data_.size(); ++i)
-    if (data_[i].Time == 0) data_[i].Time = now;
+  for (size_t i = old; i < points.size(); ++i)
+    if (points[i].Time == 0) points[i].Time = now;
 }
 
 void TMeasurementNode::PadWithMissing(int newSize, const IClock& clock) {
   if (newSize <= DataCount()) return;
   TMeasurementResult missing = MissingMeasurementResult();
   missing.Time = clock.Now();
-  data_.resize(size_t(newSize), missing);
+  Points().resize(size_t(newSize), missing);
 }
 
 double TMeasurementNode::MaxVal(int field) const {
   double result = -kMaxDouble;
   if (field < 1 || field > 3) return result;
-  for (const TMeasurementResult& pt : data_) {
+  for (const TMeasurementResult& pt : *data_) {
     const double v = FieldValue(pt, field);
     if (v > result) result = v;  // false for NaN
   }
@@ -153,7 +154,7 @@ double TMeasurementNode::MaxVal(int field) const {
 double TMeasurementNode::MinVal(int field) const {
   double result = kMaxDouble;
   if (field < 1 || field > 3) return result;
-  for (const TMeasurementResult& pt : data_) {
+  for (const TMeasurementResult& pt : *data_) {
     const double v = FieldValue(pt, field);
     if (v < result) result = v;
   }
@@ -162,8 +163,8 @@ double TMeasurementNode::MinVal(int field) const {
 
 double TMeasurementNode::Elapsed(int index, double factor) const {
   if (index < 0 || index >= DataCount()) return -1;
-  const double first = data_.front().Time;
-  const double at = data_[size_t(index)].Time;
+  const double first = data_->front().Time;
+  const double at = (*data_)[size_t(index)].Time;
   if (!(first > 0) || !(at > 0)) return -1;
   return (at - first) * factor;
 }
@@ -177,7 +178,7 @@ double TMeasurementNode::TD(int index) const { return Elapsed(index, 1.0); }
 // set frequency serves.
 TMeasurementImpResult TMeasurementNode::Imp(int index) const {
   if (index < 0 || index >= DataCount()) return MissingImpResult();
-  const TMeasurementResult& pt = data_[size_t(index)];
+  const TMeasurementResult& pt = (*data_)[size_t(index)];
   const bool sweepOrSingle = NodeType == QLatin1String("IC") || NodeType == QLatin1String("IS");
   const double f = sweepOrSingle && std::isfinite(pt.Value3) && pt.Value3 > 0 ? pt.Value3 : Frequency;
   return ImpedanceOf(pt.Value1, pt.Value2, f);

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 #include "core/base/Clock.h"
@@ -224,8 +225,8 @@ class TMeasurementNode : public TComponent {
   // Data points.
   QString DataString() const;
   void SetDataString(const QString& text);  // raises EDataTextError and then leaves the points unchanged
-  const std::vector<TMeasurementResult>& Data() const { return data_; }
-  int DataCount() const { return int(data_.size()); }
+  const std::vector<TMeasurementResult>& Data() const { return *data_; }
+  int DataCount() const { return int(data_->size()); }
   void SetDataCount(int count);  // new points are zero; a negative count changes nothing
   // The point at the index; outside the data a missing point (NaN time and values).
   TMeasurementResult GetData(int index) const;
@@ -233,12 +234,16 @@ class TMeasurementNode : public TComponent {
   // `host` when given, changes nothing and gives false.
   bool SetData(int index, const TMeasurementResult& point, IHost* host = nullptr);
   void AddData(double time, double value1, double value2, double value3);
-  void AddData(const TMeasurementResult& point) { data_.push_back(point); }
+  void AddData(const TMeasurementResult& point) { Points().push_back(point); }
   void ClearData();
   // Resizes the points (a negative size changes nothing); added points whose time is 0 get the clock's now.
   void DataSize(int newSize, const IClock& clock = SystemClock());
   // Grows the points to newSize with missing readings stamped with the clock's now; never shrinks.
   void PadWithMissing(int newSize, const IClock& clock = SystemClock());
+  // Shares the points of `other` until either node changes its own, which copies them first; so a copy
+  // taken here may be read on another thread while `other` goes on changing. The two nodes are freed on
+  // the thread that changes `other`.
+  void SharePointsOf(const TMeasurementNode& other) { data_ = other.data_; }
 
   // Largest / smallest Value1..3 (field 1..3) over the points, NaN skipped; -/+ the largest double when
   // no point counts or the field is another one.
@@ -263,8 +268,13 @@ class TMeasurementNode : public TComponent {
 
  private:
   double Elapsed(int index, double factor) const;
+  // The points to change: this node's own, copied first when they are shared.
+  std::vector<TMeasurementResult>& Points() {
+    if (data_.use_count() > 1) data_ = std::make_shared<std::vector<TMeasurementResult>>(*data_);
+    return *data_;
+  }
 
-  std::vector<TMeasurementResult> data_;
+  std::shared_ptr<std::vector<TMeasurementResult>> data_ = std::make_shared<std::vector<TMeasurementResult>>();
   QPointer<TComponent> origin_;
   QPointer<TComponent> measurement_;
 };

@@ -80,7 +80,7 @@ TEST_F(MeasurementFilesTest, SaveCountPerCommand) {
   TMeasurement& m = *Open(0);
   EXPECT_EQ(m.SaveCount, 4);
 
-  files_->Autosave();
+  Autosave();
   EXPECT_EQ(m.SaveCount, 5);
   EXPECT_EQ(AutosaveFiles(), QStringList{"Oven-save_4.mea"});
   EXPECT_EQ(StoredSaveCount(Data("Measurements/Autosave/Oven-save_4.mea")), 5);
@@ -107,7 +107,7 @@ TEST_F(MeasurementFilesTest, SaveCountPerCommand) {
   EXPECT_EQ(dialog.InitialDir, DataFolder + "/Measurements");
   EXPECT_EQ(dialog.FileName, "Oven");
 
-  files_->Autosave();
+  Autosave();
   EXPECT_EQ(m.SaveCount, 6);
   EXPECT_EQ(AutosaveFiles(),
             (QStringList{"Oven-save_4.mea", "oven copy-save_5.mea", "oven copy-save_5_handsaved.mea"}));
@@ -135,7 +135,7 @@ TEST_F(MeasurementFilesTest, AutosavesNeverReplaceAFile) {
   TMeasurement& a = Add("Oven");
   TMeasurement& b = Add("Oven");
   temp_.write("data/Measurements/Autosave/Oven-save_0.mea", "older file");
-  files_->Autosave();
+  Autosave();
   EXPECT_EQ(AutosaveFiles(), (QStringList{"Oven-save_0.mea", "Oven-save_0_2.mea", "Oven-save_0_3.mea"}));
   EXPECT_EQ(temp_.read("data/Measurements/Autosave/Oven-save_0.mea"), "older file");
   EXPECT_EQ(a.SaveCount, 1);
@@ -145,7 +145,7 @@ TEST_F(MeasurementFilesTest, AutosavesNeverReplaceAFile) {
 
 TEST_F(MeasurementFilesTest, CaptionsBecomeSafeNamesInTheirFolder) {
   TMeasurement& m = Add("../../x/Oven: 3?");
-  files_->Autosave();
+  Autosave();
   EXPECT_EQ(AutosaveFiles(), QStringList{"___.._x_Oven_ 3_-save_0.mea"});
   EXPECT_EQ(m.Caption, "../../x/Oven: 3?") << "the caption stays";
   Select(Root(0));
@@ -160,13 +160,13 @@ TEST_F(MeasurementFilesTest, OpenListRule) {
   int stamps = 0;
   files_->AutosaveDone = [&] { ++stamps; };
   WriteList("/old/one.mea\r\n");
-  files_->Autosave();  // nothing open
+  Autosave();  // nothing open
   EXPECT_EQ(ListText(), "/old/one.mea\r\n");
   EXPECT_TRUE(AutosaveFiles().isEmpty());
   EXPECT_EQ(stamps, 1);
 
   TMeasurement& never = Add("A never saved");
-  files_->Autosave();
+  Autosave();
   EXPECT_EQ(ListText(), "/old/one.mea\r\n") << "a measurement without file is not listed";
   EXPECT_EQ(never.SaveCount, 1);
   const int count = never.SaveCount;
@@ -176,7 +176,7 @@ TEST_F(MeasurementFilesTest, OpenListRule) {
   const QString file = WriteFile("Measurements/b.mea", "B");
   host_.QueueFile(file);
   tab_->BitBtn3->click();
-  files_->Autosave();
+  Autosave();
   EXPECT_EQ(ListText(), file + "\r\n");
   EXPECT_EQ(stamps, 3);
 }
@@ -187,6 +187,7 @@ TEST_F(MeasurementFilesTest, RunControlRunsTheAutosave) {
   Add("Oven");
   clock_.Advance(5000);
   window_->EngineTick();
+  files_->WaitForAutosave();
   EXPECT_EQ(AutosaveFiles(), QStringList{"Oven-save_0.mea"});
   EXPECT_EQ(host->RunControl().LastAutosave(), clock_.Now());
   window_->EngineTick();
@@ -372,7 +373,7 @@ TEST_F(MeasurementFilesTest, CloseAsksOnlyForUnsavedChanges) {
   ASSERT_EQ(host_.Warnings.size(), 1);
   EXPECT_EQ(host_.Warnings[0].title, "Close measurement?");
   EXPECT_EQ(OpenCount(), 1);
-  files_->Autosave();
+  Autosave();
   tab_->BitBtn2->click();
   EXPECT_EQ(host_.Warnings.size(), 1) << "saved by the autosave: no question";
   EXPECT_EQ(OpenCount(), 0);
@@ -381,7 +382,7 @@ TEST_F(MeasurementFilesTest, CloseAsksOnlyForUnsavedChanges) {
   EXPECT_TRUE(tab_->LabelFilePath->text().isEmpty());
 
   TMeasurement& n = Add("Fresh");
-  files_->Autosave();
+  Autosave();
   n.Caption = "Changed";
   Select(Root(0));
   host_.QueueAnswer(Answer::Yes);
@@ -475,7 +476,7 @@ TEST_F(MeasurementFilesTest, TimerAndPagesRestoredAfterEveryCommand) {
       {"autosave, no folder",
        [&] {
          QDir(Data("Measurements/Autosave")).removeRecursively();
-         files_->Autosave();
+         Autosave();
          QDir().mkpath(Data("Measurements/Autosave"));
        },
        false},

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "app/FormMain.h"
+#include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
 #include "core/base/Common.h"
 #include "core/base/ComponentObjectList.h"
@@ -54,6 +55,11 @@ void MeasurementsFixture::TearDown() {
   ApplyLoggingSettings();
   SetSettingsFilePath(QString());
   ActiveEngine = nullptr;
+}
+
+void MeasurementsFixture::Autosave() {
+  files_->Autosave();
+  files_->WaitForAutosave();
 }
 
 TMeasurement& MeasurementsFixture::Add(const QString& caption, const QList<TNodeRow>& nodes) {

@@ -44,6 +44,8 @@ class MeasurementsFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Runs the autosave and waits until it has written and reported everything.
+  void Autosave();
   // A measurement in the open list and the tree (root at the end, not selected).
   TMeasurement& Add(const QString& caption, const QList<TNodeRow>& nodes = {});
   // A measurement file written by the model: `saveCount` is the count stored in it; `points` per node.

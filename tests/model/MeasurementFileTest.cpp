@@ -30,31 +30,11 @@ const QString kGraphsFailed =
     "than the Tyrne trying to open it.";
 const QString kOpenFailed = "Opening measurement failed. Possibly an old file format";
 
-const QString kGraphText =
-    "[GraphSettings]\r\nName=FormMain.MCOL.M.G.A\r\nTitle.Caption=It's \"hot\" and dry!\r\nVectors.Count=10\r\n";
+const QString kGraphText = test::FilledGraphText();
 
 QString GoldenFile(const char* name) { return QStringLiteral(TYRNE_MODEL_TEST_DATA "/") + name; }
 
-std::unique_ptr<TMeasurement> MakeMeasurement() {
-  auto m = std::make_unique<TMeasurement>();
-  m->SetName("RHPUDYDEPGBHSCDOJIOW");
-  m->Caption = "Oven 'A' \u00B0C";
-  m->DeviceSetup = "3735928559";
-  m->NodeIDCounter = 5;
-  m->FrequencyLimit = 2.5;
-  m->ImpTimeout = 0;  // 15 at creation
-  m->LastMeasured = 45000.123456789;
-  m->StartCondition = "$N1.V1 > 3";
-  m->SampleThickness = 0.0015;
-  m->Template = true;
-  for (int i = 1; i <= 2; ++i) {
-    auto* node = new TMeasurementNode(m->Nodes());
-    node->SetName(QString("N%1").arg(i));
-    test::FillNode(*node, i);
-  }
-  GraphStore().ReadGraph(kGraphText, m->Graphs());
-  return m;
-}
+std::unique_ptr<TMeasurement> MakeMeasurement() { return test::MakeFilledMeasurement(); }
 
 class MeasurementFile : public ::testing::Test {
  protected:

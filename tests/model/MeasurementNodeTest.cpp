@@ -2,9 +2,11 @@
 
 #include <QMetaProperty>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "core/base/Clock.h"
 #include "core/base/FormatSettings.h"
@@ -182,6 +184,43 @@ TEST(MeasurementNode, PropertyCopyCarriesTheWholeState) {
   EXPECT_EQ(source.P1SetValue, copy.P1SetValue);
   copy.SetDataString(source.DataString());
   test::ExpectSameProperties(source, copy);
+}
+
+// Shared points are copied by the side that changes them, by every way of changing points; the other
+// side keeps its points.
+TEST(MeasurementNodeData, SharedPointsCopiedOnChange) {
+  struct Change {
+    const char* what;
+    std::function<void(TMeasurementNode&)> apply;
+  };
+  const TVirtualClock clock(46000);
+  const Change changes[] = {
+      {"AddData", [](TMeasurementNode& n) { n.AddData(46000, 7, 7, 7); }},
+      {"AddData of a point", [](TMeasurementNode& n) { n.AddData(TMeasurementResult{46000, 7, 7, 7}); }},
+      {"SetData", [](TMeasurementNode& n) { n.SetData(1, {46000, 7, 7, 7}); }},
+      {"SetDataCount", [](TMeasurementNode& n) { n.SetDataCount(1); }},
+      {"DataSize", [&clock](TMeasurementNode& n) { n.DataSize(5, clock); }},
+      {"PadWithMissing", [&clock](TMeasurementNode& n) { n.PadWithMissing(5, clock); }},
+      {"ClearData", [](TMeasurementNode& n) { n.ClearData(); }},
+      {"SetDataString", [](TMeasurementNode& n) { n.SetDataString(QString()); }},
+  };
+  for (const Change& change : changes) {
+    for (const bool changeTheCopy : {false, true}) {
+      SCOPED_TRACE(std::string(change.what) + (changeTheCopy ? " on the copy" : " on the origin"));
+      TMeasurementNode origin, copy, expected;
+      test::FillNode(origin, 2);
+      test::FillNode(expected, 2);
+      copy.SharePointsOf(origin);
+      test::ExpectSameData(origin, copy);
+      TMeasurementNode& changed = changeTheCopy ? copy : origin;
+      change.apply(changed);
+      test::ExpectSameData(expected, changeTheCopy ? origin : copy);
+      TMeasurementNode alone;
+      test::FillNode(alone, 2);
+      change.apply(alone);
+      test::ExpectSameData(alone, changed);
+    }
+  }
 }
 
 TEST(MeasurementNodeData, MissingPointOutsideTheData) {

@@ -97,4 +97,29 @@ void FillNode(TMeasurementNode& node, int seed) {
   node.AddData(45001, 0, 0, 0);
 }
 
+QString FilledGraphText() {
+  return "[GraphSettings]\r\nName=FormMain.MCOL.M.G.A\r\nTitle.Caption=It's \"hot\" and dry!\r\nVectors.Count=10\r\n";
+}
+
+std::unique_ptr<TMeasurement> MakeFilledMeasurement() {
+  auto m = std::make_unique<TMeasurement>();
+  m->SetName("RHPUDYDEPGBHSCDOJIOW");
+  m->Caption = "Oven 'A' \u00B0C";
+  m->DeviceSetup = "3735928559";
+  m->NodeIDCounter = 5;
+  m->FrequencyLimit = 2.5;
+  m->ImpTimeout = 0;  // 15 at creation
+  m->LastMeasured = 45000.123456789;
+  m->StartCondition = "$N1.V1 > 3";
+  m->SampleThickness = 0.0015;
+  m->Template = true;
+  for (int i = 1; i <= 2; ++i) {
+    auto* node = new TMeasurementNode(m->Nodes());
+    node->SetName(QString("N%1").arg(i));
+    FillNode(*node, i);
+  }
+  GraphStore().ReadGraph(FilledGraphText(), m->Graphs());
+  return m;
+}
+
 }  // namespace tyrne::test

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the model tests.
 #include <QString>
+#include <memory>
 
 namespace tyrne {
 class TComponent;
@@ -16,6 +17,11 @@ void ExpectSameProperties(const TComponent& expected, const TComponent& actual);
 void ExpectSameData(const TMeasurementNode& expected, const TMeasurementNode& actual);
 // Properties, nodes (names, properties, points) and graph texts.
 void ExpectSameMeasurement(const TMeasurement& expected, const TMeasurement& actual);
+
+// A graph text with quotes and a "!", and a measurement with settings of every kind, two filled nodes and
+// one graph of that text.
+QString FilledGraphText();
+std::unique_ptr<TMeasurement> MakeFilledMeasurement();
 
 // A node with every kind of value set, the quote characters and the "*" of instrument commands in its
 // texts, and three points.

@@ -1,0 +1,124 @@
+#include "app/SaveRun.h"
+
+#include <QMetaObject>
+#include <exception>
+
+#include "core/base/Logging.h"
+#include "core/model/MeasurementPaths.h"
+
+namespace tyrne {
+
+TSaveRun::TSaveRun(QObject* parent) : QObject(parent) {}
+
+TSaveRun::~TSaveRun() {
+  if (thread_.joinable()) thread_.join();
+}
+
+TSaveResult TSaveRun::RunStep(const TStep& step) {
+  TSaveResult result;
+  result.fileName = step.fileName;
+  try {
+    if (step.snapshot) {
+      if (step.freeName) result.fileName = FreeFileName(step.fileName);
+      step.snapshot->Write(result.fileName);
+      result.fingerprint = step.snapshot->Fingerprint();
+    } else {
+      WriteOpenMeasurementsList(step.fileName, step.listPaths);
+    }
+    result.ok = true;
+  } catch (const std::exception& e) {
+    result.error = QString::fromStdString(e.what());
+  } catch (...) {
+    result.error = QStringLiteral("Unknown error");
+  }
+  return result;
+}
+
+void TSaveRun::RunHere(const std::vector<TStep>& steps, const TStepDone& done) {
+  for (size_t i = 0; i < steps.size(); ++i) done(int(i), RunStep(steps[i]));
+}
+
+void TSaveRun::Start(std::vector<TStep> steps, TStepDone done, std::function<void()> finished) {
+  Wait();
+  steps_ = std::move(steps);
+  done_ = std::move(done);
+  finished_ = std::move(finished);
+  running_ = true;
+  ended_ = false;
+  thread_ = std::thread([this] {
+    for (size_t i = 0; i < steps_.size(); ++i) {
+      if (BeforeStep) BeforeStep(int(i));
+      TSaveResult result = RunStep(steps_[i]);
+      std::lock_guard<std::mutex> lock(mutex_);
+      results_.emplace_back(int(i), std::move(result));
+      QMetaObject::invokeMethod(this, &TSaveRun::Deliver, Qt::QueuedConnection);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    ended_ = true;
+    QMetaObject::invokeMethod(this, &TSaveRun::Deliver, Qt::QueuedConnection);
+  });
+}
+
+void TSaveRun::Wait() {
+  if (!running_) return;
+  if (thread_.joinable()) {
+    bool ended;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended = ended_;
+    }
+    if (!ended && WaitStarted) WaitStarted();
+    thread_.join();
+  }
+  Deliver();
+}
+
+namespace {
+
+// Nothing raised by the window's side escapes the queued call.
+void Guarded(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    LogMainForm().Send(QStringLiteral("Saving in the background: ") + QString::fromStdString(e.what()));
+  } catch (...) {
+    LogMainForm().Send(QStringLiteral("Saving in the background failed"));
+  }
+}
+
+}  // namespace
+
+// One result at a time: a handler that opens a box runs a nested event loop, in which the queued calls
+// of later results find the delivery busy and leave their results to it.
+void TSaveRun::Deliver() {
+  if (delivering_ || !running_) return;
+  delivering_ = true;
+  for (;;) {
+    std::pair<int, TSaveResult> next;
+    bool ended = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (results_.empty()) {
+        ended = ended_;
+        if (!ended) break;
+      } else {
+        next = std::move(results_.front());
+        results_.pop_front();
+      }
+    }
+    if (ended) {
+      if (thread_.joinable()) thread_.join();
+      running_ = false;
+      steps_.clear();
+      std::function<void()> finished = std::move(finished_);
+      done_ = nullptr;
+      delivering_ = false;
+      if (finished) Guarded(finished);
+      return;
+    }
+    if (done_) Guarded([&] { done_(next.first, next.second); });
+  }
+  delivering_ = false;
+}
+
+}  // namespace tyrne
