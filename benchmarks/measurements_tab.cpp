@@ -123,10 +123,12 @@ void BM_Autosave(benchmark::State& state) {
   for (int i = 0; i < kSaved; ++i) bench.Add(i, kSavedNodes, kSavedPoints);
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   QElapsedTimer busy;
-  qint64 longest = 0, plain = 0, autosave = 0, call = 0;
+  qint64 longest = 0, plain = 0, autosave = 0, call = 0, wakeups = 0;
   bool timing = false;
   const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
-    if (timing) busy.start();
+    if (!timing) return;
+    busy.start();
+    ++wakeups;
   });
   const auto aboutToBlock = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
     if (timing && busy.isValid()) longest = std::max(longest, busy.nsecsElapsed());
@@ -144,12 +146,15 @@ void BM_Autosave(benchmark::State& state) {
     QDir().mkpath(AutosaveFolder(DataFolder));
     state.ResumeTiming();
     t.start();
+    busy.invalidate();
     timing = true;
     bench.tab.Files->Autosave();
     const qint64 held = t.nsecsElapsed();
     call = std::max(call, held);
     longest = std::max(longest, held);
     if (bench.tab.Files->AutosaveRunning()) loop.exec();
+    // The stretch in which the end was reported and the loop left.
+    if (busy.isValid()) longest = std::max(longest, busy.nsecsElapsed());
     timing = false;
     autosave += t.nsecsElapsed();
   }
@@ -161,6 +166,7 @@ void BM_Autosave(benchmark::State& state) {
   state.counters["ratio_to_plain"] = double(autosave) / double(plain);
   state.counters["longest_main_thread_ms"] = double(longest) / 1e6;
   state.counters["snapshots_call_ms"] = double(call) / 1e6;
+  state.counters["wakeups"] = double(wakeups) / n;
 }
 BENCHMARK(BM_Autosave)->Unit(benchmark::kMillisecond);
 
