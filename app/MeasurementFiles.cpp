@@ -154,7 +154,6 @@ struct TMeasurementFiles::TPlan {
   }
   std::vector<TSaveRun::TStep> steps;
   std::vector<TEntry> entries;
-  std::unique_ptr<TCommandGuard> guard;  // the autosave's, until its end has been reported
   QString status;
 };
 
@@ -412,37 +411,44 @@ void TMeasurementFiles::ButtonSaveAllClick() {
   TSaveRun::RunHere(plan.steps, [&](int step, const TSaveResult& result) { StepDone(plan, step, result); });
 }
 
-// The snapshots are taken here, one after the other in caption order, then those of Save all; the worker
-// writes them in that order with the list of open files after each part, and the window shows its
-// reports: a dot per autosaved measurement, failures, and at the end the timer restored and AutosaveDone.
+// The snapshots are taken here, one after the other in caption order, then those of Save all, with Timer1
+// off and the hourglass; the worker writes them in that order with the list of open files after each part,
+// and the window shows its reports: a dot per autosaved measurement, failures, AutosaveDone at the end.
+// While the worker writes, the timer is as it was found: the files hold the state of the snapshots
+// whatever a pass adds meanwhile, and a guard restored after the writes could switch the timer on under
+// a command that switched it off in between.
 void TMeasurementFiles::Autosave() {
   if (AutosaveRunning()) return;
   IHost& host = tab_.Host();
   auto plan = std::make_unique<TPlan>();
-  plan->guard = std::make_unique<TCommandGuard>(host, nullptr, "Autosaving");
   plan->status = "Autosaving";
-  QStringList paths;
-  for (TComponent* item : tab_.Measurements()->InorderList()) {
-    auto* me = qobject_cast<TMeasurement*>(item);
-    if (!me) continue;
-    TSaveRun::TStep step;
-    // Never over another file: equal captions, or an older file opened again, would meet old names.
-    step.fileName = AutosaveFileName(DataFolder, me->Caption, me->SaveCount, false);
-    step.freeName = true;
-    step.snapshot = TMeasurementSnapshot::Take(*me);
-    if (!me->FileLocation.isEmpty()) paths << me->FileLocation;
-    if (step.snapshot) plan->Add(TPlan::TRole::Autosave, std::move(step), me);
+  {
+    const TCommandGuard guard(host, nullptr, plan->status);
+    QStringList paths;
+    for (TComponent* item : tab_.Measurements()->InorderList()) {
+      auto* me = qobject_cast<TMeasurement*>(item);
+      if (!me) continue;
+      TSaveRun::TStep step;
+      // Never over another file: equal captions, or an older file opened again, would meet old names.
+      step.fileName = AutosaveFileName(DataFolder, me->Caption, me->SaveCount, false);
+      step.freeName = true;
+      step.snapshot = TMeasurementSnapshot::Take(*me);
+      if (!me->FileLocation.isEmpty()) paths << me->FileLocation;
+      if (step.snapshot) plan->Add(TPlan::TRole::Autosave, std::move(step), me);
+    }
+    TSaveRun::TStep list;
+    list.fileName = OpenMeasurementsListFile(DataFolder);
+    list.listPaths = paths;
+    plan->Add(TPlan::TRole::AutosaveList, std::move(list));
+    PlanSaveAll(*plan);
   }
-  TSaveRun::TStep list;
-  list.fileName = OpenMeasurementsListFile(DataFolder);
-  list.listPaths = paths;
-  plan->Add(TPlan::TRole::AutosaveList, std::move(list));
-  PlanSaveAll(*plan);
+  host.SetStatusText(plan->status);
   autosave_ = std::move(plan);
   TPlan& running = *autosave_;
   saves_->Start(std::move(running.steps), [this, &running](int step, const TSaveResult& result) { StepDone(running, step, result); },
                 [this] {
                   autosave_.reset();
+                  tab_.Host().SetStatusText(QString());
                   if (AutosaveDone) AutosaveDone();
                 });
 }

@@ -3,8 +3,8 @@
 // all, close and save as template, the hourly autosave and the list of open measurement files. Each command
 // that reads or writes files runs with the run-control timer off and, but for the autosave, the main page
 // control hidden; both are restored as found on every path. The autosave takes snapshots of the
-// measurements and writes them on a worker (TSaveRun); every command that saves, closes or loads
-// measurements waits for a running autosave first.
+// measurements (the timer off meanwhile) and writes them on a worker (TSaveRun); every command that saves,
+// closes or loads measurements waits for a running autosave first.
 #include <QByteArray>
 #include <QHash>
 #include <QObject>

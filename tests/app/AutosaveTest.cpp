@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 
+#include "app/BusGuard.h"
 #include "app/FormMain.h"
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
@@ -79,7 +80,7 @@ TEST_F(AutosaveTest, WritesTheStateItBeganWith) {
   EXPECT_TRUE(files_->AutosaveRunning());
   EXPECT_EQ(m.SaveCount, 5) << "taken";
   EXPECT_TRUE(AutosaveFiles().isEmpty()) << "written by the worker";
-  EXPECT_FALSE(window_->Timer1->isActive()) << "no pass starts meanwhile";
+  EXPECT_TRUE(window_->Timer1->isActive()) << "off only while the snapshots were taken";
   EXPECT_EQ(window_->StatusPanel0->text(), "Autosaving");
 
   m.Node(0)->AddData(46000, 9, 9, 9);
@@ -92,7 +93,6 @@ TEST_F(AutosaveTest, WritesTheStateItBeganWith) {
   files_->WaitForAutosave();
   EXPECT_FALSE(files_->AutosaveRunning());
   EXPECT_EQ(stamps, 1);
-  EXPECT_TRUE(window_->Timer1->isActive());
   EXPECT_TRUE(window_->StatusPanel0->text().isEmpty());
   EXPECT_EQ(AutosaveFiles(), QStringList{"Oven-save_4.mea"});
   for (const QString& path : {Data("Measurements/Autosave/Oven-save_4.mea"), file}) {
@@ -109,6 +109,22 @@ TEST_F(AutosaveTest, WritesTheStateItBeganWith) {
   EXPECT_EQ(m.Node(0)->DataCount(), 4) << "the measurement keeps its changes";
   EXPECT_EQ(m.Node(0)->Data()[0].Value1, 8);
   EXPECT_TRUE(files_->ChangedSinceSave(m)) << "changed after the snapshot";
+}
+
+// A command that holds the timer off while the worker writes keeps it off when the autosave ends.
+TEST_F(AutosaveTest, EndingUnderAnotherGuardLeavesTheTimerAlone) {
+  AddWithPoints("Oven", 10);
+  window_->SetTimerEnabled(true);
+  TGate gate(Saves());
+  files_->Autosave();
+  {
+    const TBusGuard scan(*window_, clock_, {});
+    gate.Open();
+    files_->WaitForAutosave();
+    EXPECT_FALSE(window_->Timer1->isActive());
+  }
+  EXPECT_TRUE(window_->Timer1->isActive());
+  EXPECT_EQ(AutosaveFiles(), QStringList{"Oven-save_0.mea"});
 }
 
 // Every command that saves, closes or loads measurements waits for the running autosave before it does

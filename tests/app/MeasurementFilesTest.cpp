@@ -441,7 +441,8 @@ TEST_F(MeasurementFilesTest, SaveAsTemplate) {
 }
 
 // Every command leaves Timer1 as it found it and the main page control shown, also when it fails; while
-// it works the timer is off and the pages hidden (but for the autosave, which leaves the pages).
+// it works the timer is off and the pages hidden (but for the autosave, which leaves the pages and tells
+// its failures after its snapshots, with the timer as found).
 TEST_F(MeasurementFilesTest, TimerAndPagesRestoredAfterEveryCommand) {
   window_->show();
   const QString good = WriteFile("Measurements/good.mea", "Good");
@@ -450,6 +451,7 @@ TEST_F(MeasurementFilesTest, TimerAndPagesRestoredAfterEveryCommand) {
     const char* what;
     std::function<void()> run;
     bool hidesPages;
+    bool timerOffAtPrompt = true;
   };
   const Case cases[] = {
       {"open, fails", [&] { host_.QueueFile(Data("Measurements/short.mea")); tab_->BitBtn3->click(); }, true},
@@ -479,7 +481,7 @@ TEST_F(MeasurementFilesTest, TimerAndPagesRestoredAfterEveryCommand) {
          Autosave();
          QDir().mkpath(Data("Measurements/Autosave"));
        },
-       false},
+       false, false},
   };
   host_.QueueFile(good);
   tab_->BitBtn3->click();
@@ -498,7 +500,7 @@ TEST_F(MeasurementFilesTest, TimerAndPagesRestoredAfterEveryCommand) {
       c.run();
       host_.OnPrompt = nullptr;
       EXPECT_GT(prompts, 0) << "the failure is told while the command runs";
-      EXPECT_FALSE(timerDuring);
+      EXPECT_EQ(timerDuring, c.timerOffAtPrompt ? false : timerOn);
       EXPECT_EQ(pagesHiddenDuring, c.hidesPages);
       EXPECT_EQ(window_->Timer1->isActive(), timerOn);
       EXPECT_FALSE(window_->PageControlMain->isHidden());
