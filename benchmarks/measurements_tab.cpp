@@ -207,9 +207,12 @@ void BM_LoadAll(benchmark::State& state) {
     state.PauseTiming();
     bench.tab.TreeViewMeasurements->clear();
     bench.list.Clear();
+    // Kept open as Load all keeps them, freed outside the time as there.
+    std::vector<std::unique_ptr<TMeasurement>> loaded;
     t.start();
-    for (const QString& file : saved.files) benchmark::DoNotOptimize(LoadMeasurementFile(file, &bench.host));
+    for (const QString& file : saved.files) loaded.push_back(LoadMeasurementFile(file, &bench.host));
     alone += t.nsecsElapsed();
+    loaded.clear();
     state.ResumeTiming();
   }
   state.counters["share_outside_load_file"] = double(all - alone) / double(all);
