@@ -39,7 +39,7 @@ void TSaveRun::RunHere(const std::vector<TStep>& steps, const TStepDone& done) {
 }
 
 void TSaveRun::Start(std::vector<TStep> steps, TStepDone done, std::function<void()> finished) {
-  Wait();
+  if (running_) return;
   steps_ = std::move(steps);
   done_ = std::move(done);
   finished_ = std::move(finished);

@@ -45,6 +45,7 @@ class TSaveRun : public QObject {
   // From Start until `finished` has been called.
   bool Running() const { return running_; }
   // Starts the worker on the steps; `done` for each step, then `finished`, on this object's thread.
+  // Nothing happens while Running().
   void Start(std::vector<TStep> steps, TStepDone done, std::function<void()> finished);
   // Blocks until the worker has ended, then hands over what is left. Nothing happens when none runs.
   void Wait();
