@@ -136,15 +136,23 @@ void BM_Autosave(benchmark::State& state) {
   });
   QEventLoop loop;
   bench.tab.Files->AutosaveDone = [&] { loop.quit(); };
-  for (auto _ : state) {
-    state.PauseTiming();
+  // The two take turns at going first, so that neither always meets the other's writes still being flushed.
+  const auto timePlainSaves = [&] {
     QElapsedTimer t;
     t.start();
     PlainSaves(bench);
     plain += t.nsecsElapsed();
     QDir(AutosaveFolder(DataFolder)).removeRecursively();
     QDir().mkpath(AutosaveFolder(DataFolder));
-    state.ResumeTiming();
+  };
+  bool plainFirst = true;
+  for (auto _ : state) {
+    if (plainFirst) {
+      state.PauseTiming();
+      timePlainSaves();
+      state.ResumeTiming();
+    }
+    QElapsedTimer t;
     t.start();
     busy.invalidate();
     timing = true;
@@ -157,6 +165,12 @@ void BM_Autosave(benchmark::State& state) {
     if (busy.isValid()) longest = std::max(longest, busy.nsecsElapsed());
     timing = false;
     autosave += t.nsecsElapsed();
+    if (!plainFirst) {
+      state.PauseTiming();
+      timePlainSaves();
+      state.ResumeTiming();
+    }
+    plainFirst = !plainFirst;
   }
   QObject::disconnect(awake);
   QObject::disconnect(aboutToBlock);

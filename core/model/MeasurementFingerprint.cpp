@@ -1,8 +1,8 @@
 #include "core/model/MeasurementFingerprint.h"
 
-#include <QCryptographicHash>
-#include <algorithm>
+#include <QHashFunctions>
 #include <QMetaProperty>
+#include <algorithm>
 #include <QVariant>
 
 #include "core/base/ComponentObjectList.h"
@@ -12,14 +12,35 @@
 namespace tyrne {
 namespace {
 
-void AddText(QCryptographicHash& hash, const QString& text) {
+// 128 bits in two lanes of the hash of the class library, each piece hashed with the lane's hash so far as
+// its seed: several gigabytes a second, where a cryptographic hash would take as long as writing the
+// points. A fingerprint is only ever compared in memory with another one of the same run.
+class TFingerprintHash {
+ public:
+  void addData(QByteArrayView bytes) {
+    a_ = qHashBits(bytes.data(), size_t(bytes.size()), a_);
+    b_ = qHashBits(bytes.data(), size_t(bytes.size()), b_);
+  }
+  QByteArray result() const {
+    QByteArray out;
+    out.append(reinterpret_cast<const char*>(&a_), sizeof a_);
+    out.append(reinterpret_cast<const char*>(&b_), sizeof b_);
+    return out;
+  }
+
+ private:
+  size_t a_ = 0x243F6A8885A308D3u;
+  size_t b_ = 0x13198A2E03707344u;
+};
+
+void AddText(TFingerprintHash& hash, const QString& text) {
   const qsizetype size = text.size();
   hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
   hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.constData()), size * qsizetype(sizeof(QChar))));
 }
 
 // The published properties of the component's own class and its bases, by name and text, except `skip`.
-void AddProperties(QCryptographicHash& hash, const QObject& object, std::initializer_list<const char*> skip) {
+void AddProperties(TFingerprintHash& hash, const QObject& object, std::initializer_list<const char*> skip) {
   const QMetaObject* meta = object.metaObject();
   for (int i = 0; i < meta->propertyCount(); ++i) {
     const QMetaProperty property = meta->property(i);
@@ -43,7 +64,7 @@ QByteArray MeasurementFingerprint(const TMeasurement& measurement) {
 }
 
 QByteArray MeasurementFingerprint(const TMeasurement& measurement, const QStringList& graphTexts) {
-  QCryptographicHash hash(QCryptographicHash::Md5);
+  TFingerprintHash hash;
   AddProperties(hash, measurement,
                 {"SaveCount", "GraphsListName", "NodesAsString", "GraphsAsString", "AmountOfData"});
   for (int i = 0; i < measurement.NodeCount(); ++i) {

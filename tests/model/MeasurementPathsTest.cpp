@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 #include <functional>
 
 #include "core/base/ComponentObjectList.h"
@@ -137,6 +138,8 @@ TEST(MeasurementFingerprint, ChangesWithContentNotWithSaving) {
       [](TMeasurement& x) { x.Active = true; },
       [](TMeasurement& x) { x.SampleDensity = 2; },
       [](TMeasurement& x) { x.Node(0)->AddData(45000.6, 1, 2, 3); },
+      [](TMeasurement& x) { x.Node(0)->SetData(0, {45000.5, 1, 2, std::nextafter(3.0, 4.0)}); },
+      [](TMeasurement& x) { GraphStore().ReadGraph("[GraphSettings]\r\nName=H\r\n", x.Graphs()); },
       [](TMeasurement& x) { x.Node(0)->Caption = "B"; },
       [](TMeasurement& x) { new TMeasurementNode(x.Nodes()); },
   };
