@@ -71,16 +71,22 @@ void PaintArea(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesSty
 void PaintPlainLine(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesStyle& style,
                     const TGPRectF& area) {
   const auto state = g.Save();
-  const auto round = [](float v) { return float(RoundHalfEven(double(v))); };
+  const auto round = [](float v) { return std::nearbyint(v); };  // halves to even
   const float l = round(area.X), t = round(area.Y), r = round(area.X + area.Width), b = round(area.Y + area.Height);
-  g.IntersectClip(TGPRectF{l, t, r - l, b - t});
-  g.SetSmoothingMode(TKvSmoothingMode::None);
+  // A line inside the area needs no clip (which costs the painter much on long lines).
+  bool inside = true;
+  for (int k = 0; k < points.PointCount && inside; ++k) {
+    const TGPPointF q = points.Points[size_t(k)];
+    inside = q.X >= l && q.X <= r && q.Y >= t && q.Y <= b;
+  }
+  if (!inside) g.IntersectClip(TGPRectF{l, t, r - l, b - t});
+  if (g.SmoothingMode() != TKvSmoothingMode::None) g.SetSmoothingMode(TKvSmoothingMode::None);
   TKvPen pen = style.LinePen;
   pen.SetColor(style.Line->Color() | 0xFF000000u);
   pen.SetWidth(std::max(0.0f, float(RoundHalfEven(double(style.Line->Width())))));
   pen.SetMiterLimit(0);
   pen.SetCustomEndCap({});
-  std::vector<TGPPointF> line;
+  static thread_local std::vector<TGPPointF> line;  // kept between paints
   ForEachRun(points, [&](int first, int count) {
     if (count < 2) return;
     line.resize(size_t(count));

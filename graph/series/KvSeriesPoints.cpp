@@ -78,19 +78,25 @@ float AreaBaseline(const TKvSeriesAxes& axes) {
 
 namespace {
 
+// Each index of the draw range: no values, a gap (a value that is not finite), or a point.
+enum TKind : std::uint8_t { kNoValues, kGap, kPoint };
+
 class TConverter {
  public:
   TConverter(TKvSeriesPoints& out, const TKvSeriesData& data, const TKvSeriesAxes& axes)
       : out_(out), data_(data), axes_(axes) {}
 
-  // Splits [first, last] at the gaps and reduces each piece between them.
+  // Maps [first, last] once, splits it at the gaps and reduces each piece between them.
   void Run(int first, int last, bool symbols) {
+    first_ = first;
+    Map(first, last);
     int i = first;
     while (i <= last) {
       int a = -1, b = -1;
       for (; i <= last; ++i) {
-        if (!data_.Has(i)) continue;
-        if (!Finite(i)) {
+        const std::uint8_t k = kinds_[i - first_];
+        if (k == kNoValues) continue;
+        if (k == kGap) {
           if (a < 0) continue;
           ++i;
           break;
@@ -106,8 +112,47 @@ class TConverter {
   }
 
  private:
-  bool Finite(int i) const { return std::isfinite(data_.TX(i)) && std::isfinite(data_.TY(i)); }
-  TGPPointF At(int i) const { return DataToWorld(data_, axes_, i); }
+  void Map(int first, int last) {
+    const size_t n = size_t(last - first + 1);
+    if (world_.size() < n) world_.resize(n);
+    if (kind_.size() < n) kind_.resize(n);
+    TGPPointF* w = world_.data();
+    std::uint8_t* kinds = kind_.data();
+    const TKvAxisMapping mx = axes_.X, my = axes_.Y;
+    if (data_.X && data_.Y && !data_.HasValuesAt && !data_.TransformX && !data_.TransformY) {
+      // Plain stored values: the same steps without a look at transformations or outliers.
+      const double* xs = data_.X;
+      const double* ys = data_.Y;
+      for (int i = first; i <= last; ++i) {
+        const size_t k = size_t(i - first);
+        const double x = xs[i], y = ys[i];
+        const bool finite = std::isfinite(x) && std::isfinite(y);
+        kinds[k] = finite ? kPoint : kGap;
+        if (finite) w[k] = TGPPointF{mx.Map(x), my.Map(y)};
+      }
+      world0_ = w;
+      kinds_ = kinds;
+      return;
+    }
+    for (int i = first; i <= last; ++i) {
+      const size_t k = size_t(i - first);
+      if (!data_.Has(i)) {
+        kinds[k] = kNoValues;
+        continue;
+      }
+      const double x = data_.TX(i), y = data_.TY(i);
+      if (!std::isfinite(x) || !std::isfinite(y)) {
+        kinds[k] = kGap;
+        continue;
+      }
+      kinds[k] = kPoint;
+      w[k] = TGPPointF{mx.Map(x), my.Map(y)};
+    }
+    world0_ = w;
+    kinds_ = kinds;
+  }
+  bool Has(int i) const { return kinds_[i - first_] != kNoValues; }
+  TGPPointF At(int i) const { return world0_[i - first_]; }
   void Store(TGPPointF p, int idx) {
     out_.Points.push_back(p);
     out_.PointIndex.push_back(idx);
@@ -116,7 +161,7 @@ class TConverter {
   // The next index after i with values; inside a piece one exists for every i below its last index.
   int Next(int i) const {
     do ++i;
-    while (!data_.Has(i));
+    while (!Has(i));
     return i;
   }
   static bool Near(float a, float b) { return std::fabs(a - b) < 1.0f; }
@@ -126,7 +171,7 @@ class TConverter {
     TGPPointF l = At(first);
     Store(l, first);
     for (int i = first + 1; i <= last; ++i) {
-      if (!data_.Has(i)) continue;
+      if (!Has(i)) continue;
       const TGPPointF q = At(i);
       if (std::fabs(q.X - l.X) > 1.0f || std::fabs(q.Y - l.Y) > 1.0f) {
         Store(q, i);
@@ -142,7 +187,7 @@ class TConverter {
     int pIdx = first;
     int i = first + 1;
     while (i <= last) {
-      if (!data_.Has(i)) {
+      if (!Has(i)) {
         ++i;
         continue;
       }
@@ -175,7 +220,16 @@ class TConverter {
   TKvSeriesPoints& out_;
   const TKvSeriesData& data_;
   const TKvSeriesAxes& axes_;
+  int first_ = 0;
+  const TGPPointF* world0_ = nullptr;
+  const std::uint8_t* kinds_ = nullptr;
+  // Work arrays of the main thread's conversions, kept between them.
+  static thread_local std::vector<TGPPointF> world_;
+  static thread_local std::vector<std::uint8_t> kind_;
 };
+
+thread_local std::vector<TGPPointF> TConverter::world_;
+thread_local std::vector<std::uint8_t> TConverter::kind_;
 
 }  // namespace
 

@@ -110,7 +110,7 @@ TEST(PaintLine, PlainPathRoundsPenAndPointsAndClipsToTheDrawingArea) {
   st.Symbol.SetVisible(false);
   st.Line.SetColor(0x80FF0000);
   st.Line.SetWidth(2.5f);
-  TSeriesFixture f{{1.04, 5.06}, {2.04, 7.06}};
+  TSeriesFixture f{{1.04, 5.06, 9}, {2.04, 7.06, 9.5}};
   const TKvSeriesPoints pts = Convert(f, false);
   TKvRecordingGraphics g;
   const TKvGraphView view{TGPRectF{10.4f, 20.6f, 50.2f, 60.5f}, false, TKvSmoothingMode::AntiAlias};
@@ -120,12 +120,19 @@ TEST(PaintLine, PlainPathRoundsPenAndPointsAndClipsToTheDrawingArea) {
   const TKvDrawCall& c = g.Calls()[0];
   EXPECT_EQ(c.Pen->GetColor(), 0xFFFF0000u);
   EXPECT_EQ(c.Pen->GetWidth(), 2);  // 2.5 to even
-  EXPECT_EQ(c.Points, (std::vector<TGPPointF>{{10, 80}, {51, 29}}));
+  EXPECT_EQ(c.Points, (std::vector<TGPPointF>{{10, 80}, {51, 29}, {90, 5}}));
   EXPECT_EQ(c.Smoothing, TKvSmoothingMode::None);
   EXPECT_FALSE(c.ClipInfinite);
   EXPECT_EQ(c.Clip.boundingRect(), QRectF(10, 21, 51, 60));
   EXPECT_TRUE(g.IsClipInfinite()) << "the clip is given back";
   EXPECT_EQ(g.SmoothingMode(), TKvSmoothingMode::AntiAlias);
+  // A line inside the drawing area is drawn the same without the clip.
+  TSeriesFixture inside{{1.04, 5.06}, {2.04, 7.06}};
+  g.Clear();
+  PaintGr(g, Convert(inside, false), st.Style(), kAxes, view, {}, true);
+  ASSERT_EQ(Ops(g), (std::vector<TKvDrawOp>{TKvDrawOp::DrawLines}));
+  EXPECT_EQ(g.Calls()[0].Points, (std::vector<TGPPointF>{{10, 80}, {51, 29}}));
+  EXPECT_TRUE(g.Calls()[0].ClipInfinite);
 }
 
 TEST(PaintLine, CanDoCanvasDrawConditions) {
