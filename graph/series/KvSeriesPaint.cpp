@@ -42,7 +42,7 @@ void PaintArea(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesSty
     for (int k = 0; k + 1 < points.PointCount; ++k) {
       if (!points.JoinsNext(k)) continue;
       Fill(points, k, values, e.Index, e.X, e.Y);
-      style.OnGetBrush(e);
+      style.OnGetBrush(style.Sender, e);
       if (!e.Visible) continue;
       const TGPPointF a = p[size_t(k)], b = p[size_t(k) + 1];
       const TGPPointF quad[] = {a, {b.X + 0.5f, b.Y}, {b.X + 0.5f, base}, {a.X, base}};
@@ -109,7 +109,7 @@ void PaintLine(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesSty
     for (int k = 0; k + 1 < points.PointCount; ++k) {
       if (!points.JoinsNext(k)) continue;
       Fill(points, k, values, e.Index, e.X, e.Y);
-      style.OnGetPen(e);
+      style.OnGetPen(style.Sender, e);
       if (e.Visible) g.DrawLine(e.Pen, p[size_t(k)], p[size_t(k) + 1]);
     }
   } else if (canvasDraw) {
@@ -167,7 +167,7 @@ void DrawSymbols(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesS
   if (!style.Symbol) return;
   const auto& p = points.Points;
   if (style.OnGetPointSymbol) {
-    TKvPointSymbolEventArgs e;
+    PointSymbolEventArgs e;
     e.Size = style.Symbol->Size();
     e.Symbol = style.Symbol->PointSymbol();
     e.Visible = style.Symbol->Visible();
@@ -175,7 +175,7 @@ void DrawSymbols(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesS
     e.Brush = style.SymbolBrush;
     for (int k = 0; k < points.PointCount; ++k) {
       Fill(points, k, values, e.Index, e.X, e.Y);
-      style.OnGetPointSymbol(e);
+      style.OnGetPointSymbol(style.Sender, e);
       if (e.Visible) DrawPointSymbol(g, e.Pen, e.Brush, p[size_t(k)], e.Size, e.Symbol);
     }
     return;
@@ -188,11 +188,10 @@ void DrawSymbols(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesS
 
 // ---- legend items
 
-void DrawListItem(const TKvLegendItemDrawArgs& e, TKvLegendItemStyle itemStyle, const TKvSeriesStyle& style) {
+void DrawListItem(const TKvLegendItemDrawArgs& e, LegendItemStyle itemStyle, const TKvSeriesStyle& style) {
   if (!e.Graphics) return;
   TKvGraphics& g = *e.Graphics;
-  const float x = float(e.Rect.Left), y = float(e.Rect.Top);
-  const float w = float(e.Rect.Right - e.Rect.Left), h = float(e.Rect.Bottom - e.Rect.Top);
+  const float x = float(e.Rect.X), y = float(e.Rect.Y), w = float(e.Rect.Width), h = float(e.Rect.Height);
   const TGPPointF centre{x + w / 2, y + h / 2};
   const bool symbols = style.SymbolsShown();
   const bool cut = symbols && !Opaque(style.Symbol->FillColor());
@@ -200,19 +199,19 @@ void DrawListItem(const TKvLegendItemDrawArgs& e, TKvLegendItemStyle itemStyle, 
   if (cut) {
     saved = g.Save();
     ExcludePointSymbolClip(g, style.Symbol->PointSymbol(), centre, style.Symbol->Size());
-    if (itemStyle == TKvLegendItemStyle::Filled) itemStyle = TKvLegendItemStyle::HalfHorizontal;
+    if (itemStyle == LegendItemStyle::Filled) itemStyle = LegendItemStyle::HalfHorizontal;
   }
   TGPRectF rect{x, y, w, h};
   const bool area = style.AreaShown();
   const TKvBrush itemBrush = area ? style.Area->GetBrush(rect) : TKvBrush();
   TGPPointF tri[3];
   const bool diagonal =
-      itemStyle == TKvLegendItemStyle::AscendingDiagonal || itemStyle == TKvLegendItemStyle::DescendingDiagonal;
-  if (itemStyle == TKvLegendItemStyle::AscendingDiagonal) {
+      itemStyle == LegendItemStyle::AscendingDiagonal || itemStyle == LegendItemStyle::DescendingDiagonal;
+  if (itemStyle == LegendItemStyle::AscendingDiagonal) {
     tri[0] = {x, y + h}, tri[1] = {x + w, y}, tri[2] = {x + w, y + h};
-  } else if (itemStyle == TKvLegendItemStyle::DescendingDiagonal) {
+  } else if (itemStyle == LegendItemStyle::DescendingDiagonal) {
     tri[0] = {x + w, y + h}, tri[1] = {x, y}, tri[2] = {x, y + h};
-  } else if (itemStyle == TKvLegendItemStyle::HalfHorizontal) {
+  } else if (itemStyle == LegendItemStyle::HalfHorizontal) {
     rect.Height /= 2;
     rect.Y += rect.Height;
   }
@@ -231,8 +230,8 @@ void DrawListItem(const TKvLegendItemDrawArgs& e, TKvLegendItemStyle itemStyle, 
   }
 }
 
-TKvLegendItemStyle DefaultItemStyle(const TKvSeriesStyle& style) {
-  return style.LineShown() || style.SymbolsShown() ? TKvLegendItemStyle::HalfHorizontal : TKvLegendItemStyle::Filled;
+LegendItemStyle DefaultItemStyle(const TKvSeriesStyle& style) {
+  return style.LineShown() || style.SymbolsShown() ? LegendItemStyle::HalfHorizontal : LegendItemStyle::Filled;
 }
 
 void DrawListItem(const TKvLegendItemDrawArgs& e, const TKvSeriesStyle& style) {
@@ -252,15 +251,15 @@ std::vector<TKvMergedDraw> MergedItemDraws(const std::vector<TKvMergedEntry>& en
   for (int n = 0; n < int(entries.size()); ++n) {
     const TKvMergedEntry& e = entries[size_t(n)];
     if (!e.Member || !e.Visible) continue;
-    TKvMergedDraw d{n, true, TKvLegendItemStyle::Filled};
-    const auto use = [&d](TKvLegendItemStyle s) { d.Default = false, d.Style = s; };
+    TKvMergedDraw d{n, true, LegendItemStyle::Filled};
+    const auto use = [&d](LegendItemStyle s) { d.Default = false, d.Style = s; };
     if (k == 0) {
-      if (!((areas == 1 && lines == 0) || m <= 1)) use(m < 3 ? TKvLegendItemStyle::HalfHorizontal
-                                                             : TKvLegendItemStyle::DescendingDiagonal);
+      if (!((areas == 1 && lines == 0) || m <= 1)) use(m < 3 ? LegendItemStyle::HalfHorizontal
+                                                             : LegendItemStyle::DescendingDiagonal);
     } else if (k == 1) {
-      use(m < 3 ? TKvLegendItemStyle::AscendingDiagonal : TKvLegendItemStyle::HalfHorizontal);
+      use(m < 3 ? LegendItemStyle::AscendingDiagonal : LegendItemStyle::HalfHorizontal);
     } else if (k == 2) {
-      use(TKvLegendItemStyle::AscendingDiagonal);
+      use(LegendItemStyle::AscendingDiagonal);
     }
     draws.push_back(d);
     if (e.ShowsLine || e.ShowsArea) ++k;

@@ -9,38 +9,10 @@
 #include "graph/foundations/KvDrawing.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvPointSymbolSettings.h"
+#include "graph/series/KvSeriesEvents.h"
 #include "graph/series/KvSeriesPoints.h"
 
 namespace tyrne {
-
-// Event records, filled once before the first point and carried over from point to point.
-struct TKvPenEventArgs {
-  int Index = -1;
-  double X = 0;
-  double Y = 0;
-  TKvPen Pen;
-  bool Visible = true;
-};
-struct TKvBrushEventArgs {
-  int Index = -1;
-  double X = 0;
-  double Y = 0;
-  TKvBrush Brush;
-  bool Visible = true;
-};
-struct TKvPointSymbolEventArgs {
-  int Index = -1;
-  double X = 0;
-  double Y = 0;
-  float Size = 0;
-  TKvPointSymbol Symbol = TKvPointSymbol::Circle;
-  bool Visible = true;
-  TKvPen Pen;
-  TKvBrush Brush;
-};
-using TKvPenEventHandler = std::function<void(TKvPenEventArgs&)>;
-using TKvBrushEventHandler = std::function<void(TKvBrushEventArgs&)>;
-using TKvPointSymbolEventHandler = std::function<void(TKvPointSymbolEventArgs&)>;
 
 // The settings, pens, brushes and events of a series as painting reads them.
 struct TKvSeriesStyle {
@@ -53,7 +25,8 @@ struct TKvSeriesStyle {
   TKvBrush SymbolBrush;
   TKvPenEventHandler OnGetPen;
   TKvBrushEventHandler OnGetBrush;
-  TKvPointSymbolEventHandler OnGetPointSymbol;
+  PointSymbolEventHandler OnGetPointSymbol;
+  QObject* Sender = nullptr;  // handed to the events
 
   bool LineShown() const { return Line && Line->Visible(); }
   bool AreaShown() const { return Area && Area->Visible(); }
@@ -93,16 +66,9 @@ void DrawSymbols(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesS
 
 // ---- legend items
 
-enum class TKvLegendItemStyle : std::uint8_t { Filled, HalfHorizontal, AscendingDiagonal, DescendingDiagonal };
-
-struct TKvLegendItemDrawArgs {
-  TKvGraphics* Graphics = nullptr;
-  TRect Rect;
-};
-
-void DrawListItem(const TKvLegendItemDrawArgs& e, TKvLegendItemStyle itemStyle, const TKvSeriesStyle& style);
+void DrawListItem(const TKvLegendItemDrawArgs& e, LegendItemStyle itemStyle, const TKvSeriesStyle& style);
 // HalfHorizontal when the line or the symbols are shown, else Filled.
-TKvLegendItemStyle DefaultItemStyle(const TKvSeriesStyle& style);
+LegendItemStyle DefaultItemStyle(const TKvSeriesStyle& style);
 void DrawListItem(const TKvLegendItemDrawArgs& e, const TKvSeriesStyle& style);
 
 // A series of the graph's list as the merged legend item sees it.
@@ -116,7 +82,7 @@ struct TKvMergedEntry {
 struct TKvMergedDraw {
   int Entry = 0;
   bool Default = true;
-  TKvLegendItemStyle Style = TKvLegendItemStyle::Filled;
+  LegendItemStyle Style = LegendItemStyle::Filled;
 };
 // The draws of the merged item, in list order.
 std::vector<TKvMergedDraw> MergedItemDraws(const std::vector<TKvMergedEntry>& entries);

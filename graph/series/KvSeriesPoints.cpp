@@ -315,6 +315,7 @@ enum class TMeasure { Point, Column, Row };
 TKvNearestPointResult Nearest(const TKvSeriesPoints& points, TMeasure measure, TPoint from, TGPRectF area,
                               const TKvPointValues& values) {
   TKvNearestPointResult r;
+  r.Distance = FLT_MAX;
   if (points.RecalculatePoints) return r;
   const float right = area.X + area.Width, bottom = area.Y + area.Height;
   for (int k = 0; k < points.PointCount; ++k) {

@@ -12,6 +12,7 @@
 
 #include "graph/control/KvAxisMapping.h"
 #include "graph/foundations/KvGeometry.h"
+#include "graph/series/KvSeriesEvents.h"
 
 namespace tyrne {
 
@@ -87,15 +88,6 @@ void CloseAreaPolygon(TKvSeriesPoints& points, const TKvSeriesAxes& axes, const 
 int FindPoint(const TKvSeriesPoints& points, int x, int y, float delta);
 // Delta: the symbol size when symbols are shown, else one pixel.
 int FindPoint(const TKvSeriesPoints& points, int x, int y, bool symbols, float symbolSize);
-
-struct TKvNearestPointResult {
-  bool Found = false;
-  float Distance = FLT_MAX;
-  int Index = -1;
-  double X = 0;
-  double Y = 0;
-  TGPPointF ThePoint;
-};
 
 // The data values reported for computed point k: data index, X and Y.
 using TKvPointValues = std::function<void(int k, int& index, double& x, double& y)>;

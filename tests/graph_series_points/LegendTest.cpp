@@ -29,7 +29,7 @@ struct TLegendFixture {
     return s;
   }
   // Item 40 x 20 at (10, 30).
-  TKvLegendItemDrawArgs Args() { return TKvLegendItemDrawArgs{&G, TRect{10, 30, 50, 50}}; }
+  TKvLegendItemDrawArgs Args() { return TKvLegendItemDrawArgs{&G, TGPRect{10, 30, 40, 20}}; }
   std::vector<TKvDrawOp> Ops() const {
     std::vector<TKvDrawOp> ops;
     for (const auto& c : G.Calls()) ops.push_back(c.Op);
@@ -53,10 +53,10 @@ TEST(LegendItem, DefaultItemFillsAllOrTheLowerHalfUnderTheLine) {
 
 TEST(LegendItem, DiagonalStylesFillTrianglesWithTheSeriesBrush) {
   const struct {
-    TKvLegendItemStyle style;
+    LegendItemStyle style;
     std::vector<TGPPointF> triangle;
-  } cases[] = {{TKvLegendItemStyle::AscendingDiagonal, {{10, 50}, {50, 30}, {50, 50}}},
-               {TKvLegendItemStyle::DescendingDiagonal, {{50, 50}, {10, 30}, {10, 50}}}};
+  } cases[] = {{LegendItemStyle::AscendingDiagonal, {{10, 50}, {50, 30}, {50, 50}}},
+               {LegendItemStyle::DescendingDiagonal, {{50, 50}, {10, 30}, {10, 50}}}};
   for (const auto& c : cases) {
     TLegendFixture f(true, true, false);
     DrawListItem(f.Args(), c.style, f.Style());
@@ -66,14 +66,14 @@ TEST(LegendItem, DiagonalStylesFillTrianglesWithTheSeriesBrush) {
     EXPECT_EQ(f.G.Calls()[1].Points, (std::vector<TGPPointF>{c.triangle[0], c.triangle[1]}));
   }
   TLegendFixture hidden(true, false, false);
-  DrawListItem(hidden.Args(), TKvLegendItemStyle::Filled, hidden.Style());
+  DrawListItem(hidden.Args(), LegendItemStyle::Filled, hidden.Style());
   EXPECT_EQ(hidden.Ops(), (std::vector<TKvDrawOp>{TKvDrawOp::DrawLine})) << "nothing filled with the area hidden";
 }
 
 TEST(LegendItem, TranslucentSymbolsKeepTheFillOutOfTheSymbol) {
   TLegendFixture f(false, true, true);
   f.Symbol.SetFillColor(0x400000FF);
-  DrawListItem(f.Args(), TKvLegendItemStyle::Filled, f.Style());
+  DrawListItem(f.Args(), LegendItemStyle::Filled, f.Style());
   ASSERT_EQ(f.Ops(), (std::vector<TKvDrawOp>{TKvDrawOp::FillRectangle, TKvDrawOp::FillEllipse, TKvDrawOp::DrawEllipse}));
   const TKvDrawCall& fill = f.G.Calls()[0];
   EXPECT_EQ(fill.Rect, (TGPRectF{10, 40, 40, 10})) << "Filled becomes the lower half";
@@ -84,7 +84,7 @@ TEST(LegendItem, TranslucentSymbolsKeepTheFillOutOfTheSymbol) {
 }
 
 TEST(MergedItem, StylesByCountOfLinesAndAreas) {
-  using S = TKvLegendItemStyle;
+  using S = LegendItemStyle;
   const TKvMergedEntry line{true, true, true, false}, area{true, true, false, true}, both{true, true, true, true};
   const TKvMergedEntry other{false, true, true, true}, hiddenLine{true, false, true, false};
   const auto draw = [](int entry) { return TKvMergedDraw{entry, true, S::Filled}; };

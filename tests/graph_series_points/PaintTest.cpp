@@ -91,7 +91,7 @@ TEST(PaintLine, PenEventPerSegmentCarriesOver) {
   const TKvSeriesPoints pts = Convert(f, false);
   TKvSeriesStyle style = st.Style();
   std::vector<int> seen;
-  style.OnGetPen = [&](TKvPenEventArgs& e) {
+  style.OnGetPen = [&](QObject*, TKvPenEventArgs& e) {
     seen.push_back(e.Index);
     if (e.Index == 1) e.Visible = false;  // hides this and, left so, the following segments
     if (e.Index == 0) e.Pen = TKvPen(0xFF00FF00, 3);
@@ -169,7 +169,7 @@ TEST(PaintArea, PolygonToTheBaselineAndBrushEventQuads) {
 
   TKvSeriesStyle style = st.Style();
   int calls = 0;
-  style.OnGetBrush = [&](TKvBrushEventArgs& e) {
+  style.OnGetBrush = [&](QObject*, TKvBrushEventArgs& e) {
     ++calls;
     e.Brush = TKvBrush::Solid(0xFF0000FF);
   };
@@ -251,7 +251,7 @@ TEST(PaintSymbols, DrawnAtEveryComputedPointOrThroughTheEvent) {
   const TKvSeriesPoints pts = Convert(three, true);
   TKvSeriesStyle style = st.Style();
   std::vector<int> seen;
-  style.OnGetPointSymbol = [&](TKvPointSymbolEventArgs& e) {
+  style.OnGetPointSymbol = [&](QObject*, PointSymbolEventArgs& e) {
     seen.push_back(e.Index);
     EXPECT_FLOAT_EQ(e.Size, e.Index == 0 ? 11 : 5) << "changes carry over";
     if (e.Index == 0) e.Size = 5, e.Symbol = TKvPointSymbol::Square;
