@@ -31,6 +31,19 @@ void Fill(const TKvSeriesPoints& points, int k, const TKvPointValues& values, in
   else index = points.PointIndex[size_t(k)];
 }
 
+// The segment events: for each segment k -> k + 1 of the line the record gets point k's data, the handler
+// runs, and `draw` follows while the record says Visible.
+template <class Args, class Handler, class Draw>
+void ForEachSegment(const TKvSeriesPoints& points, const TKvPointValues& values, QObject* sender, Args& e,
+                    const Handler& handler, Draw draw) {
+  for (int k = 0; k + 1 < points.PointCount; ++k) {
+    if (!points.JoinsNext(k)) continue;
+    Fill(points, k, values, e.Index, e.X, e.Y);
+    handler(sender, e);
+    if (e.Visible) draw(k);
+  }
+}
+
 void PaintArea(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesStyle& style, const TKvSeriesAxes& axes,
                const TKvPointValues& values) {
   const float base = AreaBaseline(axes);
@@ -39,15 +52,11 @@ void PaintArea(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesSty
     TKvBrushEventArgs e;
     e.Brush = style.AreaBrush;
     e.Visible = true;
-    for (int k = 0; k + 1 < points.PointCount; ++k) {
-      if (!points.JoinsNext(k)) continue;
-      Fill(points, k, values, e.Index, e.X, e.Y);
-      style.OnGetBrush(style.Sender, e);
-      if (!e.Visible) continue;
+    ForEachSegment(points, values, style.Sender, e, style.OnGetBrush, [&](int k) {
       const TGPPointF a = p[size_t(k)], b = p[size_t(k) + 1];
       const TGPPointF quad[] = {a, {b.X + 0.5f, b.Y}, {b.X + 0.5f, base}, {a.X, base}};
       g.FillPolygon(e.Brush, quad);
-    }
+    });
     return;
   }
   if (points.Band || points.Breaks.empty()) {
@@ -106,12 +115,8 @@ void PaintLine(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesSty
     TKvPenEventArgs e;
     e.Pen = style.LinePen;
     e.Visible = true;
-    for (int k = 0; k + 1 < points.PointCount; ++k) {
-      if (!points.JoinsNext(k)) continue;
-      Fill(points, k, values, e.Index, e.X, e.Y);
-      style.OnGetPen(style.Sender, e);
-      if (e.Visible) g.DrawLine(e.Pen, p[size_t(k)], p[size_t(k) + 1]);
-    }
+    ForEachSegment(points, values, style.Sender, e, style.OnGetPen,
+                   [&](int k) { g.DrawLine(e.Pen, p[size_t(k)], p[size_t(k) + 1]); });
   } else if (canvasDraw) {
     PaintPlainLine(g, points, style, area);
   } else {
