@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "graph/control/KvAxis.h"
+#include "tests/graph_axis/AxisFixture.h"
 #include "tests/graph_series_points/SeriesFixture.h"
 
 namespace tyrne {
@@ -92,6 +94,31 @@ TEST(Nearest, ReportsTheTransformedDataValues) {
   EXPECT_EQ(r.X, 2);
   EXPECT_EQ(r.Y, 21);
   EXPECT_EQ(r.ThePoint, (TGPPointF{200, 190}));
+}
+
+TEST(Nearest, FunctionSeriesReportsTheCurveAtThePixel) {
+  test::TFixedMeasurer measurer;
+  TKvAxis x, y;
+  test::MakeTestAxis(x, measurer, TKvAxisPosition::Bottom);
+  test::MakeTestAxis(y, measurer, TKvAxisPosition::Left);
+  test::Layout(x, 0, 10);
+  test::Layout(y, 0, 100);
+  const TKvSeriesAxes axes = TKvSeriesAxes::From(x, y);
+  EXPECT_EQ(axes.XStart, x.Start());
+  EXPECT_EQ(axes.XStop, x.Stop());
+  EXPECT_EQ(axes.YStart, y.Start());
+  TSeriesFixture f{{2, 4}, {30, 60}};
+  TKvSeriesPoints pts;
+  CalculatePoints(pts, f.Data(), axes, true);
+  ASSERT_EQ(pts.PointCount, 2);
+  EXPECT_EQ(pts.Points[1], (TGPPointF{x.NumberToWorld(4), y.NumberToWorld(60)}));
+  const TKvNearestPointResult r = NearestPoint(pts, TPoint{int(pts.Points[1].X), int(pts.Points[1].Y)},
+                                               TGPRectF{0, 0, 400, 400},
+                                               FunctionPointValues(pts, x, [](double v) { return v * v; }));
+  ASSERT_TRUE(r.Found);
+  EXPECT_EQ(r.Index, -1);
+  EXPECT_NEAR(r.X, 4, 1e-4);
+  EXPECT_NEAR(r.Y, r.X * r.X, 1e-9);
 }
 
 TEST(GetY, LinearThroughTheBracketingPoints) {
