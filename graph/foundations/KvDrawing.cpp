@@ -81,24 +81,31 @@ void DrawPointSymbol(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, T
   }
 }
 
-void ExcludePointSymbolClip(TKvGraphics& g, TKvPointSymbol symbol, TGPPointF c, float size) {
+bool AddPointSymbolOutline(TKvPath& path, TKvPointSymbol symbol, TGPPointF c, float size) {
   const float r = (size - 1) / 2;
   const TGPRectF box{c.X - r, c.Y - r, 2 * r, 2 * r};
   if (symbol == TKvPointSymbol::Square) {
-    g.ExcludeClip(box);
-    return;
-  }
-  TKvPath path(TKvFillMode::Alternate);
-  if (symbol == TKvPointSymbol::Circle) {
+    path.AddRectangle(box);
+  } else if (symbol == TKvPointSymbol::Circle) {
     path.AddEllipse(box);
   } else {
     const auto f = PolygonFactors(symbol);
-    if (f.empty()) return;
+    if (f.empty()) return false;
     std::array<TGPPointF, 12> pts;
     ScalePolygon(f, c, r, pts.data());
     path.AddPolygon(std::span<const TGPPointF>(pts.data(), f.size()));
   }
-  g.ExcludeClip(path);
+  return true;
+}
+
+void ExcludePointSymbolClip(TKvGraphics& g, TKvPointSymbol symbol, TGPPointF c, float size) {
+  if (symbol == TKvPointSymbol::Square) {
+    const float r = (size - 1) / 2;
+    g.ExcludeClip(TGPRectF{c.X - r, c.Y - r, 2 * r, 2 * r});
+    return;
+  }
+  TKvPath path(TKvFillMode::Alternate);
+  if (AddPointSymbolOutline(path, symbol, c, size)) g.ExcludeClip(path);
 }
 
 TRect RectFromCorners(int x1, int y1, int x2, int y2) {

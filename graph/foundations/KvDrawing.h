@@ -12,6 +12,8 @@ void DrawPointSymbol(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, T
                      TKvPointSymbol symbol);
 // Removes a closed symbol's area (outline of a pen width of 1) from the clip; the others change nothing.
 void ExcludePointSymbolClip(TKvGraphics& g, TKvPointSymbol symbol, TGPPointF centre, float size);
+// Adds that area (a closed symbol's outline) to a path; false for the open symbols, which add nothing.
+bool AddPointSymbolOutline(TKvPath& path, TKvPointSymbol symbol, TGPPointF centre, float size);
 
 TRect RectFromCorners(int x1, int y1, int x2, int y2);
 TGPRectF GPRectFFromCorners(float x1, float y1, float x2, float y2);  // a side of 0 or less becomes 0.0001

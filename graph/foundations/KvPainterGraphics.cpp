@@ -84,7 +84,16 @@ void TKvPainterGraphics::StateChanged() {
     painter_.setClipping(false);
   } else {
     painter_.setWorldTransform(QTransform());
-    painter_.setClipPath(ClipPath());
+    // A clip of whole-pixel rectangle takes the painter's rectangle clip: the same pixels, and far
+    // cheaper on long lines than a path clip.
+    const QPainterPath& clip = ClipPath();
+    const QRectF r = clip.boundingRect();
+    QPainterPath rect;
+    rect.addRect(r);
+    const bool whole = r.left() == std::floor(r.left()) && r.top() == std::floor(r.top()) &&
+                       r.right() == std::floor(r.right()) && r.bottom() == std::floor(r.bottom());
+    if (whole && clip.elementCount() == rect.elementCount() && clip == rect) painter_.setClipRect(r);
+    else painter_.setClipPath(clip);
   }
   painter_.setWorldTransform(DeviceTransform());
   pen_ = brush_ = TSlot::Unknown;  // hatch brushes follow the device grid

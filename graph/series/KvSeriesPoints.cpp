@@ -1,0 +1,399 @@
+#include "graph/series/KvSeriesPoints.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graph/control/KvAxis.h"
+
+namespace tyrne {
+
+TKvSeriesAxes TKvSeriesAxes::From(const TKvAxis& xAxis, const TKvAxis& yAxis) {
+  TKvSeriesAxes a;
+  a.X = xAxis.Mapping();
+  a.Y = yAxis.Mapping();
+  a.XStart = xAxis.Start();
+  a.XStop = xAxis.Stop();
+  a.YStart = yAxis.Start();
+  return a;
+}
+
+bool TKvSeriesPoints::JoinsNext(int k) const {
+  if (k < 0 || k + 1 >= PointCount) return false;
+  return !std::binary_search(Breaks.begin(), Breaks.end(), k + 1);
+}
+
+// ---- draw range
+
+namespace {
+
+// Bisection over the indices [lo, hi) for the first one where `pred` turns false (hi when it never does).
+template <class Pred>
+int FirstFalse(int lo, int hi, Pred pred) {
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (pred(mid)) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+}  // namespace
+
+bool GetDrawRange(const TKvSeriesData& data, double xStart, double xStop, int& first, int& last, int from) {
+  first = 0;
+  last = 0;
+  if (data.Count <= 0) return false;
+  first = std::clamp(from, 0, data.Count - 1);
+  last = data.Count - 1;
+  if (data.XAscending && last - first > 20) {
+    if (!data.TransformX && !data.XOutliers) {
+      // Every value ascends, so each scan's condition holds on a prefix (or a suffix) of its range.
+      const int last0 = last;
+      first = FirstFalse(first + 1, last0, [&](int k) { return xStart > data.RawX(k); }) - 1;
+      last = FirstFalse(first + 1, last0, [&](int k) { return !(data.RawX(k) > xStop); });
+    } else {
+      while (first + 1 < last && xStart > data.TX(first + 1)) ++first;
+      while (last - 1 > first && data.TX(last - 1) > xStop) --last;
+    }
+  }
+  if (first > last) first = last;
+  while (first <= last && !data.Has(first)) ++first;
+  while (last >= first && !data.Has(last)) --last;
+  if (first > last) {
+    first = last = 0;
+    return false;
+  }
+  return true;
+}
+
+TGPPointF DataToWorld(const TKvSeriesData& data, const TKvSeriesAxes& axes, int idx) {
+  return TGPPointF{axes.X.Map(data.TX(idx)), axes.Y.Map(data.TY(idx))};
+}
+
+float AreaBaseline(const TKvSeriesAxes& axes) {
+  return axes.Y.Map(axes.YStart > 0 ? axes.YStart : 0.0) - 0.5f;
+}
+
+// ---- conversion
+
+namespace {
+
+// Each index of the draw range: no values, a gap (a value that is not finite), or a point.
+enum TKind : std::uint8_t { kNoValues, kGap, kPoint };
+
+class TConverter {
+ public:
+  TConverter(TKvSeriesPoints& out, const TKvSeriesData& data, const TKvSeriesAxes& axes)
+      : out_(out), data_(data), axes_(axes) {}
+
+  // Maps [first, last] once, splits it at the gaps and reduces each piece between them.
+  void Run(int first, int last, bool symbols) {
+    first_ = first;
+    Map(first, last);
+    int i = first;
+    while (i <= last) {
+      int a = -1, b = -1;
+      for (; i <= last; ++i) {
+        const std::uint8_t k = kinds_[i - first_];
+        if (k == kNoValues) continue;
+        if (k == kGap) {
+          if (a < 0) continue;
+          ++i;
+          break;
+        }
+        if (a < 0) a = i;
+        b = i;
+      }
+      if (a < 0) continue;
+      if (out_.PointCount > 0) out_.Breaks.push_back(out_.PointCount);
+      if (symbols) KeepMoved(a, b);
+      else ReduceColumns(a, b);
+    }
+  }
+
+ private:
+  void Map(int first, int last) {
+    const size_t n = size_t(last - first + 1);
+    if (world_.size() < n) world_.resize(n);
+    if (kind_.size() < n) kind_.resize(n);
+    TGPPointF* w = world_.data();
+    std::uint8_t* kinds = kind_.data();
+    const TKvAxisMapping mx = axes_.X, my = axes_.Y;
+    if (data_.X && data_.Y && !data_.HasValuesAt && !data_.TransformX && !data_.TransformY) {
+      // Plain stored values: the same steps without a look at transformations or outliers.
+      const double* xs = data_.X;
+      const double* ys = data_.Y;
+      for (int i = first; i <= last; ++i) {
+        const size_t k = size_t(i - first);
+        const double x = xs[i], y = ys[i];
+        const bool finite = std::isfinite(x) && std::isfinite(y);
+        kinds[k] = finite ? kPoint : kGap;
+        if (finite) w[k] = TGPPointF{mx.Map(x), my.Map(y)};
+      }
+      world0_ = w;
+      kinds_ = kinds;
+      return;
+    }
+    for (int i = first; i <= last; ++i) {
+      const size_t k = size_t(i - first);
+      if (!data_.Has(i)) {
+        kinds[k] = kNoValues;
+        continue;
+      }
+      const double x = data_.TX(i), y = data_.TY(i);
+      if (!std::isfinite(x) || !std::isfinite(y)) {
+        kinds[k] = kGap;
+        continue;
+      }
+      kinds[k] = kPoint;
+      w[k] = TGPPointF{mx.Map(x), my.Map(y)};
+    }
+    world0_ = w;
+    kinds_ = kinds;
+  }
+  bool Has(int i) const { return kinds_[i - first_] != kNoValues; }
+  TGPPointF At(int i) const { return world0_[i - first_]; }
+  void Store(TGPPointF p, int idx) {
+    out_.Points.push_back(p);
+    out_.PointIndex.push_back(idx);
+    ++out_.PointCount;
+  }
+  // The next index after i with values; inside a piece one exists for every i below its last index.
+  int Next(int i) const {
+    do ++i;
+    while (!Has(i));
+    return i;
+  }
+  static bool Near(float a, float b) { return std::fabs(a - b) < 1.0f; }
+
+  // With symbols: a point is kept when it lies more than a pixel from the last kept one, in X or in Y.
+  void KeepMoved(int first, int last) {
+    TGPPointF l = At(first);
+    Store(l, first);
+    for (int i = first + 1; i <= last; ++i) {
+      if (!Has(i)) continue;
+      const TGPPointF q = At(i);
+      if (std::fabs(q.X - l.X) > 1.0f || std::fabs(q.Y - l.Y) > 1.0f) {
+        Store(q, i);
+        l = q;
+      }
+    }
+  }
+
+  // Without symbols: points within a pixel of the last kept one are dropped, and a run that keeps moving
+  // one way up or down inside the pixel column is replaced by its far end.
+  void ReduceColumns(int first, int last) {
+    TGPPointF p = At(first);
+    int pIdx = first;
+    int i = first + 1;
+    while (i <= last) {
+      if (!Has(i)) {
+        ++i;
+        continue;
+      }
+      Store(p, pIdx);
+      TGPPointF r = At(i);
+      while (i < last && Near(p.X, r.X) && Near(p.Y, r.Y)) {
+        i = Next(i);
+        r = At(i);
+      }
+      if (i < last - 1 && Near(p.X, r.X)) {
+        int s = Next(i);
+        TGPPointF sp = At(s);
+        const bool down = r.Y > p.Y;
+        while (i < last - 1 && (down ? sp.Y >= r.Y : sp.Y <= r.Y) && Near(p.X, sp.X)) {
+          r = sp;
+          i = s;
+          if (i < last) {
+            s = Next(i);
+            sp = At(s);
+          }
+        }
+      }
+      p = r;
+      pIdx = i;
+      ++i;
+    }
+    Store(p, pIdx);
+  }
+
+  TKvSeriesPoints& out_;
+  const TKvSeriesData& data_;
+  const TKvSeriesAxes& axes_;
+  int first_ = 0;
+  const TGPPointF* world0_ = nullptr;
+  const std::uint8_t* kinds_ = nullptr;
+  // Work arrays of the main thread's conversions, kept between them.
+  static thread_local std::vector<TGPPointF> world_;
+  static thread_local std::vector<std::uint8_t> kind_;
+};
+
+thread_local std::vector<TGPPointF> TConverter::world_;
+thread_local std::vector<std::uint8_t> TConverter::kind_;
+
+}  // namespace
+
+void CalculatePoints(TKvSeriesPoints& points, const TKvSeriesData& data, const TKvSeriesAxes& axes, bool symbols,
+                     const TKvBandPoints& band) {
+  points.Points.clear();
+  points.PointIndex.clear();
+  points.Breaks.clear();
+  points.PointCount = 0;
+  points.AreaPointCount = 0;
+  points.Band = false;
+  if (data.Count <= 0) return;
+  points.Converting = true;
+  int first = 0, last = 0;
+  if (GetDrawRange(data, axes.XStart, axes.XStop, first, last)) {
+    points.Points.reserve(size_t(std::min(last - first + 1, 4096)));
+    points.PointIndex.reserve(points.Points.capacity());
+    TConverter(points, data, axes).Run(first, last, symbols);
+  }
+  points.LastPointsCount = data.Count;
+  const TKvSeriesPoints* bandPoints = band ? band() : nullptr;
+  CloseAreaPolygon(points, axes, bandPoints == &points ? nullptr : bandPoints);
+  points.Converting = false;
+  points.RecalculatePoints = false;
+}
+
+void CloseAreaPolygon(TKvSeriesPoints& points, const TKvSeriesAxes& axes, const TKvSeriesPoints* band) {
+  points.Points.resize(size_t(points.PointCount));
+  points.Band = band != nullptr;
+  if (points.PointCount == 0) {
+    points.AreaPointCount = 0;
+    return;
+  }
+  if (band) {
+    const int n = std::min(band->PointCount, int(band->Points.size()));
+    for (int k = n - 1; k >= 0; --k) points.Points.push_back(band->Points[size_t(k)]);
+    points.AreaPointCount = points.PointCount + n;
+    return;
+  }
+  const float base = AreaBaseline(axes);
+  points.Points.push_back({points.Points[size_t(points.PointCount - 1)].X, base});
+  points.Points.push_back({points.Points[0].X, base});
+  points.AreaPointCount = points.PointCount + 2;
+}
+
+// ---- hit tests
+
+int FindPoint(const TKvSeriesPoints& points, int x, int y, float delta) {
+  if (points.RecalculatePoints) return -1;
+  const float fx = float(x), fy = float(y);
+  for (int k = 0; k < points.PointCount; ++k) {
+    const TGPPointF p = points.Points[size_t(k)];
+    if (std::fabs(fx - p.X) <= delta && std::fabs(fy - p.Y) <= delta) return points.PointIndex[size_t(k)];
+  }
+  return -1;
+}
+
+int FindPoint(const TKvSeriesPoints& points, int x, int y, bool symbols, float symbolSize) {
+  return FindPoint(points, x, y, symbols ? symbolSize : 1.0f);
+}
+
+TKvPointValues DataPointValues(const TKvSeriesData& data, const TKvSeriesPoints& points) {
+  return [&data, &points](int k, int& index, double& x, double& y) {
+    index = points.PointIndex[size_t(k)];
+    x = data.TX(index);
+    y = data.TY(index);
+  };
+}
+
+TKvPointValues FunctionPointValues(const TKvSeriesPoints& points, const TKvAxis& xAxis,
+                                   std::function<double(double)> getY) {
+  return [&points, &xAxis, getY = std::move(getY)](int k, int& index, double& x, double& y) {
+    index = -1;
+    x = xAxis.WorldToNumber(points.Points[size_t(k)].X);
+    y = getY(x);
+  };
+}
+
+namespace {
+
+enum class TMeasure { Point, Column, Row };
+
+TKvNearestPointResult Nearest(const TKvSeriesPoints& points, TMeasure measure, TPoint from, TGPRectF area,
+                              const TKvPointValues& values) {
+  TKvNearestPointResult r;
+  r.Distance = FLT_MAX;
+  if (points.RecalculatePoints) return r;
+  const float right = area.X + area.Width, bottom = area.Y + area.Height;
+  for (int k = 0; k < points.PointCount; ++k) {
+    const TGPPointF p = points.Points[size_t(k)];
+    const bool inX = p.X >= area.X && p.X <= right, inY = p.Y >= area.Y && p.Y <= bottom;
+    float d;
+    if (measure == TMeasure::Point) {
+      if (!inX || !inY) continue;
+      d = float(std::hypot(double(p.X) - from.X, double(p.Y) - from.Y));
+    } else if (measure == TMeasure::Column) {
+      if (!inX) continue;
+      d = std::fabs(p.X - float(from.X));
+    } else {
+      if (!inY) continue;
+      d = std::fabs(p.Y - float(from.Y));
+    }
+    if (!(d < r.Distance)) continue;
+    r.Found = true;
+    r.Distance = d;
+    r.ThePoint = p;
+    if (values) values(k, r.Index, r.X, r.Y);
+    else r.Index = points.PointIndex[size_t(k)];
+  }
+  return r;
+}
+
+}  // namespace
+
+TKvNearestPointResult NearestPoint(const TKvSeriesPoints& points, TPoint from, TGPRectF area,
+                                   const TKvPointValues& values) {
+  return Nearest(points, TMeasure::Point, from, area, values);
+}
+
+TKvNearestPointResult NearestX(const TKvSeriesPoints& points, int fromX, TGPRectF area, const TKvPointValues& values) {
+  return Nearest(points, TMeasure::Column, TPoint{fromX, 0}, area, values);
+}
+
+TKvNearestPointResult NearestY(const TKvSeriesPoints& points, int fromY, TGPRectF area, const TKvPointValues& values) {
+  return Nearest(points, TMeasure::Row, TPoint{0, fromY}, area, values);
+}
+
+// ---- Y at an X value
+
+double GetY(const TKvSeriesData& data, double atX) {
+  const int n = data.Count;
+  if (n <= 0) return 0;
+  if (n == 1) return data.RawY(0);
+  const auto has = [&](int i) {
+    return data.Has(i) && std::isfinite(data.RawX(i)) && std::isfinite(data.RawY(i));
+  };
+  int a = -1, b = -1;
+  if (data.XAscending) {
+    for (int i = 1; i < n; ++i)
+      if (has(i) && data.RawX(i) > atX) {
+        a = i;
+        break;
+      }
+    if (a < 0) {
+      a = n - 1;
+      while (a > 0 && !has(a)) --a;
+    }
+    b = a - 1;
+    while (b > 0 && !has(b)) --b;
+    if (b >= 0 && !has(b)) b = -1;  // a point without values never bounds the line
+  } else {
+    a = 0;
+    while (a < n - 1 && !has(a)) ++a;
+    while (a < n - 1 && has(a) && data.RawX(a) < atX) ++a;
+    b = n - 1;
+    while (b > 0 && !has(b)) --b;
+    while (b > 0 && has(b) && data.RawX(b) > atX) --b;
+  }
+  if (a == b && !has(a))
+    while (a > 0 && !has(a)) --a;
+  if (a == b || b < 0) return data.RawY(a);
+  const double xa = data.RawX(a), xb = data.RawX(b), ya = data.RawY(a);
+  if (xa == xb) return ya;
+  return ya + (atX - xa) * (data.RawY(b) - ya) / (xb - xa);
+}
+
+}  // namespace tyrne
