@@ -4,7 +4,8 @@
 // expression whose variables X and Y take a new value before every evaluation, written into the
 // variables' cells on both sides, so neither side can fold the work away. Each muparser benchmark reports
 // "tyrne/mu", the evaluator's time per iteration divided by muparser's for the same expression (below 1:
-// the evaluator is faster).
+// the evaluator is faster). PairedEvalOnly times both sides of an evaluate-only case in alternation, which
+// keeps the ratio steady on a loaded machine.
 #include <benchmark/benchmark.h>
 
 #include <muParser.h>
@@ -170,6 +171,54 @@ void MuEval(benchmark::State& state, const TVariableCase& c, const std::string& 
   if (ns > 0) state.counters["tyrne/mu"] = TyrneTimes()[key] / ns;
 }
 
+// Both sides of one evaluate-only case in alternating runs of kChunk evaluations, each timed in thread CPU
+// time, so that a change of the machine's load between the two sides cannot skew their ratio.
+constexpr int kChunk = 512;
+
+void PairedEval(benchmark::State& state, const TVariableCase& c) {
+  TbcParser::SetMeasurementStartTime(kStartTime);
+  TbcParser p;
+  NUMBER* tx = CellOf(p, "X");
+  NUMBER* ty = CellOf(p, "Y");
+  *tx = c.x0;
+  *ty = 1;
+  p.SetExpression(QString::fromLatin1(c.tyrne));
+  p.Value();
+  double mx = c.x0, my = 1;
+  mu::Parser m;
+  m.DefineFun("tck", MuTck);
+  m.DefineFun("emin", MuEMin);
+  m.DefineVar("x", &mx);
+  m.DefineVar("y", &my);
+  m.SetExpr(c.mu);
+  m.Eval();
+  double tyrneNs = 0, muNs = 0;
+  int k = 0;
+  for (auto _ : state) {
+    double t0 = ThreadCpuNs();
+    for (int i = 0; i < kChunk; ++i, ++k) {
+      *tx = ValueAt(c.x0, c.xSpan, k);
+      *ty = ValueAt(1, 1, k * 7);
+      NUMBER v = p.Value();
+      benchmark::DoNotOptimize(v);
+    }
+    double t1 = ThreadCpuNs();
+    tyrneNs += t1 - t0;
+    k -= kChunk;
+    for (int i = 0; i < kChunk; ++i, ++k) {
+      mx = ValueAt(c.x0, c.xSpan, k);
+      my = ValueAt(1, 1, k * 7);
+      double v = m.Eval();
+      benchmark::DoNotOptimize(v);
+    }
+    muNs += ThreadCpuNs() - t1;
+  }
+  const double evaluations = double(state.iterations()) * kChunk;
+  state.counters["tyrne_ns"] = tyrneNs / evaluations;
+  state.counters["mu_ns"] = muNs / evaluations;
+  if (muNs > 0) state.counters["tyrne/mu"] = tyrneNs / muNs;
+}
+
 int Register() {
   for (const TCase& c : kCases) {
     const std::string full = std::string("Full/") + c.name, eval = std::string("EvalOnly/") + c.name;
@@ -181,6 +230,9 @@ int Register() {
     benchmark::RegisterBenchmark(("Tyrne" + eval).c_str(), [&c, eval](benchmark::State& s) { TyrneEval(s, c, eval); });
     benchmark::RegisterBenchmark(("MuParser" + eval).c_str(), [&c, eval](benchmark::State& s) { MuEval(s, c, eval); });
   }
+  for (const TVariableCase& c : kVariableCases)
+    benchmark::RegisterBenchmark((std::string("Paired") + "EvalOnly/" + c.name).c_str(),
+                                 [&c](benchmark::State& s) { PairedEval(s, c); });
   return 0;
 }
 

@@ -3,9 +3,9 @@
 // steps, readings of varied magnitude and sign, missing readings (NaN) now and then, and node captions and
 // command texts with quotes, "*" and characters outside ASCII.
 //
-// After the timings the binary runs itself once per case (--peak) to report the growth of the resident set
-// during one save or one load against the file size. With --large it also saves and loads one file above
-// 1 GiB (400 000 points per node) and reports its time and peak the same way.
+// BM_Peak runs the binary itself once per case (--peak) to time one save or one load in a fresh process and
+// report the growth of the resident set during it against the file size. With --large it also saves and
+// loads one file above 1 GiB (400 000 points per node) the same way.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -139,7 +139,7 @@ bool ResetPeak() {
 int PeakRun(const std::string& what, int points, const QString& file) {
   std::unique_ptr<TMeasurement> m;
   if (what == "save") m = MakeMeasurement(points);
-  ResetPeak();
+  if (!ResetPeak()) return 2;
   const long before = StatusKb("VmRSS:");
   QElapsedTimer timer;
   timer.start();
@@ -153,30 +153,50 @@ int PeakRun(const std::string& what, int points, const QString& file) {
   return 0;
 }
 
-void ReportPeaks(const char* self, bool large) {
-  std::printf("\nPeak resident set growth of one save / one load (%d nodes), each in a fresh process:\n", kNodes);
-  std::printf("%10s %10s %10s %12s %8s %10s %12s %8s\n", "points", "file MB", "save s", "save peak MB", "x file",
-              "load s", "load peak MB", "x file");
-  std::vector<int> cases = {5000, 50000, 200000};
-  if (large) cases.push_back(kLargePoints);
-  for (int points : cases) {
-    const QString file = FileFor(points);
-    long peak[2] = {-1, -1};
-    double seconds[2] = {-1, -1};
-    const char* modes[2] = {"save", "load"};
-    for (int i = 0; i < 2; ++i) {
-      const std::string cmd = std::string("'") + self + "' --peak " + modes[i] + " " + std::to_string(points) + " '" +
-                              file.toStdString() + "'";
-      if (FILE* p = popen(cmd.c_str(), "r")) {
-        if (std::fscanf(p, "%ld %lf", &peak[i], &seconds[i]) != 2) peak[i] = -1;
-        pclose(p);
-      }
+std::string& Self() {
+  static std::string self;
+  return self;
+}
+
+// One save or one load in a fresh process (so that no memory freed by an earlier case hides the peak):
+// its time, and the growth of the resident set during it, also as a multiple of the file size. A load
+// reads the file of the save before it. The largest case is removed afterwards.
+void BM_Peak(benchmark::State& state, const char* mode) {
+  const int points = int(state.range(0));
+  const QString file = FileFor(points);
+  if (std::strcmp(mode, "load") == 0 && !QFile::exists(file)) MakeMeasurement(points)->Save(file, nullptr);
+  long peakKb = -1;
+  double seconds = -1;
+  for (auto _ : state) {
+    const std::string cmd =
+        "'" + Self() + "' --peak " + mode + " " + std::to_string(points) + " '" + file.toStdString() + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    const bool read = p && std::fscanf(p, "%ld %lf", &peakKb, &seconds) == 2;
+    if (p) pclose(p);
+    if (!read) {
+      state.SkipWithError("the child run failed (or /proc/self/clear_refs is not writable)");
+      return;
     }
-    const double fileMb = double(QFileInfo(file).size()) / 1e6;
-    std::printf("%10d %10.1f %10.2f %12.1f %8.2f %10.2f %12.1f %8.2f\n", points, fileMb, seconds[0], peak[0] / 1024.0,
-                peak[0] * 1024.0 / 1e6 / fileMb, seconds[1], peak[1] / 1024.0, peak[1] * 1024.0 / 1e6 / fileMb);
-    if (points == kLargePoints) QFile::remove(file);
+    state.SetIterationTime(seconds);
   }
+  const double fileMb = double(QFileInfo(file).size()) / 1e6;
+  state.counters["file_MB"] = fileMb;
+  state.counters["peak_MB"] = double(peakKb) * 1024.0 / 1e6;
+  state.counters["peak_x_file"] = double(peakKb) * 1024.0 / 1e6 / fileMb;
+  state.counters["s_per_Mpoint"] = seconds / (double(kNodes) * points / 1e6);
+  if (points == kLargePoints && std::strcmp(mode, "load") == 0) QFile::remove(file);
+}
+
+void RegisterPeaks(bool large) {
+  for (const char* mode : {"save", "load"}) {
+    auto* b = benchmark::RegisterBenchmark((std::string("BM_Peak/") + mode).c_str(), BM_Peak, mode);
+    b->Arg(5000)->Arg(50000)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  }
+  if (!large) return;
+  // Above 1 GiB: what the program writes must open again.
+  for (const char* mode : {"save", "load"})
+    benchmark::RegisterBenchmark((std::string("BM_Peak/") + mode).c_str(), BM_Peak, mode)
+        ->Arg(kLargePoints)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -191,10 +211,10 @@ int main(int argc, char** argv) {
       --argc;
       break;
     }
+  Self() = std::filesystem::read_symlink("/proc/self/exe").string();
+  RegisterPeaks(large);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  ReportPeaks(self.c_str(), large);
   return 0;
 }

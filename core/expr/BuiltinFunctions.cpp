@@ -58,13 +58,10 @@ NUMBER Floor(NUMBER a) {
   const NUMBER i = std::trunc(a);
   return a - i < 0 ? i - 1 : i;
 }
-NUMBER If(const NUMBER* args) { return args[0] != 0 ? args[1] : args[2]; }
 NUMBER IntPow(NUMBER a, NUMBER b) { return IntegerPower(a, b, "INTPOW"); }
 NUMBER Ln(NUMBER a) { return CheckedLn(a, "LN"); }
 NUMBER Log(NUMBER a) { return Log10Checked(a, "LOG"); }
 NUMBER LogN(NUMBER base, NUMBER x) { return CheckedDivide(CheckedLog2(x, "LOGN"), CheckedLog2(base, "LOGN"), "LOGN"); }
-NUMBER Max(NUMBER a, NUMBER b) { return a > b ? a : b; }
-NUMBER Min(NUMBER a, NUMBER b) { return a < b ? a : b; }
 NUMBER Mod(NUMBER a, NUMBER b) { return IntegerRemainder(a, b, "MOD"); }
 NUMBER Mose(const NUMBER* args) {
   const NUMBER t = args[0], e = args[1], a = args[2], b = args[3];
@@ -140,13 +137,13 @@ TDefaultFunctions Build() {
     {"ESec", TKind::One, Addr(ESec), 0, "ESec(T)\tElapsed seconds\treturns amount of seconds elapsed between the first point of any node of the measurement and the parameter T, a given time value of a node such as $N5.TI Set axis scaling to normal.\r\n"},
     {"EXP", TKind::One, Addr(Exp), 0, "EXP(A)\tExponent\tReturns e raised to the power of A.\r\n"},
     {"FLOOR", TKind::One, Addr(Floor), 0, "FLOOR(A)\tFloor\tReturns the next lowest integer value.\r\n"},
-    {"IF", TKind::N, Addr(If), 3, "IF(A,B,C)\tIf\tReturns B if A is <> 0 (A=true), returns C if A = 0 (A=false).\r\n"},
+    {"IF", TKind::N, Addr(FuncIf), 3, "IF(A,B,C)\tIf\tReturns B if A is <> 0 (A=true), returns C if A = 0 (A=false).\r\n"},
     {"INTPOW", TKind::Two, Addr(IntPow), 0, "INTPOW(A,B)\tInteger power\tRaises A to an integral power of B. INTPOW(2, 3) = 8 or INTPOW(2, 3.4) = 8\r\n"},
     {"LN", TKind::One, Addr(Ln), 0, "LN(A)\tLogarithm natural\tReturns natural logarithm of A.\r\n"},
     {"LOG", TKind::One, Addr(Log), 0, "LOG(A)\tLogarithm 10\tReturns 10 based logarithm of A.\r\n"},
     {"LOGN", TKind::Two, Addr(LogN), 0, "LOGN(A,B)\tLog base\tReturns the log base A of B. Example: LOGN(10, 100) = 2 or LOGN(2,8) = 3\r\n"},
-    {"MAX", TKind::Two, Addr(Max), 0, "MAX(A,B)\tMaximum\tReturns the higher of A and B\r\n"},
-    {"MIN", TKind::Two, Addr(Min), 0, "MIN(A,B)\tMinimum\tReturns the lower of A and B\r\n"},
+    {"MAX", TKind::Two, Addr(FuncMax), 0, "MAX(A,B)\tMaximum\tReturns the higher of A and B\r\n"},
+    {"MIN", TKind::Two, Addr(FuncMin), 0, "MIN(A,B)\tMinimum\tReturns the lower of A and B\r\n"},
     {"MOD", TKind::Two, Addr(Mod), 0, "MOD(A,B)\tModulus\tReturns modulus of trunc(A) / trunc(B). MOD(5,3) = 2 or MOD(5.5,3) = 2\r\n"},
     {"MOSE", TKind::N, Addr(Mose), 4, "MOSE(T,E,A,B)\tMiniature Oxygen Sensor Assembly\tReturns pO2 when T is temperature in Kelvin, E is sensor voltage, A and B are calibration constants provided with the sensor.\r\n"},
     {"POW", TKind::Two, Addr(Pow), 0, "POW(A, B)\tPower\tRaises A to the power of B. Effectively same as A^B.\r\n"},
@@ -181,6 +178,10 @@ TDefaultFunctions Build() {
 }
 
 }  // namespace
+
+NUMBER FuncIf(const NUMBER* args) { return args[0] != 0 ? args[1] : args[2]; }
+NUMBER FuncMax(NUMBER a, NUMBER b) { return a > b ? a : b; }
+NUMBER FuncMin(NUMBER a, NUMBER b) { return a < b ? a : b; }
 
 const TDefaultFunctions& DefaultFunctions() {
   static const TDefaultFunctions defaults = Build();

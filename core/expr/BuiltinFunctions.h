@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/expr/ExprTypes.h"
 #include "core/expr/FunctionTable.h"
 
 namespace tyrne {
@@ -21,6 +22,11 @@ struct TDefaultFunctions {
 
 // Thread-safe; the result never changes.
 const TDefaultFunctions& DefaultFunctions();
+
+// IF, MAX and MIN, which the evaluator's program also computes in place of a call.
+NUMBER FuncIf(const NUMBER* args);
+NUMBER FuncMax(NUMBER a, NUMBER b);
+NUMBER FuncMin(NUMBER a, NUMBER b);
 
 // The laboratory functions report failure as this value.
 constexpr long double kLabFailureValue = -1000;

@@ -12,9 +12,10 @@ namespace tyrne {
 // The slow path of CheckResult: r is not finite.
 NUMBER CheckNonFinite(NUMBER r, NUMBER x, NUMBER y, const char* op);
 
-// r computed from x and y (pass y = 0 for one operand).
+// r computed from x and y (pass y = 0 for one operand). r - r is 0 exactly when r is finite (NaN for an
+// infinity or NaN), a test on the value in its register without loading a limit.
 inline NUMBER CheckResult(NUMBER r, NUMBER x, NUMBER y, const char* op) {
-  return std::isfinite(r) ? r : CheckNonFinite(r, x, y, op);
+  return r - r == 0 ? r : CheckNonFinite(r, x, y, op);
 }
 
 NUMBER CheckedDivide(NUMBER x, NUMBER y, const char* op);

@@ -1,6 +1,7 @@
 #include "core/expr/ExprProgram.h"
 
 #include "core/expr/BcParser.h"
+#include "core/expr/BuiltinFunctions.h"
 #include "core/expr/ExprArithmetic.h"
 #include "core/expr/ParseNode.h"
 
@@ -21,8 +22,34 @@ void TExprProgram::Clear() {
 void TExprProgram::Compile(const TNode& root) {
   Clear();
   Emit(root);
+  StartWithLoad();
+  TInstruction end;
+  end.code = Code(TOp::End);
+  code_.push_back(end);
   if (maxDepth_ >= kLocalStack) deepStack_.resize(std::size_t(maxDepth_) + 1);
   else deepStack_.clear();
+}
+
+// The first instruction pushes nothing that matters (there is no value yet): it becomes a load, and a
+// first operator of a variable and a constant a load followed by the operator on the loaded top.
+void TExprProgram::StartWithLoad() {
+  TInstruction& first = code_.front();
+  if (first.code == Code(TOp::Const)) {
+    first.code = Code(TOp::LoadConst);
+    return;
+  }
+  if (first.code == Code(TOp::Var)) {
+    first.code = Code(TOp::LoadVar);
+    return;
+  }
+  if (first.code < kFirstBinary) return;
+  const auto op = TBinary((first.code - kFirstBinary) / kSources);
+  const auto source = TSource((first.code - kFirstBinary) % kSources);
+  if (source != TSource::VarConst && source != TSource::ConstVar) return;
+  TInstruction load = first;
+  load.code = Code(source == TSource::VarConst ? TOp::LoadVar : TOp::LoadConst);
+  first.code = Code(op, source == TSource::VarConst ? TSource::Const : TSource::Var);
+  code_.insert(code_.begin(), load);
 }
 
 void TExprProgram::Append(const TInstruction& instruction, int stackEffect) {
@@ -34,25 +61,25 @@ void TExprProgram::Append(const TInstruction& instruction, int stackEffect) {
 void TExprProgram::Emit(const TNode& node) {
   TInstruction in;
   if (const auto* basic = dynamic_cast<const TBasicNode*>(&node)) {
-    in.op = TOp::Const;
+    in.code = Code(TOp::Const);
     in.value = basic->Value;
     Append(in, 1);
   } else if (const auto* var = dynamic_cast<const TVarNode*>(&node)) {
-    in.op = TOp::Var;
+    in.code = Code(TOp::Var);
     in.cell = var->pVar;
     Append(in, 1);
   } else if (const auto* unknown = dynamic_cast<const TUnknownVarNode*>(&node)) {
-    in.op = TOp::Unknown;
+    in.code = Code(TOp::Unknown);
     in.count = std::int32_t(names_.size());
     names_.push_back(unknown->VarName);
     Append(in, 1);
   } else if (const auto* one = dynamic_cast<const TOneParamNode*>(&node)) {
     Emit(*one->Child);
     if (one->Func == OpIdentity) return;
-    if (one->Func == OpNegate) in.op = TOp::Negate;
-    else if (one->Func == OpNot) in.op = TOp::Not;
+    if (one->Func == OpNegate) in.code = Code(TOp::Negate);
+    else if (one->Func == OpNot) in.code = Code(TOp::Not);
     else {
-      in.op = TOp::Call1;
+      in.code = Code(TOp::Call1);
       in.one = one->Func;
     }
     Append(in, 0);
@@ -69,7 +96,7 @@ void TExprProgram::Emit(const TNode& node) {
     for (++it; it != spine.rend(); ++it) EmitBinary((*it)->Func, nullptr, *(*it)->Right);
   } else if (const auto* n = dynamic_cast<const TNParamNode*>(&node)) {
     for (const TNodePtr& child : n->Children) Emit(*child);
-    in.op = TOp::CallN;
+    in.code = Code(n->Func == FuncIf && n->Children.size() == 3 ? TOp::If : TOp::CallN);
     in.n = n->Func;
     in.count = std::int32_t(n->Children.size());
     Append(in, 1 - in.count);
@@ -79,34 +106,35 @@ void TExprProgram::Emit(const TNode& node) {
 void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode* left, const TNode& right) {
   struct TOperator {
     TTwoParamFunc func;
-    TOp op;
+    TBinary op;
   };
   static const TOperator kInline[] = {
-      {OpAdd, TOp::Add},   {OpSubtract, TOp::Subtract},   {OpMultiply, TOp::Multiply}, {OpDivide, TOp::Divide},
-      {OpPower, TOp::Power}, {OpLess, TOp::Less},         {OpLessEqual, TOp::LessEqual}, {OpGreater, TOp::Greater},
-      {OpGreaterEqual, TOp::GreaterEqual}, {OpEqual, TOp::Equal}, {OpNotEqual, TOp::NotEqual}, {OpAnd, TOp::And},
-      {OpOr, TOp::Or},
+      {OpAdd, TBinary::Add},         {OpSubtract, TBinary::Subtract},         {OpMultiply, TBinary::Multiply},
+      {OpDivide, TBinary::Divide},   {OpPower, TBinary::Power},               {OpLess, TBinary::Less},
+      {OpLessEqual, TBinary::LessEqual}, {OpGreater, TBinary::Greater},       {OpGreaterEqual, TBinary::GreaterEqual},
+      {OpEqual, TBinary::Equal},     {OpNotEqual, TBinary::NotEqual},         {OpAnd, TBinary::And},
+      {OpOr, TBinary::Or},           {FuncMin, TBinary::Min},                 {FuncMax, TBinary::Max},
   };
-  TInstruction in;
-  in.op = TOp::Call2;
-  in.two = func;
+  TBinary op = TBinary::Call2;
   for (const TOperator& o : kInline)
-    if (o.func == func) in.op = o.op;
-  const bool inlined = in.op != TOp::Call2;  // the pointer field is free for a variable
+    if (o.func == func) op = o.op;
+  TInstruction in;
+  in.two = func;
+  const bool inlined = op != TBinary::Call2;  // the pointer field is free for a variable
   const auto* leftVar = dynamic_cast<const TVarNode*>(left);
   const auto* leftConst = dynamic_cast<const TBasicNode*>(left);
   const auto* rightVar = dynamic_cast<const TVarNode*>(&right);
   const auto* rightConst = dynamic_cast<const TBasicNode*>(&right);
 
   if (inlined && leftVar && rightConst) {
-    in.source = TSource::VarConst;
+    in.code = Code(op, TSource::VarConst);
     in.cell = leftVar->pVar;
     in.value = rightConst->Value;
     Append(in, 1);
     return;
   }
   if (inlined && leftConst && rightVar) {
-    in.source = TSource::ConstVar;
+    in.code = Code(op, TSource::ConstVar);
     in.value = leftConst->Value;
     in.cell = rightVar->pVar;
     Append(in, 1);
@@ -114,7 +142,7 @@ void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode* left, const TNode
   }
   if (leftConst || (inlined && leftVar)) {
     Emit(right);
-    in.source = leftConst ? TSource::ConstTop : TSource::VarTop;
+    in.code = Code(op, leftConst ? TSource::ConstTop : TSource::VarTop);
     if (leftConst) in.value = leftConst->Value;
     else in.cell = leftVar->pVar;
     Append(in, 0);
@@ -122,16 +150,16 @@ void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode* left, const TNode
   }
   if (left) Emit(*left);
   if (rightConst) {
-    in.source = TSource::Const;
+    in.code = Code(op, TSource::Const);
     in.value = rightConst->Value;
     Append(in, 0);
   } else if (inlined && rightVar) {
-    in.source = TSource::Var;
+    in.code = Code(op, TSource::Var);
     in.cell = rightVar->pVar;
     Append(in, 0);
   } else {
     Emit(right);
-    in.source = TSource::Stack;
+    in.code = Code(op, TSource::Stack);
     Append(in, -1);
   }
 }
@@ -154,60 +182,75 @@ NUMBER TExprProgram::Run(TbcParser& parser) const {
   return Execute(deepStack_.data(), parser);
 }
 
+// The cases of one binary operator: its operands fetched from each source, then `result` of x and y.
+#define TYRNE_BINARY(OP, RESULT)                                                                        \
+  case Code(TBinary::OP, TSource::Stack): x = *--below; y = top; top = RESULT; continue;                \
+  case Code(TBinary::OP, TSource::Const): x = top; y = in->value; top = RESULT; continue;               \
+  case Code(TBinary::OP, TSource::Var): x = top; y = *in->cell; top = RESULT; continue;                 \
+  case Code(TBinary::OP, TSource::ConstTop): x = in->value; y = top; top = RESULT; continue;            \
+  case Code(TBinary::OP, TSource::VarTop): x = *in->cell; y = top; top = RESULT; continue;              \
+  case Code(TBinary::OP, TSource::VarConst): *below++ = top; x = *in->cell; y = in->value; top = RESULT; continue; \
+  case Code(TBinary::OP, TSource::ConstVar): *below++ = top; x = in->value; y = *in->cell; top = RESULT; continue;
+
+namespace {
+
+// A finite quotient of a non-zero divisor is what the checked division gives; anything else takes it.
+inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
+  const NUMBER r = x / y;
+  return y != 0 && r - r == 0 ? r : CheckedDivide(x, y, "/");
+}
+
+}  // namespace
+
 NUMBER TExprProgram::Execute(NUMBER* stack, TbcParser& parser) const {
   // The top value lives in `top`; a push moves it into the next cell (the first push moves no value).
-  NUMBER top = 0;
+  NUMBER top = 0, x, y;
   NUMBER* below = stack;  // one past the cells below the top
-  for (const TInstruction& in : code_) {
-    switch (in.op) {
-      case TOp::Const: *below++ = top; top = in.value; continue;
-      case TOp::Var: *below++ = top; top = *in.cell; continue;
-      case TOp::Unknown: {
+  for (const TInstruction* in = code_.data();; ++in) {
+    switch (in->code) {
+      case Code(TOp::End): return top;
+      case Code(TOp::LoadConst): top = in->value; continue;
+      case Code(TOp::LoadVar): top = *in->cell; continue;
+      case Code(TOp::Const): *below++ = top; top = in->value; continue;
+      case Code(TOp::Var): *below++ = top; top = *in->cell; continue;
+      case Code(TOp::Unknown):
         *below++ = top;
-        top = parser.ResolveUnknownVariable(names_[std::size_t(in.count)]);
+        top = parser.ResolveUnknownVariable(names_[std::size_t(in->count)]);
         continue;
-      }
-      case TOp::Call1: top = in.one(top); continue;
-      case TOp::Not: top = top == 0 ? 1 : 0; continue;
-      case TOp::Negate: top = -top; continue;
-      case TOp::CallN: {
+      case Code(TOp::Call1): top = in->one(top); continue;
+      case Code(TOp::Not): top = top == 0 ? 1 : 0; continue;
+      case Code(TOp::Negate): top = -top; continue;
+      case Code(TOp::CallN):
         // The arguments: the cells below the top and the top, in order.
         *below = top;
-        below -= in.count - 1;
-        top = in.n(below);
+        below -= in->count - 1;
+        top = in->n(below);
         continue;
-      }
-      default: break;
-    }
-    NUMBER x, y;
-    switch (in.source) {
-      case TSource::Stack: x = *--below; y = top; break;
-      case TSource::Const: x = top; y = in.value; break;
-      case TSource::Var: x = top; y = *in.cell; break;
-      case TSource::ConstTop: x = in.value; y = top; break;
-      case TSource::VarTop: x = *in.cell; y = top; break;
-      case TSource::VarConst: *below++ = top; x = *in.cell; y = in.value; break;
-      default: *below++ = top; x = in.value; y = *in.cell; break;
-    }
-    switch (in.op) {
-      case TOp::Call2: top = in.two(x, y); break;
-      case TOp::Add: top = CheckResult(x + y, x, y, "+"); break;
-      case TOp::Subtract: top = CheckResult(x - y, x, y, "-"); break;
-      case TOp::Multiply: top = CheckResult(x * y, x, y, "*"); break;
-      case TOp::Divide: top = CheckedDivide(x, y, "/"); break;
-      case TOp::Power: top = CheckedPower(x, y, "^"); break;
-      case TOp::Less: top = x < y ? 1 : 0; break;
-      case TOp::LessEqual: top = x <= y ? 1 : 0; break;
-      case TOp::Greater: top = x > y ? 1 : 0; break;
-      case TOp::GreaterEqual: top = x >= y ? 1 : 0; break;
-      case TOp::Equal: top = x == y ? 1 : 0; break;
-      case TOp::NotEqual: top = x != y ? 1 : 0; break;
-      case TOp::And: top = (x != 0 && y != 0) ? 1 : 0; break;
-      case TOp::Or: top = (x != 0 || y != 0) ? 1 : 0; break;
-      default: break;
+      case Code(TOp::If):
+        below -= 2;
+        top = below[0] != 0 ? below[1] : top;
+        continue;
+      TYRNE_BINARY(Call2, in->two(x, y))
+      TYRNE_BINARY(Add, CheckResult(x + y, x, y, "+"))
+      TYRNE_BINARY(Subtract, CheckResult(x - y, x, y, "-"))
+      TYRNE_BINARY(Multiply, CheckResult(x * y, x, y, "*"))
+      TYRNE_BINARY(Divide, QuickDivide(x, y))
+      TYRNE_BINARY(Power, CheckedPower(x, y, "^"))
+      TYRNE_BINARY(Less, x < y ? 1 : 0)
+      TYRNE_BINARY(LessEqual, x <= y ? 1 : 0)
+      TYRNE_BINARY(Greater, x > y ? 1 : 0)
+      TYRNE_BINARY(GreaterEqual, x >= y ? 1 : 0)
+      TYRNE_BINARY(Equal, x == y ? 1 : 0)
+      TYRNE_BINARY(NotEqual, x != y ? 1 : 0)
+      TYRNE_BINARY(And, (x != 0 && y != 0) ? 1 : 0)
+      TYRNE_BINARY(Or, (x != 0 || y != 0) ? 1 : 0)
+      TYRNE_BINARY(Min, x < y ? x : y)
+      TYRNE_BINARY(Max, x > y ? x : y)
+      default: return top;
     }
   }
-  return top;
 }
+
+#undef TYRNE_BINARY
 
 }  // namespace tyrne

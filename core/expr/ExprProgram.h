@@ -25,10 +25,13 @@ class TExprProgram {
   NUMBER Run(TbcParser& parser) const;
 
  private:
-  enum class TOp : std::uint8_t {
-    Const, Var, Unknown, Call1, Call2, CallN,
-    Add, Subtract, Multiply, Divide, Power,
-    Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual, And, Or, Not, Negate,
+  // Instructions that are no binary operator.
+  enum class TOp : std::uint8_t { End, Const, Var, Unknown, Call1, CallN, If, Not, Negate, LoadConst, LoadVar };
+  // Binary operators; Call2 calls the instruction's function, the others are computed in place (MIN and
+  // MAX as the built-in functions compute them).
+  enum class TBinary : std::uint8_t {
+    Call2, Add, Subtract, Multiply, Divide, Power, Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual,
+    And, Or, Min, Max,
   };
   // Where the operands of a binary operator come from. The value on top is held apart from the cells
   // below it. Stack: the value below the top and the top; Const, Var: the top and the instruction's
@@ -36,6 +39,14 @@ class TExprProgram {
   // VarConst, ConstVar: the variable and the constant (pushed as a new top). One instruction instead of
   // two or three for the common "X*2", "X>100", "2*X", "2.5*(...)" and "MIN(850,...)".
   enum class TSource : std::uint8_t { Stack, Const, Var, ConstTop, VarTop, VarConst, ConstVar };
+  static constexpr int kSources = 7;
+  static constexpr int kFirstBinary = int(TOp::LoadVar) + 1;
+  // One code per instruction: an operation, or a binary operator with its operand source, so that an
+  // evaluation makes one dispatch per instruction.
+  static constexpr std::uint8_t Code(TOp op) { return std::uint8_t(op); }
+  static constexpr std::uint8_t Code(TBinary op, TSource source) {
+    return std::uint8_t(kFirstBinary + int(op) * kSources + int(source));
+  }
 
   struct TInstruction {
     NUMBER value = 0;  // of Const, and of a source with a constant
@@ -45,8 +56,7 @@ class TExprProgram {
       TTwoParamFunc two;
       TNParamFunc n;
     };
-    TOp op = TOp::Const;
-    TSource source = TSource::Stack;
+    std::uint8_t code = Code(TOp::Const);
     std::int32_t count = 0;  // arguments of CallN, index of an unknown name
   };
 
@@ -54,6 +64,7 @@ class TExprProgram {
   // The operator of a two-parameter node; its left operand is on the stack unless `left` is given.
   void EmitBinary(TTwoParamFunc func, const TNode* left, const TNode& right);
   void Append(const TInstruction& instruction, int stackEffect);
+  void StartWithLoad();
   NUMBER Execute(NUMBER* stack, TbcParser& parser) const;
 
   std::vector<TInstruction> code_;

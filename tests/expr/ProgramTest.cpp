@@ -67,6 +67,7 @@ TEST(Program, CallsPrefixesAndUnknownNames) {
       "-X",          "!X",          "+X",         "--X",        "SQRT(X)",         "LN(X)",
       "MAX(X,Y)",    "MIN(Y,X)",    "POW(X,2)",   "MOD(X,Y)",   "IF(X,Y,U)",       "MOSE(X,Y,1,2)",
       "X*U-U/Y",     "IF(X<0,-X,X)+INTPOW(Y,3)",  "-(X+Y)^2",   "TCK(X/1000,Y)",   "!(X=Y)|U",
+      "MIN(850,X)",  "MAX(X,-2)",   "MAX(2*X,Y)", "IF(X>1,2,Y*3)",  "IF(X,U,MIN(U,Y))", "IF(1/X,Y,2)",
   };
   for (const char* text : texts) {
     for (bool optimization : {true, false}) {
@@ -87,6 +88,19 @@ TEST(Program, CallsPrefixesAndUnknownNames) {
       }
     }
   }
+}
+
+// IF, MIN and MAX are computed in place only while they are the built-in functions.
+TEST(Program, FunctionsRegisteredUnderBuiltInNamesAreCalled) {
+  TbcParser p;
+  p.DeleteFunc("MIN");
+  p.DeleteFunc("IF");
+  p.CreateTwoParamFunc("MIN", [](NUMBER a, NUMBER b) -> NUMBER { return a + b; });
+  p.CreateNParamFunc("IF", [](const NUMBER* a) -> NUMBER { return a[0] * a[1] * a[2]; }, 3);
+  p.SetExpression("MIN(X,2)+IF(X,3,Y)");
+  p.SetX(5);
+  p.SetY(7);
+  EXPECT_EQ(p.Value(), 5 + 2 + 5 * 3 * 7);
 }
 
 // Deeper than a run's own stack array: the program takes its own cells, also for a nested run.
