@@ -132,40 +132,60 @@ void MuFull(benchmark::State& state, const TCase& c, const std::string& key) {
 
 NUMBER* CellOf(TbcParser& p, const char* name) { return p.VariableCell(QString::fromLatin1(name)); }
 
-void TyrneEval(benchmark::State& state, const TVariableCase& c, const std::string& key) {
-  TbcParser::SetMeasurementStartTime(kStartTime);
-  TbcParser p;
-  NUMBER* x = CellOf(p, "X");
-  NUMBER* y = CellOf(p, "Y");
-  *x = c.x0;
-  *y = 1;
-  p.SetExpression(QString::fromLatin1(c.tyrne));
-  p.Value();
-  int k = 0;
-  TyrneTimes()[key] = NsPerIteration(state, [&] {
+// One side of an evaluate-only case, parsed and evaluated once; Eval(k) sets the k-th variable values and
+// evaluates.
+struct TTyrneSide {
+  explicit TTyrneSide(const TVariableCase& c) : c(c), x(CellOf(p, "X")), y(CellOf(p, "Y")) {
+    TbcParser::SetMeasurementStartTime(kStartTime);
+    *x = c.x0;
+    *y = 1;
+    p.SetExpression(QString::fromLatin1(c.tyrne));
+    p.Value();
+  }
+  NUMBER Eval(int k) {
     *x = ValueAt(c.x0, c.xSpan, k);
     *y = ValueAt(1, 1, k * 7);
-    ++k;
-    NUMBER v = p.Value();
+    return p.Value();
+  }
+  const TVariableCase& c;
+  TbcParser p;
+  NUMBER* x;
+  NUMBER* y;
+};
+
+struct TMuSide {
+  explicit TMuSide(const TVariableCase& c) : c(c), x(c.x0) {
+    p.DefineFun("tck", MuTck);
+    p.DefineFun("emin", MuEMin);
+    p.DefineVar("x", &x);
+    p.DefineVar("y", &y);
+    p.SetExpr(c.mu);
+    p.Eval();
+  }
+  double Eval(int k) {
+    x = ValueAt(c.x0, c.xSpan, k);
+    y = ValueAt(1, 1, k * 7);
+    return p.Eval();
+  }
+  const TVariableCase& c;
+  double x, y = 1;
+  mu::Parser p;
+};
+
+void TyrneEval(benchmark::State& state, const TVariableCase& c, const std::string& key) {
+  TTyrneSide side(c);
+  int k = 0;
+  TyrneTimes()[key] = NsPerIteration(state, [&] {
+    NUMBER v = side.Eval(k++);
     benchmark::DoNotOptimize(v);
   });
 }
 
 void MuEval(benchmark::State& state, const TVariableCase& c, const std::string& key) {
-  double x = c.x0, y = 1;
-  mu::Parser p;
-  p.DefineFun("tck", MuTck);
-  p.DefineFun("emin", MuEMin);
-  p.DefineVar("x", &x);
-  p.DefineVar("y", &y);
-  p.SetExpr(c.mu);
-  p.Eval();
+  TMuSide side(c);
   int k = 0;
   const double ns = NsPerIteration(state, [&] {
-    x = ValueAt(c.x0, c.xSpan, k);
-    y = ValueAt(1, 1, k * 7);
-    ++k;
-    double v = p.Eval();
+    double v = side.Eval(k++);
     benchmark::DoNotOptimize(v);
   });
   if (ns > 0) state.counters["tyrne/mu"] = TyrneTimes()[key] / ns;
@@ -176,42 +196,24 @@ void MuEval(benchmark::State& state, const TVariableCase& c, const std::string& 
 constexpr int kChunk = 512;
 
 void PairedEval(benchmark::State& state, const TVariableCase& c) {
-  TbcParser::SetMeasurementStartTime(kStartTime);
-  TbcParser p;
-  NUMBER* tx = CellOf(p, "X");
-  NUMBER* ty = CellOf(p, "Y");
-  *tx = c.x0;
-  *ty = 1;
-  p.SetExpression(QString::fromLatin1(c.tyrne));
-  p.Value();
-  double mx = c.x0, my = 1;
-  mu::Parser m;
-  m.DefineFun("tck", MuTck);
-  m.DefineFun("emin", MuEMin);
-  m.DefineVar("x", &mx);
-  m.DefineVar("y", &my);
-  m.SetExpr(c.mu);
-  m.Eval();
+  TTyrneSide tyrne(c);
+  TMuSide mu(c);
   double tyrneNs = 0, muNs = 0;
   int k = 0;
   for (auto _ : state) {
-    double t0 = ThreadCpuNs();
-    for (int i = 0; i < kChunk; ++i, ++k) {
-      *tx = ValueAt(c.x0, c.xSpan, k);
-      *ty = ValueAt(1, 1, k * 7);
-      NUMBER v = p.Value();
+    const double t0 = ThreadCpuNs();
+    for (int i = 0; i < kChunk; ++i) {
+      NUMBER v = tyrne.Eval(k + i);
       benchmark::DoNotOptimize(v);
     }
-    double t1 = ThreadCpuNs();
-    tyrneNs += t1 - t0;
-    k -= kChunk;
-    for (int i = 0; i < kChunk; ++i, ++k) {
-      mx = ValueAt(c.x0, c.xSpan, k);
-      my = ValueAt(1, 1, k * 7);
-      double v = m.Eval();
+    const double t1 = ThreadCpuNs();
+    for (int i = 0; i < kChunk; ++i) {
+      double v = mu.Eval(k + i);
       benchmark::DoNotOptimize(v);
     }
     muNs += ThreadCpuNs() - t1;
+    tyrneNs += t1 - t0;
+    k += kChunk;
   }
   const double evaluations = double(state.iterations()) * kChunk;
   state.counters["tyrne_ns"] = tyrneNs / evaluations;

@@ -8,9 +8,6 @@
 namespace tyrne {
 namespace {
 
-// Runs whose stack fits here need no other memory.
-constexpr int kLocalStack = 32;
-
 }  // namespace
 
 void TExprProgram::Clear() {
@@ -164,12 +161,7 @@ void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode* left, const TNode
   }
 }
 
-NUMBER TExprProgram::Run(TbcParser& parser) const {
-  // The cells below the top, and one for the arguments of a call.
-  if (maxDepth_ < kLocalStack) {
-    NUMBER stack[kLocalStack];
-    return Execute(stack, parser);
-  }
+NUMBER TExprProgram::RunDeep(TbcParser& parser) const {
   if (deepStackInUse_) {
     std::vector<NUMBER> own(static_cast<std::size_t>(maxDepth_) + 1);
     return Execute(own.data(), parser);

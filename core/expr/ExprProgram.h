@@ -22,7 +22,14 @@ class TExprProgram {
   void Clear();
   bool IsEmpty() const { return code_.empty(); }
   // Unknown names are resolved through `parser` at every run.
-  NUMBER Run(TbcParser& parser) const;
+  NUMBER Run(TbcParser& parser) const {
+    // The cells below the top, and one for the arguments of a call.
+    if (maxDepth_ < kLocalStack) {
+      NUMBER stack[kLocalStack];
+      return Execute(stack, parser);
+    }
+    return RunDeep(parser);
+  }
 
  private:
   // Instructions that are no binary operator.
@@ -66,6 +73,10 @@ class TExprProgram {
   void Append(const TInstruction& instruction, int stackEffect);
   void StartWithLoad();
   NUMBER Execute(NUMBER* stack, TbcParser& parser) const;
+  NUMBER RunDeep(TbcParser& parser) const;
+
+  // Runs whose stack fits here need no other memory.
+  static constexpr int kLocalStack = 32;
 
   std::vector<TInstruction> code_;
   std::vector<QString> names_;
