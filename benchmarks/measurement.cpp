@@ -5,7 +5,7 @@
 //
 // BM_Peak runs the binary itself once per case (--peak) to time one save or one load in a fresh process and
 // report the growth of the resident set during it against the file size. With --large it also saves and
-// loads one file above 1 GiB (400 000 points per node) the same way.
+// loads one file above 1 GiB (450 000 points per node) the same way.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -32,7 +32,7 @@ namespace {
 using namespace tyrne;
 
 constexpr int kNodes = 20;
-constexpr int kLargePoints = 400000;
+constexpr int kLargePoints = 450000;  // about 1.14 GB (above 1 GiB) with these points
 
 std::vector<TMeasurementResult> Points(int count, unsigned seed) {
   std::mt19937_64 rng(seed);

@@ -51,10 +51,10 @@ jq -n -r \
           else .real_time / 1e6 end;
   "what | aim | measured | load",
   "---|---|---|---",
-  (["save", "load"][] as $mode | [5000, 50000, 200000, 400000][] as $n
+  (["save", "load"][] as $mode | [5000, 50000, 200000, 450000][] as $n
    | $m["BM_Peak/\($mode)/\($n)/iterations:1/manual_time"] // empty
    | row("\($mode) 20 nodes x \($n) points (\(.file_MB | f(0)) MB)";
-         (if $n == 50000 then "<= 2 s, peak <= 1.5x file" elif $n == 400000 then "opens again"
+         (if $n == 50000 then "<= 2 s, peak <= 1.5x file" elif $n == 450000 then "opens again"
           else "linear, peak <= 1.5x file" end);
          "\(ms / 1000 | f(2)) s (\(.s_per_Mpoint | f(3)) s per M points), peak \(.peak_MB | f(0)) MB = \(.peak_x_file | f(2))x file";
          .load)),
