@@ -10,8 +10,10 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   destroying_ = true;
-  for (const QPointer<TComponent>& other : freeNotifies_) {
-    if (other) {
+  // A notified component may drop its own or others' entries: walk a copy, skipping those dropped.
+  const QList<QPointer<TComponent>> notifies = freeNotifies_;
+  for (const QPointer<TComponent>& other : notifies) {
+    if (other && freeNotifies_.contains(other)) {
       other->Notification(this, TOperation::opRemove);
       other->freeNotifies_.removeAll(QPointer<TComponent>(this));
     }

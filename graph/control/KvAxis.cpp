@@ -47,7 +47,10 @@ TKvAxis::TKvAxis(TComponent* owner)
 TKvAxis::~TKvAxis() {
   destroying_ = true;
   UnchainList();
-  if (parent_ && parent_->IsGraph()) parent_->GraphModified();
+  if (parent_) {
+    parent_->RemoveAxis(this);
+    if (parent_->IsGraph()) parent_->GraphModified();
+  }
 }
 
 // ---- notification helpers
@@ -78,8 +81,11 @@ void TKvAxis::SetUndoStack(TKvUndoStack* stack) {
 }
 
 void TKvAxis::SetParentControl(IKvAxisParent* parent) {
+  if (parent_ == parent) return;
+  if (parent_) parent_->RemoveAxis(this);
   parent_ = parent;
   if (!parent_) return;
+  parent_->InsertAxis(this);
   if (parent_->IsGraph()) parent_->GraphModified();
   else Modified();
 }

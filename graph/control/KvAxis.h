@@ -319,6 +319,11 @@ class TKvAxis : public TComponent {
 
   void Modified();
   void RangeModified();
+  // Lays out the parent graph: every axis, legend, the data area, title anchor and scroll bars
+  // (KvAxisLayout.cpp). Without a graph parent only this axis.
+  void Calculate();
+  // Takes up a changed data range of the related series (auto-ranging ends, not while zoomed).
+  void GetNewRanges();
   void ParseCaption();
   void SetStartStop(double start, double stop);  // no clamping, rounding or undo
   QString ToString() const;
@@ -396,6 +401,14 @@ class TKvAxis : public TComponent {
   void PlaceCaption();
   void AddTick(double value, bool major, bool grid);
   bool EndsNotRounded() const;
+  // Layout steps (KvAxisLayout.cpp).
+  void RoundOnceForLayout();
+  void TakeMasterRange();
+  float LayoutThickness() const;
+  void LabelOverhangs(float overhang[4]) const;
+  void PlaceLine(float thickness, const float overhang[4]);
+  void RemoveTickAt(float pixel);
+  void RemoveLabelAt(float pixel);
 
   TKvUndoStack* undo_ = nullptr;
   std::unique_ptr<TKvAxisArrowPoint> arrowPoint_;

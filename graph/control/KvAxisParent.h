@@ -8,6 +8,7 @@
 
 namespace tyrne {
 
+class TKvAxis;
 class TKvDoubleVector;
 class TKvUndoStack;
 
@@ -23,6 +24,9 @@ class IKvAxisParent {
   virtual bool HasRelatedSeries() const { return false; }
   virtual void BeginUpdate() {}
   virtual void EndUpdate() {}
+  // The axis became or stopped being a child item of this parent.
+  virtual void InsertAxis(TKvAxis*) {}
+  virtual void RemoveAxis(TKvAxis*) {}
   // Records the zoom settings' Auto and the scrollbar of the direction, then switches both off.
   virtual void PushZoomSettings(TKvUndoStack*, bool /*horizontal*/) {}
   virtual void StopAutoZoom(bool /*horizontal*/) {}

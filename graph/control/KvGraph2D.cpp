@@ -1,0 +1,464 @@
+#include "graph/control/KvGraph2D.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTimer>
+#include <optional>
+
+#include "graph/control/KvAxis.h"
+#include "graph/control/KvGraphApplication.h"
+#include "graph/control/KvGraphChildren.h"
+#include "graph/control/KvGraphSeries.h"
+#include "graph/control/KvZoomSettings.h"
+#include "graph/foundations/KvFont.h"
+#include "graph/foundations/KvGradientSettings.h"
+#include "graph/foundations/KvIO.h"
+#include "graph/foundations/KvLineSettings.h"
+#include "graph/foundations/KvSetProperty.h"
+#include "graph/foundations/KvUndoStack.h"
+
+namespace tyrne {
+namespace {
+
+QString Text(const char* comment) { return QString::fromLatin1(comment); }
+
+// The hourglass for the duration of a layout, restored however the layout ends.
+class TWaitCursor {
+ public:
+  TWaitCursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      set_ = true;
+    }
+  }
+  ~TWaitCursor() {
+    if (set_) QApplication::restoreOverrideCursor();
+  }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
+}  // namespace
+
+TKvGraph2D::TKvGraph2D(TComponent* owner) : TKvCustomGraph(owner) {
+  CaptionFont()->OnNeedsResize = [this] { Modified(); };
+  CaptionFont()->SetFillColor(StringToARGB(QStringLiteral("Black")));
+  dataAreaGradient_ = std::make_unique<TKvGradientSettings>([this] { Invalidate(); });
+  const TKvColor gridColors[4] = {StringToARGB(QStringLiteral("Green")), StringToARGB(QStringLiteral("Gray")),
+                                  StringToARGB(QStringLiteral("Green")), StringToARGB(QStringLiteral("Gray"))};
+  for (int i = 0; i < 4; ++i) {
+    grids_[i] = std::make_unique<TKvLineSettings>([this] { Invalidate(); });
+    grids_[i]->SetVisible(false);
+    grids_[i]->SetColor(gridColors[i]);
+  }
+  zoom_ = std::make_unique<TKvZoomSettings>();
+  dataAreaFrame_ = std::make_unique<TKvLineSettings>([this] { Invalidate(); });
+  dataAreaFrame_->SetVisible(false);
+  dataAreaFrame_->SetColor(StringToARGB(QStringLiteral("Black")));
+  hScroll_ = new QScrollBar(Qt::Horizontal, Widget());
+  vScroll_ = new QScrollBar(Qt::Vertical, Widget());
+  for (QScrollBar* s : {hScroll_, vScroll_}) {
+    s->setRange(0, 10000);
+    s->hide();
+  }
+}
+
+TKvGraph2D::~TKvGraph2D() {
+  destroying_ = true;
+  PollingTimer()->stop();
+  for (TKvAxis* a : ChildAxes()) a->SetParentControl(nullptr);
+}
+
+// ---- child items
+
+QList<TComponent*> TKvGraph2D::Children() const {
+  QList<TComponent*> out;
+  for (const QPointer<TComponent>& c : children_)
+    if (c) out << c.data();
+  return out;
+}
+
+QList<TKvAxis*> TKvGraph2D::ChildAxes() const {
+  QList<TKvAxis*> out;
+  for (const QPointer<TComponent>& c : children_)
+    if (auto* a = qobject_cast<TKvAxis*>(c.data())) out << a;
+  return out;
+}
+
+int TKvGraph2D::AxisCount() const { return int(ChildAxes().size()); }
+
+void TKvGraph2D::InsertChild(TComponent* child) {
+  if (!child || children_.contains(child)) return;
+  if (auto* axis = qobject_cast<TKvAxis*>(child)) {
+    axis->SetParentControl(this);  // comes back through InsertAxis
+    return;
+  }
+  children_ << child;
+  Modified();
+}
+
+void TKvGraph2D::RemoveChild(TComponent* child) {
+  if (auto* axis = qobject_cast<TKvAxis*>(child)) {
+    if (axis->ParentControl() == this) axis->SetParentControl(nullptr);
+    return;
+  }
+  if (children_.removeAll(child) > 0) Modified();
+}
+
+void TKvGraph2D::InsertAxis(TKvAxis* axis) {
+  if (!children_.contains(axis)) children_ << axis;
+  axis->SetUndoStack(undo_);
+}
+
+void TKvGraph2D::RemoveAxis(TKvAxis* axis) {
+  children_.removeAll(axis);
+  axes_.removeAll(axis);
+  if (destroying_) return;
+  if (axis == primaryX_) primaryX_ = nullptr;
+  if (axis == primaryY_) primaryY_ = nullptr;
+}
+
+TComponent* TKvGraph2D::ChildAt(int x, int y) const {
+  for (qsizetype i = children_.size() - 1; i >= 0; --i) {
+    TComponent* c = children_[i];
+    if (auto* a = qobject_cast<TKvAxis*>(c)) {
+      if (a->Visible() && QRect(a->Left(), a->Top(), a->Width(), a->Height()).contains(x, y)) return a;
+    } else if (auto* item = dynamic_cast<IKvGraphChild*>(c)) {
+      if (item->ChildVisible() && item->ChildBounds().contains(x, y)) return c;
+    }
+  }
+  return nullptr;
+}
+
+// ---- related series and legends
+
+QList<IKvGraphSeries*> TKvGraph2D::RelatedSeries() const {
+  QList<IKvGraphSeries*> out;
+  out.reserve(series_.size());
+  for (const TSeriesEntry& e : series_) out << e.Series;
+  return out;
+}
+
+void TKvGraph2D::AddRelatedSeries(IKvGraphSeries* series) {
+  if (!series) return;
+  for (const TSeriesEntry& e : series_)
+    if (e.Series == series) return;
+  TComponent* c = series->SeriesComponent();
+  series_.append({c, series});
+  FreeNotification(c);
+}
+
+void TKvGraph2D::RemoveRelatedSeries(IKvGraphSeries* series) {
+  for (qsizetype i = 0; i < series_.size(); ++i)
+    if (series_[i].Series == series) {
+      RemoveFreeNotification(series_[i].Component);
+      series_.removeAt(i);
+      return;
+    }
+}
+
+QList<IKvGraphLegend*> TKvGraph2D::RelatedLegends() const {
+  QList<IKvGraphLegend*> out;
+  for (const QPointer<TComponent>& c : legends_)
+    if (auto* l = dynamic_cast<IKvGraphLegend*>(c.data())) out << l;
+  return out;
+}
+
+void TKvGraph2D::AddRelatedLegend(TComponent* legend) {
+  if (legend && !legends_.contains(legend)) legends_ << legend;
+}
+
+void TKvGraph2D::RemoveRelatedLegend(TComponent* legend) { legends_.removeAll(legend); }
+
+QList<TKvGraph2D*> TKvGraph2D::ChildGraphs() const {
+  QList<TKvGraph2D*> out;
+  for (const QPointer<TKvGraph2D>& g : childGraphs_)
+    if (g) out << g.data();
+  return out;
+}
+
+void TKvGraph2D::Notification(TComponent* component, TOperation operation) {
+  TKvCustomGraph::Notification(component, operation);
+  if (operation != TOperation::opRemove || destroying_) return;
+  bool wasSeries = false;
+  for (qsizetype i = series_.size() - 1; i >= 0; --i)
+    if (series_[i].Component == component) {
+      series_.removeAt(i);
+      wasSeries = true;
+    }
+  if (wasSeries) {
+    SeriesModified();
+    LegendsModified();
+  }
+  if (component == primaryX_) primaryX_ = nullptr;
+  if (component == primaryY_) primaryY_ = nullptr;
+}
+
+// ---- published setters
+
+void TKvGraph2D::SetDataAreaColor(TKvColor value) {
+  KvSetProperty(undo_, this, "DataAreaColor", dataAreaColor_, value, [this] { Invalidate(); },
+                Text("Color of graph data area"));
+}
+
+void TKvGraph2D::SetDistance(float& field, float value, const char* property, const char* comment) {
+  KvSetProperty(undo_, this, property, field, value, [this] { Modified(); }, Text(comment));
+}
+
+void TKvGraph2D::SetDistanceBorderAxisTop(float v) {
+  SetDistance(distanceTop_, v, "DistanceBorderAxisTop", "Graph border distance at top");
+}
+void TKvGraph2D::SetDistanceBorderAxisBottom(float v) {
+  SetDistance(distanceBottom_, v, "DistanceBorderAxisBottom", "Graph border distance at bottom");
+}
+void TKvGraph2D::SetDistanceBorderAxisLeft(float v) {
+  SetDistance(distanceLeft_, v, "DistanceBorderAxisLeft", "Graph border distance left");
+}
+void TKvGraph2D::SetDistanceBorderAxisRight(float v) {
+  SetDistance(distanceRight_, v, "DistanceBorderAxisRight", "Graph border distance right");
+}
+
+void TKvGraph2D::SetPrimary(TKvAxis*& field, TKvAxis* value, const char* property, const char* comment) {
+  TKvAxis* old = field;
+  if (KvSetProperty(undo_, this, property, field, value, [] {}, Text(comment))) {
+    if (old && old != primaryX_ && old != primaryY_) RemoveFreeNotification(old);
+    if (value) FreeNotification(value);
+    Modified();
+  }
+}
+
+void TKvGraph2D::SetPrimaryXAxis(TKvAxis* v) { SetPrimary(primaryX_, v, "PrimaryXAxis", "Graph primary X-axis"); }
+void TKvGraph2D::SetPrimaryYAxis(TKvAxis* v) { SetPrimary(primaryY_, v, "PrimaryYAxis", "Graph primary Y-axis"); }
+
+void TKvGraph2D::SetZeroOrigin(bool value) {
+  KvSetProperty(undo_, this, "ZeroOrigin", zeroOrigin_, value, [this] { Modified(); },
+                Text("Graph axes cross at (0,0)"));
+}
+
+void TKvGraph2D::SetUndoStack(TKvUndoStack* stack) {
+  if (undo_ == stack) return;
+  TKvCustomGraph::SetUndoStack(stack);
+  zoom_->SetUndoStack(stack);
+  for (const TSeriesEntry& e : series_) e.Series->SetUndoStack(stack);
+  for (IKvGraphLegend* l : RelatedLegends()) l->SetUndoStack(stack);
+  for (TComponent* c : Children()) {
+    if (auto* a = qobject_cast<TKvAxis*>(c)) a->SetUndoStack(stack);
+    else if (auto* m = dynamic_cast<IKvGraphMarker*>(c)) m->SetUndoStack(stack);
+  }
+  for (int i : {0, 2, 1, 3}) grids_[i]->SetUndoStack(stack);  // major, major, minor, minor
+  BackgroundGradient()->SetUndoStack(stack);
+  dataAreaGradient_->SetUndoStack(stack);
+  dataAreaFrame_->SetUndoStack(stack);
+}
+
+// ---- notices
+
+void TKvGraph2D::Modified() {
+  recalculate_ = true;
+  const QList<TKvAxis*> axes = ChildAxes();
+  if (!axes.isEmpty()) {
+    // The axis' own notice invalidates the graph as well.
+    axes.first()->Modified();
+    return;
+  }
+  Invalidate();
+}
+
+void TKvGraph2D::SeriesModified() {
+  if (destroying_) return;
+  for (const TSeriesEntry& e : series_) e.Series->PointsModified();
+  if (!panDragging_) Invalidate();
+}
+
+void TKvGraph2D::LegendsModified() {
+  if (destroying_) return;
+  if (isCoupled_ && primaryX_)
+    if (auto* parent = dynamic_cast<TKvGraph2D*>(primaryX_->ParentControl()); parent && parent != this)
+      parent->LegendsModified();
+  if (hasChildGraphs_)
+    for (TKvGraph2D* g : ChildGraphs())
+      for (IKvGraphLegend* l : g->RelatedLegends()) l->Modified();
+  for (IKvGraphLegend* l : RelatedLegends()) l->Modified();
+}
+
+void TKvGraph2D::CheckResize() { Modified(); }
+
+// ---- primary axes, coupling, layers
+
+void TKvGraph2D::TestPrimaryAxis() {
+  doingPrimary_ = true;
+  TComponent* owner = Owner();
+  if (!primaryX_) {
+    auto* x = new TKvAxis(owner);
+    x->SetPosition(TKvAxisPosition::Bottom);
+    x->SetAutoSize(true);
+    if (owner) x->SetName(UniqueComponentName(owner, QStringLiteral("XAxis")));
+    else x->SetName(QStringLiteral("XAxis1"));
+    x->SetCaption(QStringLiteral("X-Axis"));
+    x->SetParentControl(this);
+    x->SetBounds(x->Left(), x->Top(), Width(), x->Height());
+    primaryX_ = x;
+    FreeNotification(x);
+  }
+  if (!primaryY_) {
+    auto* y = new TKvAxis(owner);
+    y->SetPosition(TKvAxisPosition::Left);
+    y->SetAutoSize(true);
+    if (owner) y->SetName(UniqueComponentName(owner, QStringLiteral("YAxis")));
+    else y->SetName(QStringLiteral("YAxis1"));
+    y->SetCaption(QStringLiteral("Y-Axis"));
+    y->SetParentControl(this);
+    y->SetBounds(y->Left(), y->Top(), y->Width(), Height());
+    primaryY_ = y;
+    FreeNotification(y);
+    y->Calculate();
+  }
+  if (primaryY_->Horizontal()) primaryY_->SetPosition(TKvAxisPosition::Left);
+  if (!primaryX_->Horizontal()) primaryX_->SetPosition(TKvAxisPosition::Bottom);
+  if (!PollingTimer()->isActive()) PollingTimer()->start();
+  doingPrimary_ = false;
+}
+
+void TKvGraph2D::CheckCoupled() {
+  if (loading_) return;
+  axes_.clear();
+  childGraphs_.clear();
+  hasChildGraphs_ = false;
+  isCoupled_ = false;
+  axes_ = ChildAxes();
+  if (primaryX_ && !axes_.contains(primaryX_)) {
+    isCoupled_ = true;
+    axes_ << primaryX_;
+    return;
+  }
+  if (!primaryX_ || !Owner()) return;
+  for (int i = 0; i < Owner()->ComponentCount(); ++i) {
+    auto* g = qobject_cast<TKvGraph2D*>(Owner()->Components(i));
+    if (g && g != this && g->PrimaryXAxis() == primaryX_) {
+      hasChildGraphs_ = true;
+      childGraphs_ << g;
+    }
+  }
+}
+
+void TKvGraph2D::SortLayers() {
+  const qsizetype n = series_.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    qsizetype best = -1;
+    int layer = series_[i].Series->Layer();
+    for (qsizetype j = i + 1; j < n; ++j)
+      if (series_[j].Series->Layer() < layer) {
+        layer = series_[j].Series->Layer();
+        best = j;
+      }
+    if (best >= 0) series_.swapItemsAt(i, best);
+  }
+  // The layout's own renumbering: no undo entries, no further layout.
+  for (qsizetype k = 0; k < n; ++k)
+    if (series_[k].Series->Layer() != int(k)) series_[k].Series->SetLayerQuiet(int(k));
+  for (const TSeriesEntry& e : series_)
+    if (e.Series->IsBars()) e.Series->RangesModified();
+}
+
+// ---- layout, polling, point search
+
+void TKvGraph2D::Calculate() {
+  if (Updating() || !primaryX_ || !primaryY_) return;
+  TWaitCursor wait;
+  CheckCoupled();
+  SortLayers();
+  if (Parent()) MeasureRichCaption(TitleRec(), nullptr, this);
+  primaryX_->Calculate();
+  for (const TSeriesEntry& e : series_) e.Series->TestVisbleChanged();
+  recalculate_ = false;
+  TKvGraphApplication& app = KvGraphApplication();
+  if (app.FirstFamilyLayout && hasChildGraphs_) {
+    app.FirstFamilyLayout = false;
+    once_ = true;
+    Modified();
+  }
+  Invalidate();
+}
+
+void TKvGraph2D::PollingTick() {
+  if (Updating() || recalculate_ || series_.isEmpty()) return;
+  for (const TSeriesEntry& e : series_)
+    if (e.Series->AutoUpdate() && e.Series->SeriesVisible()) {
+      e.Series->CheckDBVectors();
+      e.Series->Calculate();
+    }
+  for (const QPointer<TComponent>& c : children_)
+    if (auto* a = qobject_cast<TKvAxis*>(c.data())) a->GetNewRanges();
+}
+
+TKvFindSeriesPointResult TKvGraph2D::FindSeriesPoint(int mouseX, int mouseY) {
+  TKvFindSeriesPointResult r;
+  for (qsizetype i = series_.size() - 1; i >= 0; --i) {
+    IKvGraphSeries* s = series_[i].Series;
+    const int index = s->FindPoint(mouseX, mouseY);
+    if (index < 0) continue;
+    r.InSeries = series_[i].Component;
+    r.Index = index;
+    if (s->IsFunctionSeries()) {
+      r.Index = -1;
+      r.X = s->XAxis() ? s->XAxis()->WorldToNumber(float(mouseX)) : 0;
+      r.Y = s->GetY(r.X);
+    } else {
+      r.X = s->TransformedX(index);
+      r.Y = s->TransformedY(index);
+    }
+    r.Found = true;
+    return r;
+  }
+  return r;
+}
+
+void TKvGraph2D::UndoPushSeriesVectors() {
+  if (!undo_ || !undo_->Enabled()) return;
+  QList<TKvDoubleVector*> vectors;
+  for (const TSeriesEntry& e : series_)
+    for (TKvDoubleVector* v : e.Series->DataVectors())
+      if (v && !vectors.contains(v)) vectors << v;
+  const QString comment = Text("Graph series data");
+  undo_->StartGroup(comment);
+  for (TKvDoubleVector* v : vectors) undo_->PushVectorState(v, comment);
+  undo_->StopGroup();
+}
+
+// ---- mouse routing to the child items
+
+void TKvGraph2D::ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
+  if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) a->MouseDown(button, shift, x - a->Left(), y - a->Top());
+  else TKvCustomGraph::ViewMouseDown(button, shift, x, y);
+}
+
+void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
+  TComponent* under = ChildAt(x, y);
+  if (under != hovered_) {
+    hovered_ = under;
+    Widget()->setCursor(under ? Qt::ArrowCursor : Qt::CrossCursor);
+  }
+  if (auto* a = qobject_cast<TKvAxis*>(under)) a->MouseMove(shift, x - a->Left(), y - a->Top());
+  else TKvCustomGraph::ViewMouseMove(shift, x, y);
+}
+
+void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
+  if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) {
+    a->MouseUp(button, shift, x - a->Left(), y - a->Top());
+    a->Click();
+  } else {
+    TKvCustomGraph::ViewMouseUp(button, shift, x, y);
+  }
+}
+
+void TKvGraph2D::ViewDblClick(int x, int y) {
+  if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) a->DblClick();
+  else TKvCustomGraph::ViewDblClick(x, y);
+}
+
+void TKvGraph2D::ViewLeave() { hovered_ = nullptr; }
+
+}  // namespace tyrne

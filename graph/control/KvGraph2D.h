@@ -1,0 +1,193 @@
+#pragma once
+// The 2-D graph control: data area, grids, the primary axes, coupled graphs (a family sharing one primary
+// X axis), the related series (drawing order), legends and markers, zoom settings and scroll bars. Its
+// axes, legends and markers are lightweight child items (hit test and z-order by child order), laid out by
+// the primary X axis (TKvAxis::Calculate). Series are seen through IKvGraphSeries only.
+#include <QList>
+#include <QPointer>
+
+#include "graph/control/KvAxisParent.h"
+#include "graph/control/KvCustomGraph.h"
+#include "graph/foundations/KvGeometry.h"
+
+class QScrollBar;
+
+namespace tyrne {
+
+class IKvGraphLegend;
+class IKvGraphSeries;
+class TKvAxis;
+class TKvLineSettings;
+class TKvZoomSettings;
+
+struct TKvFindSeriesPointResult {
+  bool Found = false;
+  QObject* InSeries = nullptr;
+  int Index = -1;
+  double X = 0;
+  double Y = 0;
+};
+
+class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent {
+  Q_OBJECT
+  Q_PROPERTY(quint32 DataAreaColor READ DataAreaColor WRITE SetDataAreaColor)
+  Q_PROPERTY(float DistanceBorderAxisTop READ DistanceBorderAxisTop WRITE SetDistanceBorderAxisTop)
+  Q_PROPERTY(float DistanceBorderAxisBottom READ DistanceBorderAxisBottom WRITE SetDistanceBorderAxisBottom)
+  Q_PROPERTY(float DistanceBorderAxisLeft READ DistanceBorderAxisLeft WRITE SetDistanceBorderAxisLeft)
+  Q_PROPERTY(float DistanceBorderAxisRight READ DistanceBorderAxisRight WRITE SetDistanceBorderAxisRight)
+  Q_PROPERTY(tyrne::TKvAxis* PrimaryXAxis READ PrimaryXAxis WRITE SetPrimaryXAxis)
+  Q_PROPERTY(tyrne::TKvAxis* PrimaryYAxis READ PrimaryYAxis WRITE SetPrimaryYAxis)
+  Q_PROPERTY(bool ZeroOrigin READ ZeroOrigin WRITE SetZeroOrigin)
+  Q_CLASSINFO("default.DataAreaColor", "Transparent")
+  Q_CLASSINFO("default.DistanceBorderAxisTop", "0")
+  Q_CLASSINFO("default.DistanceBorderAxisBottom", "0")
+  Q_CLASSINFO("default.DistanceBorderAxisLeft", "0")
+  Q_CLASSINFO("default.DistanceBorderAxisRight", "0")
+  Q_CLASSINFO("default.ZeroOrigin", "False")
+
+ public:
+  explicit TKvGraph2D(TComponent* owner = nullptr);
+  ~TKvGraph2D() override;
+
+  // Published properties.
+  TKvColor DataAreaColor() const { return dataAreaColor_; }
+  void SetDataAreaColor(TKvColor value);  // stored as given, alpha included
+  TKvLineSettings* DataAreaFrame() const { return dataAreaFrame_.get(); }
+  TKvGradientSettings* DataAreaGradient() const { return dataAreaGradient_.get(); }
+  float DistanceBorderAxisTop() const { return distanceTop_; }
+  void SetDistanceBorderAxisTop(float value);
+  float DistanceBorderAxisBottom() const { return distanceBottom_; }
+  void SetDistanceBorderAxisBottom(float value);
+  float DistanceBorderAxisLeft() const { return distanceLeft_; }
+  void SetDistanceBorderAxisLeft(float value);
+  float DistanceBorderAxisRight() const { return distanceRight_; }
+  void SetDistanceBorderAxisRight(float value);
+  TKvAxis* PrimaryXAxis() const { return primaryX_; }
+  void SetPrimaryXAxis(TKvAxis* value);
+  TKvAxis* PrimaryYAxis() const { return primaryY_; }
+  void SetPrimaryYAxis(TKvAxis* value);
+  bool ZeroOrigin() const { return zeroOrigin_; }
+  void SetZeroOrigin(bool value);
+  TKvLineSettings* MajorGridHorizontal() const { return grids_[0].get(); }
+  TKvLineSettings* MinorGridHorizontal() const { return grids_[1].get(); }
+  TKvLineSettings* MajorGridVertical() const { return grids_[2].get(); }
+  TKvLineSettings* MinorGridVertical() const { return grids_[3].get(); }
+  TKvZoomSettings* Zoom() const { return zoom_.get(); }
+  void SetUndoStack(TKvUndoStack* stack) override;
+
+  // Public state.
+  TGPRectF DrawingArea() const { return drawingArea_; }
+  void SetDrawingArea(TGPRectF area) { drawingArea_ = area; }
+  QScrollBar* HorizontalScrollBar() const { return hScroll_; }
+  QScrollBar* VerticalScrollbar() const { return vScroll_; }
+  bool HScrollBarShown() const { return doHScroll_; }  // the layout's decision, applied after each paint
+  bool VScrollBarShown() const { return doVScroll_; }
+  void SetScrollBarsShown(bool horizontal, bool vertical) {
+    doHScroll_ = horizontal;
+    doVScroll_ = vertical;
+  }
+  bool Zooming() const { return zoomDragging_; }
+  bool Panning() const override { return panDragging_; }
+  void SetPanning(bool value) { panDragging_ = value; }
+  bool DoingMetafile() const { return doingMetafile_; }
+  bool DoingPrimary() const { return doingPrimary_; }
+  bool Loading() const { return loading_; }
+  void SetLoading(bool value) { loading_ = value; }
+  bool IsCoupledGraph() const { return isCoupled_; }
+  bool HasChildGraphs() const { return hasChildGraphs_; }
+  QObject* Context() const { return context_; }
+  void SetContext(QObject* value) { context_ = value; }
+  int AxisCount() const;
+  int SeriesCount() const { return int(series_.size()); }
+  // The axes that zooming and scrolling act on, and the graphs sharing this one's primary X axis (both
+  // rebuilt by CheckCoupled).
+  const QList<TKvAxis*>& Axes() const { return axes_; }
+  QList<TKvGraph2D*> ChildGraphs() const;
+
+  // Child items in child order (the last is on top): axes, legends, markers.
+  QList<TComponent*> Children() const;
+  QList<TKvAxis*> ChildAxes() const;
+  void InsertChild(TComponent* child);
+  void RemoveChild(TComponent* child);
+  TComponent* ChildAt(int x, int y) const;  // the topmost visible child item under the point
+
+  // Related series in drawing order, and related legends.
+  QList<IKvGraphSeries*> RelatedSeries() const;
+  void AddRelatedSeries(IKvGraphSeries* series);
+  void RemoveRelatedSeries(IKvGraphSeries* series);
+  QList<IKvGraphLegend*> RelatedLegends() const;
+  void AddRelatedLegend(TComponent* legend);
+  void RemoveRelatedLegend(TComponent* legend);
+
+  // Life cycle and notices.
+  void Modified() override;
+  void Calculate() override;
+  void CheckResize() override;
+  void PollingTick() override;
+  void PaintGr(TKvGraphics& g) override;
+  void SeriesModified();
+  void LegendsModified();
+  void TestPrimaryAxis();
+  void CheckCoupled();
+  void SortLayers();
+  TKvFindSeriesPointResult FindSeriesPoint(int mouseX, int mouseY);
+  void UndoPushSeriesVectors();
+
+  // What an axis asks of its graph.
+  bool IsGraph() const override { return true; }
+  void Invalidate() override { TKvCustomGraph::Invalidate(); }
+  void GraphModified() override { Modified(); }
+  bool HasRelatedSeries() const override { return !series_.isEmpty(); }
+  void BeginUpdate() override { TKvCustomGraph::BeginUpdate(); }
+  void EndUpdate() override { TKvCustomGraph::EndUpdate(); }
+  void InsertAxis(TKvAxis* axis) override;
+  void RemoveAxis(TKvAxis* axis) override;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  void ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;
+  void ViewMouseMove(TKvShiftState shift, int x, int y) override;
+  void ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;
+  void ViewDblClick(int x, int y) override;
+  void ViewLeave() override;
+
+ private:
+  struct TSeriesEntry {
+    TComponent* Component;
+    IKvGraphSeries* Series;
+  };
+  void SetDistance(float& field, float value, const char* property, const char* comment);
+  void SetPrimary(TKvAxis*& field, TKvAxis* value, const char* property, const char* comment);
+  void PaintAxis(TKvGraphics& g, const TKvAxis& axis) const;
+  void ApplyScrollBars();
+
+  TKvColor dataAreaColor_ = 0x00FFFFFF;
+  std::unique_ptr<TKvLineSettings> dataAreaFrame_;
+  std::unique_ptr<TKvGradientSettings> dataAreaGradient_;
+  bool zeroOrigin_ = false;
+  bool zoomDragging_ = false;
+  bool panDragging_ = false;
+  bool doingMetafile_ = false;
+  bool doingPrimary_ = false;
+  bool loading_ = false;
+  bool hasChildGraphs_ = false;
+  bool isCoupled_ = false;
+  std::unique_ptr<TKvLineSettings> grids_[4];
+  TKvAxis* primaryX_ = nullptr;
+  TKvAxis* primaryY_ = nullptr;
+  float distanceTop_ = 0, distanceBottom_ = 0, distanceLeft_ = 0, distanceRight_ = 0;
+  std::unique_ptr<TKvZoomSettings> zoom_;
+  QScrollBar* hScroll_ = nullptr;  // children of the window
+  QScrollBar* vScroll_ = nullptr;
+  QPointer<QObject> context_;
+  TGPRectF drawingArea_;
+  QList<TSeriesEntry> series_;
+  QList<QPointer<TComponent>> legends_;
+  QList<TKvAxis*> axes_;
+  QList<QPointer<TKvGraph2D>> childGraphs_;
+  QList<QPointer<TComponent>> children_;
+  QPointer<TComponent> hovered_;
+  bool doHScroll_ = false, doVScroll_ = false;
+};
+
+}  // namespace tyrne

@@ -1,0 +1,10 @@
+#include "graph/control/KvGraphApplication.h"
+
+namespace tyrne {
+
+TKvGraphApplication& KvGraphApplication() {
+  static TKvGraphApplication app;
+  return app;
+}
+
+}  // namespace tyrne

@@ -1,0 +1,47 @@
+#pragma once
+// The child items of a graph besides its axes, as the graph and the layout see them. Legends and markers
+// live in later layers; they implement these and are put on a graph with TKvCustomGraph::InsertChild.
+#include <QRect>
+#include <cstdint>
+
+namespace tyrne {
+
+class TKvUndoStack;
+
+enum class TKvLegendPosition : std::uint8_t {
+  FreeFloating,
+  BottomCenterOfGraph,
+  BottomCenterOfAxis,
+  LeftCenterOfGraph,
+  LeftCenterOfAxis,
+  LeftTopOfAxis,
+  TopCenterOfGraph,
+  TopCenterOfAxis,
+  RightCenterOfGraph,
+  RightCenterOfAxis,
+  RightTopOfAxis
+};
+
+// A lightweight child item: its bounds in the graph's client coordinates (hit test, z-order by child order).
+class IKvGraphChild {
+ public:
+  virtual ~IKvGraphChild() = default;
+  virtual QRect ChildBounds() const = 0;
+  virtual bool ChildVisible() const = 0;
+  virtual void SetUndoStack(TKvUndoStack* stack) = 0;
+};
+
+class IKvGraphLegend : public IKvGraphChild {
+ public:
+  virtual TKvLegendPosition LegendPosition() const = 0;
+  virtual void PreparePaint() = 0;  // computes the legend's size
+  virtual void SetLegendPlace(int left, int top) = 0;
+  virtual void Modified() = 0;
+};
+
+class IKvGraphMarker : public IKvGraphChild {
+ public:
+  virtual void UpdatePosition() = 0;
+};
+
+}  // namespace tyrne

@@ -1,0 +1,144 @@
+#pragma once
+// Stand-in series and legends for graph tests, and a graph with its two primary axes laid out by a label
+// measurer of fixed character widths (10 pixels per character, 20 high).
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QPointer>
+#include <functional>
+#include <stdexcept>
+
+#include "graph/control/KvAxis.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/control/KvGraphChildren.h"
+#include "graph/control/KvGraphSeries.h"
+#include "graph/control/KvLabelMeasurer.h"
+#include "graph/foundations/KvDoubleVector.h"
+#include "graph/foundations/KvUndoStack.h"
+
+namespace tyrne::test {
+
+class TFixedMeasurer : public IKvLabelMeasurer {
+ public:
+  QSizeF Measure(const QString& markup, const QFont&, double) override {
+    return QSizeF(10.0 * markup.size(), markup.isEmpty() ? 0 : 20);
+  }
+};
+
+inline TFixedMeasurer& FixedMeasurer() {
+  static TFixedMeasurer m;
+  return m;
+}
+
+// A series over two vectors; records what the graph asks of it.
+class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisSeries {
+  Q_OBJECT
+ public:
+  explicit TStandInSeries(TComponent* owner = nullptr) : TComponent(owner), x(this), y(this) {}
+  ~TStandInSeries() override {
+    if (xAxis) xAxis->RemoveRelatedSeries(this);
+    if (yAxis) yAxis->RemoveRelatedSeries(this);
+  }
+  // Attaches to the axes and the graph that is the parent of the Y axis.
+  void Attach(TKvGraph2D& graph, TKvAxis* ax, TKvAxis* ay) {
+    xAxis = ax;
+    yAxis = ay;
+    ax->AddRelatedSeries(this);
+    ay->AddRelatedSeries(this);
+    graph.AddRelatedSeries(this);
+  }
+  void AddPoint(double px, double py) {
+    x.Add(px);
+    y.Add(py);
+  }
+
+  TComponent* SeriesComponent() override { return this; }
+  int Layer() const override { return layer; }
+  void SetLayer(int v) override {
+    layer = v;
+    ++loudLayerSets;
+  }
+  void SetLayerQuiet(int v) override { layer = v; }
+  bool AutoUpdate() const override { return autoUpdate; }
+  bool SeriesVisible() const override { return visible; }
+  void CheckDBVectors() override { ++checks; }
+  void Calculate() override { ++calculations; }
+  int PointCount() const override { return x.Count(); }
+  int LastCount() const override { return x.Count(); }
+  void TestVisbleChanged() override {
+    ++visibleTests;
+    if (throwOnVisibleTest) throw std::runtime_error("series failed");
+  }
+  void PointsModified() override { ++pointsModified; }
+  void RangesModified() override { ++rangesModified; }
+  void SetUndoStack(TKvUndoStack* s) override { undo = s; }
+  TKvAxis* XAxis() const override { return xAxis; }
+  TKvAxis* YAxis() const override { return yAxis; }
+  QList<TKvDoubleVector*> DataVectors() const override {
+    return {const_cast<TKvDoubleVector*>(&x), const_cast<TKvDoubleVector*>(&y)};
+  }
+  int FindPoint(int px, int py) override { return hit ? hit(px, py) : -1; }
+  bool IsFunctionSeries() const override { return function; }
+  double GetY(double atX) override { return 2 * atX; }
+  double TransformedX(int i) override { return x.Value(i); }
+  double TransformedY(int i) override { return y.Value(i); }
+  float ExtraSpaceAt(TKvAxisPosition side) override { return extraSpace[int(side)]; }
+  bool IsBars() const override { return bars; }
+  bool ThreeDDepth(float& dx, float& dy) override {
+    dx = depth;
+    dy = depth;
+    return bars && depth > 0;
+  }
+
+  int AxisValueCount(bool horizontal) const override { return (horizontal ? x : y).Count(); }
+  bool AxisValue(bool horizontal, int i, double& v) const override {
+    v = (horizontal ? x : y).Value(i);
+    return true;
+  }
+  QList<TKvDoubleVector*> SpreadVectors() const override { return {const_cast<TKvDoubleVector*>(&y)}; }
+
+  TKvDoubleVector x, y;
+  QPointer<TKvAxis> xAxis;
+  QPointer<TKvAxis> yAxis;
+  TKvUndoStack* undo = nullptr;
+  int layer = 0;
+  bool autoUpdate = true, visible = true, function = false, bars = false, throwOnVisibleTest = false;
+  float depth = 0;
+  float extraSpace[4] = {0, 0, 0, 0};
+  std::function<int(int, int)> hit;
+  int checks = 0, calculations = 0, visibleTests = 0, pointsModified = 0, rangesModified = 0, loudLayerSets = 0;
+};
+
+// A legend box of a fixed size.
+class TStandInLegend : public TComponent, public IKvGraphLegend {
+  Q_OBJECT
+ public:
+  TStandInLegend(TComponent* owner, TKvLegendPosition p, int w, int h) : TComponent(owner), position(p), bounds(0, 0, w, h) {}
+  QRect ChildBounds() const override { return bounds; }
+  bool ChildVisible() const override { return true; }
+  void SetUndoStack(TKvUndoStack* s) override { undo = s; }
+  TKvLegendPosition LegendPosition() const override { return position; }
+  void PreparePaint() override { ++prepared; }
+  void SetLegendPlace(int left, int top) override { bounds.moveTo(left, top); }
+  void Modified() override { ++modified; }
+  TKvLegendPosition position;
+  QRect bounds;
+  TKvUndoStack* undo = nullptr;
+  int prepared = 0, modified = 0;
+};
+
+// A graph 600 x 400 owned by `owner`, with its primary axes measured by the fixed measurer, no captions,
+// no ticks beyond the defaults.
+inline TKvGraph2D* MakeGraph(TComponent& owner, const QString& name = QStringLiteral("G1")) {
+  auto* g = new TKvGraph2D(&owner);
+  g->SetName(name);
+  g->SetBounds(0, 0, 600, 400);
+  g->TestPrimaryAxis();
+  for (TKvAxis* a : {g->PrimaryXAxis(), g->PrimaryYAxis()}) {
+    a->SetLabelMeasurer(&FixedMeasurer());
+    a->SetCaptionVisible(false);
+  }
+  return g;
+}
+
+}  // namespace tyrne::test

@@ -1,0 +1,404 @@
+// The graph model: published setters, the update counter, polling, primary axes, coupled graphs, layers,
+// point search and the undo record of the series data.
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+#include "GraphFixture.h"
+#include "graph/control/KvGraphApplication.h"
+#include "graph/control/KvZoomSettings.h"
+
+namespace tyrne::test {
+namespace {
+
+struct TSetterRow {
+  const char* name;
+  std::function<void(TKvGraph2D&)> set;
+  const char* comment;
+  bool layout;  // Modified (layout) rather than a repaint only
+};
+
+class GraphSetters : public ::testing::TestWithParam<TSetterRow> {};
+
+TEST_P(GraphSetters, RecordUndoAndNotifyOnceAndIgnoreAnEqualValue) {
+  const TSetterRow& row = GetParam();
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* stack = new TKvUndoStack(&owner);
+  g->SetUndoStack(stack);
+  g->Calculate();
+  ASSERT_FALSE(g->NeedsRecalculate());
+  const int repaints = g->InvalidateCount();
+  row.set(*g);
+  EXPECT_EQ(stack->UndoList(), QStringList{QString::fromLatin1(row.comment)});
+  EXPECT_EQ(g->NeedsRecalculate(), row.layout);
+  EXPECT_GT(g->InvalidateCount(), repaints);
+  g->Calculate();
+  const int after = g->InvalidateCount();
+  row.set(*g);  // the same value again
+  EXPECT_EQ(stack->UndoCount(), 1);
+  EXPECT_FALSE(g->NeedsRecalculate());
+  EXPECT_EQ(g->InvalidateCount(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GraphSetters,
+    ::testing::Values(
+        TSetterRow{"BackColor", [](TKvGraph2D& g) { g.SetBackColor(0xFF102030); }, "Graph background color", false},
+        TSetterRow{"CaptionAlignment", [](TKvGraph2D& g) { g.SetCaptionAlignment(TAlignment::taRightJustify); },
+                   "Graph title alignment", true},
+        TSetterRow{"CaptionColor", [](TKvGraph2D& g) { g.SetCaptionColor(0xFF0000FF); }, "Color of graph title", false},
+        TSetterRow{"CaptionDistanceAfter", [](TKvGraph2D& g) { g.SetCaptionDistanceAfter(3); },
+                   "Distance below graph title", true},
+        TSetterRow{"CaptionDistanceBefore", [](TKvGraph2D& g) { g.SetCaptionDistanceBefore(4); },
+                   "Distance above graph title", true},
+        TSetterRow{"CaptionVisible", [](TKvGraph2D& g) { g.SetCaptionVisible(true); }, "Visibility of graph title", true},
+        TSetterRow{"DataAreaColor", [](TKvGraph2D& g) { g.SetDataAreaColor(0x00000039); }, "Color of graph data area", false},
+        TSetterRow{"DistanceBorderAxisTop", [](TKvGraph2D& g) { g.SetDistanceBorderAxisTop(5); },
+                   "Graph border distance at top", true},
+        TSetterRow{"DistanceBorderAxisBottom", [](TKvGraph2D& g) { g.SetDistanceBorderAxisBottom(5); },
+                   "Graph border distance at bottom", true},
+        TSetterRow{"DistanceBorderAxisLeft", [](TKvGraph2D& g) { g.SetDistanceBorderAxisLeft(5); },
+                   "Graph border distance left", true},
+        TSetterRow{"DistanceBorderAxisRight", [](TKvGraph2D& g) { g.SetDistanceBorderAxisRight(5); },
+                   "Graph border distance right", true},
+        TSetterRow{"ZeroOrigin", [](TKvGraph2D& g) { g.SetZeroOrigin(true); }, "Graph axes cross at (0,0)", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GraphProperties, DataAreaColorKeepsItsAlphaAndDefaultsAreThoseOfANewGraph) {
+  TKvGraph2D g;
+  EXPECT_EQ(g.DataAreaColor(), 0x00FFFFFFu);
+  EXPECT_EQ(g.CaptionColor(), StringToARGB(QStringLiteral("Black")));
+  EXPECT_EQ(g.BackColor(), StringToARGB(QStringLiteral("Control")));
+  EXPECT_EQ(g.Width(), 600);
+  EXPECT_EQ(g.Height(), 400);
+  EXPECT_FALSE(g.CaptionVisible());
+  EXPECT_FALSE(g.PollingTimer()->isActive());
+  EXPECT_EQ(g.PollingTimer()->interval(), 50);
+  EXPECT_TRUE(g.Zoom()->HScrollbarVisible());
+  g.SetDataAreaColor(0x00000039);
+  EXPECT_EQ(g.DataAreaColor(), 0x00000039u);
+}
+
+TEST(GraphProperties, CaptionDropsTrailingBlanksAndRecordsUndo) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* stack = new TKvUndoStack(&owner);
+  g->SetUndoStack(stack);
+  g->SetCaption(QStringLiteral("Run 3  "));
+  EXPECT_EQ(g->Caption(), QStringLiteral("Run 3"));
+  EXPECT_EQ(g->CaptionAsString(), QStringLiteral("Run 3"));
+  EXPECT_EQ(stack->UndoList(), QStringList{QStringLiteral("Caption used in title of graph")});
+  stack->Undo();
+  EXPECT_EQ(g->Caption(), QString());
+  EXPECT_EQ(g->CaptionAsString(), QStringLiteral("G1"));
+}
+
+TEST(GraphUndoStack, ReachesEveryPartAndIsDroppedWhenFreed) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* s = new TStandInSeries(g);
+  s->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+  auto* legend = new TStandInLegend(g, TKvLegendPosition::FreeFloating, 50, 20);
+  g->AddRelatedLegend(legend);
+  auto* stack = new TKvUndoStack(&owner);
+  g->SetUndoStack(stack);
+  EXPECT_EQ(s->undo, stack);
+  EXPECT_EQ(legend->undo, stack);
+  EXPECT_EQ(g->PrimaryXAxis()->UndoStack(), stack);
+  EXPECT_EQ(g->Zoom()->UndoStack(), stack);
+  delete stack;
+  EXPECT_EQ(g->UndoStack(), nullptr);
+  EXPECT_EQ(s->undo, nullptr);
+  EXPECT_EQ(g->PrimaryYAxis()->UndoStack(), nullptr);
+}
+
+// ---- update counter
+
+TEST(GraphUpdate, EndUpdateInvalidatesOnlyWhenARecalculationIsPendingAndNeverCalculates) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  g->Calculate();
+  g->BeginUpdate();
+  g->BeginUpdate();
+  EXPECT_TRUE(g->Updating());
+  int before = g->InvalidateCount();
+  g->EndUpdate();
+  EXPECT_TRUE(g->Updating());
+  g->EndUpdate();
+  EXPECT_FALSE(g->Updating());
+  EXPECT_EQ(g->InvalidateCount(), before);  // nothing pending
+
+  g->BeginUpdate();
+  g->SetZeroOrigin(true);
+  g->Calculate();  // suspended
+  EXPECT_TRUE(g->NeedsRecalculate());
+  before = g->InvalidateCount();
+  g->EndUpdate();
+  EXPECT_EQ(g->InvalidateCount(), before + 1);
+  EXPECT_TRUE(g->NeedsRecalculate());
+  g->EndUpdate();  // unbalanced: the counter stays at 0
+  EXPECT_FALSE(g->Updating());
+}
+
+// ---- polling
+
+struct TPollRow {
+  const char* name;
+  bool updating, pending, withSeries;
+  int calculations;
+};
+
+class GraphPolling : public ::testing::TestWithParam<TPollRow> {};
+
+TEST_P(GraphPolling, TickRunsOnlyWhenIdleWithSeries) {
+  const TPollRow& row = GetParam();
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* s = new TStandInSeries(g);
+  if (row.withSeries) s->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+  g->Calculate();
+  if (row.pending) g->Modified();
+  if (row.updating) g->BeginUpdate();
+  g->PollingTick();
+  EXPECT_EQ(s->calculations, row.calculations);
+  EXPECT_EQ(s->checks, row.calculations);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GraphPolling,
+                         ::testing::Values(TPollRow{"Idle", false, false, true, 1},
+                                           TPollRow{"Updating", true, false, true, 0},
+                                           TPollRow{"RecalculationPending", false, true, true, 0},
+                                           TPollRow{"NoSeries", false, false, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GraphPollingSeries, OnlyVisibleAutoUpdatingSeriesAreRecalculatedAndAxesTakeUpNewData) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  TStandInSeries* s[3];
+  for (auto*& p : s) {
+    p = new TStandInSeries(g);
+    p->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+  }
+  s[1]->autoUpdate = false;
+  s[2]->visible = false;
+  s[0]->AddPoint(2, 30);
+  s[0]->AddPoint(7, 45);
+  g->Calculate();
+  g->PrimaryXAxis()->RangeModified();
+  g->PrimaryYAxis()->RangeModified();
+  g->Calculate();
+  g->PollingTick();
+  EXPECT_EQ(s[0]->calculations, 1);
+  EXPECT_EQ(s[1]->calculations, 0);
+  EXPECT_EQ(s[2]->calculations, 0);
+  EXPECT_EQ(g->PrimaryXAxis()->ValuesStart(), 2);
+  EXPECT_EQ(g->PrimaryYAxis()->ValuesStop(), 45);
+  EXPECT_TRUE(g->NeedsRecalculate() || g->PrimaryXAxis()->NeedsRecalculate());
+}
+
+// ---- primary axes
+
+TEST(GraphPrimaryAxes, AreCreatedInTheOwnerWithTheFirstFreeNamesAndStartThePolling) {
+  TComponent owner;
+  auto* taken = new TComponent(&owner);
+  taken->SetName(QStringLiteral("XAxis1"));
+  TKvGraph2D g(&owner);
+  g.TestPrimaryAxis();
+  ASSERT_TRUE(g.PrimaryXAxis() && g.PrimaryYAxis());
+  EXPECT_EQ(g.PrimaryXAxis()->Name(), QStringLiteral("XAxis2"));
+  EXPECT_EQ(g.PrimaryYAxis()->Name(), QStringLiteral("YAxis1"));
+  EXPECT_EQ(g.PrimaryXAxis()->Owner(), &owner);
+  EXPECT_EQ(g.PrimaryXAxis()->Caption(), QStringLiteral("X-Axis"));
+  EXPECT_EQ(g.PrimaryYAxis()->Caption(), QStringLiteral("Y-Axis"));
+  EXPECT_EQ(g.PrimaryYAxis()->Position(), TKvAxisPosition::Left);
+  EXPECT_EQ(g.PrimaryXAxis()->ParentControl(), &g);
+  EXPECT_EQ(g.AxisCount(), 2);
+  EXPECT_TRUE(g.PollingTimer()->isActive());
+  EXPECT_FALSE(g.DoingPrimary());
+}
+
+TEST(GraphPrimaryAxes, ExistingAxesAreOnlyTurnedToTheirDirections) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  TKvAxis* x = g->PrimaryXAxis();
+  TKvAxis* y = g->PrimaryYAxis();
+  x->SetPosition(TKvAxisPosition::Right);
+  y->SetPosition(TKvAxisPosition::Top);
+  g->TestPrimaryAxis();
+  EXPECT_EQ(g->PrimaryXAxis(), x);
+  EXPECT_EQ(g->PrimaryYAxis(), y);
+  EXPECT_EQ(x->Position(), TKvAxisPosition::Bottom);
+  EXPECT_EQ(y->Position(), TKvAxisPosition::Left);
+  EXPECT_EQ(owner.ComponentCount(), 3);  // the graph and its two axes
+}
+
+TEST(GraphPrimaryAxes, AFreedPrimaryAxisStopsTheLayoutUntilTheNextPaintBringsOneBack) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* second = new TKvAxis(&owner);
+  second->SetName(QStringLiteral("Other"));
+  second->SetLabelMeasurer(&FixedMeasurer());
+  g->InsertChild(second);
+  delete g->PrimaryXAxis();
+  EXPECT_EQ(g->PrimaryXAxis(), nullptr);
+  EXPECT_EQ(g->AxisCount(), 2);
+  g->Calculate();
+  EXPECT_TRUE(g->NeedsRecalculate());  // nothing laid out without a primary X axis
+  QImage image(600, 400, QImage::Format_ARGB32);
+  g->Widget()->render(&image);
+  EXPECT_EQ(g->PrimaryXAxis(), second);  // promoted: a horizontal child axis
+  EXPECT_FALSE(g->NeedsRecalculate());
+
+  delete second;
+  g->Widget()->render(&image);
+  ASSERT_NE(g->PrimaryXAxis(), nullptr);  // none left: a new one
+  EXPECT_EQ(g->PrimaryXAxis()->Name(), QStringLiteral("XAxis1"));
+}
+
+// ---- coupled graphs
+
+TEST(GraphFamily, AGraphOnAnotherGraphsXAxisIsCoupledAndListedAsItsChild) {
+  TComponent owner;
+  TKvGraph2D* parent = MakeGraph(owner, QStringLiteral("Top"));
+  TKvGraph2D* child = MakeGraph(owner, QStringLiteral("Bottom"));
+  TKvAxis* ownX = child->PrimaryXAxis();
+  child->SetPrimaryXAxis(parent->PrimaryXAxis());
+  child->CheckCoupled();
+  parent->CheckCoupled();
+  EXPECT_TRUE(child->IsCoupledGraph());
+  EXPECT_EQ(child->Axes(), (QList<TKvAxis*>{ownX, child->PrimaryYAxis(), parent->PrimaryXAxis()}));
+  EXPECT_TRUE(parent->HasChildGraphs());
+  EXPECT_EQ(parent->ChildGraphs(), QList<TKvGraph2D*>{child});
+  EXPECT_EQ(parent->Axes(), (QList<TKvAxis*>{parent->PrimaryXAxis(), parent->PrimaryYAxis()}));
+
+  auto* legend = new TStandInLegend(child, TKvLegendPosition::FreeFloating, 10, 10);
+  child->AddRelatedLegend(legend);
+  auto* parentLegend = new TStandInLegend(parent, TKvLegendPosition::FreeFloating, 10, 10);
+  parent->AddRelatedLegend(parentLegend);
+  child->LegendsModified();  // the parent's first, which tells its children's legends too
+  EXPECT_EQ(parentLegend->modified, 1);
+  EXPECT_EQ(legend->modified, 2);
+}
+
+// ---- layers
+
+TEST(GraphLayers, SortOrdersByLayerAndRenumbersWithoutUndoOrLayout) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* stack = new TKvUndoStack(&owner);
+  g->SetUndoStack(stack);
+  TStandInSeries* a = new TStandInSeries(g);
+  TStandInSeries* b = new TStandInSeries(g);
+  TStandInSeries* c = new TStandInSeries(g);
+  const int layers[3] = {1, 1, 0};
+  TStandInSeries* all[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    all[i]->layer = layers[i];
+    all[i]->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+  }
+  b->bars = true;
+  g->SortLayers();
+  EXPECT_EQ(g->RelatedSeries(), (QList<IKvGraphSeries*>{c, b, a}));
+  EXPECT_EQ(c->layer, 0);
+  EXPECT_EQ(b->layer, 1);
+  EXPECT_EQ(a->layer, 2);
+  for (TStandInSeries* s : all) EXPECT_EQ(s->loudLayerSets, 0);
+  EXPECT_EQ(stack->UndoCount(), 0);
+  EXPECT_EQ(b->rangesModified, 1);
+  EXPECT_EQ(a->rangesModified, 0);
+}
+
+TEST(GraphLayers, AFreedSeriesLeavesTheList) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* a = new TStandInSeries(g);
+  auto* b = new TStandInSeries(g);
+  a->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+  b->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+  delete a;
+  EXPECT_EQ(g->RelatedSeries(), QList<IKvGraphSeries*>{b});
+  EXPECT_EQ(g->SeriesCount(), 1);
+  EXPECT_GE(b->pointsModified, 1);
+}
+
+// ---- point search and data undo
+
+TEST(GraphPointSearch, TheLaterSeriesInDrawingOrderWinsAndFunctionsGiveTheirValue) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* under = new TStandInSeries(g);
+  auto* over = new TStandInSeries(g);
+  for (TStandInSeries* s : {under, over}) {
+    s->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+    s->AddPoint(1, 10);
+    s->AddPoint(2, 20);
+    s->hit = [](int x, int) { return x > 100 ? 1 : -1; };
+  }
+  g->Calculate();
+  TKvFindSeriesPointResult r = g->FindSeriesPoint(150, 50);
+  EXPECT_TRUE(r.Found);
+  EXPECT_EQ(r.InSeries, over);
+  EXPECT_EQ(r.Index, 1);
+  EXPECT_EQ(r.X, 2);
+  EXPECT_EQ(r.Y, 20);
+
+  over->hit = [](int, int) { return -1; };
+  r = g->FindSeriesPoint(150, 50);
+  EXPECT_EQ(r.InSeries, under);
+
+  under->function = true;
+  r = g->FindSeriesPoint(150, 50);
+  EXPECT_EQ(r.Index, -1);
+  EXPECT_DOUBLE_EQ(r.X, g->PrimaryXAxis()->WorldToNumber(150));
+  EXPECT_DOUBLE_EQ(r.Y, 2 * r.X);
+
+  r = g->FindSeriesPoint(50, 50);
+  EXPECT_FALSE(r.Found);
+  EXPECT_EQ(r.InSeries, nullptr);
+  EXPECT_EQ(r.Index, -1);
+}
+
+TEST(GraphSeriesData, EveryVectorIsRecordedAsOneGroupWhenTheStackIsEnabled) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* s = new TStandInSeries(g);
+  s->SetName(QStringLiteral("S1"));
+  s->x.SetName(QStringLiteral("VX"));
+  s->y.SetName(QStringLiteral("VY"));
+  s->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+  s->AddPoint(1, 5);
+  g->UndoPushSeriesVectors();  // no stack: nothing
+  auto* stack = new TKvUndoStack(&owner);
+  g->SetUndoStack(stack);
+  stack->SetEnabled(false);
+  g->UndoPushSeriesVectors();
+  EXPECT_EQ(stack->UndoCount(), 0);
+  stack->SetEnabled(true);
+  g->UndoPushSeriesVectors();
+  EXPECT_EQ(stack->UndoList(), QStringList{QStringLiteral("Graph series data")});
+  s->AddPoint(2, 6);
+  stack->Undo();
+  EXPECT_EQ(s->x.Count(), 1);
+  EXPECT_EQ(s->y.Count(), 1);
+}
+
+// ---- guards
+
+TEST(GraphGuards, AFailingLayoutLeavesNeitherTheLayoutFlagNorTheHourglassBehind) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* s = new TStandInSeries(g);
+  s->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+  s->throwOnVisibleTest = true;
+  EXPECT_THROW(g->Calculate(), std::runtime_error);
+  EXPECT_FALSE(KvGraphApplication().LayoutInProgress);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  QImage image(600, 400, QImage::Format_ARGB32);
+  g->Widget()->render(&image);  // the paint catches it
+  EXPECT_FALSE(KvGraphApplication().LayoutInProgress);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace tyrne::test
