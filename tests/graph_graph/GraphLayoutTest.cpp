@@ -1,0 +1,255 @@
+// The layout of a graph by its axes, with labels of fixed sizes (10 pixels per character, 20 high).
+#include <QDir>
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "GraphFixture.h"
+#include "graph/control/KvGraphApplication.h"
+
+namespace tyrne::test {
+namespace {
+
+class GraphLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g = MakeGraph(owner);
+    x = g->PrimaryXAxis();
+    y = g->PrimaryYAxis();
+  }
+  TKvAxis* AddAxis(TKvAxisPosition position) {
+    auto* a = new TKvAxis(&owner);
+    a->SetLabelMeasurer(&FixedMeasurer());
+    a->SetCaptionVisible(false);
+    a->SetPosition(position);
+    g->InsertChild(a);
+    return a;
+  }
+  TComponent owner;
+  TKvGraph2D* g = nullptr;
+  TKvAxis* x = nullptr;
+  TKvAxis* y = nullptr;
+};
+
+TEST_F(GraphLayout, OneBottomAndOneLeftAxisFrameTheDataArea) {
+  g->Calculate();
+  const TGPRectF area = g->DrawingArea();
+  // Bottom: line 1 + tick 10 + label 20 = 31 high; left: 1 + 10 + the widest label ("10", 20 px) = 31 wide.
+  EXPECT_EQ(y->Width(), 31);
+  EXPECT_EQ(y->Left(), 0);
+  EXPECT_EQ(x->Height(), 31);
+  EXPECT_EQ(x->Top(), 400 - 31);
+  EXPECT_FLOAT_EQ(area.X, 31);
+  EXPECT_FLOAT_EQ(area.Y, y->AxTop());
+  EXPECT_FLOAT_EQ(area.X + area.Width - 1, 600 - (600 - x->AxLeft() - x->AxLength()));
+  EXPECT_FLOAT_EQ(area.Y + area.Height - 1, float(x->Top()) + x->AxTop());  // down to the axis line
+  EXPECT_FLOAT_EQ(x->AxLeft(), area.X);
+  EXPECT_FLOAT_EQ(x->AxLength(), area.Width - 1);
+  EXPECT_FALSE(g->NeedsRecalculate());
+  EXPECT_FALSE(x->NeedsRecalculate());
+  EXPECT_FALSE(KvGraphApplication().LayoutInProgress);
+}
+
+TEST_F(GraphLayout, TheFirstOfTwoLeftAxesLiesNextToTheData) {
+  TKvAxis* outer = AddAxis(TKvAxisPosition::Left);
+  g->Calculate();
+  EXPECT_EQ(outer->Left(), 0);
+  EXPECT_EQ(y->Left(), outer->Width());
+  EXPECT_FLOAT_EQ(g->DrawingArea().X, float(y->Left() + y->Width()));
+}
+
+TEST_F(GraphLayout, AHiddenAxisIsPlacedButTakesNoRoom) {
+  TKvAxis* hidden = AddAxis(TKvAxisPosition::Left);
+  hidden->SetVisible(false);
+  g->Calculate();
+  EXPECT_EQ(hidden->Left(), 0);  // placed first (the last child), at the border
+  EXPECT_EQ(y->Left(), 0);  // it took no room
+  EXPECT_FLOAT_EQ(g->DrawingArea().X, 31);
+}
+
+TEST_F(GraphLayout, AxesCrossAtTheOriginWhenBothRangesHoldZero) {
+  for (TKvAxis* a : {x, y}) {
+    a->SetStartEnd(TKvAxisEnd::Fixed);
+    a->SetStopEnd(TKvAxisEnd::Fixed);
+    a->SetStart(-5);
+    a->SetStop(5);
+  }
+  g->SetZeroOrigin(true);
+  g->Calculate();
+  EXPECT_EQ(y->Left() + y->AxLeft(), std::lround(x->NumberToWorld(0)));
+  EXPECT_EQ(x->Top() + x->AxTop(), std::lround(y->NumberToWorld(0)));
+  // Neither axis takes room at the border.
+  EXPECT_LT(g->DrawingArea().X, 31);
+  EXPECT_GT(g->DrawingArea().Y + g->DrawingArea().Height, 400 - 31);
+  const QStringList xs = [&] {
+    QStringList t;
+    for (const auto& r : x->Labels()) t << r.Text;
+    return t;
+  }();
+  const QStringList ys = [&] {
+    QStringList t;
+    for (const auto& r : y->Labels()) t << r.Text;
+    return t;
+  }();
+  EXPECT_FALSE(xs.contains(QStringLiteral("0")));
+  EXPECT_FALSE(ys.contains(QStringLiteral("0")));
+  EXPECT_TRUE(xs.contains(QStringLiteral("5")));
+  for (int i = 0; i < y->Ticks().Count(); ++i) EXPECT_GT(std::fabs(y->Ticks().Value(i) - y->NumberToWorld(0)), 0.1f);
+}
+
+TEST_F(GraphLayout, AnXAxisStaysAtTheBottomWhenTheYRangeLacksZero) {
+  for (TKvAxis* a : {x, y}) {
+    a->SetStartEnd(TKvAxisEnd::Fixed);
+    a->SetStopEnd(TKvAxisEnd::Fixed);
+  }
+  x->SetStart(-5);
+  x->SetStop(5);
+  y->SetStart(1);
+  y->SetStop(10);
+  g->SetZeroOrigin(true);
+  g->Calculate();
+  EXPECT_EQ(y->Left() + y->AxLeft(), std::lround(x->NumberToWorld(0)));
+  EXPECT_EQ(x->Top(), 400 - x->Height());
+  EXPECT_FLOAT_EQ(g->DrawingArea().Y + g->DrawingArea().Height - 1, float(x->Top()) + x->AxTop());
+  ASSERT_FALSE(y->Labels().isEmpty());
+  EXPECT_NE(y->Labels().first().Text, QStringLiteral("1"));  // the first Y label is removed
+}
+
+TEST_F(GraphLayout, AnAxisKeepsFortyPixelsHoweverLittleRoomIsLeft) {
+  g->SetBounds(0, 0, 60, 60);
+  g->Calculate();
+  EXPECT_FLOAT_EQ(x->AxLength(), 40);
+  EXPECT_FLOAT_EQ(y->AxLength(), 40);
+}
+
+TEST_F(GraphLayout, BorderDistancesTitleAndDockedLegendsGrowTheMargins) {
+  g->SetDistanceBorderAxisLeft(7.2f);
+  g->SetDistanceBorderAxisTop(3);
+  auto* legend = new TStandInLegend(g, TKvLegendPosition::RightTopOfAxis, 80, 50);
+  g->InsertChild(legend);
+  g->Calculate();
+  const TGPRectF area = g->DrawingArea();
+  EXPECT_EQ(y->Left(), 8);
+  EXPECT_FLOAT_EQ(area.X, 8 + 31);
+  EXPECT_EQ(legend->bounds.left(), 600 - 80);
+  EXPECT_EQ(legend->bounds.top(), std::lround(area.Y));
+  EXPECT_LE(area.X + area.Width - 1, 600 - 80);
+  EXPECT_EQ(legend->prepared, 1);
+}
+
+TEST_F(GraphLayout, ClippedAxesShowScrollBarsWithPageAndPosition) {
+  auto* s = new TStandInSeries(g);
+  s->Attach(*g, x, y);
+  for (int i = 0; i <= 100; ++i) s->AddPoint(i, i);
+  x->SetValuesRange(0, 100);
+  y->SetValuesRange(0, 100);
+  for (TKvAxis* a : {x, y}) {
+    a->SetStartEnd(TKvAxisEnd::Fixed);
+    a->SetStopEnd(TKvAxisEnd::Fixed);
+    a->SetStart(0);
+    a->SetStop(100);
+  }
+  g->Calculate();
+  EXPECT_FALSE(g->HScrollBarShown());
+  x->SetZoomStage(1);  // a zoom stage over 0 ... 100
+  x->SetStartStop(20, 40);
+  x->SetValuesRange(0, 100);
+  g->Calculate();
+  ASSERT_TRUE(g->HScrollBarShown());
+  EXPECT_FALSE(g->VScrollBarShown());
+  QScrollBar* bar = g->HorizontalScrollBar();
+  EXPECT_EQ(bar->pageStep(), 2000);
+  EXPECT_EQ(bar->value(), 2000);
+  EXPECT_EQ(bar->geometry().top(), 400 - bar->height());
+  EXPECT_EQ(bar->geometry().left(), std::lround(g->DrawingArea().X));
+  EXPECT_EQ(x->Top(), 400 - bar->sizeHint().height() - x->Height());
+}
+
+TEST_F(GraphLayout, ChildGraphsShareTheNarrowestDataArea) {
+  TKvGraph2D* child = MakeGraph(owner, QStringLiteral("G2"));
+  child->SetPrimaryXAxis(x);
+  TKvAxis* wide = new TKvAxis(&owner);
+  wide->SetLabelMeasurer(&FixedMeasurer());
+  wide->SetCaptionVisible(false);
+  wide->SetPosition(TKvAxisPosition::Left);
+  wide->SetStartEnd(TKvAxisEnd::Fixed);
+  wide->SetStopEnd(TKvAxisEnd::Fixed);
+  wide->SetStartStop(0, 100000);
+  child->InsertChild(wide);
+  child->CheckCoupled();
+  child->Calculate();
+  const float childLeft = child->DrawingArea().X;
+  g->Calculate();
+  ASSERT_TRUE(g->HasChildGraphs());
+  EXPECT_GT(childLeft, g->DrawingArea().X - 1);
+  EXPECT_FLOAT_EQ(g->DrawingArea().X, child->DrawingArea().X);
+  EXPECT_FLOAT_EQ(g->DrawingArea().Width, child->DrawingArea().Width);
+  EXPECT_FLOAT_EQ(x->AxLeft(), g->DrawingArea().X);
+}
+
+TEST_F(GraphLayout, NothingChangesWhileUpdatingAndLaterLayoutsStillRun) {
+  g->Calculate();
+  const TGPRectF before = g->DrawingArea();
+  g->BeginUpdate();
+  g->SetDistanceBorderAxisLeft(50);
+  x->Calculate();
+  g->Calculate();
+  EXPECT_EQ(g->DrawingArea(), before);
+  EXPECT_FALSE(KvGraphApplication().LayoutInProgress);
+  g->EndUpdate();
+  g->Calculate();
+  EXPECT_FLOAT_EQ(g->DrawingArea().X, before.X + 50);
+}
+
+TEST_F(GraphLayout, TicksOfTheFourSidesPointAwayFromTheDataUnlessTheyPointToIt) {
+  // With TicksPointToData the line stands one major tick inside the axis control.
+  struct TRow {
+    TKvAxisPosition position;
+    bool toData;
+  };
+  for (const TRow row : {TRow{TKvAxisPosition::Bottom, true}, TRow{TKvAxisPosition::Left, true},
+                         TRow{TKvAxisPosition::Bottom, false}, TRow{TKvAxisPosition::Left, false}}) {
+    TKvAxis* a = row.position == TKvAxisPosition::Bottom ? x : y;
+    a->SetTicksPointToData(row.toData);
+    g->Calculate();
+    if (row.position == TKvAxisPosition::Bottom) EXPECT_FLOAT_EQ(a->AxTop(), row.toData ? 10 : 1);
+    else EXPECT_FLOAT_EQ(a->AxLeft(), row.toData ? float(a->Width()) - 10 : std::ceil(float(a->Width()) - 0.5f));
+  }
+}
+
+TEST(GraphPicture, AGraphWithAxesAndTitleIsDrawnOffscreen) {
+  TComponent owner;
+  QWidget host;
+  host.resize(600, 400);
+  auto* g = new TKvGraph2D(&owner);
+  g->SetName(QStringLiteral("Picture"));
+  g->SetParent(&host);
+  g->SetBounds(0, 0, 600, 400);
+  g->SetBackColor(0xFFFFFFFF);
+  g->SetDataAreaColor(0xFFF0F4FF);
+  g->DataAreaFrame()->SetVisible(true);
+  g->SetCaptionVisible(true);
+  g->SetCaption(QStringLiteral("Resistance of sample A"));
+  g->SetDistanceBorderAxisRight(20);
+  g->SetDistanceBorderAxisTop(6);
+  g->TestPrimaryAxis();
+  g->PrimaryXAxis()->SetCaption(QStringLiteral("Time / h"));
+  g->PrimaryYAxis()->SetCaption(QStringLiteral("R / Ohm"));
+  g->PrimaryYAxis()->SetStartEnd(TKvAxisEnd::Fixed);
+  g->PrimaryYAxis()->SetStopEnd(TKvAxisEnd::Fixed);
+  g->PrimaryYAxis()->SetStartStop(0, 250);
+  QImage image(600, 400, QImage::Format_ARGB32);
+  image.fill(Qt::magenta);
+  g->Widget()->render(&image);
+  const QString out = QDir::temp().filePath(QStringLiteral("tyrne-graph-axes.png"));
+  image.save(out);
+  // Background, data area and axis line are where the layout put them.
+  const TGPRectF area = g->DrawingArea();
+  EXPECT_EQ(image.pixel(2, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(image.pixel(int(area.X + area.Width / 2), int(area.Y + area.Height / 2)), 0xFFF0F4FFu);
+  EXPECT_GT(area.Y, 20);  // the title took room
+  EXPECT_NE(image.pixel(int(area.X + 40), g->PrimaryXAxis()->Top() + int(g->PrimaryXAxis()->AxTop())), 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace tyrne::test
