@@ -160,6 +160,29 @@ void TKvGraph2D::RemoveRelatedSeries(IKvGraphSeries* series) {
     }
 }
 
+void TKvGraph2D::RegisterSeries(TComponent* series) { AddRelatedSeries(dynamic_cast<IKvGraphSeries*>(series)); }
+
+void TKvGraph2D::UnregisterSeries(TComponent* series) {
+  for (const TSeriesEntry& e : series_)
+    if (e.Component == series) {
+      RemoveRelatedSeries(e.Series);
+      return;
+    }
+}
+
+bool TKvGraph2D::HasSeries(const TComponent* series) const {
+  for (const TSeriesEntry& e : series_)
+    if (e.Component == series) return true;
+  return false;
+}
+
+QList<TComponent*> TKvGraph2D::Markers() const {
+  QList<TComponent*> out;
+  for (TComponent* c : Children())
+    if (dynamic_cast<IKvSeriesMarker*>(c)) out << c;
+  return out;
+}
+
 QList<IKvGraphLegend*> TKvGraph2D::RelatedLegends() const {
   QList<IKvGraphLegend*> out;
   for (const QPointer<TComponent>& c : legends_)

@@ -8,6 +8,7 @@
 
 #include "graph/control/KvAxisParent.h"
 #include "graph/control/KvCustomGraph.h"
+#include "graph/control/KvSeriesGraph.h"
 #include "graph/foundations/KvGeometry.h"
 
 class QScrollBar;
@@ -28,7 +29,7 @@ struct TKvFindSeriesPointResult {
   double Y = 0;
 };
 
-class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent {
+class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeriesGraph {
   Q_OBJECT
   Q_PROPERTY(quint32 DataAreaColor READ DataAreaColor WRITE SetDataAreaColor)
   Q_PROPERTY(float DistanceBorderAxisTop READ DistanceBorderAxisTop WRITE SetDistanceBorderAxisTop)
@@ -62,9 +63,9 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent {
   void SetDistanceBorderAxisLeft(float value);
   float DistanceBorderAxisRight() const { return distanceRight_; }
   void SetDistanceBorderAxisRight(float value);
-  TKvAxis* PrimaryXAxis() const { return primaryX_; }
+  TKvAxis* PrimaryXAxis() const override { return primaryX_; }
   void SetPrimaryXAxis(TKvAxis* value);
-  TKvAxis* PrimaryYAxis() const { return primaryY_; }
+  TKvAxis* PrimaryYAxis() const override { return primaryY_; }
   void SetPrimaryYAxis(TKvAxis* value);
   bool ZeroOrigin() const { return zeroOrigin_; }
   void SetZeroOrigin(bool value);
@@ -76,7 +77,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent {
   void SetUndoStack(TKvUndoStack* stack) override;
 
   // Public state.
-  TGPRectF DrawingArea() const { return drawingArea_; }
+  TGPRectF DrawingArea() const override { return drawingArea_; }
   void SetDrawingArea(TGPRectF area) { drawingArea_ = area; }
   QScrollBar* HorizontalScrollBar() const { return hScroll_; }
   QScrollBar* VerticalScrollbar() const { return vScroll_; }
@@ -125,8 +126,8 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent {
   void CheckResize() override;
   void PollingTick() override;
   void PaintGr(TKvGraphics& g) override;
-  void SeriesModified();
-  void LegendsModified();
+  void SeriesModified() override;
+  void LegendsModified() override;
   void TestPrimaryAxis();
   void CheckCoupled();
   void SortLayers();
@@ -142,6 +143,16 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent {
   void EndUpdate() override { TKvCustomGraph::EndUpdate(); }
   void InsertAxis(TKvAxis* axis) override;
   void RemoveAxis(TKvAxis* axis) override;
+
+  // What a series asks of its graph (a series component implements IKvGraphSeries).
+  TComponent* GraphComponent() override { return this; }
+  bool GraphDestroying() const override { return destroying_; }
+  bool GraphLoading() const override { return loading_; }
+  TKvUndoStack* GraphUndoStack() const override { return undo_; }
+  void RegisterSeries(TComponent* series) override;
+  void UnregisterSeries(TComponent* series) override;
+  bool HasSeries(const TComponent* series) const override;
+  QList<TComponent*> Markers() const override;
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;

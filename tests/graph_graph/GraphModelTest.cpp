@@ -1,6 +1,7 @@
 // The graph model: published setters, the update counter, polling, primary axes, coupled graphs, layers,
 // point search and the undo record of the series data.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <functional>
 
@@ -381,6 +382,52 @@ TEST(GraphSeriesData, EveryVectorIsRecordedAsOneGroupWhenTheStackIsEnabled) {
   stack->Undo();
   EXPECT_EQ(s->x.Count(), 1);
   EXPECT_EQ(s->y.Count(), 1);
+}
+
+// ---- notices and the series' view of the graph
+
+TEST(GraphNotices, SeriesModifiedTellsEverySeriesAndRepaintsExceptWhilePanning) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* s = new TStandInSeries(g);
+  IKvSeriesGraph& asSeriesSees = *g;
+  asSeriesSees.RegisterSeries(s);
+  asSeriesSees.RegisterSeries(s);  // once only
+  EXPECT_EQ(g->SeriesCount(), 1);
+  EXPECT_TRUE(asSeriesSees.HasSeries(s));
+  int repaints = g->InvalidateCount();
+  g->SeriesModified();
+  EXPECT_EQ(s->pointsModified, 1);
+  EXPECT_EQ(g->InvalidateCount(), repaints + 1);
+  g->SetPanning(true);
+  repaints = g->InvalidateCount();
+  g->SeriesModified();
+  EXPECT_EQ(s->pointsModified, 2);
+  EXPECT_EQ(g->InvalidateCount(), repaints);
+  asSeriesSees.UnregisterSeries(s);
+  EXPECT_EQ(g->SeriesCount(), 0);
+}
+
+TEST(GraphChildren, TheTopmostAxisUnderTheMouseGetsThePressInItsOwnCoordinates) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  g->Calculate();
+  TKvAxis* x = g->PrimaryXAxis();
+  std::pair<int, int> at{-1, -1};
+  QObject::connect(x, &TKvAxis::OnMouseDown, [&](TKvAxis*, Qt::MouseButton, int px, int py) { at = {px, py}; });
+  int graphDowns = 0;
+  QObject::connect(g, &TKvCustomGraph::OnMouseDown, [&](TKvCustomGraph*, Qt::MouseButton, int, int) { ++graphDowns; });
+  const QPoint inside(300, x->Top() + 5);
+  EXPECT_EQ(g->ChildAt(inside.x(), inside.y()), x);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(inside), QPointF(inside), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(g->Widget(), &press);
+  EXPECT_EQ(at, std::make_pair(300 - x->Left(), 5));
+  EXPECT_EQ(graphDowns, 0);
+  const QPoint data(300, 100);
+  EXPECT_EQ(g->ChildAt(data.x(), data.y()), nullptr);
+  QMouseEvent press2(QEvent::MouseButtonPress, QPointF(data), QPointF(data), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(g->Widget(), &press2);
+  EXPECT_EQ(graphDowns, 1);
 }
 
 // ---- guards
