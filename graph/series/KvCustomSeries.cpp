@@ -273,12 +273,9 @@ void TKvCustomSeries::SetMergeLegendItemWith(TKvCustomSeries* value) {
 
 void TKvCustomSeries::SetDrawBandTo(TKvCustomSeries* value) {
   if (value == this || !qobject_cast<TKvLineSeries*>(value)) value = nullptr;
-  // A band whose chain leads back here would make the band drawing chase its own tail.
+  // A band whose chain leads back here would make the band drawing chase its own tail: refused.
   for (TKvCustomSeries* s = value; s; s = s->DrawBandTo())
-    if (s == this) {
-      value = nullptr;
-      break;
-    }
+    if (s == this) return;
   if (value == drawBandTo_.data()) return;
   drawBandTo_ = value;
   Relink();

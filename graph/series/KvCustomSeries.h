@@ -168,7 +168,8 @@ class TKvCustomSeries : public TComponent,
   TKvCustomDoubleVector* YData() const { return yData_; }
   void SetYData(TKvCustomDoubleVector* value);
   TKvIndexer* Indexer() const { return indexer_.get(); }
-  // Band to another line series; refused (stored as none) when the bands would form a cycle.
+  // Band to another line series (the series itself counts as none); a band that would close a cycle is
+  // refused and the current one kept.
   TKvCustomSeries* DrawBandTo() const { return drawBandTo_; }
   void SetDrawBandTo(TKvCustomSeries* value);
   void SwapXY();
@@ -355,7 +356,7 @@ class TKvCustomSeries : public TComponent,
   bool includeInLegend_ = true;
   bool doPointSettingsStorage_ = false;
   bool destroying_ = false;
-  bool reading_ = false;
+  int reading_ = 0;  // nested reads
   QString caption_;
   QString xExpression_, yExpression_, expressionVariable_;
   bool expressionsTested_ = false, expressionsValid_ = false, expressionsChanged_ = false;

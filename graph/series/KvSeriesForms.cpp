@@ -67,7 +67,7 @@ const TComponent* TopOwner(const TComponent* c) {
 }  // namespace
 
 TKvCustomSeries::TReadGroup::TReadGroup(TKvCustomSeries& series) : series_(series), stack_(series.undo_) {
-  series_.reading_ = true;
+  ++series_.reading_;
   if (stack_) stack_->StartGroup(QStringLiteral("Series settings read"));
 }
 
@@ -77,7 +77,7 @@ TKvCustomSeries::TReadGroup::~TReadGroup() {
     if (stack_) stack_->StopGroup();
   } catch (const std::exception&) {
   }
-  series_.reading_ = false;
+  if (--series_.reading_ > 0) return;
   if (IKvSeriesGraph* g = series_.ReferenceGraph(); g && !series_.undo_) series_.SetUndoStack(g->GraphUndoStack());
 }
 
