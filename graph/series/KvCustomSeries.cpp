@@ -265,6 +265,9 @@ void TKvCustomSeries::SetOutliersVisible(bool value) {
 
 void TKvCustomSeries::SetMergeLegendItemWith(TKvCustomSeries* value) {
   if (value == this) value = nullptr;
+  // Legends follow the merge chain: one that leads back here is refused.
+  for (TKvCustomSeries* s = value; s; s = s->MergeLegendItemWith())
+    if (s == this) return;
   if (value == mergeWith_.data()) return;
   mergeWith_ = value;
   Relink();

@@ -129,7 +129,8 @@ class TKvCustomSeries : public TComponent,
   bool IncludeInLegend() const { return includeInLegend_; }
   void SetIncludeInLegend(bool value);
   TKvCustomSeries* MergeLegendItemWith() const { return mergeWith_; }
-  void SetMergeLegendItemWith(TKvCustomSeries* value);  // the series itself counts as none
+  // The series itself counts as none; a merge that would close a cycle is refused.
+  void SetMergeLegendItemWith(TKvCustomSeries* value);
   bool AutoUpdate() const { return autoUpdate_; }
   void SetAutoUpdate(bool value) { autoUpdate_ = value; }
   bool OutliersVisible() const { return outliersVisible_; }

@@ -188,6 +188,9 @@ TEST_F(Binding, MergeAndBandRefuseThemselvesAndCycles) {
   EXPECT_EQ(c->DrawBandTo(), nullptr);
   b->SetDrawBandTo(a);
   EXPECT_EQ(b->DrawBandTo(), c);
+  a->SetMergeLegendItemWith(b);
+  b->SetMergeLegendItemWith(a);
+  EXPECT_EQ(b->MergeLegendItemWith(), nullptr);
 }
 
 TEST_F(Binding, LastCountOnlyLowers) {
