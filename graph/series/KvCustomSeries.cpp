@@ -285,19 +285,15 @@ void TKvCustomSeries::SetDrawBandTo(TKvCustomSeries* value) {
   PointsModified();
 }
 
-void TKvCustomSeries::SetXExpression(const QString& value) {
-  if (value == xExpression_) return;
-  xExpression_ = value;
+void TKvCustomSeries::SetExpression(QString& field, const QString& value) {
+  if (value == field) return;
+  field = value;
   expressionsTested_ = expressionsValid_ = false;
   expressionsChanged_ = true;
 }
 
-void TKvCustomSeries::SetYExpression(const QString& value) {
-  if (value == yExpression_) return;
-  yExpression_ = value;
-  expressionsTested_ = expressionsValid_ = false;
-  expressionsChanged_ = true;
-}
+void TKvCustomSeries::SetXExpression(const QString& value) { SetExpression(xExpression_, value); }
+void TKvCustomSeries::SetYExpression(const QString& value) { SetExpression(yExpression_, value); }
 
 void TKvCustomSeries::SetXValueTransformation(TKvValueTransformation value) {
   xTransform_ = std::move(value);

@@ -14,6 +14,7 @@
 
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisParent.h"
+#include "graph/control/KvGraphSeries.h"
 #include "graph/foundations/KvBrush.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvDrawing.h"
@@ -88,6 +89,7 @@ enum class LegendItemStyle { Filled, HalfHorizontal, AscendingDiagonal, Descendi
 
 class TKvCustomSeries : public TComponent,
                         public IKvAxisSeries,
+                        public IKvGraphSeries,
                         public TKvVectorClient,
                         public IKvCaptionContainer {
   Q_OBJECT
@@ -131,12 +133,13 @@ class TKvCustomSeries : public TComponent,
   TKvCustomSeries* MergeLegendItemWith() const { return mergeWith_; }
   // The series itself counts as none; a merge that would close a cycle is refused.
   void SetMergeLegendItemWith(TKvCustomSeries* value);
-  bool AutoUpdate() const { return autoUpdate_; }
+  bool AutoUpdate() const override { return autoUpdate_; }
   void SetAutoUpdate(bool value) { autoUpdate_ = value; }
   bool OutliersVisible() const { return outliersVisible_; }
   void SetOutliersVisible(bool value);
-  int Layer() const { return layer_; }
-  void SetLayer(int value);
+  int Layer() const override { return layer_; }
+  void SetLayer(int value) override;
+  void SetLayerQuiet(int value) override { layer_ = value; }  // the graph's renumbering
 
   // Application settings.
   QString XExpression() const { return xExpression_; }
@@ -160,9 +163,9 @@ class TKvCustomSeries : public TComponent,
   int GetSweepNode() const;
 
   // Data and axes. Setting a reference to none detaches the series.
-  TKvAxis* XAxis() const { return xAxis_; }
+  TKvAxis* XAxis() const override { return xAxis_; }
   virtual void SetXAxis(TKvAxis* value);
-  TKvAxis* YAxis() const { return yAxis_; }
+  TKvAxis* YAxis() const override { return yAxis_; }
   virtual void SetYAxis(TKvAxis* value);
   TKvCustomDoubleVector* XData() const { return xData_; }
   void SetXData(TKvCustomDoubleVector* value);
@@ -174,13 +177,13 @@ class TKvCustomSeries : public TComponent,
   TKvCustomSeries* DrawBandTo() const { return drawBandTo_; }
   void SetDrawBandTo(TKvCustomSeries* value);
   void SwapXY();
-  virtual void CheckDBVectors();
+  void CheckDBVectors() override;
   // The axis references become the graph's primary axes, without any further step.
   void SetDefaultAxis(IKvSeriesGraph* fromGraph);
   IKvSeriesGraph* ReferenceGraph() const;
 
   TKvUndoStack* UndoStack() const { return undo_; }
-  virtual void SetUndoStack(TKvUndoStack* value);
+  void SetUndoStack(TKvUndoStack* value) override;
 
   // Style settings (owned; setting copies) and the pens and brushes made from them.
   TKvLineSettings* Line() const { return line_.get(); }
@@ -224,19 +227,19 @@ class TKvCustomSeries : public TComponent,
 
   virtual int ValidPointCount();
   virtual bool HasValuesAt(int index) const;
-  virtual bool SeriesVisible() const;
-  virtual void Calculate();
-  void RangesModified();
-  void PointsModified();
+  bool SeriesVisible() const override;
+  void Calculate() override;
+  void RangesModified() override;
+  void PointsModified() override;
   void Invalidate();
   // The modified callback of the line, area and point-symbol settings.
-  virtual void TestVisbleChanged();
+  void TestVisbleChanged() override;
   virtual void TestAllAssigned();
 
   // Pixel points (filled by the point conversion), followed by the closing points of the area polygon.
   const TKvPointVector& Points() const { return points_; }
   const TKvIntegerVector& PointIndex() const { return pointIndex_; }
-  int PointCount() const { return pointCount_; }
+  int PixelPointCount() const { return pointCount_; }
   int AreaPointCount() const { return areaPointCount_; }
   virtual void CalculatePoints();
   virtual void PaintGr(TKvGraphics& graphics);
@@ -270,6 +273,19 @@ class TKvCustomSeries : public TComponent,
   virtual void ReadFrom(const TIniDocument& ini, const QString& section);
   // The stored path of a vector: empty for the built-in indexer and for none.
   QString VectorPath(const TKvCustomDoubleVector* vector) const;
+
+  // IKvGraphSeries (the drawing ones with the point conversion and painting).
+  TComponent* SeriesComponent() override { return this; }
+  int PointCount() const override { return count_; }  // data points counted so far
+  QList<TKvDoubleVector*> DataVectors() const override;
+  int FindPoint(int x, int y) override;
+  bool IsFunctionSeries() const override { return false; }
+  double GetY(double atX) override;
+  double TransformedX(int index) override;
+  double TransformedY(int index) override;
+  float ExtraSpaceAt(TKvAxisPosition side) override;
+  bool IsBars() const override { return false; }
+  bool ThreeDDepth(float&, float&) override { return false; }
 
   // IKvAxisSeries.
   int AxisValueCount(bool horizontal) const override;
@@ -347,6 +363,7 @@ class TKvCustomSeries : public TComponent,
   void SetAxis(QPointer<TKvAxis>& field, TKvAxis* value, const char* property, const QString& comment, bool record);
   void AxisRange(bool x, double& start, double& stop);
   void ParseObjectsToUpdate();
+  void SetExpression(QString& field, const QString& value);
   void ReadStreamRecord(QIODevice& stream, bool apply);
 
   bool outliersVisible_ = false;

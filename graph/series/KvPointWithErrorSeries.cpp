@@ -122,6 +122,13 @@ void TKvPointWithErrorSeries::CheckDBVectors() {
     if (auto* v = qobject_cast<TKvDoubleVector*>(d.data()); v && v->DBData()) v->UpdateDB();
 }
 
+QList<TKvDoubleVector*> TKvPointWithErrorSeries::DataVectors() const {
+  QList<TKvDoubleVector*> list = TKvPointSeries::DataVectors();
+  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
+    if (auto* v = qobject_cast<TKvDoubleVector*>(d.data()); v && !list.contains(v)) list.append(v);
+  return list;
+}
+
 void TKvPointWithErrorSeries::Notification(TComponent* component, TOperation operation) {
   TKvPointSeries::Notification(component, operation);
   if (operation != TOperation::opRemove || Destroying()) return;

@@ -51,6 +51,7 @@ class TKvPointWithErrorSeries : public TKvPointSeries {
 
   void SetUndoStack(TKvUndoStack* value) override;
   void CheckDBVectors() override;
+  QList<TKvDoubleVector*> DataVectors() const override;
   void CalculatePoints() override;
   void TestVisbleChanged() override;
   float GetItemHeight() const override;

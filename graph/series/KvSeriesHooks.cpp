@@ -1,5 +1,7 @@
 // The drawing operations of the series base that the point conversion and painting sources provide
 // (KvSeriesPoints, KvSeriesPaint). Until those are joined in here, a series converts and draws nothing.
+#include <cmath>
+
 #include "graph/series/KvCustomSeries.h"
 
 namespace tyrne {
@@ -18,5 +20,11 @@ void TKvCustomSeries::PaintOverLine(TKvGraphics&) {}
 float TKvCustomSeries::GetItemHeight() const { return 0; }
 
 void TKvCustomSeries::DrawListItem(TKvLegendItemDrawArgs&, LegendItemStyle) {}
+
+int TKvCustomSeries::FindPoint(int, int) { return -1; }
+
+double TKvCustomSeries::GetY(double) { return std::nan(""); }
+
+float TKvCustomSeries::ExtraSpaceAt(TKvAxisPosition) { return 0; }
 
 }  // namespace tyrne

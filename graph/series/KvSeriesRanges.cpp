@@ -220,6 +220,21 @@ bool TKvCustomSeries::AxisValue(bool horizontal, int index, double& value) const
   return std::isfinite(value);
 }
 
+double TKvCustomSeries::TransformedX(int index) {
+  return xData_ ? TransformX(xData_->Value(index), index) : std::nan("");
+}
+
+double TKvCustomSeries::TransformedY(int index) {
+  return yData_ ? TransformY(yData_->Value(index), index) : std::nan("");
+}
+
+QList<TKvDoubleVector*> TKvCustomSeries::DataVectors() const {
+  QList<TKvDoubleVector*> list;
+  for (TKvCustomDoubleVector* v : {xData_.data(), yData_.data()})
+    if (auto* d = qobject_cast<TKvDoubleVector*>(v); d && !list.contains(d)) list.append(d);
+  return list;
+}
+
 QList<TKvDoubleVector*> TKvCustomSeries::SpreadVectors() const {
   if (auto* y = qobject_cast<TKvDoubleVector*>(yData_.data())) return {y};
   return {};

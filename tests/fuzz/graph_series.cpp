@@ -1,7 +1,5 @@
 // An error-bar series reading arbitrary input in one form, among named axes and vectors: it never
 // crashes; a refused record leaves the series as it was; an accepted one writes and reads back the same.
-#include <QBuffer>
-#include <QDomDocument>
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,50 +7,11 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/series/KvPointWithErrorSeries.h"
-#include "platform/TextFile.h"
+#include "tests/fuzz/FormHarness.h"
 
 namespace {
 
 using tyrne::TKvPointWithErrorSeries;
-
-void Read(TKvPointWithErrorSeries& s, const QByteArray& input) {
-#if defined(TYRNE_SERIES_FORM_STREAM)
-  QByteArray copy = input;
-  QBuffer b(&copy);
-  b.open(QIODevice::ReadOnly);
-  s.ReadFrom(b);
-#elif defined(TYRNE_SERIES_FORM_XML)
-  QDomDocument doc;
-  if (!doc.setContent(input)) throw tyrne::EConvertError(QStringLiteral("no XML"));
-  const QDomElement top = doc.documentElement();
-  s.ReadFrom(top.tagName() == QLatin1String("Graph") ? top.firstChildElement() : top);
-#else
-  tyrne::TIniDocument ini;
-  ini.FromText(tyrne::DecodeText(input));
-  const QStringList sections = ini.ReadSections();
-  s.ReadFrom(ini, sections.isEmpty() ? QStringLiteral("S") : sections.first());
-#endif
-}
-
-QByteArray Write(const TKvPointWithErrorSeries& s) {
-#if defined(TYRNE_SERIES_FORM_STREAM)
-  QByteArray bytes;
-  QBuffer b(&bytes);
-  b.open(QIODevice::WriteOnly);
-  s.WriteTo(b);
-  return bytes;
-#elif defined(TYRNE_SERIES_FORM_XML)
-  QDomDocument doc;
-  QDomElement root = doc.createElement(QStringLiteral("Graph"));
-  doc.appendChild(root);
-  s.WriteTo(root);
-  return doc.toByteArray();
-#else
-  tyrne::TIniDocument ini;
-  s.WriteTo(ini, QStringLiteral("S"));
-  return ini.ToText().toUtf8();
-#endif
-}
 
 // Every setting of a series, as its INI text (the fullest form). Its own path and the series references
 // are left out: the copy is another series, for which a reference to itself reads as none.
@@ -89,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TWorld world;
   const QString before = Settings(*world.series);
   try {
-    Read(*world.series, input);
+    tyrne::fuzz::ReadForm(*world.series, input);
   } catch (const tyrne::EKvError&) {
     if (Settings(*world.series) != before) std::abort();
     return 0;
   }
   world.series->Calculate();
-  Read(*world.other, Write(*world.series));
+  tyrne::fuzz::ReadForm(*world.other, tyrne::fuzz::WriteForm(*world.series));
   if (Settings(*world.series) != Settings(*world.other)) std::abort();
   return 0;
 }

@@ -194,11 +194,7 @@ TEST_F(Binding, MergeAndBandRefuseThemselvesAndCycles) {
 }
 
 TEST_F(Binding, LastCountOnlyLowers) {
-  auto* s = Make<TKvLineSeries>();
-  Attach(*s);
-  Fill(vx, {1, 2, 3});
-  Fill(vy, {1, 2, 3});
-  s->Calculate();
+  TKvLineSeries* s = Calculated({1, 2, 3}, {1, 2, 3});
   ASSERT_EQ(s->LastCount(), 3);
   s->SetLastCount(5);
   EXPECT_EQ(s->LastCount(), 3);

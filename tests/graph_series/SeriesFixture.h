@@ -108,6 +108,15 @@ class SeriesTest : public ::testing::Test {
     if (withX) s.SetXData(vx);
     s.SetYData(vy);
   }
+  // A line series "S1" on both vectors, filled with these values and calculated.
+  TKvLineSeries* Calculated(std::initializer_list<double> x, std::initializer_list<double> y) {
+    auto* s = Make<TKvLineSeries>();
+    Attach(*s);
+    Fill(vx, x);
+    Fill(vy, y);
+    s->Calculate();
+    return s;
+  }
   static void Fill(TKvCustomDoubleVector* v, std::initializer_list<double> values) {
     for (double d : values) v->Add(d);
   }

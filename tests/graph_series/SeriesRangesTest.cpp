@@ -12,11 +12,7 @@ using Ranges = SeriesTest;
 const double kNaN = std::nan("");
 
 TEST_F(Ranges, PlainRangesComeFromTheVectors) {
-  auto* s = Make<TKvLineSeries>();
-  Attach(*s);
-  Fill(vx, {2, 4, 1, 3});
-  Fill(vy, {-1, 7, 0.5, 2});
-  s->Calculate();
+  TKvLineSeries* s = Calculated({2, 4, 1, 3}, {-1, 7, 0.5, 2});
   EXPECT_EQ(s->Count(), 4);
   EXPECT_DOUBLE_EQ(s->XStart(), 1);
   EXPECT_DOUBLE_EQ(s->XStop(), 4);
@@ -126,11 +122,7 @@ TEST_F(Ranges, MinimumCountFollowsTheSymbols) {
 }
 
 TEST_F(Ranges, RangesModifiedEmptiesTheRanges) {
-  auto* s = Make<TKvLineSeries>();
-  Attach(*s);
-  Fill(vx, {1, 2});
-  Fill(vy, {1, 2});
-  s->Calculate();
+  TKvLineSeries* s = Calculated({1, 2}, {1, 2});
   s->RangesModified();
   EXPECT_EQ(s->XStart(), DBL_MAX);
   EXPECT_EQ(s->XStop(), -DBL_MAX);
@@ -140,11 +132,7 @@ TEST_F(Ranges, RangesModifiedEmptiesTheRanges) {
 }
 
 TEST_F(Ranges, VectorChangesReachTheSeries) {
-  auto* s = Make<TKvLineSeries>();
-  Attach(*s);
-  Fill(vx, {1, 2, 3});
-  Fill(vy, {1, 2, 3});
-  s->Calculate();
+  TKvLineSeries* s = Calculated({1, 2, 3}, {1, 2, 3});
   ASSERT_EQ(s->LastCount(), 3);
   vy->SetValue(0, -4);  // a new extreme restarts the series
   EXPECT_EQ(s->LastCount(), 0);
