@@ -276,7 +276,7 @@ class TKvCustomSeries : public TComponent,
 
   // IKvGraphSeries (the drawing ones with the point conversion and painting).
   TComponent* SeriesComponent() override { return this; }
-  int PointCount() const override { return count_; }  // data points counted so far
+  int PointCount() const override;  // data points in both vectors now
   QList<TKvDoubleVector*> DataVectors() const override;
   int FindPoint(int x, int y) override;
   bool IsFunctionSeries() const override { return false; }

@@ -201,6 +201,7 @@ void TKvPointWithErrorSeries::CalculateBarEnds() {
 void TKvPointWithErrorSeries::PaintOverLine(TKvGraphics& graphics) { DrawErrorBars(graphics); }
 
 void TKvPointWithErrorSeries::DrawErrorBars(TKvGraphics& graphics) {
+  if (!XData() || !YData()) return;
   const float h = (PointSymbol()->Size() - 1) / 2;
   TKvPenEventArgs e;
   e.Pen = indicatorsPen_;

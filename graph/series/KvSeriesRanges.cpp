@@ -1,6 +1,7 @@
 // The data side of a series: counts, the ranges its axes scale to, the reactions to its vectors, the
 // markers snapped to its points and the sweep node of its expressions.
 #include <QRegularExpression>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -20,8 +21,11 @@ double TKvCustomSeries::TransformY(double value, int index) const {
 
 int TKvCustomSeries::ValidPointCount() {
   minCount_ = pointSymbol_->Visible() ? 1 : 2;
-  if (!xData_ || !yData_) return 0;
-  return std::min(xData_->Count(), yData_->Count());
+  return PointCount();
+}
+
+int TKvCustomSeries::PointCount() const {
+  return xData_ && yData_ ? std::min(xData_->Count(), yData_->Count()) : 0;
 }
 
 bool TKvCustomSeries::HasValuesAt(int index) const {

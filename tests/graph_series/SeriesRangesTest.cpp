@@ -94,13 +94,17 @@ TEST_F(Ranges, CalculateReturnsAtOnceWithoutNewValues) {
   });
   Fill(vx, {1, 2, 3});
   Fill(vy, {1, 2, 3});
+  EXPECT_EQ(s->PointCount(), 3);
   s->Calculate();
+  EXPECT_EQ(s->LastCount(), s->PointCount());
   const int first = calls;
   EXPECT_GT(first, 0);
   s->Calculate();
   EXPECT_EQ(calls, first);
   vx->Add(9);
   vy->Add(9);
+  EXPECT_EQ(s->PointCount(), 4);  // new data for the graph's polling
+  EXPECT_EQ(s->LastCount(), 3);
   s->Calculate();
   EXPECT_GT(calls, first);
   EXPECT_DOUBLE_EQ(s->XStop(), 9);
