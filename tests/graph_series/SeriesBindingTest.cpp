@@ -276,3 +276,29 @@ TEST_F(Binding, SeriesFreedFirstLeavesEveryList) {
 
 }  // namespace
 }  // namespace tyrne::test
+
+namespace tyrne::test {
+namespace {
+
+TEST_F(Binding, SettingsChangesRebuildPensAndBrushes) {
+  auto* s = Make<TKvPointSeries>();
+  s->Line()->SetColor(0xFF00FF00);  // detached: nothing is rebuilt yet
+  EXPECT_EQ(s->LinePen().GetColor(), 0xFFFF0000u);
+  Attach(*s);
+  s->Line()->SetColor(0xFF0000FF);
+  s->Line()->SetWidth(3);
+  EXPECT_EQ(s->LinePen().GetColor(), 0xFF0000FFu);
+  EXPECT_EQ(s->LinePen().GetWidth(), 3.f);
+  s->Area()->SetForeColor(0xFF123456);
+  EXPECT_EQ(s->AreaBrush().Color(), 0xFF123456u);
+  s->PointSymbol()->SetBorderColor(0xFFABCDEF);
+  s->PointSymbol()->SetFillColor(0xFF010203);
+  EXPECT_EQ(s->SymbolBorderPen().GetColor(), 0xFFABCDEFu);
+  EXPECT_EQ(s->SymbolFillBrush().Color(), 0xFF010203u);
+  const int legends = graph->legendsModified;
+  s->PointSymbol()->SetSize(20);
+  EXPECT_GT(graph->legendsModified, legends);
+}
+
+}  // namespace
+}  // namespace tyrne::test
