@@ -23,6 +23,7 @@
 #include "graph/foundations/KvSmallVectors.h"
 #include "graph/foundations/KvUndoStack.h"
 #include "graph/foundations/KvVariableRegistry.h"
+#include "graph/series/KvSeriesEvents.h"
 
 class QDomElement;
 class QDomNode;
@@ -43,49 +44,6 @@ struct TKvTransformEventArgs {
   int Index = 0;  // data index
 };
 using TKvValueTransformation = std::function<double(QObject* sender, const TKvTransformEventArgs& e)>;
-
-struct TKvPenEventArgs {
-  int Index = 0;
-  double X = 0, Y = 0;
-  TKvPen Pen;
-  bool Visible = true;
-};
-using TKvPenEventHandler = std::function<void(QObject* sender, TKvPenEventArgs& e)>;
-
-struct TKvBrushEventArgs {
-  int Index = 0;
-  double X = 0, Y = 0;
-  TKvBrush Brush;
-  bool Visible = true;
-};
-using TKvBrushEventHandler = std::function<void(QObject* sender, TKvBrushEventArgs& e)>;
-
-struct PointSymbolEventArgs {
-  int Index = 0;
-  double X = 0, Y = 0;
-  float Size = 0;
-  TKvPen Pen;
-  TKvBrush Brush;
-  TKvPointSymbol Symbol = TKvPointSymbol::Circle;
-  bool Visible = true;
-};
-using PointSymbolEventHandler = std::function<void(QObject* sender, PointSymbolEventArgs& e)>;
-
-struct TKvNearestPointResult {
-  bool Found = false;
-  float Distance = 0;
-  int Index = -1;
-  double X = 0, Y = 0;
-  TGPPointF ThePoint;
-};
-
-struct TKvLegendItemDrawArgs {
-  TKvGraphics* Graphics = nullptr;
-  TGPRect Rect;
-  int Index = 0;
-};
-
-enum class LegendItemStyle { Filled, HalfHorizontal, AscendingDiagonal, DescendingDiagonal };
 
 class TKvCustomSeries : public TComponent,
                         public IKvAxisSeries,
