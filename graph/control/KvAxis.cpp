@@ -43,6 +43,8 @@ TKvAxis::TKvAxis(TComponent* owner)
     f->OnNeedsInvalidate = [this] { Repaint(); };
     f->OnNeedsResize = [this] { Modified(); };
   }
+  zoomStarts_ = std::make_unique<TKvDoubleVector>();
+  zoomStops_ = std::make_unique<TKvDoubleVector>();
   arrowPoint_ = std::make_unique<TKvAxisArrowPoint>([this] { Modified(); });
   ownRubrics_ = new TKvStringList(this);
   rubrics_ = ownRubrics_;
@@ -597,17 +599,6 @@ double TKvAxis::WorldToNumber(float n) const {
 }
 
 // ---- operations
-
-void TKvAxis::RangeModified() {
-  if (destroying_) return;
-  // The new data range is taken up by the range update of the graph.
-  if (!relatedSeries_.isEmpty()) {
-    valuesStart_ = DBL_MAX;
-    valuesStop_ = -DBL_MAX;
-    zoomStage_ = 0;
-  }
-  Modified();
-}
 
 void TKvAxis::ParseCaption() {
   if (!parent_) return;

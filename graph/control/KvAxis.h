@@ -26,6 +26,7 @@ namespace tyrne {
 
 class IKvAxisParent;
 class IKvLabelMeasurer;
+class TKvDoubleVector;
 class TKvStringList;
 class TKvUndoStack;
 
@@ -294,12 +295,25 @@ class TKvAxis : public TComponent {
   double ValuesStart() const { return valuesStart_; }
   double ValuesStop() const { return valuesStop_; }
   void SetValuesRange(double start, double stop);
-  // Zoom history depth (the history itself belongs to the zoom operations).
-  int ZoomStage() const { return zoomStage_; }
-  void SetZoomStage(int stage) { zoomStage_ = stage < 0 ? 0 : stage; }
-  bool CanZoomBack() const { return zoomStage_ > 0; }
   bool RedoRange() const { return redoRange_; }
   void SetRedoRange(bool value) { redoRange_ = value; }
+
+  // Zoom history and range updates (KvAxisZoom.cpp). Entry i of the two histories is the range of zoom
+  // stage i; entry 0 the range before the first zoom.
+  int ZoomStage() const { return zoomStage_; }
+  bool CanZoomBack() const;
+  int ZoomBufferSize() const;
+  const TKvDoubleVector& ZoomStarts() const { return *zoomStarts_; }
+  const TKvDoubleVector& ZoomStops() const { return *zoomStops_; }
+  double ScrollStart() const;
+  double ScrollStop() const;
+  void ZoomClearBuffer();
+  void ZoomIn(double newStart, double newStop);
+  void ZoomBack();
+  void RedoZoom();
+  void ZoomToStage(int stage);
+  void GetNewRanges();
+  void CheckResize();
 
   // Label formats of date-time axes (the date-format letters of FormatDateTime).
   QString ShortMonthFormat = QStringLiteral("MMM yy");
@@ -401,6 +415,8 @@ class TKvAxis : public TComponent {
   void PlaceCaption();
   void AddTick(double value, bool major, bool grid);
   bool EndsNotRounded() const;
+  void ShowZoomEntry(int stage);
+  double MovingSlitStop() const;
 
   TKvUndoStack* undo_ = nullptr;
   std::unique_ptr<TKvAxisArrowPoint> arrowPoint_;
@@ -479,6 +495,8 @@ class TKvAxis : public TComponent {
   bool redoRange_ = false;
   bool destroying_ = false;
   int zoomStage_ = 0;
+  std::unique_ptr<TKvDoubleVector> zoomStarts_;
+  std::unique_ptr<TKvDoubleVector> zoomStops_;
 
   bool hasLogScaling_ = false;
   double logStart_ = 0, logStop_ = 1;

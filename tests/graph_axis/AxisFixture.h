@@ -48,11 +48,13 @@ class TRecordingParent : public IKvAxisParent {
   void ZoomReset() override { ++zoomResets; }
   bool Panning() const override { return panning; }
   bool HasRelatedSeries() const override { return hasSeries; }
+  bool Loading() const override { return loading; }
+  bool LayoutInProgress() const override { return layout; }
   void MouseDown(Qt::MouseButton, TKvShiftState, int x, int y) override { downAt = {x, y}; }
   void MouseMove(TKvShiftState, int x, int y) override { moveAt = {x, y}; }
   void MouseUp(Qt::MouseButton, TKvShiftState, int x, int y) override { upAt = {x, y}; }
   void Click() override { ++clicks; }
-  bool graph = true, panning = false, hasSeries = true;
+  bool graph = true, panning = false, hasSeries = true, loading = false, layout = false;
   int invalidates = 0, graphModified = 0, zoomResets = 0, clicks = 0;
   std::pair<int, int> downAt, moveAt, upAt;
 };
