@@ -22,11 +22,14 @@
 #include "graph/foundations/KvStringFunctions.h"
 #include "platform/Component.h"
 
+class QPainter;
+
 namespace tyrne {
 
 class IKvAxisParent;
 class IKvLabelMeasurer;
 class TKvDoubleVector;
+class TKvGraphics;
 class TKvStringList;
 class TKvUndoStack;
 
@@ -378,6 +381,11 @@ class TKvAxis : public TComponent {
   float LabelLine() const { return labelLine_; }
   static int MaxTickCount(float axLength);
 
+  // Painting (KvAxisPaint.cpp) in the axis control's own coordinates. Paint draws only an axis whose
+  // parent is not a graph (the graph's paint pass calls PaintGr) and never raises.
+  void PaintGr(TKvGraphics& gr);
+  void Paint(QPainter& painter);
+
  signals:
   void OnGetTicks(tyrne::TKvAxis* sender);
   void OnCalculated(tyrne::TKvAxis* sender);
@@ -416,6 +424,7 @@ class TKvAxis : public TComponent {
   void AddTick(double value, bool major, bool grid);
   bool EndsNotRounded() const;
   void ShowZoomEntry(int stage);
+  void CalculateStandAlone();
   double MovingSlitStop() const;
 
   TKvUndoStack* undo_ = nullptr;

@@ -25,6 +25,10 @@ class IKvAxisParent {
   virtual bool Loading() const { return false; }
   // While the graph lays itself out, axes neither resize their range nor paint.
   virtual bool LayoutInProgress() const { return false; }
+  // Lays the graph out (the axes' Calculate) when an axis to be painted needs it.
+  virtual void GraphLayout() {}
+  // While the graph draws a metafile, axes draw at computed coordinates instead of whole pixels.
+  virtual bool DrawingMetafile() const { return false; }
   virtual void BeginUpdate() {}
   virtual void EndUpdate() {}
   // Records the zoom settings' Auto and the scrollbar of the direction, then switches both off.
