@@ -22,14 +22,19 @@
 #include "graph/foundations/KvStringFunctions.h"
 #include "platform/Component.h"
 
+class QDomElement;
+class QDomNode;
+class QIODevice;
 class QPainter;
 
 namespace tyrne {
 
 class IKvAxisParent;
 class IKvLabelMeasurer;
+class TIniDocument;
 class TKvDoubleVector;
 class TKvGraphics;
+struct TKvAxisRecord;
 class TKvStringList;
 class TKvUndoStack;
 
@@ -386,6 +391,24 @@ class TKvAxis : public TComponent {
   void PaintGr(TKvGraphics& gr);
   void Paint(QPainter& painter);
 
+  // Persistence (KvAxisIO.cpp): the file holds the stream form; the XML writer adds a "TKvAxis" element
+  // under the node, the reader takes that element; the INI form fills one section (the zoom history goes
+  // to the sections Section + ".Zoom.Start" and ".Zoom.Stop"). Readers read and check the whole record
+  // before they apply it through the setters; the range, data range and zoom history only with withRange.
+  // Stored paths (data source, master axis) resolve only inside the axis' own owner tree.
+  void WriteTo(const QString& fileName) const;
+  void ReadFrom(const QString& fileName, bool withRange);
+  void WriteTo(QIODevice& stream) const;
+  void ReadFrom(QIODevice& stream, bool withRange);
+  void WriteTo(QDomNode& node) const;
+  void ReadFrom(const QDomElement& element, bool withRange);
+  void WriteTo(TIniDocument& ini, const QString& section) const;
+  void ReadFrom(const TIniDocument& ini, const QString& section, bool withRange);
+  // Control settings kept for the persistence forms.
+  QString Hint;
+  bool ParentShowHint = true;
+  bool ShowHint = false;
+
  signals:
   void OnGetTicks(tyrne::TKvAxis* sender);
   void OnCalculated(tyrne::TKvAxis* sender);
@@ -399,6 +422,7 @@ class TKvAxis : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  friend struct TKvAxisRecord;
   void Repaint();
   void ChainList(TKvStringList* list);
   void UnchainList();
