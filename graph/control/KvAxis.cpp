@@ -105,11 +105,14 @@ void TKvAxis::SetCaptionFont(const TKvFont* value) {
   if (value) captionFont_->Assign(*value);
 }
 
+// A new size takes the automatic ends back to the last range set, to be rounded for the new length.
 void TKvAxis::SetBounds(int left, int top, int width, int height) {
+  const bool resized = width != width_ || height != height_;
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
+  if (resized) CheckResize();
 }
 
 void TKvAxis::SetAutoSize(bool value) {

@@ -284,6 +284,9 @@ TEST(AxisRanges, CheckResizeWaitsForTheLayout) {
   axis.CheckResize();
   EXPECT_EQ(std::pair(axis.Start(), axis.Stop()), std::pair(2.0, 8.0));
   EXPECT_TRUE(axis.NeedsRecalculate());
+  axis.SetNeedsRecalculate(false);
+  axis.SetBounds(0, 0, 300, 20);  // a resize
+  EXPECT_TRUE(axis.NeedsRecalculate());
 }
 
 }  // namespace
