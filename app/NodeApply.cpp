@@ -93,7 +93,7 @@ TNodeApplyResult ApplyNodeData(TMeasurementNode& node, TMeasurement* measurement
     }
   }
 
-  node.Caption = page.EditNodeCaption;
+  CopyPlainFieldsToNode(page, node);
   if (measurement) node.MeasurementCaption = measurement->Caption;
   node.NodeType = type;
   if (const QString* line = SelectedLine(page.ListBoxNodeDeviceItems, page.ListBoxNodeDeviceIndex))
@@ -105,7 +105,6 @@ TNodeApplyResult ApplyNodeData(TMeasurementNode& node, TMeasurement* measurement
     if (longest > node.DataCount()) node.PadWithMissing(longest, *context.Clock);
   }
 
-  node.Active = page.CheckBoxNodeIsActive;
   if (const QString* line = SelectedLine(page.ListBoxSwitchingDeviceItems, page.ListBoxSwitchingDeviceIndex))
     node.Switch = *line;
   if (page.RadioButtonConnectD) node.Connection = QStringLiteral("Direct");
@@ -116,31 +115,17 @@ TNodeApplyResult ApplyNodeData(TMeasurementNode& node, TMeasurement* measurement
   TLimitedValues limited;
   node.ACVoltage = limited.Take("AC voltage", node.ACVoltage, page.KvDoubleEditACVoltage,
                                 page.KvDoubleEditACVoltageRange);
-  node.DCBias = page.KvDoubleEditSignalBias;
-  node.DCBiasWait = page.KvDoubleEditBiasWait;
   node.SweepStartHz = limited.Take("Frequency start (Hz)", node.SweepStartHz, page.KvDoubleEditSweepFrequencyStart,
                                    page.KvDoubleEditSweepFrequencyStartRange);
   node.SweepEndHz = limited.Take("Frequency end (Hz)", node.SweepEndHz, page.KvDoubleEditSweepFrequencyEnd,
                                  page.KvDoubleEditSweepFrequencyEndRange);
-  node.SweepPoints = page.KvIntegerEditSweepPoints;
   node.SweepStep = SweepStep(node.SweepStartHz, node.SweepEndHz, node.SweepPoints, page.KvDoubleEditSweepStep);
   page.KvDoubleEditSweepStep = node.SweepStep;
   node.Frequency = limited.Take("Frequency (Hz)", node.Frequency == 0 ? 10000.0 : node.Frequency,
                                 page.KvDoubleEditACFrequency, page.KvDoubleEditACFrequencyRange);
   // An untouched ratio keeps the stored value exactly.
   if (page.KvDoubleEditMFIAratio != node.MFIARR + 1) node.MFIARR = RatioLessOne(page.KvDoubleEditMFIAratio);
-  node.SampleCorrect = page.CheckBoxICCorrectforGeometry;
-  node.SampleArea = page.KvDoubleEditICSampleArea;
-  node.SampeThickness = page.KvDoubleEditICSampleThickness;
   node.SampleDensity = page.KvDoubleEditACSampleDensity == 0 ? 1.0 : page.KvDoubleEditACSampleDensity;
-  node.GPIBBeforePoint = page.ACGPIB1;
-  node.GPIBAfterPoint = page.ACGPIB2;
-  node.AGPIB1Expression = page.EditGPIBExpr1;
-  node.AGPIB1Bound = page.KvDoubleEditGPIBBound1;
-  node.AGPIB1FormatA = page.KvIntegerEditGPIB1FormatA;
-  node.AGPIB1FormatB = page.KvIntegerEditGPIB1FormatB;
-  node.SwitchGPIBBeforePoint = page.MemoSwitchGPIB1;
-  node.SwitchGPIBAfterPoint = page.MemoSwitchGPIB2;
 
   if (context.DefaultCommands) {
     const TDevice device = NodeDevice(node);
@@ -151,8 +136,6 @@ TNodeApplyResult ApplyNodeData(TMeasurementNode& node, TMeasurement* measurement
     node.GPIBDuring = context.DefaultCommands(device, type, 2);
   }
 
-  node.StartExpression = page.EditNodeStart;
-  node.StopExpression = page.EditNodeStop;
   page.GroupBoxInstrumentToUseVisible = !IsType(type, "AU");
   if (IsType(type, "AU"))
     if (const QString* line =
@@ -162,28 +145,6 @@ TNodeApplyResult ApplyNodeData(TMeasurementNode& node, TMeasurement* measurement
   // No target chosen keeps the node's own (also one the group has no item for).
   if (const QString target = ActionTargetType(page.RadioGroupActionTarget); !target.isEmpty())
     node.AUType = target;
-  node.AG1Expression = page.EditAG1;
-  node.AG2Expression = page.EditAG2;
-  node.AG3Expression = page.EditAG3;
-  node.AG1Max = page.KvDoubleEditAG1Max;
-  node.AG2Max = page.KvDoubleEditAG2Max;
-  node.AG3Max = page.KvDoubleEditAG3Max;
-  node.AG1Format = page.EditFormatRuleAG1;
-  node.AG2Format = page.EditFormatRuleAG2;
-  node.AG3Format = page.EditFormatRuleAG3;
-  node.AGGPIBCode = page.MemoAUGPIBCode;
-  node.AF1Expression = page.EditAF1Expression;
-  node.AF2Expression = page.EditAF2Expression;
-  node.AF1Max = page.KvDoubleEditAF1Max;
-  node.AF2Max = page.KvDoubleEditAF2Max;
-  node.AM1Expression = page.EditAM1;
-  node.AM1Max = page.KvDoubleEditAM1Max;
-  node.AUCOM = page.EditAUComName;
-  node.AUCOMExpression = page.EditAUBroadcastExpression;
-  node.AUCOMNumberFormat = page.EditAUBroascastFormat;
-  node.AUCOMBinary = page.MemoAUStaticBinary;
-  node.GPIBFreeRead = page.CheckBoxFreeStyleRead;
-  node.GPIBFreeExp = page.EditGFRegExp;
   node.SegmentProgram = IsType(type, "ET") ? page.MemoTemperatureSegmentProgram : QString();
 
   result.Applied = true;

@@ -152,43 +152,28 @@ void FetchNodeData(const TMeasurementNode& node, TNodePageState& page, const TNo
   static const QString method = QStringLiteral("FetchNodeData");
   LogMainForm().EnterMethod(method);
   MeasurementNodeDefaultPageValues(page);
-  page.EditNodeCaption = node.Caption;
+  CopyPlainFieldsToPage(node, page);
   page.EditNodeName = "$" + node.Name();
-  page.CheckBoxNodeIsActive = node.Active;
-
   if (!NodeTypeHint(node.NodeType).isEmpty()) RadioButtonChange(node.NodeType, page, context);
-  page.CheckBoxFreeStyleRead = node.GPIBFreeRead;
-  page.EditGFRegExp = node.GPIBFreeExp;
 
   FillNodeDeviceList(page, context, node.NodeType, false);
   page.ListBoxNodeDeviceIndex = RowOf(page.ListBoxNodeDeviceItems, node.Instrument);
-
   page.RadioButtonConnectD = node.Connection == QLatin1String("Direct");
   page.RadioButtonConnectM = node.Connection == QLatin1String("Manual");
   page.RadioButtonConnectS = node.Connection == QLatin1String("Switch");
 
   ListBoxNodeDeviceExit(page, context);
   page.KvDoubleEditACVoltage = ClampToRange(node.ACVoltage, page.KvDoubleEditACVoltageRange);
-  page.KvDoubleEditSignalBias = node.DCBias;
-  page.KvDoubleEditBiasWait = node.DCBiasWait;
   page.KvDoubleEditSweepFrequencyStart =
       ClampToRange(node.SweepStartHz, page.KvDoubleEditSweepFrequencyStartRange);
   page.KvDoubleEditSweepFrequencyEnd = ClampToRange(node.SweepEndHz, page.KvDoubleEditSweepFrequencyEndRange);
-  page.KvIntegerEditSweepPoints = node.SweepPoints;
   page.KvDoubleEditSweepStep = node.SweepStep;
   page.KvDoubleEditACFrequency =
       ClampToRange(node.Frequency == 0 ? 10000.0 : node.Frequency, page.KvDoubleEditACFrequencyRange);
   page.KvDoubleEditMFIAratio = node.MFIARR + 1;
-  page.CheckBoxICCorrectforGeometry = node.SampleCorrect;
-  page.KvDoubleEditICSampleArea = node.SampleArea;
-  page.KvDoubleEditICSampleThickness = node.SampeThickness;
   page.KvDoubleEditACSampleDensity = node.SampleDensity;
-  page.MemoSwitchGPIB1 = node.SwitchGPIBBeforePoint;
-  page.MemoSwitchGPIB2 = node.SwitchGPIBAfterPoint;
   page.ListBoxSwitchingDeviceItems = Lines(context, QStringLiteral("U-role"));
   page.ListBoxSwitchingDeviceIndex = RowOf(page.ListBoxSwitchingDeviceItems, node.Switch);
-  page.EditNodeStart = node.StartExpression;
-  page.EditNodeStop = node.StopExpression;
 
   for (int i = 0; i < int(std::size(kActionTargets)); ++i)
     if (node.AUType == QLatin1String(kActionTargets[i].auType)) page.RadioGroupActionTarget = i;
@@ -196,35 +181,9 @@ void FetchNodeData(const TMeasurementNode& node, TNodePageState& page, const TNo
   if (node.NodeType == QLatin1String("AU"))
     page.ListBoxActionTargetInstrumentIndex = RowOf(page.ListBoxActionTargetInstrumentItems, node.Instrument);
 
-  page.EditAG1 = node.AG1Expression;
-  page.EditAG2 = node.AG2Expression;
-  page.EditAG3 = node.AG3Expression;
-  page.KvDoubleEditAG1Max = node.AG1Max;
-  page.KvDoubleEditAG2Max = node.AG2Max;
-  page.KvDoubleEditAG3Max = node.AG3Max;
-  page.EditFormatRuleAG1 = node.AG1Format;
-  page.EditFormatRuleAG2 = node.AG2Format;
-  page.EditFormatRuleAG3 = node.AG3Format;
-  page.MemoAUGPIBCode = node.AGGPIBCode;
-  page.EditAF1Expression = node.AF1Expression;
-  page.EditAF2Expression = node.AF2Expression;
-  page.KvDoubleEditAF1Max = node.AF1Max;
-  page.KvDoubleEditAF2Max = node.AF2Max;
-  page.EditAM1 = node.AM1Expression;
-  page.KvDoubleEditAM1Max = node.AM1Max;
   KvDoubleEditSweepFrequencyStartValueChanged(page);
-  page.ACGPIB1 = node.GPIBBeforePoint;
   page.MemoGPIBDuring = node.GPIBDuring;
-  page.ACGPIB2 = node.GPIBAfterPoint;
-  page.EditGPIBExpr1 = node.AGPIB1Expression;
-  page.KvDoubleEditGPIBBound1 = node.AGPIB1Bound;
-  page.KvIntegerEditGPIB1FormatA = node.AGPIB1FormatA;
-  page.KvIntegerEditGPIB1FormatB = node.AGPIB1FormatB;
   KvIntegerEditGPIB1FormatAClick(page);
-  page.EditAUComName = node.AUCOM;
-  page.EditAUBroadcastExpression = node.AUCOMExpression;
-  page.EditAUBroascastFormat = node.AUCOMNumberFormat;
-  page.MemoAUStaticBinary = node.AUCOMBinary;
 
   page.EditETFAM = FamText(node, *context.Clock);
   page.EditSegmentExecutedLineIndex = FormatFloat(QStringLiteral("0"), node.SegmentLine + 1);

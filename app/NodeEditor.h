@@ -3,7 +3,7 @@
 // the change handlers of the pages and the node half of Apply. Every function works on a TNodePageState
 // and a context; none touches a widget. The fetch and the change handlers live in NodeEditor.cpp, the
 // apply in NodeApply.cpp, the page helpers (command defaults, small computations, segment program) in
-// NodePageHelpers.cpp.
+// NodePageHelpers.cpp, the table of plainly copied fields in NodePageFields.cpp.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -72,6 +72,11 @@ bool ButtonETResetFAMClick(TMeasurementNode* node, IHost& host);
 QString NodeVariablesText(const TMeasurementNode& node, const IClock& clock);
 // The number of the first bad line (1-based) of a segment program, 0 when every line is good.
 int BadSegmentProgramLine(const QString& program);
+
+// The node properties that page controls show as stored (captions, rules, scripts, expressions, formats,
+// maxima, ...), copied one way or the other; the other controls have their own rules.
+void CopyPlainFieldsToPage(const TMeasurementNode& node, TNodePageState& page);
+void CopyPlainFieldsToNode(const TNodePageState& page, TMeasurementNode& node);
 
 // The node's instrument text parsed; an empty device when the text cannot be parsed.
 TDevice NodeDevice(const TMeasurementNode& node);
