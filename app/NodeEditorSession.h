@@ -20,7 +20,7 @@ class TNodeEditorSession {
   std::function<void(TNodePageState& page)> ReadPage;
 
   // Sets the tab's FetchNodeData, ShowNode and ApplyNode hooks, which hold the session, and takes the tab's
-  // device lines and clock as context.
+  // device lines and clock and the set names of the data folder's default sets file as context.
   static void Attach(const std::shared_ptr<TNodeEditorSession>& session, TMeasurementsTab& tab);
 
  private:

@@ -1,5 +1,7 @@
 // The node editor plugged into the Measurements tab: a selection fills the page state, Apply writes it into
 // the node and renames the tree item, and a refused apply keeps what was typed.
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -67,6 +69,21 @@ TEST_F(NodeEditorSessionTest, RefusedApplyKeepsWhatWasTyped) {
   EXPECT_EQ(node->SegmentProgram, "0 25 10\r\n");
   EXPECT_EQ(Root(0)->child(0)->text(0), "A10 Furnace");
   EXPECT_EQ(shown.back().MemoTemperatureSegmentProgram, "0 25 10\r\n60 800\r\n") << "no fetch over the typed pages";
+}
+
+
+TEST_F(NodeEditorSessionTest, DefaultSetsComeFromTheDataFolder) {
+  QDir().mkpath(Data("Defaults"));
+  QFile file(Data("Defaults/DefaultSets.ini"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[A]\r\nInfo=x\r\n[B]\r\nSample Area=1\r\n[C]\r\n");
+  file.close();
+  TMeasurement& m = Add("Oven", {{"A10 Voltage", "MV", "Switch"}});
+  m.Node(0)->Defaults = "B";
+  Select(Root(0)->child(0));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().ComboBoxDefaultsItems, (QStringList{"C", "B", "A"}));
+  EXPECT_EQ(shown.back().ComboBoxDefaultsIndex, 1);
 }
 
 }  // namespace
