@@ -23,6 +23,7 @@
 #include "app/DialogHost.h"
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
+#include "app/NodeEditorSession.h"
 #include "core/base/Clock.h"
 #include "core/base/Common.h"
 #include "core/base/ComponentObjectList.h"
@@ -96,6 +97,8 @@ void TFormMain::BuildControls() {
   MeasurementsTab->SetClock(*clock_);
   MeasurementsTab->PageControlMain = PageControlMain;
   MeasurementsTab->ListDevices = [this](const QString& filter) { return ListDevices(filter); };
+  NodeEditor = std::make_shared<TNodeEditorSession>();
+  TNodeEditorSession::Attach(NodeEditor, *MeasurementsTab);
   PageControlMain->addTab(MeasurementsTab, "Measurements");
   PageControlMeasurementDetails = MeasurementsTab->PageControlMeasurementDetails;
   TabSheetM1 = MeasurementsTab->TabSheetM1;

@@ -3,6 +3,7 @@
 // steps of the window. Tabs not built yet are empty pages.
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 #include "core/base/Host.h"
 
@@ -25,6 +26,7 @@ class TComponent;
 class TComponentObjectList;
 class TDevicesTab;
 class TMeasurementsTab;
+class TNodeEditorSession;
 
 class TFormMain : public QMainWindow, public IHost {
   Q_OBJECT
@@ -46,6 +48,7 @@ class TFormMain : public QMainWindow, public IHost {
   QWidget* PanelGraphs = nullptr;
   QTabWidget* PageControlGraph = nullptr;
   TMeasurementsTab* MeasurementsTab = nullptr;  // the "Measurements" page; the three below are its controls
+  std::shared_ptr<TNodeEditorSession> NodeEditor;  // the node pages' state, held by the tab's node hooks
   QTabWidget* PageControlMeasurementDetails = nullptr;
   QWidget* TabSheetM1 = nullptr;
   QWidget* TabSheetMeasurementData = nullptr;

@@ -231,7 +231,7 @@ TEST_F(MeasurementsTabTest, ApplyMeasurementHalf) {
     m.Template = c.templ;
     if (c.saved) m.FileLocation = Data("Measurements/oven.mea");
     int nodeApplies = 0, toolRefreshes = 0;
-    tab_->ApplyNode = [&](TMeasurementNode&) { ++nodeApplies; };
+    tab_->ApplyNode = [&](TMeasurementNode&) { return ++nodeApplies > 0; };
     tab_->PageControlToolsChange = [&] { ++toolRefreshes; };
     Select(c.child ? Root(0)->child(0) : Root(0));
     tab_->EditMeasurementCaption->setText(c.caption);
