@@ -19,10 +19,12 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/DefaultsTab.h"
 #include "app/DevicesTab.h"
 #include "app/DialogHost.h"
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
+#include "app/NodePages.h"
 #include "core/base/Clock.h"
 #include "core/base/Common.h"
 #include "core/base/ComponentObjectList.h"
@@ -97,6 +99,7 @@ void TFormMain::BuildControls() {
   MeasurementsTab->PageControlMain = PageControlMain;
   MeasurementsTab->ListDevices = [this](const QString& filter) { return ListDevices(filter); };
   PageControlMain->addTab(MeasurementsTab, "Measurements");
+  NodePages = new TNodePages(*MeasurementsTab);
   PageControlMeasurementDetails = MeasurementsTab->PageControlMeasurementDetails;
   TabSheetM1 = MeasurementsTab->TabSheetM1;
   TabSheetMeasurementData = MeasurementsTab->TabSheetMeasurementData;
@@ -127,7 +130,9 @@ void TFormMain::BuildControls() {
   about->addWidget(ButtonResetDataLocation, 0, Qt::AlignLeft);
   about->addStretch(1);
 
-  AddPage(PageControlMain, "Defaults")->addStretch(1);
+  DefaultsTab = new TDefaultsTab(*this);
+  PageControlMain->addTab(DefaultsTab, "Defaults");
+  OnUpdateDefaults = [this] { DefaultsTab->UpdateDefaults(); };
 
   QVBoxLayout* runInfo = AddPage(PageControlMain, "Run info");
   RadioGroup1 = new QGroupBox("Detailed logging (under development)");
