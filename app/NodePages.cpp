@@ -233,7 +233,7 @@ void TNodePages::BuildCommandsPage(QWidget* page) {
   KvIntegerEditGPIB1FormatA =
       AddNumberEdit(gpib1, "KvIntegerEditGPIB1FormatA", "Fractional coefficient digits", 6, 0, 15);
   KvIntegerEditGPIB1FormatB = AddNumberEdit(gpib1, "KvIntegerEditGPIB1FormatB", "Power term digits", 2, 0, 4);
-  Label147 = NewLabel("Label147", "Example: ");
+  Label147 = NewLabel("Label147", "");
   gpib1->addRow(Label147);
   grid->addWidget(GroupBoxGPIB1, 0, 1);
 
