@@ -25,12 +25,6 @@ namespace {
 
 const char* const kDirectoryPlaceholder = "Default folder";
 
-TNumberEdit* AddNumberRow(QFormLayout* form, const char* name, const char* caption) {
-  auto* edit = Named(new TNumberEdit, name);
-  form->addRow(caption, edit);
-  return edit;
-}
-
 QPlainTextEdit* NewMemo(const char* name) {
   auto* memo = Named(new QPlainTextEdit, name);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -90,11 +84,9 @@ void TDefaultsTab::BuildControls() {
   CheckBoxDefaultsCorrect =
       Named(new QCheckBox("Correct impedance values for geometry"), "CheckBoxDefaultsCorrect");
   geometry->addRow(CheckBoxDefaultsCorrect);
-  KvDoubleEditSampleArea = AddNumberRow(geometry, "KvDoubleEditSampleArea", "Area");
-  KvDoubleEditSampleThicknes = AddNumberRow(geometry, "KvDoubleEditSampleThicknes", "Thickness");
-  KvDoubleEditSampleDensity = AddNumberRow(geometry, "KvDoubleEditSampleDensity", "Density");
-  for (TNumberEdit* edit : {KvDoubleEditSampleArea, KvDoubleEditSampleThicknes, KvDoubleEditSampleDensity})
-    edit->SetValue(1);
+  KvDoubleEditSampleArea = AddNumberEdit(geometry, "KvDoubleEditSampleArea", "Area", 1);
+  KvDoubleEditSampleThicknes = AddNumberEdit(geometry, "KvDoubleEditSampleThicknes", "Thickness", 1);
+  KvDoubleEditSampleDensity = AddNumberEdit(geometry, "KvDoubleEditSampleDensity", "Density", 1);
   right->addWidget(GroupBoxDefaultsGeometry, 0, 1, Qt::AlignTop);
 
   GroupBoxDefaultsSwitching =
@@ -188,10 +180,11 @@ void TDefaultsTab::SelectFirstSet() {
     TreeViewDefaults->setCurrentItem(first);
 }
 
-// A refused or failed write is said in a message; the file and what was typed stay as they were.
-void TDefaultsTab::ButtonDefaultsApplyClick() {
+// A refused or failed change of the file is said in a message; the file and what was typed stay as they were.
+// After a change the tree is read again and its first set is shown.
+void TDefaultsTab::ChangeFile(const std::function<void()>& change) {
   try {
-    WriteDefaultSet(DefaultSetsFileName(), ShownSet());
+    change();
   } catch (const std::exception& e) {
     host_.ShowMessage(QString::fromStdString(e.what()));
     return;
@@ -200,15 +193,12 @@ void TDefaultsTab::ButtonDefaultsApplyClick() {
   SelectFirstSet();
 }
 
+void TDefaultsTab::ButtonDefaultsApplyClick() {
+  ChangeFile([this] { WriteDefaultSet(DefaultSetsFileName(), ShownSet()); });
+}
+
 void TDefaultsTab::ButtonDefaultsDeleteClick() {
-  try {
-    DeleteDefaultSet(DefaultSetsFileName(), EditDefaultSetName->text());
-  } catch (const std::exception& e) {
-    host_.ShowMessage(QString::fromStdString(e.what()));
-    return;
-  }
-  UpdateDefaults();
-  SelectFirstSet();
+  ChangeFile([this] { DeleteDefaultSet(DefaultSetsFileName(), EditDefaultSetName->text()); });
 }
 
 // The shown values stay.

@@ -3,6 +3,7 @@
 // geometry and switching commands, and writing, deleting and deselecting. The file is read again by every
 // operation (TDefaultSet functions); the tab keeps nothing but what it shows.
 #include <QWidget>
+#include <functional>
 
 #include "core/base/Host.h"
 
@@ -55,6 +56,7 @@ class TDefaultsTab : public QWidget {
   void ShowSet(const TDefaultSet& set);
   TDefaultSet ShownSet() const;
   void SelectFirstSet();
+  void ChangeFile(const std::function<void()>& change);
 
   IHost& host_;
   QString directory_;  // "Directory" of the set shown last; empty before any

@@ -100,22 +100,6 @@ int ActionTargetId(const QString& code) {
   return -1;
 }
 
-TNumberEdit* AddNumberEdit(QFormLayout* form, const char* name, const char* caption, double value, double min,
-                           double max) {
-  auto* edit = Named(new TNumberEdit, name);
-  edit->SetMinValue(min);
-  edit->SetMaxValue(max);
-  edit->SetValue(value);
-  form->addRow(caption, edit);
-  return edit;
-}
-
-QLineEdit* AddLineEdit(QFormLayout* form, const char* name, const char* caption, const char* text) {
-  auto* edit = Named(new QLineEdit(text), name);
-  form->addRow(caption, edit);
-  return edit;
-}
-
 QPlainTextEdit* NewCommandMemo(const char* name, const QString& text) {
   auto* memo = Named(new QPlainTextEdit(text), name);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);

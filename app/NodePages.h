@@ -212,10 +212,6 @@ class TNodePages : public QObject {
   TMeasurementsTab& tab_;
 };
 
-// Rows of the node pages: a named widget with its caption in a form.
-TNumberEdit* AddNumberEdit(QFormLayout* form, const char* name, const char* caption, double value = 0,
-                           double min = 0, double max = 0);
-QLineEdit* AddLineEdit(QFormLayout* form, const char* name, const char* caption, const char* text = "");
 QPlainTextEdit* NewCommandMemo(const char* name, const QString& text = QString());
 // A formatted help text that wraps.
 QLabel* NewHelpText(const char* name, const QString& html);

@@ -35,6 +35,20 @@ constexpr double kSegmentMax = 99999999;
 
 QGroupBox* NewGroup(const char* name, const char* caption) { return Named(new QGroupBox(caption), name); }
 
+// One row of an expression with its bound: caption, expression, "Max", bound.
+void AddExpressionRow(QGridLayout* grid, int row, const QString& caption, const QString& editName,
+                      QLineEdit*& edit, TNumberEdit*& max) {
+  edit = new QLineEdit;
+  edit->setObjectName(editName);
+  max = new TNumberEdit;
+  max->setObjectName("KvDoubleEdit" + caption.mid(1) + "Max");
+  grid->addWidget(new QLabel(caption), row, 0);
+  grid->addWidget(edit, row, 1);
+  grid->addWidget(new QLabel("Max"), row, 2);
+  grid->addWidget(max, row, 3);
+  grid->setColumnStretch(1, 1);
+}
+
 }  // namespace
 
 void TNodePages::BuildActionPage(QWidget* page) {
@@ -69,16 +83,10 @@ void TNodePages::BuildActionPage(QWidget* page) {
   QLineEdit** const formats[] = {&EditFormatRuleAG1, &EditFormatRuleAG2, &EditFormatRuleAG3};
   for (int i = 0; i < 3; ++i) {
     const QString n = QString::number(i + 1);
-    *expressions[i] = Named(new QLineEdit, ("EditAG" + n).toLatin1().constData());
-    *maxima[i] = Named(new TNumberEdit, ("KvDoubleEditAG" + n + "Max").toLatin1().constData());
-    gpib->addWidget(new QLabel(".AG" + n), i, 0);
-    gpib->addWidget(*expressions[i], i, 1);
-    gpib->addWidget(new QLabel("Max"), i, 2);
-    gpib->addWidget(*maxima[i], i, 3);
+    AddExpressionRow(gpib, i, ".AG" + n, "EditAG" + n, *expressions[i], *maxima[i]);
     *formats[i] = Named(new QLineEdit("0.#"), ("EditFormatRuleAG" + n).toLatin1().constData());
     rules->addRow("Format rule for .AG" + n, *formats[i]);
   }
-  gpib->setColumnStretch(1, 1);
   gpib->addWidget(GroupBoxFormatRules, 3, 0, 1, 4);
   MemoAUGPIBCode = NewCommandMemo("MemoAUGPIBCode", "// For example:\n// Voltage=$AG1\n");
   gpib->addWidget(new QLabel("GPIB code"), 4, 0, 1, 4);
@@ -88,30 +96,13 @@ void TNodePages::BuildActionPage(QWidget* page) {
   auto* others = new QVBoxLayout;
   GroupBoxFurnaceExpressions = NewGroup("GroupBoxFurnaceExpressions", "Furnace expressions");
   auto* furnace = new QGridLayout(GroupBoxFurnaceExpressions);
-  EditAF1Expression = Named(new QLineEdit, "EditAF1Expression");
-  EditAF2Expression = Named(new QLineEdit, "EditAF2Expression");
-  KvDoubleEditAF1Max = Named(new TNumberEdit, "KvDoubleEditAF1Max");
-  KvDoubleEditAF2Max = Named(new TNumberEdit, "KvDoubleEditAF2Max");
-  furnace->addWidget(new QLabel(".AF1"), 0, 0);
-  furnace->addWidget(EditAF1Expression, 0, 1);
-  furnace->addWidget(new QLabel("Max"), 0, 2);
-  furnace->addWidget(KvDoubleEditAF1Max, 0, 3);
-  furnace->addWidget(new QLabel(".AF2"), 1, 0);
-  furnace->addWidget(EditAF2Expression, 1, 1);
-  furnace->addWidget(new QLabel("Max"), 1, 2);
-  furnace->addWidget(KvDoubleEditAF2Max, 1, 3);
-  furnace->setColumnStretch(1, 1);
+  AddExpressionRow(furnace, 0, ".AF1", "EditAF1Expression", EditAF1Expression, KvDoubleEditAF1Max);
+  AddExpressionRow(furnace, 1, ".AF2", "EditAF2Expression", EditAF2Expression, KvDoubleEditAF2Max);
   others->addWidget(GroupBoxFurnaceExpressions);
 
   GroupBoxFlowExpression = NewGroup("GroupBoxFlowExpression", "Flow controller expression");
   auto* flow = new QGridLayout(GroupBoxFlowExpression);
-  EditAM1 = Named(new QLineEdit, "EditAM1");
-  KvDoubleEditAM1Max = Named(new TNumberEdit, "KvDoubleEditAM1Max");
-  flow->addWidget(new QLabel(".AM1"), 0, 0);
-  flow->addWidget(EditAM1, 0, 1);
-  flow->addWidget(new QLabel("Max"), 0, 2);
-  flow->addWidget(KvDoubleEditAM1Max, 0, 3);
-  flow->setColumnStretch(1, 1);
+  AddExpressionRow(flow, 0, ".AM1", "EditAM1", EditAM1, KvDoubleEditAM1Max);
   others->addWidget(GroupBoxFlowExpression);
 
   GroupBoxBroadcastToCOM = NewGroup("GroupBoxBroadcastToCOM", "Broadcast to COM");
