@@ -54,8 +54,6 @@ const TNodeType kNodeTypes[] = {
 };
 constexpr int kNodeTypeCount = int(sizeof kNodeTypes / sizeof kNodeTypes[0]);
 
-const char* const kActionTargets[] = {"Furnace", "GPIB", "Flow", "COM"};
-
 const char* const kActivityHelp =
     "<p>Before every pass the <b>Start</b> and <b>Stop</b> expressions of an active node are evaluated: the "
     "node runs when <b>Start</b> is not 0 and <b>Stop</b> is 0. The defaults <b>1</b> and <b>0</b> let the "
@@ -84,20 +82,8 @@ int NodeTypeId(const QString& code) {
   return -1;
 }
 
-QString NodeTypeHint(int id) {
+QString TypeButtonHint(int id) {
   return id >= 0 && id < kNodeTypeCount ? QString::fromLatin1(kNodeTypes[id].hint) : QString();
-}
-
-int ActionTargetCount() { return 4; }
-
-QString ActionTargetCode(int id) {
-  return id >= 0 && id < ActionTargetCount() ? QString::fromLatin1(kActionTargets[id]) : QString();
-}
-
-int ActionTargetId(const QString& code) {
-  for (int i = 0; i < ActionTargetCount(); ++i)
-    if (code == QLatin1String(kActionTargets[i])) return i;
-  return -1;
 }
 
 QPlainTextEdit* NewCommandMemo(const char* name, const QString& text) {
@@ -294,8 +280,8 @@ void TNodePages::TypeButtonClicked(int id) {
 bool TNodePages::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
     const int id = RadioGroupNodeType->id(qobject_cast<QAbstractButton*>(watched));
-    if (id >= 0 && MemoNodeQuickInfo->toPlainText() != NodeTypeHint(id))
-      MemoNodeQuickInfo->setPlainText(NodeTypeHint(id));
+    if (id >= 0 && MemoNodeQuickInfo->toPlainText() != TypeButtonHint(id))
+      MemoNodeQuickInfo->setPlainText(TypeButtonHint(id));
   }
   return QObject::eventFilter(watched, event);
 }

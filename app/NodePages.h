@@ -30,12 +30,7 @@ class TNumberEdit;
 int NodeTypeCount();
 QString NodeTypeCode(int id);
 int NodeTypeId(const QString& code);  // -1 for a code without a button
-QString NodeTypeHint(int id);
-
-// The action targets in the order of the target items: "Furnace", "GPIB", "Flow", "COM".
-int ActionTargetCount();
-QString ActionTargetCode(int id);
-int ActionTargetId(const QString& code);  // -1 for anything else
+QString TypeButtonHint(int id);  // shown in MemoNodeQuickInfo while the mouse is over the button
 
 class TNodePages : public QObject {
   Q_OBJECT
@@ -49,7 +44,7 @@ class TNodePages : public QObject {
   // The same for the connection buttons ("Direct", "Manual", "Switch") and the action target items.
   QString CheckedConnection() const;
   void CheckConnection(const QString& connection);
-  int ActionTargetIndex() const;  // -1: no item chosen
+  int ActionTargetIndex() const;  // 0 "Furnace", 1 "GPIB instrument", 2 "Mass flow controller", 3 "Broadcast to COM"; -1: none
   void SetActionTargetIndex(int index);
 
   // Called after a type button was clicked (its code is in LabelNodeType by then).
