@@ -203,6 +203,7 @@ void TNodePages::BuildCommandsPage(QWidget* page) {
   KvIntegerEditGPIB1FormatA =
       AddNumberEdit(gpib1, "KvIntegerEditGPIB1FormatA", "Fractional coefficient digits", 6, 0, 15);
   KvIntegerEditGPIB1FormatB = AddNumberEdit(gpib1, "KvIntegerEditGPIB1FormatB", "Power term digits", 2, 0, 4);
+  for (TNumberEdit* edit : {KvIntegerEditGPIB1FormatA, KvIntegerEditGPIB1FormatB}) edit->SetIntegral(true);
   Label147 = NewLabel("Label147", "");
   gpib1->addRow(Label147);
   grid->addWidget(GroupBoxGPIB1, 0, 1);

@@ -134,6 +134,8 @@ void TNodePages::BuildFurnacePage(QWidget* page) {
   KvIntegerEditETTime = AddNumberEdit(segment, "KvIntegerEditETTime", "Time (.FAM, min)", 0, 0, kSegmentMax);
   KvIntegerEditETSetPoint = AddNumberEdit(segment, "KvIntegerEditETSetPoint", "Set point", 0, 0, kSegmentMax);
   KvIntegerEditETRampRate = AddNumberEdit(segment, "KvIntegerEditETRampRate", "Ramp rate", 0, 0, kSegmentMax);
+  for (TNumberEdit* edit : {KvIntegerEditETTime, KvIntegerEditETSetPoint, KvIntegerEditETRampRate})
+    edit->SetIntegral(true);
   program->addLayout(segment, 1, 0);
   auto* buttons = new QVBoxLayout;
   ButtonETTPAdd = NewButton("ButtonETTPAdd", "Add segment");

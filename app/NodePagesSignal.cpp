@@ -124,6 +124,7 @@ void TNodePages::BuildImpedancePage(QWidget* page) {
       AddNumberEdit(sweep, "KvDoubleEditSweepFrequencyStart", "Frequency start (Hz)", 1000000);
   KvDoubleEditSweepFrequencyEnd = AddNumberEdit(sweep, "KvDoubleEditSweepFrequencyEnd", "Frequency end (Hz)", 1);
   KvIntegerEditSweepPoints = AddNumberEdit(sweep, "KvIntegerEditSweepPoints", "Sweep points", 10, 2, 1000);
+  KvIntegerEditSweepPoints->SetIntegral(true);
   KvDoubleEditSweepStep = AddNumberEdit(sweep, "KvDoubleEditSweepStep", "Frequency step");
   grid->addWidget(GroupBoxSweep, 0, 1);
 

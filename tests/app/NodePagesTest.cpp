@@ -125,7 +125,9 @@ const TControlRow kControls[] = {
     {"TabSheetGeometry", "KvDoubleEditICSampleThickness", "Thickness or distance", "0", 0, 1000},
     {"TabSheetGeometry", "KvDoubleEditACSampleDensity", "Density", "0", 0, 1000},
     {"TabSheetGeometry", "GroupBoxGeometryTest", "Test "},
+    {"TabSheetGeometry", "KvDoubleEditTestInput", "Input value", "0"},
     {"TabSheetGeometry", "ButtonTestGeometry", "Calculate"},
+    {"TabSheetGeometry", "KvDoubleEditTestOutput", "Result", "0"},
     {"TabSheetActionNode", "RadioGroupActionTarget", "Type"},
     {"TabSheetActionNode", "RadioGroupActionTargetItem0", "Furnace"},
     {"TabSheetActionNode", "RadioGroupActionTargetItem1", "GPIB instrument"},
@@ -159,6 +161,9 @@ const TControlRow kControls[] = {
     {"TabSheetActionNode", "MemoAUStaticBinary", "Static binary", "// Comment line is ignored\n"},
     {"TabSheetFurnaceControl", "GroupBoxSegmentProgram", "Temperature segment program"},
     {"TabSheetFurnaceControl", "MemoTemperatureSegmentProgram", nullptr, ""},
+    {"TabSheetFurnaceControl", "KvIntegerEditETTime", nullptr, "0", 0, 99999999},
+    {"TabSheetFurnaceControl", "KvIntegerEditETSetPoint", "Set point", "0", 0, 99999999},
+    {"TabSheetFurnaceControl", "KvIntegerEditETRampRate", "Ramp rate", "0", 0, 99999999},
     {"TabSheetFurnaceControl", "ButtonETTPAdd", "Add segment"},
     {"TabSheetFurnaceControl", "Button5", "Delete last segment"},
     {"TabSheetFurnaceControl", "ButtonETResetFAM", "Reset Linecounter and .FAM to zero"},
@@ -183,6 +188,7 @@ TEST_F(NodePagesTest, EveryControlOnItsPageWithCaptionRangeAndFormDefault) {
     if (auto* edit = qobject_cast<TNumberEdit*>(found[0])) {
       EXPECT_EQ(edit->MinValue(), row.min);
       EXPECT_EQ(edit->MaxValue(), row.max);
+      EXPECT_EQ(edit->Integral(), QByteArray(row.name).startsWith("KvIntegerEdit"));
     }
   }
 }
