@@ -81,6 +81,9 @@ TEST_F(DefaultsTabTest, ShownAsTheDefaultsPageAndListedInReverseFileOrder) {
   EXPECT_TRUE(TreeTexts().isEmpty());
   Open();
   EXPECT_EQ(TreeTexts(), (QStringList{"C", "B", "A"}));
+  EXPECT_EQ(tab_->TreeViewDefaults->currentItem(), nullptr);
+  Select("C");  // the first item, shown when chosen
+  EXPECT_EQ(tab_->MemoDefaultInfo->toPlainText(), "c");
   temp_.write("data/Defaults/DefaultSets.ini", "[Only]\r\n");
   window_->UpdateDefaults();  // the shell's hook
   EXPECT_EQ(TreeTexts(), (QStringList{"Only"}));
