@@ -24,9 +24,11 @@ namespace tyrne {
 class IClock;
 class TComponent;
 class TComponentObjectList;
+class TDefaultsTab;
 class TDevicesTab;
 class TMeasurementsTab;
 class TNodeEditorSession;
+class TNodePages;
 
 class TFormMain : public QMainWindow, public IHost {
   Q_OBJECT
@@ -52,10 +54,12 @@ class TFormMain : public QMainWindow, public IHost {
   QTabWidget* PageControlMeasurementDetails = nullptr;
   QWidget* TabSheetM1 = nullptr;
   QWidget* TabSheetMeasurementData = nullptr;
+  TNodePages* NodePages = nullptr;  // the node pages of the Measurements tab
   TDevicesTab* DevicesTab = nullptr;  // the "Devices" page; the four below are its controls
   QTreeView* TreeViewDevices = nullptr;
   QCheckBox* CheckBoxDevicesValidated = nullptr;
   QPlainTextEdit* MemoDevices = nullptr;
+  TDefaultsTab* DefaultsTab = nullptr;  // the "Defaults" page
   QPlainTextEdit* MemoFunctions = nullptr;
   QLabel* LabelDeviceSetupID = nullptr;
   QLabel* LabelRequiredDeviceID = nullptr;
