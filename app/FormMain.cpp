@@ -19,10 +19,14 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/DefaultsTab.h"
 #include "app/DevicesTab.h"
 #include "app/DialogHost.h"
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
+#include "app/NodeEditorSession.h"
+#include "app/NodePages.h"
+#include "app/NodePagesBinding.h"
 #include "core/base/Clock.h"
 #include "core/base/Common.h"
 #include "core/base/ComponentObjectList.h"
@@ -96,7 +100,19 @@ void TFormMain::BuildControls() {
   MeasurementsTab->SetClock(*clock_);
   MeasurementsTab->PageControlMain = PageControlMain;
   MeasurementsTab->ListDevices = [this](const QString& filter) { return ListDevices(filter); };
+  NodeEditor = std::make_shared<TNodeEditorSession>();
+  TNodeEditorSession::Attach(NodeEditor, *MeasurementsTab);
   PageControlMain->addTab(MeasurementsTab, "Measurements");
+  NodePages = new TNodePages(*MeasurementsTab);
+  NodeEditor->ShowPage = [this](const TNodePageState& page) { ShowNodePageState(page, *NodePages, *MeasurementsTab); };
+  NodeEditor->ReadPage = [this](TNodePageState& page) { page = ReadNodePageState(*NodePages, *MeasurementsTab); };
+  // A type button fills the device list of its type.
+  NodePages->OnTypeClicked = [this](const QString& code) {
+    TNodePageState& page = NodeEditor->Page;
+    page = ReadNodePageState(*NodePages, *MeasurementsTab);
+    RadioButtonChange(code, page, NodeEditor->Context);
+    ShowNodePageState(page, *NodePages, *MeasurementsTab);
+  };
   PageControlMeasurementDetails = MeasurementsTab->PageControlMeasurementDetails;
   TabSheetM1 = MeasurementsTab->TabSheetM1;
   TabSheetMeasurementData = MeasurementsTab->TabSheetMeasurementData;
@@ -127,7 +143,9 @@ void TFormMain::BuildControls() {
   about->addWidget(ButtonResetDataLocation, 0, Qt::AlignLeft);
   about->addStretch(1);
 
-  AddPage(PageControlMain, "Defaults")->addStretch(1);
+  DefaultsTab = new TDefaultsTab(*this);
+  PageControlMain->addTab(DefaultsTab, "Defaults");
+  OnUpdateDefaults = [this] { DefaultsTab->UpdateDefaults(); };
 
   QVBoxLayout* runInfo = AddPage(PageControlMain, "Run info");
   RadioGroup1 = new QGroupBox("Detailed logging (under development)");

@@ -3,6 +3,7 @@
 // steps of the window. Tabs not built yet are empty pages.
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 #include "core/base/Host.h"
 
@@ -23,8 +24,11 @@ namespace tyrne {
 class IClock;
 class TComponent;
 class TComponentObjectList;
+class TDefaultsTab;
 class TDevicesTab;
 class TMeasurementsTab;
+class TNodeEditorSession;
+class TNodePages;
 
 class TFormMain : public QMainWindow, public IHost {
   Q_OBJECT
@@ -46,13 +50,16 @@ class TFormMain : public QMainWindow, public IHost {
   QWidget* PanelGraphs = nullptr;
   QTabWidget* PageControlGraph = nullptr;
   TMeasurementsTab* MeasurementsTab = nullptr;  // the "Measurements" page; the three below are its controls
+  std::shared_ptr<TNodeEditorSession> NodeEditor;  // the node pages' state, held by the tab's node hooks
   QTabWidget* PageControlMeasurementDetails = nullptr;
   QWidget* TabSheetM1 = nullptr;
   QWidget* TabSheetMeasurementData = nullptr;
+  TNodePages* NodePages = nullptr;  // the node pages of the Measurements tab
   TDevicesTab* DevicesTab = nullptr;  // the "Devices" page; the four below are its controls
   QTreeView* TreeViewDevices = nullptr;
   QCheckBox* CheckBoxDevicesValidated = nullptr;
   QPlainTextEdit* MemoDevices = nullptr;
+  TDefaultsTab* DefaultsTab = nullptr;  // the "Defaults" page
   QPlainTextEdit* MemoFunctions = nullptr;
   QLabel* LabelDeviceSetupID = nullptr;
   QLabel* LabelRequiredDeviceID = nullptr;

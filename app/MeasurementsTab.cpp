@@ -482,7 +482,7 @@ void TMeasurementsTab::ButtonNodeApplyClick() {
   me->SampleDensity = KvDoubleEditMSampleDensity->Value() == 0 ? 1.0 : KvDoubleEditMSampleDensity->Value();
   SortTree();
   if (!item->parent()) return;
-  if (auto* node = qobject_cast<TMeasurementNode*>(ItemObject(item)); node && ApplyNode) ApplyNode(*node);
+  if (auto* node = qobject_cast<TMeasurementNode*>(ItemObject(item)); node && ApplyNode && !ApplyNode(*node)) return;
   if (me->Active && me->FileLocation.isEmpty()) host_.ShowMessage(me->Caption + kNotSaved);
   TreeViewMeasurementsChange();
   TreeViewMeasurements->expandAll();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/base/NumberText.h"
+#include "core/base/Rounding.h"
 
 namespace tyrne {
 
@@ -14,8 +15,15 @@ TNumberEdit::TNumberEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 double TNumberEdit::Clamp(double value) const {
+  if (integral_ && std::isfinite(value)) value = double(RoundHalfEven(value));
   if (min_ < max_ && !std::isnan(value)) return std::clamp(value, min_, max_);
   return value;
+}
+
+void TNumberEdit::SetIntegral(bool integral) {
+  if (integral == integral_) return;
+  integral_ = integral;
+  SetValue(value_);
 }
 
 void TNumberEdit::SetValue(double value) {

@@ -3,7 +3,8 @@
 // numeric edit until that lands, with its interface (Value, MinValue/MaxValue, a change signal, the
 // locale's number text). A range applies when MinValue < MaxValue. Typing a valid number inside the range
 // takes it at once; leaving the edit or Enter puts back the clamped value's text (a bad text gives the
-// last valid value back).
+// last valid value back). An integral edit (the library's integer edit) holds whole numbers only: a typed
+// fraction is rounded when the edit is left.
 #include <QLineEdit>
 
 namespace tyrne {
@@ -23,6 +24,8 @@ class TNumberEdit : public QLineEdit {
   double MaxValue() const { return max_; }
   void SetMinValue(double value);
   void SetMaxValue(double value);
+  bool Integral() const { return integral_; }
+  void SetIntegral(bool integral);
 
  signals:
   void ValueChanged();
@@ -35,6 +38,7 @@ class TNumberEdit : public QLineEdit {
   double value_ = 0;
   double min_ = 0;
   double max_ = 0;
+  bool integral_ = false;
 };
 
 }  // namespace tyrne

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/base/NumberText.h"
+#include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 
 // Text rules, as the Windows INI functions read files:
@@ -149,8 +150,16 @@ void TIniDocument::LoadFromFile(const QString& fileName) {
   FromText(ReadTextFile(fileName));  // reads everything before anything is replaced
 }
 
+// Windows-1252 keeps the files readable by older copies of the program; a text with a character that
+// code page lacks goes out as UTF-8 with a byte-order mark rather than with "?" in its place.
 void TIniDocument::SaveToFile(const QString& fileName) const {
-  WriteTextFile(fileName, ToText(), TTextEncoding::Cp1252);
+  const QString text = ToText();
+  bool lossless = false;
+  const QByteArray cp1252 = EncodeCp1252(text, &lossless);
+  if (lossless)
+    WriteFileAtomically(fileName, cp1252);
+  else
+    WriteTextFile(fileName, text, TTextEncoding::Utf8);
 }
 
 const TIniDocument::TSection* TIniDocument::Find(const QString& section) const {

@@ -22,7 +22,8 @@ class TIniDocument {
   // Reads a file (a byte-order mark selects UTF-8 or UTF-16, else Windows-1252). A missing file gives an
   // empty document; an unreadable one raises EFileError.
   void LoadFromFile(const QString& fileName);
-  // Writes Windows-1252 through a temporary file and a rename; raises EFileError, leaving the old file.
+  // Writes Windows-1252 (UTF-8 with a byte-order mark when the text has a character Windows-1252 lacks)
+  // through a temporary file and a rename; raises EFileError, leaving the old file.
   void SaveToFile(const QString& fileName) const;
 
   void Clear();

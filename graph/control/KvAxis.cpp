@@ -23,21 +23,28 @@ constexpr TKvColor kDarkBlue = 0xFF00008B;
 
 QString Text(const char* comment) { return QString::fromLatin1(comment); }
 
+std::unique_ptr<TKvFont> MakeFont(const QString& name, float size, TKvColor color) {
+  auto font = std::make_unique<TKvFont>();
+  font->SetName(name);
+  font->SetSize(size);
+  font->SetStyle(1);  // bold
+  font->SetFillColor(color);
+  return font;
+}
+
 }  // namespace
 
 TKvAxis::TKvAxis(TComponent* owner)
-    : TComponent(owner),
-      captionColor_(kDarkRed),
-      foreColor_(kBlack),
-      numbersColor_(kDarkBlue),
-      majorTickColor_(kBlack),
-      tickColor_(kBlack) {
-  labelFont_ = QFont(QStringLiteral("Arial"));
-  labelFont_.setPointSizeF(12);
-  labelFont_.setBold(true);
-  captionFont_ = QFont(QStringLiteral("Times New Roman"));
-  captionFont_.setPointSizeF(14);
-  captionFont_.setBold(true);
+    : TComponent(owner), foreColor_(kBlack), majorTickColor_(kBlack), tickColor_(kBlack) {
+  font_ = MakeFont(QStringLiteral("Arial"), 12, kDarkBlue);
+  captionFont_ = MakeFont(QStringLiteral("Times New Roman"), 14, kDarkRed);
+  // Visual changes repaint, size changes lay the axis out again.
+  for (TKvFont* f : {font_.get(), captionFont_.get()}) {
+    f->OnNeedsInvalidate = [this] { Repaint(); };
+    f->OnNeedsResize = [this] { Modified(); };
+  }
+  zoomStarts_ = std::make_unique<TKvDoubleVector>();
+  zoomStops_ = std::make_unique<TKvDoubleVector>();
   arrowPoint_ = std::make_unique<TKvAxisArrowPoint>([this] { Modified(); });
   ownRubrics_ = new TKvStringList(this);
   rubrics_ = ownRubrics_;
@@ -93,21 +100,25 @@ void TKvAxis::SetParentControl(IKvAxisParent* parent) {
 void TKvAxis::SetLabelMeasurer(IKvLabelMeasurer* measurer) { measurer_ = measurer; }
 IKvLabelMeasurer& TKvAxis::LabelMeasurer() const { return measurer_ ? *measurer_ : DefaultLabelMeasurer(); }
 
-void TKvAxis::SetLabelFont(const QFont& font) {
-  labelFont_ = font;
-  Modified();
+// A font set is always recorded, whole, before the new values are taken.
+void TKvAxis::SetFont(const TKvFont* value) {
+  font_->PushToUndoStack(undo_, Text("Font of axis scaling numbers"));
+  if (value) font_->Assign(*value);
 }
 
-void TKvAxis::SetCaptionFontValue(const QFont& font) {
-  captionFont_ = font;
-  ParseCaption();
+void TKvAxis::SetCaptionFont(const TKvFont* value) {
+  captionFont_->PushToUndoStack(undo_, Text("Font of axis caption"));
+  if (value) captionFont_->Assign(*value);
 }
 
+// A new size takes the automatic ends back to the last range set, to be rounded for the new length.
 void TKvAxis::SetBounds(int left, int top, int width, int height) {
+  const bool resized = width != width_ || height != height_;
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
+  if (resized) CheckResize();
 }
 
 void TKvAxis::SetAutoSize(bool value) {
@@ -155,8 +166,9 @@ void TKvAxis::SetCaptionAlignment(TAlignment value) {
 }
 
 void TKvAxis::SetCaptionColor(TKvColor value) {
-  KvSetProperty(undo_, this, "CaptionColor", captionColor_, value, [this] { Repaint(); },
-                Text("Color of axis caption"));
+  if (value == CaptionColor()) return;
+  if (undo_) undo_->PushProperty(this, Text("Color of axis caption"), QStringLiteral("CaptionColor"));
+  captionFont_->SetFillColor(value);  // repaints
 }
 
 void TKvAxis::SetCaptionDistanceAfter(float value) {
@@ -192,9 +204,11 @@ void TKvAxis::SetForeColor(TKvColor value) {
   }, Text("Axis foreground color"));
 }
 
+// The labels already built draw in the label font (their own colour stays 0), so they take the colour with it.
 void TKvAxis::SetNumbersColor(TKvColor value) {
-  KvSetProperty(undo_, this, "NumbersColor", numbersColor_, value, [this] { Repaint(); },
-                Text("Axis color of scaling numbers"));
+  if (value == NumbersColor()) return;
+  if (undo_) undo_->PushProperty(this, Text("Axis color of scaling numbers"), QStringLiteral("NumbersColor"));
+  font_->SetFillColor(value);  // repaints
 }
 
 void TKvAxis::SetRubricsAngle(float value) {
@@ -595,20 +609,9 @@ double TKvAxis::WorldToNumber(float n) const {
 
 // ---- operations
 
-void TKvAxis::RangeModified() {
-  if (destroying_) return;
-  // The new data range is taken up by the range update of the graph.
-  if (!relatedSeries_.isEmpty()) {
-    valuesStart_ = DBL_MAX;
-    valuesStop_ = -DBL_MAX;
-    zoomStage_ = 0;
-  }
-  Modified();
-}
-
 void TKvAxis::ParseCaption() {
   if (!parent_) return;
-  const QSizeF size = LabelMeasurer().Measure(caption_, captionFont_, 0);
+  const QSizeF size = LabelMeasurer().Measure(caption_, *captionFont_, 0);
   captionRec_.Width = float(size.width());
   captionRec_.Height = float(size.height());
   Modified();

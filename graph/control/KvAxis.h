@@ -3,7 +3,6 @@
 // range of one direction, maps values to pixels and back, chooses its tick steps and rounds its ends
 // (KvAxisSteps.cpp) and builds its ticks, labels and caption (KvAxisTicks.cpp). The model runs without
 // painting: labels are measured through an injectable IKvLabelMeasurer.
-#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -17,14 +16,25 @@
 #include "graph/control/KvAxisTypes.h"
 #include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvColor.h"
+#include "graph/foundations/KvFont.h"
+#include "graph/foundations/KvRichCaptionRecVector.h"
 #include "graph/foundations/KvSmallVectors.h"
 #include "graph/foundations/KvStringFunctions.h"
 #include "platform/Component.h"
+
+class QDomElement;
+class QDomNode;
+class QIODevice;
+class QPainter;
 
 namespace tyrne {
 
 class IKvAxisParent;
 class IKvLabelMeasurer;
+class TIniDocument;
+class TKvDoubleVector;
+class TKvGraphics;
+struct TKvAxisRecord;
 class TKvStringList;
 class TKvUndoStack;
 
@@ -34,12 +44,14 @@ class TKvAxis : public TComponent {
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
   Q_PROPERTY(tyrne::KvAxisEnums::TAlignment CaptionAlignment READ CaptionAlignment WRITE SetCaptionAlignment)
   Q_PROPERTY(uint CaptionColor READ CaptionColor WRITE SetCaptionColor)
+  Q_PROPERTY(tyrne::TKvFont* CaptionFont READ CaptionFont WRITE SetCaptionFont)
   Q_PROPERTY(float CaptionDistanceAfter READ CaptionDistanceAfter WRITE SetCaptionDistanceAfter)
   Q_PROPERTY(float CaptionDistanceBefore READ CaptionDistanceBefore WRITE SetCaptionDistanceBefore)
   Q_PROPERTY(bool CaptionVisible READ CaptionVisible WRITE SetCaptionVisible)
   Q_PROPERTY(bool CaptionHorizontalOnVerticalAxis READ CaptionHorizontalOnVerticalAxis WRITE
                  SetCaptionHorizontalOnVerticalAxis)
   Q_PROPERTY(int ExtraDigits READ ExtraDigits WRITE SetExtraDigits)
+  Q_PROPERTY(tyrne::TKvFont* Font READ Font WRITE SetFont)
   Q_PROPERTY(uint ForeColor READ ForeColor WRITE SetForeColor)
   Q_PROPERTY(uint NumbersColor READ NumbersColor WRITE SetNumbersColor)
   Q_PROPERTY(float RubricsAngle READ RubricsAngle WRITE SetRubricsAngle)
@@ -130,8 +142,13 @@ class TKvAxis : public TComponent {
   void SetCaption(const QString& value);
   TAlignment CaptionAlignment() const { return captionAlignment_; }
   void SetCaptionAlignment(TAlignment value);
-  TKvColor CaptionColor() const { return captionColor_; }
+  TKvColor CaptionColor() const { return captionFont_->FillColor(); }  // the caption font's fill
   void SetCaptionColor(TKvColor value);
+  // The fonts belong to the axis: setting one records the whole font and copies the given one.
+  TKvFont* CaptionFont() const { return captionFont_.get(); }
+  void SetCaptionFont(const TKvFont* value);
+  TKvFont* Font() const { return font_.get(); }  // labels and extra exponent
+  void SetFont(const TKvFont* value);
   float CaptionDistanceAfter() const { return captionDistanceAfter_; }
   void SetCaptionDistanceAfter(float value);
   float CaptionDistanceBefore() const { return captionDistanceBefore_; }
@@ -144,7 +161,7 @@ class TKvAxis : public TComponent {
   void SetExtraDigits(int value);
   TKvColor ForeColor() const { return foreColor_; }
   void SetForeColor(TKvColor value);
-  TKvColor NumbersColor() const { return numbersColor_; }
+  TKvColor NumbersColor() const { return font_->FillColor(); }  // the label font's fill
   void SetNumbersColor(TKvColor value);
   float RubricsAngle() const { return rubricsAngle_; }
   void SetRubricsAngle(float value);  // brought into [0, 360); a non-finite angle is refused
@@ -249,11 +266,6 @@ class TKvAxis : public TComponent {
   void SetParentControl(IKvAxisParent* parent);
   void SetLabelMeasurer(IKvLabelMeasurer* measurer);  // null: the font measurer
   IKvLabelMeasurer& LabelMeasurer() const;
-  // Fonts of the labels and of the caption (their point size drives the step choice).
-  const QFont& LabelFont() const { return labelFont_; }
-  void SetLabelFont(const QFont& font);
-  const QFont& CaptionFontValue() const { return captionFont_; }
-  void SetCaptionFontValue(const QFont& font);
   float FontSize() const { return fontSize_; }
   void SetFontSize(float size) { fontSize_ = size; }  // taken from the label font at every layout
 
@@ -273,6 +285,7 @@ class TKvAxis : public TComponent {
 
   bool Horizontal() const { return position_ == TKvAxisPosition::Bottom || position_ == TKvAxisPosition::Top; }
   bool NeedsRecalculate() const { return needsRecalculate_; }
+  void SetNeedsRecalculate(bool value) { needsRecalculate_ = value; }  // cleared by the layout
   bool HasLogScaling() const { return hasLogScaling_; }
   double LogStart() const { return logStart_; }
   double LogStop() const { return logStop_; }
@@ -290,12 +303,25 @@ class TKvAxis : public TComponent {
   double ValuesStart() const { return valuesStart_; }
   double ValuesStop() const { return valuesStop_; }
   void SetValuesRange(double start, double stop);
-  // Zoom history depth (the history itself belongs to the zoom operations).
-  int ZoomStage() const { return zoomStage_; }
-  void SetZoomStage(int stage) { zoomStage_ = stage < 0 ? 0 : stage; }
-  bool CanZoomBack() const { return zoomStage_ > 0; }
   bool RedoRange() const { return redoRange_; }
   void SetRedoRange(bool value) { redoRange_ = value; }
+
+  // Zoom history and range updates (KvAxisZoom.cpp). Entry i of the two histories is the range of zoom
+  // stage i; entry 0 the range before the first zoom.
+  int ZoomStage() const { return zoomStage_; }
+  bool CanZoomBack() const;
+  int ZoomBufferSize() const;
+  const TKvDoubleVector& ZoomStarts() const { return *zoomStarts_; }
+  const TKvDoubleVector& ZoomStops() const { return *zoomStops_; }
+  double ScrollStart() const;
+  double ScrollStop() const;
+  void ZoomClearBuffer();
+  void ZoomIn(double newStart, double newStop);
+  void ZoomBack();
+  void RedoZoom();
+  void ZoomToStage(int stage);
+  void GetNewRanges();
+  void CheckResize();
 
   // Label formats of date-time axes (the date-format letters of FormatDateTime).
   QString ShortMonthFormat = QStringLiteral("MMM yy");
@@ -322,8 +348,6 @@ class TKvAxis : public TComponent {
   // Lays out the parent graph: every axis, legend, the data area, title anchor and scroll bars
   // (KvAxisLayout.cpp). Without a graph parent only this axis.
   void Calculate();
-  // Takes up a changed data range of the related series (auto-ranging ends, not while zoomed).
-  void GetNewRanges();
   void ParseCaption();
   void SetStartStop(double start, double stop);  // no clamping, rounding or undo
   QString ToString() const;
@@ -356,14 +380,37 @@ class TKvAxis : public TComponent {
   const std::vector<double>& TickValues() const { return tickValues_; }
   const TKvBooleanVector& MajorTicks() const { return majorTicks_; }
   const TKvBooleanVector& MajoGridrTick() const { return majorGrid_; }
-  const QList<TKvAxisCaptionRec>& Labels() const { return labels_; }
+  const TKvRichCaptionRecVector& Labels() const { return labels_; }
   bool HasExtraExponentLabel() const { return extraExponentLabelBuilt_; }
-  const TKvAxisCaptionRec& ExtraExponentLabel() const { return extraExponentLabel_; }
-  const TKvAxisCaptionRec& CaptionRec() const { return captionRec_; }
+  const TKvRichCaptionRec& ExtraExponentLabel() const { return extraExponentLabel_; }
+  const TKvRichCaptionRec& CaptionRec() const { return captionRec_; }
   float LabelWidth() const { return labelWidth_; }
   float LabelHeight() const { return labelHeight_; }
   float LabelLine() const { return labelLine_; }
   static int MaxTickCount(float axLength);
+
+  // Painting (KvAxisPaint.cpp) in the axis control's own coordinates. Paint draws only an axis whose
+  // parent is not a graph (the graph's paint pass calls PaintGr) and never raises.
+  void PaintGr(TKvGraphics& gr);
+  void Paint(QPainter& painter);
+
+  // Persistence (KvAxisIO.cpp): the file holds the stream form; the XML writer adds a "TKvAxis" element
+  // under the node, the reader takes that element; the INI form fills one section (the zoom history goes
+  // to the sections Section + ".Zoom.Start" and ".Zoom.Stop"). Readers read and check the whole record
+  // before they apply it through the setters; the range, data range and zoom history only with withRange.
+  // Stored paths (data source, master axis) resolve only inside the axis' own owner tree.
+  void WriteTo(const QString& fileName) const;
+  void ReadFrom(const QString& fileName, bool withRange);
+  void WriteTo(QIODevice& stream) const;
+  void ReadFrom(QIODevice& stream, bool withRange);
+  void WriteTo(QDomNode& node) const;
+  void ReadFrom(const QDomElement& element, bool withRange);
+  void WriteTo(TIniDocument& ini, const QString& section) const;
+  void ReadFrom(const TIniDocument& ini, const QString& section, bool withRange);
+  // Control settings kept for the persistence forms.
+  QString Hint;
+  bool ParentShowHint = true;
+  bool ShowHint = false;
 
  signals:
   void OnGetTicks(tyrne::TKvAxis* sender);
@@ -378,6 +425,7 @@ class TKvAxis : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  friend struct TKvAxisRecord;
   void Repaint();
   void ChainList(TKvStringList* list);
   void UnchainList();
@@ -392,6 +440,7 @@ class TKvAxis : public TComponent {
   void SecondsLadder(double a, double b);
   void DateTimeLadder(double a, double b);
   void AddLabel(const QString& text, float pixel, double value);
+  void MeasureRec(TKvRichCaptionRec& rec, const TKvFont& font);
   void NormalTicks();
   void RubricsTicks();
   void LogTicks();
@@ -409,25 +458,26 @@ class TKvAxis : public TComponent {
   void PlaceLine(float thickness, const float overhang[4]);
   void RemoveTickAt(float pixel);
   void RemoveLabelAt(float pixel);
+  void ShowZoomEntry(int stage);
+  void CalculateStandAlone();
+  double MovingSlitStop() const;
 
   TKvUndoStack* undo_ = nullptr;
   std::unique_ptr<TKvAxisArrowPoint> arrowPoint_;
   IKvAxisParent* parent_ = nullptr;
   IKvLabelMeasurer* measurer_ = nullptr;
-  QFont labelFont_;
-  QFont captionFont_;
+  std::unique_ptr<TKvFont> font_;
+  std::unique_ptr<TKvFont> captionFont_;
 
   QString caption_;
   bool captionSet_ = false;
   TAlignment captionAlignment_ = TAlignment::taCenter;
-  TKvColor captionColor_;
   float captionDistanceAfter_ = 0;
   float captionDistanceBefore_ = 0;
   bool captionVisible_ = true;
   bool captionHorizontal_ = false;
   int extraDigits_ = 0;
   TKvColor foreColor_;
-  TKvColor numbersColor_;
   float rubricsAngle_ = 0;
   double sinAngle_ = 0;
   double cosAngle_ = 1;
@@ -489,6 +539,8 @@ class TKvAxis : public TComponent {
   bool redoRange_ = false;
   bool destroying_ = false;
   int zoomStage_ = 0;
+  std::unique_ptr<TKvDoubleVector> zoomStarts_;
+  std::unique_ptr<TKvDoubleVector> zoomStops_;
 
   bool hasLogScaling_ = false;
   double logStart_ = 0, logStop_ = 1;
@@ -504,10 +556,10 @@ class TKvAxis : public TComponent {
   std::vector<double> tickValues_;
   TKvBooleanVector majorTicks_{20};
   TKvBooleanVector majorGrid_{20};
-  QList<TKvAxisCaptionRec> labels_;
-  TKvAxisCaptionRec extraExponentLabel_;
+  TKvRichCaptionRecVector labels_;
+  TKvRichCaptionRec extraExponentLabel_;
   bool extraExponentLabelBuilt_ = false;
-  TKvAxisCaptionRec captionRec_;
+  TKvRichCaptionRec captionRec_;
   float labelWidth_ = 0, labelHeight_ = 0;
   float labelLine_ = 0;
   float ox_ = 0, oy_ = 0;  // rotation offsets of the labels

@@ -111,7 +111,7 @@ void TKvAxis::TakeMasterRange() {
 float TKvAxis::LayoutThickness() const {
   const bool h = Horizontal();
   double g = std::ceil(axisThicknes_ / 2) + DistanceToBorder() + majorTickLength_;
-  const float labels = labels_.isEmpty() ? 0 : (h ? labelHeight_ : labelWidth_);
+  const float labels = labels_.Count() == 0 ? 0 : (h ? labelHeight_ : labelWidth_);
   if (labels > 0) g += distanceAxisLabels_ + labels;
   float caption = 0;
   if (captionVisible_ && !caption_.isEmpty())
@@ -126,21 +126,21 @@ float TKvAxis::LayoutThickness() const {
 
 void TKvAxis::LabelOverhangs(float o[4]) const {
   o[kBottom] = o[kLeft] = o[kTop] = o[kRight] = 0;
-  if (!visible_ || labels_.isEmpty()) return;
-  auto box = [this](const TKvAxisCaptionRec& r) {
+  if (!visible_ || labels_.Count() == 0) return;
+  auto box = [this](const TKvRichCaptionRec& r) {
     return std::pair<float, float>(float(r.Width * cosAngle_ + r.Height * sinAngle_),
                                    float(r.Width * sinAngle_ + r.Height * cosAngle_));
   };
-  const TKvAxisCaptionRec& first = labels_.first();
-  const TKvAxisCaptionRec& last = labels_.last();
+  const TKvRichCaptionRec first = labels_.GetValue(0);
+  const TKvRichCaptionRec last = labels_.GetValue(labels_.Count() - 1);
   if (Horizontal()) {
-    const TKvAxisCaptionRec& left = twisted_ ? last : first;
-    const TKvAxisCaptionRec& right = twisted_ ? first : last;
+    const TKvRichCaptionRec& left = twisted_ ? last : first;
+    const TKvRichCaptionRec& right = twisted_ ? first : last;
     o[kLeft] = axLeft_ - left.X + box(left).first / 2;
     o[kRight] = right.X + box(right).first / 2 - axLength_ - axLeft_ + 2;
   } else {
-    const TKvAxisCaptionRec& top = twisted_ ? first : last;
-    const TKvAxisCaptionRec& bottom = twisted_ ? last : first;
+    const TKvRichCaptionRec& top = twisted_ ? first : last;
+    const TKvRichCaptionRec& bottom = twisted_ ? last : first;
     o[kTop] = axTop_ - top.Y + box(top).second / 2;
     o[kBottom] = bottom.Y + box(bottom).second / 2 - (axTop_ + axLength_);
   }
@@ -189,9 +189,9 @@ void TKvAxis::RemoveTickAt(float pixel) {
 
 void TKvAxis::RemoveLabelAt(float pixel) {
   const bool h = Horizontal();
-  for (qsizetype i = 0; i < labels_.size(); ++i)
+  for (int i = 0; i < labels_.Count(); ++i)
     if (std::fabs((h ? labels_[i].X : labels_[i].Y) - pixel) <= 0.1f) {
-      labels_.removeAt(i);
+      labels_.Delete(i);
       return;
     }
 }
@@ -201,7 +201,7 @@ void TKvAxis::RemoveLabelAt(float pixel) {
 void TKvAxis::Calculate() {
   // 1. Preparation.
   if (!parent_) return;
-  fontSize_ = float(labelFont_.pointSizeF());
+  fontSize_ = font_->GetSize();
   TKvGraph2D* graph = parent_->IsGraph() ? dynamic_cast<TKvGraph2D*>(parent_) : nullptr;
   TKvAxis* px = graph ? graph->PrimaryXAxis() : nullptr;
   TKvAxis* py = graph ? graph->PrimaryYAxis() : nullptr;
@@ -435,8 +435,8 @@ void TKvAxis::Calculate() {
       const float p0 = py->NumberToWorld(0);
       py->RemoveLabelAt(p0);
       py->RemoveTickAt(p0);
-    } else if (!px->labels_.isEmpty()) {
-      px->labels_.removeFirst();
+    } else if (px->labels_.Count() != 0) {
+      px->labels_.Delete(0);
     }
     if (HoldsZeroInside(py)) {
       // The line of the X axis (at its AxTop) passes through Y = 0.
@@ -444,8 +444,8 @@ void TKvAxis::Calculate() {
       const float p0 = px->NumberToWorld(0);
       px->RemoveLabelAt(p0);
       px->RemoveTickAt(p0);
-    } else if (!py->labels_.isEmpty()) {
-      py->labels_.removeFirst();
+    } else if (py->labels_.Count() != 0) {
+      py->labels_.Delete(0);
     }
   } else {
     for (TKvAxis* a : axes) {

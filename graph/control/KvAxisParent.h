@@ -22,6 +22,14 @@ class IKvAxisParent {
   virtual void ZoomReset() {}
   virtual bool Panning() const { return false; }
   virtual bool HasRelatedSeries() const { return false; }
+  // While the graph reads a stored graph, data changes leave the axis ranges alone.
+  virtual bool Loading() const { return false; }
+  // While the graph lays itself out, axes neither resize their range nor paint.
+  virtual bool LayoutInProgress() const { return false; }
+  // Lays the graph out (the axes' Calculate) when an axis to be painted needs it.
+  virtual void GraphLayout() {}
+  // While the graph draws a metafile, axes draw at computed coordinates instead of whole pixels.
+  virtual bool DrawingMetafile() const { return false; }
   virtual void BeginUpdate() {}
   virtual void EndUpdate() {}
   // The axis became or stopped being a child item of this parent.
@@ -48,6 +56,17 @@ class IKvAxisSeries {
   virtual bool AxisValue(bool horizontal, int index, double& value) const = 0;
   // The vectors that sample data is spread over: the Y data, and the high, low and open data of OHLC series.
   virtual QList<TKvDoubleVector*> SpreadVectors() const = 0;
+  virtual bool SeriesVisible() const { return true; }
+  // The data range along the axis (the series' statistics); stop below start when there are no data.
+  // The default runs over AxisValue.
+  virtual void DataRange(bool horizontal, double& start, double& stop) const;
+  // Function series: whether they clip their Y values to the view, have a Y range already, and share
+  // their Y axis with other series; ResetStatistics starts their statistics again (from no value).
+  virtual bool IsFunctionSeries() const { return false; }
+  virtual bool ClipsYValues() const { return false; }
+  virtual bool HasYRange() const { return true; }
+  virtual bool AnyOtherSeries() const { return false; }
+  virtual void ResetStatistics() {}
 };
 
 }  // namespace tyrne

@@ -16,6 +16,8 @@ namespace {
 
 bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
 double RoundEven(double v) { return std::nearbyint(v); }
+// Anchor positions 0 .. 8 are the content alignments in their order.
+TKvContentAlignment Anchor(int position) { return TKvContentAlignment(position); }
 
 
 }  // namespace
@@ -50,7 +52,7 @@ void TKvAxis::CalculateTicks() {
   tickValues_.clear();
   majorTicks_.Clear();
   majorGrid_.Clear();
-  labels_.clear();
+  labels_.Clear();
   extraExponentLabelBuilt_ = false;
   labelWidth_ = labelHeight_ = 0;
   const float tickRoom = ticksPointToData_ ? 0 : majorTickLength_;
@@ -60,7 +62,7 @@ void TKvAxis::CalculateTicks() {
     case TKvAxisPosition::Top: labelLine_ = axTop_ - distanceAxisLabels_ - tickRoom; break;
     case TKvAxisPosition::Right: labelLine_ = axLeft_ + distanceAxisLabels_ + tickRoom; break;
   }
-  const double size = labelFont_.pointSizeF() > 0 ? labelFont_.pointSizeF() : fontSize_;
+  const double size = font_->GetSize() > 0 ? font_->GetSize() : fontSize_;
   ox_ = float(size * sinAngle_ * 0.8);
   oy_ = float(size * cosAngle_ * 0.8);
   const int whole = int(RoundEven(rubricsAngle_));
@@ -82,13 +84,11 @@ void TKvAxis::CalculateTicks() {
 void TKvAxis::AddLabel(const QString& text, float pixel, double value) {
   TKvScaleLabelEventArgs e{value, text};
   if (OnGetScaleLabel) OnGetScaleLabel(e);
-  TKvAxisCaptionRec rec;
-  rec.Text = e.Caption;
-  rec.Anchor = 4;
+  TKvRichCaptionRec rec;
+  rec.Caption = e.Caption;
+  rec.Alignment = TKvContentAlignment::MiddleCenter;
   rec.Angle = rubricsAngle_;
-  const QSizeF measured = e.Caption.isEmpty() ? QSizeF(0, 0) : LabelMeasurer().Measure(e.Caption, labelFont_, rubricsAngle_);
-  rec.Width = float(measured.width());
-  rec.Height = float(measured.height());
+  MeasureRec(rec, *font_);
   const float w = float(rec.Width * cosAngle_ + rec.Height * sinAngle_);
   const float h = float(rec.Width * sinAngle_ + rec.Height * cosAngle_);
   labelWidth_ = std::max(labelWidth_, w);
@@ -110,7 +110,14 @@ void TKvAxis::AddLabel(const QString& text, float pixel, double value) {
     case TKvAxisPosition::Top: rec.Y -= h / 2; break;
     case TKvAxisPosition::Right: rec.X += w / 2; break;
   }
-  labels_.append(rec);
+  labels_.Add(rec);
+}
+
+void TKvAxis::MeasureRec(TKvRichCaptionRec& rec, const TKvFont& font) {
+  rec.Font = const_cast<TKvFont*>(&font);  // the axis' own font; drawing reads it
+  const QSizeF size = rec.Caption.isEmpty() ? QSizeF(0, 0) : LabelMeasurer().Measure(rec.Caption, font, rec.Angle);
+  rec.Width = float(size.width());
+  rec.Height = float(size.height());
 }
 
 void TKvAxis::NormalTicks() {
@@ -152,27 +159,25 @@ void TKvAxis::NormalTicks() {
 }
 
 void TKvAxis::ExtraExponentCaption() {
-  TKvAxisCaptionRec& rec = extraExponentLabel_;
-  rec = TKvAxisCaptionRec();
-  rec.Text = QStringLiteral("\u00B710\\+") + QString::number(maxExponent_);
+  TKvRichCaptionRec& rec = extraExponentLabel_;
+  rec = TKvRichCaptionRec();
+  rec.Caption = QStringLiteral("\u00B710\\+") + QString::number(maxExponent_);
   const bool h = Horizontal();
   float along = h ? axLeft_ + axLength_ / 2 : axTop_ + axLength_ / 2;
-  const int count = int(labels_.size());
+  const int count = labels_.Count();
   if (count >= 2) {
-    const TKvAxisCaptionRec& p = labels_[count - 2];
-    const TKvAxisCaptionRec& q = labels_[count - 1];
+    const TKvRichCaptionRec& p = labels_.Values()[count - 2];
+    const TKvRichCaptionRec& q = labels_.Values()[count - 1];
     along = h ? (p.X + q.X) / 2 : (p.Y + q.Y) / 2;
   }
   switch (position_) {
-    case TKvAxisPosition::Bottom: rec.Anchor = 1, rec.Y = labelLine_ + distanceAxisExtraExponent_; break;
-    case TKvAxisPosition::Left: rec.Anchor = 5, rec.X = labelLine_ - distanceAxisExtraExponent_; break;
-    case TKvAxisPosition::Top: rec.Anchor = 7, rec.Y = labelLine_ - distanceAxisExtraExponent_; break;
-    case TKvAxisPosition::Right: rec.Anchor = 3, rec.X = labelLine_ + distanceAxisExtraExponent_; break;
+    case TKvAxisPosition::Bottom: rec.Alignment = Anchor(1), rec.Y = labelLine_ + distanceAxisExtraExponent_; break;
+    case TKvAxisPosition::Left: rec.Alignment = Anchor(5), rec.X = labelLine_ - distanceAxisExtraExponent_; break;
+    case TKvAxisPosition::Top: rec.Alignment = Anchor(7), rec.Y = labelLine_ - distanceAxisExtraExponent_; break;
+    case TKvAxisPosition::Right: rec.Alignment = Anchor(3), rec.X = labelLine_ + distanceAxisExtraExponent_; break;
   }
   (h ? rec.X : rec.Y) = along;
-  const QSizeF size = LabelMeasurer().Measure(rec.Text, labelFont_, 0);
-  rec.Width = float(size.width());
-  rec.Height = float(size.height());
+  MeasureRec(rec, *font_);
   extraExponentLabelBuilt_ = true;
 }
 
@@ -340,9 +345,9 @@ void TKvAxis::DateTimeTicks() {
 }
 
 void TKvAxis::PlaceCaption() {
-  TKvAxisCaptionRec& rec = captionRec_;
+  TKvRichCaptionRec& rec = captionRec_;
   const bool h = Horizontal();
-  rec.Text = caption_;
+  rec.Caption = caption_;
   rec.Angle = h || captionHorizontal_ ? 0 : 90;
   float across = labelLine_;
   if (numbersVisible_) {
@@ -362,15 +367,13 @@ void TKvAxis::PlaceCaption() {
   if (h) {
     rec.X = col == 0 ? axLeft_ : col == 1 ? axLeft_ + axLength_ : axLeft_ + axLength_ / 2;
     rec.Y = across;
-    rec.Anchor = position_ == TKvAxisPosition::Bottom ? kBottom[col] : kTop[col];
+    rec.Alignment = Anchor(position_ == TKvAxisPosition::Bottom ? kBottom[col] : kTop[col]);
   } else {
     rec.Y = col == 0 ? axTop_ + axLength_ : col == 1 ? axTop_ : axTop_ + axLength_ / 2;
     rec.X = across;
-    rec.Anchor = position_ == TKvAxisPosition::Left ? kLeft[flat][col] : kRight[flat][col];
+    rec.Alignment = Anchor(position_ == TKvAxisPosition::Left ? kLeft[flat][col] : kRight[flat][col]);
   }
-  const QSizeF size = caption_.isEmpty() ? QSizeF(0, 0) : LabelMeasurer().Measure(caption_, captionFont_, rec.Angle);
-  rec.Width = float(size.width());
-  rec.Height = float(size.height());
+  MeasureRec(rec, *captionFont_);
 }
 
 }  // namespace tyrne

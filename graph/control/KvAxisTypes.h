@@ -67,17 +67,4 @@ struct TKvScaleLabelEventArgs {
 };
 using TKvScaleLabelEventHandler = std::function<void(TKvScaleLabelEventArgs&)>;
 
-// A positioned caption of an axis (tick label, extra exponent, axis caption). Anchor tells which point of
-// the text box lies on (X, Y): 0 top-left, 1 top-centre, 2 top-right, 3 middle-left, 4 centre,
-// 5 middle-right, 6 bottom-left, 7 bottom-centre, 8 bottom-right, in the text's own rotated frame.
-struct TKvAxisCaptionRec {
-  QString Text;
-  float Angle = 0;
-  float X = 0;
-  float Y = 0;
-  int Anchor = 4;
-  float Width = 0;   // measured, unrotated
-  float Height = 0;
-};
-
 }  // namespace tyrne

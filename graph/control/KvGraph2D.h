@@ -141,6 +141,8 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   bool HasRelatedSeries() const override { return !series_.isEmpty(); }
   void BeginUpdate() override { TKvCustomGraph::BeginUpdate(); }
   void EndUpdate() override { TKvCustomGraph::EndUpdate(); }
+  bool LayoutInProgress() const override;
+  void GraphLayout() override { Calculate(); }
   void InsertAxis(TKvAxis* axis) override;
   void RemoveAxis(TKvAxis* axis) override;
 
@@ -169,7 +171,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   };
   void SetDistance(float& field, float value, const char* property, const char* comment);
   void SetPrimary(TKvAxis*& field, TKvAxis* value, const char* property, const char* comment);
-  void PaintAxis(TKvGraphics& g, const TKvAxis& axis) const;
+  void PaintAxis(TKvGraphics& g, TKvAxis& axis);
   void ApplyScrollBars();
 
   TKvColor dataAreaColor_ = 0x00FFFFFF;

@@ -8,25 +8,20 @@ namespace {
 
 constexpr int kMaxCache = 4096;  // distinct labels of a few hundred axes
 
-// The caption laid out by the rich-caption module in a caption font like the axis font, so that what the
-// ladders measure is what the axis draws.
-QSizeF MeasureMarkup(const QString& markup, const QFont& font) {
-  TKvFont kvFont;
-  kvFont.SetName(font.family());
-  kvFont.SetSize(float(font.pointSizeF() > 0 ? font.pointSizeF() : 8));
-  kvFont.SetStyle(TKvFontStyles((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
-                                (font.strikeOut() ? 8 : 0)));
+QSizeF MeasureMarkup(const QString& markup, const TKvFont& font) {
+  if (markup.isEmpty()) return QSizeF(0, 0);
   TKvRichCaptionRec rec;
   rec.Caption = markup;
-  rec.Font = &kvFont;
+  rec.Font = const_cast<TKvFont*>(&font);  // only read
   MeasureRichCaption(rec, nullptr, nullptr);
-  return markup.isEmpty() ? QSizeF(0, 0) : QSizeF(rec.Width, rec.Height);
+  return QSizeF(rec.Width, rec.Height);
 }
 
 }  // namespace
 
-QSizeF TKvFontLabelMeasurer::Measure(const QString& markup, const QFont& font, double angle) {
-  const QString key = markup + QChar(0) + font.key() + QChar(0) + QString::number(angle);
+QSizeF TKvFontLabelMeasurer::Measure(const QString& markup, const TKvFont& font, double angle) {
+  const QString key = markup + QChar(0) + font.Name() + QChar(0) + QString::number(font.GetSize()) + QChar(0) +
+                      QString::number(font.Style()) + QChar(0) + QString::number(angle);
   const auto it = cache_.constFind(key);
   if (it != cache_.constEnd()) return *it;
   if (cache_.size() >= kMaxCache) cache_.clear();

@@ -1,25 +1,26 @@
 #pragma once
 // Measurement of axis captions. The axis asks an IKvLabelMeasurer for the unrotated size of a caption;
 // tests inject a measurer of their own, so ticks and layout are computed without fonts.
-#include <QFont>
 #include <QHash>
 #include <QSizeF>
 #include <QString>
 
 namespace tyrne {
 
+class TKvFont;
+
 class IKvLabelMeasurer {
  public:
   virtual ~IKvLabelMeasurer() = default;
   // Width and height of the caption markup in the font, before it is turned by angle (degrees).
-  virtual QSizeF Measure(const QString& markup, const QFont& font, double angle) = 0;
+  virtual QSizeF Measure(const QString& markup, const TKvFont& font, double angle) = 0;
 };
 
-// Measures through the rich-caption module (markup, placeholders, 96 dpi faces) in a caption font of the
-// same family, size and style. Results are cached by markup, font and angle.
+// Measures through the rich-caption module (markup, placeholders, 96 dpi faces). Results are cached by
+// markup, the font's family, size and style, and angle.
 class TKvFontLabelMeasurer : public IKvLabelMeasurer {
  public:
-  QSizeF Measure(const QString& markup, const QFont& font, double angle) override;
+  QSizeF Measure(const QString& markup, const TKvFont& font, double angle) override;
   int CacheSize() const { return int(cache_.size()); }
 
  private:

@@ -18,16 +18,6 @@ QVariant Get(const QObject& object, const TKvField& f) { return object.property(
 
 QString IniKey(const TKvField& f) { return QLatin1String(f.iniKey ? f.iniKey : f.key); }
 
-// The shortest digits that read back to the float, in the general invariant form of the doubles.
-QString SingleText(float x) {
-  if (!std::isfinite(x)) return FloatToInvariantStr(x);
-  char digits[32];
-  const auto written = std::to_chars(digits, digits + sizeof digits, x);
-  double shortest = x;
-  std::from_chars(digits, written.ptr, shortest);
-  return FloatToInvariantStr(shortest);
-}
-
 int ByteOrdinal(const QString& text) {
   const int v = InvariantTextInt(text);
   if (v < 0 || v > 255) throw EConvertError(QStringLiteral("'%1' is not a valid ordinal value").arg(text));
@@ -61,6 +51,16 @@ QVariant FromText(const QString& text, const QVariant& current, TKvFieldKind kin
 }
 
 }  // namespace
+
+// The shortest digits that read back to the float, in the general invariant form of the doubles.
+QString SingleText(float x) {
+  if (!std::isfinite(x)) return FloatToInvariantStr(x);
+  char digits[32];
+  const auto written = std::to_chars(digits, digits + sizeof digits, x);
+  double shortest = x;
+  std::from_chars(digits, written.ptr, shortest);
+  return FloatToInvariantStr(shortest);
+}
 
 void WriteFields(const QObject& object, TKvFields fields, TKvStreamWriter& out) {
   for (const TKvField& f : fields) {

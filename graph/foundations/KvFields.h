@@ -31,6 +31,9 @@ struct TKvField {
 
 using TKvFields = std::span<const TKvField>;
 
+// The text of a Single field: the shortest digits that read back to the same float.
+QString SingleText(float x);
+
 void WriteFields(const QObject& object, TKvFields fields, TKvStreamWriter& out);
 QVariantList ReadFields(TKvFields fields, TKvStreamReader& in);
 

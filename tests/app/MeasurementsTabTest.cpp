@@ -231,7 +231,7 @@ TEST_F(MeasurementsTabTest, ApplyMeasurementHalf) {
     m.Template = c.templ;
     if (c.saved) m.FileLocation = Data("Measurements/oven.mea");
     int nodeApplies = 0, toolRefreshes = 0;
-    tab_->ApplyNode = [&](TMeasurementNode&) { ++nodeApplies; };
+    tab_->ApplyNode = [&](TMeasurementNode&) { return ++nodeApplies > 0; };
     tab_->PageControlToolsChange = [&] { ++toolRefreshes; };
     Select(c.child ? Root(0)->child(0) : Root(0));
     tab_->EditMeasurementCaption->setText(c.caption);
@@ -546,6 +546,28 @@ TEST(NumberEdit, ClampsTypesAndSignals) {
   EXPECT_EQ(edit.Value(), 2.5) << "a bad text changes nothing";
   QTest::keyClick(&edit, Qt::Key_Return);
   EXPECT_EQ(edit.text(), "2.5") << "the last valid value comes back";
+}
+
+TEST(NumberEdit, AnIntegralEditHoldsWholeNumbers) {
+  TNumberEdit edit;
+  edit.SetValue(2.5);
+  edit.SetIntegral(true);
+  EXPECT_EQ(edit.Value(), 2) << "halves to even";
+  edit.SetMinValue(2);
+  edit.SetMaxValue(1000);
+  edit.SetValue(7.6);
+  EXPECT_EQ(edit.Value(), 8);
+  EXPECT_EQ(edit.text(), "8");
+  edit.show();
+  edit.setFocus();
+  edit.selectAll();
+  QTest::keyClicks(&edit, "12.6");
+  EXPECT_EQ(edit.Value(), 12) << "a fraction is not taken while typed";
+  QTest::keyClick(&edit, Qt::Key_Return);
+  EXPECT_EQ(edit.Value(), 13);
+  EXPECT_EQ(edit.text(), "13");
+  edit.SetValue(0.4);
+  EXPECT_EQ(edit.Value(), 2) << "rounded, then clamped";
 }
 
 // A picture of the tab for the developers to look at: two measurements, one expanded with three nodes,

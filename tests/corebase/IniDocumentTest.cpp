@@ -192,6 +192,19 @@ TEST(IniDocumentFile, SavesWindows1252AndReadsItBack) {
   EXPECT_EQ(back.ReadString("set 1", "info"), QString::fromUtf8("a\u00a7b \u00e9"));
 }
 
+// A character outside Windows-1252 would come back as "?": the whole file goes out as UTF-8 then.
+TEST(IniDocumentFile, TextBeyondWindows1252IsSavedAsUtf8WithAByteOrderMark) {
+  test::TempFolder folder;
+  TIniDocument ini;
+  const QString value = QString::fromUtf8("\u00a7 \u03a9 \u2264 5");  // section sign, omega, less-or-equal
+  ini.WriteString("Set", "Info", value);
+  ini.SaveToFile(folder.file("sets.ini"));
+  EXPECT_EQ(folder.read("sets.ini"), QByteArray("\xEF\xBB\xBF[Set]\r\nInfo=\xC2\xA7 \xCE\xA9 \xE2\x89\xA4 5\r\n\r\n"));
+  TIniDocument back;
+  back.LoadFromFile(folder.file("sets.ini"));
+  EXPECT_EQ(back.ReadString("Set", "Info"), value);
+}
+
 TEST(IniDocumentFile, AByteOrderMarkSelectsTheEncoding) {
   test::TempFolder folder;
   folder.write("utf8.ini", "\xEF\xBB\xBF[S]\nk=\xC3\xA9\xE2\x82\xAC\n");

@@ -12,7 +12,7 @@ namespace tyrne::test {
 // 10 pixels per character, 20 high.
 class TFixedMeasurer : public IKvLabelMeasurer {
  public:
-  QSizeF Measure(const QString& markup, const QFont&, double) override {
+  QSizeF Measure(const QString& markup, const TKvFont&, double) override {
     return QSizeF(10.0 * markup.size(), markup.isEmpty() ? 0 : 20);
   }
 };
@@ -30,11 +30,12 @@ inline void Layout(TKvAxis& axis, double start, double stop) {
   axis.RoundEnds(start, stop);
   axis.SetStartStop(start, stop);
   axis.CalculateTicks();
+  axis.SetNeedsRecalculate(false);
 }
 
 inline QStringList LabelTexts(const TKvAxis& axis) {
   QStringList texts;
-  for (const TKvAxisCaptionRec& r : axis.Labels()) texts << r.Text;
+  for (int i = 0; i < axis.Labels().Count(); ++i) texts << axis.Labels().GetValue(i).Caption;
   return texts;
 }
 
@@ -47,11 +48,13 @@ class TRecordingParent : public IKvAxisParent {
   void ZoomReset() override { ++zoomResets; }
   bool Panning() const override { return panning; }
   bool HasRelatedSeries() const override { return hasSeries; }
+  bool Loading() const override { return loading; }
+  bool LayoutInProgress() const override { return layout; }
   void MouseDown(Qt::MouseButton, TKvShiftState, int x, int y) override { downAt = {x, y}; }
   void MouseMove(TKvShiftState, int x, int y) override { moveAt = {x, y}; }
   void MouseUp(Qt::MouseButton, TKvShiftState, int x, int y) override { upAt = {x, y}; }
   void Click() override { ++clicks; }
-  bool graph = true, panning = false, hasSeries = true;
+  bool graph = true, panning = false, hasSeries = true, loading = false, layout = false;
   int invalidates = 0, graphModified = 0, zoomResets = 0, clicks = 0;
   std::pair<int, int> downAt, moveAt, upAt;
 };

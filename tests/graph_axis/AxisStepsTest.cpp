@@ -51,7 +51,7 @@ TEST_P(AxisSteps, NormalLadderTable) {
     TFixedMeasurer m;
     TKvAxis axis;
     MakeTestAxis(axis, m);
-    axis.SetZoomStage(c.zoomed ? 1 : 0);
+    if (c.zoomed) axis.ZoomIn(0, 1);
     const TRounded r = Round(axis, c.start, c.stop);
     EXPECT_NEAR(r.start, c.ends.start, 1e-12 * c.stop);
     EXPECT_NEAR(r.stop, c.ends.stop, 1e-12 * c.stop);

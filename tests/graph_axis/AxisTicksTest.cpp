@@ -46,7 +46,7 @@ TEST_P(AxisTicks, NormalGeneratorOnAndBetweenTheGrid) {
   for (int i = 0; i <= 9; ++i) ticks.push_back({double(i), i % 5 == 0, i % 5 == 0});
   ExpectTicks(axis, ticks);
   EXPECT_EQ(LabelTexts(axis), QStringList({"0", "5"}));
-  EXPECT_FLOAT_EQ(axis.Labels()[1].X, 5 * 400.f / 9);
+  EXPECT_FLOAT_EQ(axis.Labels().GetValue(1).X, 5 * 400.f / 9);
 
   Layout(axis, 0.3, 9.7);
   ticks.clear();
@@ -71,9 +71,9 @@ TEST_P(AxisTicks, ExtraExponentBesideTheLastLabels) {
   Layout(axis, 0, 1e5);
   EXPECT_EQ(LabelTexts(axis), QStringList({Sep("0.0"), Sep("0.2"), Sep("0.4"), Sep("0.6"), Sep("0.8"), Sep("1.0")}));
   ASSERT_TRUE(axis.HasExtraExponentLabel());
-  const TKvAxisCaptionRec& e = axis.ExtraExponentLabel();
-  EXPECT_EQ(e.Text, QStringLiteral("\u00B710\\+5"));
-  EXPECT_EQ(e.Anchor, 1);
+  const TKvRichCaptionRec& e = axis.ExtraExponentLabel();
+  EXPECT_EQ(e.Caption, QStringLiteral("\u00B710\\+5"));
+  EXPECT_EQ(int(e.Alignment), 1);
   EXPECT_FLOAT_EQ(e.X, 360);                          // between the labels at 320 and 400
   EXPECT_FLOAT_EQ(e.Y, axis.LabelLine() + 10);
   EXPECT_FLOAT_EQ(axis.LabelLine(), 10);               // below the major ticks
@@ -128,7 +128,7 @@ TEST(AxisTicksRubrics, EachTextBetweenItsTickAndTheNext) {
   Layout(axis, 0, 3);
   ExpectTicks(axis, {{0, true, true}, {1, true, true}, {2, true, true}, {3, true, true}});
   ASSERT_EQ(LabelTexts(axis), QStringList({"A", "B", "C"}));
-  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(axis.Labels()[i].X, axis.Ticks()[i] + 67);  // round(400 / 3 / 2)
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(axis.Labels().GetValue(i).X, axis.Ticks()[i] + 67);  // round(400 / 3 / 2)
 
   // Vertical: the text stands above its tick.
   TKvAxis left;
@@ -136,7 +136,7 @@ TEST(AxisTicksRubrics, EachTextBetweenItsTickAndTheNext) {
   left.SetScaling(TKvAxisScaling::Rubrics);
   left.Rubrics()->Assign({"A", "B", "C"});
   Layout(left, 0, 3);
-  EXPECT_FLOAT_EQ(left.Labels()[0].Y, left.Ticks()[0] - 67);
+  EXPECT_FLOAT_EQ(left.Labels().GetValue(0).Y, left.Ticks()[0] - 67);
 
   // More rubrics than pixels: every tenth one, each beside its tick.
   TKvAxis many;
@@ -147,8 +147,8 @@ TEST(AxisTicksRubrics, EachTextBetweenItsTickAndTheNext) {
   many.Rubrics()->Assign(texts);
   Layout(many, 0, 5000);
   EXPECT_EQ(many.Ticks().Count(), 501);
-  EXPECT_EQ(many.Labels().size(), 500);
-  EXPECT_EQ(many.Labels()[3].Text, "30");
+  EXPECT_EQ(many.Labels().Count(), 500);
+  EXPECT_EQ(many.Labels().GetValue(3).Caption, "30");
 
   // A range shorter than half a step: one tick, no label.
   TKvAxis one;
@@ -158,7 +158,7 @@ TEST(AxisTicksRubrics, EachTextBetweenItsTickAndTheNext) {
   one.Rubrics()->Assign({"only"});
   Layout(one, 0, 0.4);
   EXPECT_EQ(one.Ticks().Count(), 1);
-  EXPECT_TRUE(one.Labels().isEmpty());
+  EXPECT_TRUE(one.Labels().Count() == 0);
 }
 
 TEST(AxisTicksDateTime, TwoWeeksWithSundaysMajor) {
@@ -218,8 +218,8 @@ TEST(AxisTicksEvents, OnGetTicksAndScaleLabelReplacement) {
   axis.OnGetScaleLabel = [](TKvScaleLabelEventArgs& e) { e.Caption.clear(); };
   Layout(axis, 0, 1);
   EXPECT_EQ(calls, 1);
-  ASSERT_FALSE(axis.Labels().isEmpty());
-  for (const TKvAxisCaptionRec& r : axis.Labels()) EXPECT_EQ(r.Width, 0);
+  ASSERT_FALSE(axis.Labels().Count() == 0);
+  for (int i = 0; i < axis.Labels().Count(); ++i) EXPECT_EQ(axis.Labels().GetValue(i).Width, 0);
   EXPECT_EQ(axis.LabelHeight(), 0);  // no room reserved
 }
 
@@ -254,13 +254,13 @@ TEST(AxisTicksAnchors, PerPositionAndQuadrant) {
     axis.SetPosition(c.pos);
     axis.SetRubricsAngle(c.angle);
     Layout(axis, 0, 9);
-    ASSERT_FALSE(axis.Labels().isEmpty());
-    const TKvAxisCaptionRec& r = axis.Labels()[0];
+    ASSERT_FALSE(axis.Labels().Count() == 0);
+    const TKvRichCaptionRec r = axis.Labels().GetValue(0);
     const bool h = c.pos == TKvAxisPosition::Bottom || c.pos == TKvAxisPosition::Top;
     const float tick = axis.Ticks()[0];
     EXPECT_NEAR(r.X, (h ? tick : axis.LabelLine()) + c.dx, 1e-4);
     EXPECT_NEAR(r.Y, (h ? axis.LabelLine() : tick) + c.dy, 1e-4);
-    EXPECT_EQ(r.Anchor, 4);
+    EXPECT_EQ(int(r.Alignment), 4);
   }
 }
 
@@ -297,10 +297,10 @@ TEST(AxisTicksCaption, PlacementTable) {
     axis.SetCaptionHorizontalOnVerticalAxis(c.horizontalCaption);
     axis.SetDistanceNumbersCaption(4);
     Layout(axis, 0, 1);
-    const TKvAxisCaptionRec& r = axis.CaptionRec();
+    const TKvRichCaptionRec& r = axis.CaptionRec();
     const bool h = c.pos == P::Bottom || c.pos == P::Top;
     EXPECT_FLOAT_EQ(h ? r.X : r.Y, c.along);
-    EXPECT_EQ(r.Anchor, c.anchor);
+    EXPECT_EQ(int(r.Alignment), c.anchor);
     EXPECT_EQ(r.Angle, c.angle);
     const float sign = c.pos == P::Bottom || c.pos == P::Right ? 1 : -1;
     const float room = h ? axis.LabelHeight() : axis.LabelWidth();
@@ -313,7 +313,7 @@ TEST(AxisTicksCaption, PlacementTable) {
   MakeTestAxis(axis, m);
   axis.SetNumbersVisible(false);
   Layout(axis, 0, 1);
-  EXPECT_TRUE(axis.Labels().isEmpty());
+  EXPECT_TRUE(axis.Labels().Count() == 0);
   EXPECT_FLOAT_EQ(axis.CaptionRec().Y, axis.LabelLine());
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFont>
-
 #include "graph/control/KvLabelMeasurer.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvRichCaption.h"
@@ -24,8 +22,9 @@ QSizeF RichSize(const QString& markup, const QString& family, float size) {
 // and a second look comes from the cache.
 TEST(LabelMeasurer, MeasuresAsTheCaptionsAreLaidOut) {
   TKvFontLabelMeasurer measurer;
-  QFont font(QStringLiteral("Arial"));
-  font.setPointSizeF(10);
+  TKvFont font;
+  font.SetName(QStringLiteral("Arial"));
+  font.SetSize(10);
   for (const QString& markup : {QStringLiteral("12.5"), QStringLiteral("10\\+3"), QStringLiteral("x\\-i\\- + 1")}) {
     const QSizeF got = measurer.Measure(markup, font, 0);
     EXPECT_EQ(RichSize(markup, QStringLiteral("Arial"), 10), got) << markup.toStdString();
@@ -36,7 +35,7 @@ TEST(LabelMeasurer, MeasuresAsTheCaptionsAreLaidOut) {
   const int cached = measurer.CacheSize();
   measurer.Measure(QStringLiteral("12.5"), font, 0);
   EXPECT_EQ(cached, measurer.CacheSize());
-  font.setPointSizeF(20);
+  font.SetSize(20);
   EXPECT_GT(measurer.Measure(QStringLiteral("12.5"), font, 0).width(), RichSize(QStringLiteral("12.5"), QStringLiteral("Arial"), 10).width());
 }
 

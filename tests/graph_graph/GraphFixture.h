@@ -20,7 +20,7 @@ namespace tyrne::test {
 
 class TFixedMeasurer : public IKvLabelMeasurer {
  public:
-  QSizeF Measure(const QString& markup, const QFont&, double) override {
+  QSizeF Measure(const QString& markup, const TKvFont&, double) override {
     return QSizeF(10.0 * markup.size(), markup.isEmpty() ? 0 : 20);
   }
 };

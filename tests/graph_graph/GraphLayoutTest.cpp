@@ -83,12 +83,12 @@ TEST_F(GraphLayout, AxesCrossAtTheOriginWhenBothRangesHoldZero) {
   EXPECT_GT(g->DrawingArea().Y + g->DrawingArea().Height, 400 - 31);
   const QStringList xs = [&] {
     QStringList t;
-    for (const auto& r : x->Labels()) t << r.Text;
+    for (int i = 0; i < x->Labels().Count(); ++i) t << x->Labels().GetValue(i).Caption;
     return t;
   }();
   const QStringList ys = [&] {
     QStringList t;
-    for (const auto& r : y->Labels()) t << r.Text;
+    for (int i = 0; i < y->Labels().Count(); ++i) t << y->Labels().GetValue(i).Caption;
     return t;
   }();
   EXPECT_FALSE(xs.contains(QStringLiteral("0")));
@@ -111,8 +111,8 @@ TEST_F(GraphLayout, AnXAxisStaysAtTheBottomWhenTheYRangeLacksZero) {
   EXPECT_EQ(y->Left() + y->AxLeft(), std::lround(x->NumberToWorld(0)));
   EXPECT_EQ(x->Top(), 400 - x->Height());
   EXPECT_FLOAT_EQ(g->DrawingArea().Y + g->DrawingArea().Height - 1, float(x->Top()) + x->AxTop());
-  ASSERT_FALSE(y->Labels().isEmpty());
-  EXPECT_NE(y->Labels().first().Text, QStringLiteral("1"));  // the first Y label is removed
+  ASSERT_NE(y->Labels().Count(), 0);
+  EXPECT_NE(y->Labels().GetValue(0).Caption, QStringLiteral("1"));  // the first Y label is removed
 }
 
 TEST_F(GraphLayout, AnAxisKeepsFortyPixelsHoweverLittleRoomIsLeft) {
@@ -151,8 +151,7 @@ TEST_F(GraphLayout, ClippedAxesShowScrollBarsWithPageAndPosition) {
   }
   g->Calculate();
   EXPECT_FALSE(g->HScrollBarShown());
-  x->SetZoomStage(1);  // a zoom stage over 0 ... 100
-  x->SetStartStop(20, 40);
+  x->ZoomIn(20, 40);  // a zoom stage over 0 ... 100
   x->SetValuesRange(0, 100);
   g->Calculate();
   ASSERT_TRUE(g->HScrollBarShown());

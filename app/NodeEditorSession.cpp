@@ -1,0 +1,51 @@
+#include "app/NodeEditorSession.h"
+
+#include <QTreeWidget>
+
+#include "app/MeasurementsTab.h"
+#include "core/base/IniDocument.h"
+#include "core/model/MeasurementNode.h"
+#include "core/startup/Globals.h"
+
+namespace tyrne {
+
+void TNodeEditorSession::Show() {
+  if (ShowPage) ShowPage(Page);
+}
+
+void TNodeEditorSession::Read() {
+  if (ReadPage) ReadPage(Page);
+}
+
+void TNodeEditorSession::Attach(const std::shared_ptr<TNodeEditorSession>& session, TMeasurementsTab& tab) {
+  TNodeEditorContext& context = session->Context;
+  context.ListDevices = [&tab](const QString& filter) {
+    return tab.ListDevices ? tab.ListDevices(filter) : QStringList();
+  };
+  context.Clock = &tab.Clock();
+  context.DefaultSetNames = [] {
+    TIniDocument sets;
+    sets.LoadFromFile(DataFolder + "/Defaults/DefaultSets.ini");
+    return sets.ReadSections();
+  };
+  tab.FetchNodeData = [session](QTreeWidgetItem& item) {
+    session->Context.ZHInstrument = ZHInstrument.get();
+    if (UpdateNodeData(ItemObject(&item), session->Page, session->Context)) session->Show();
+  };
+  tab.ShowNode = [session](TMeasurementNode& node) {
+    ShowNode(node, session->Page);
+    session->Show();
+  };
+  tab.ApplyNode = [session, &tab](TMeasurementNode& node) {
+    session->Context.ZHInstrument = ZHInstrument.get();
+    session->Read();
+    const TNodeApplyResult result = ApplyNodeData(node, tab.SelectedMeasurement(), session->Page, session->Context);
+    if (result.Applied)
+      if (QTreeWidgetItem* item = tab.TreeViewMeasurements->currentItem()) item->setText(0, node.Caption);
+    session->Show();
+    if (const QString message = result.Message(); !message.isEmpty()) tab.Host().ShowMessage(message);
+    return result.Applied;
+  };
+}
+
+}  // namespace tyrne

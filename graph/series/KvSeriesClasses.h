@@ -1,0 +1,16 @@
+#pragma once
+// The series classes the graph reader may create by their stored class name.
+#include <QString>
+
+namespace tyrne {
+
+class TComponent;
+class TKvCustomSeries;
+
+// Registers TKvLineSeries, TKvPointSeries and TKvPointWithErrorSeries (once; later calls do nothing).
+void RegisterSeriesClasses();
+// A new series of the registered class `className` owned by `owner`; raises EStreamError for a name
+// that is not registered or names no series class.
+TKvCustomSeries* CreateSeries(const QString& className, TComponent* owner);
+
+}  // namespace tyrne

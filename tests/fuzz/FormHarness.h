@@ -1,0 +1,57 @@
+#pragma once
+// One persistence form of a graph object (stream, XML element inside a "Graph" element, INI section), read
+// from and written to bytes, for the fuzz harnesses of the readers. The form comes from the target's
+// definition TYRNE_FORM_STREAM, TYRNE_FORM_XML or neither (INI).
+#include <QBuffer>
+#include <QDomDocument>
+#include <QDomElement>
+
+#include "core/base/IniDocument.h"
+#include "graph/foundations/KvErrors.h"
+#include "platform/TextFile.h"
+
+namespace tyrne::fuzz {
+
+template <class T>
+void ReadForm(T& object, const QByteArray& input) {
+#if defined(TYRNE_FORM_STREAM)
+  QByteArray copy = input;
+  QBuffer b(&copy);
+  b.open(QIODevice::ReadOnly);
+  object.ReadFrom(b);
+#elif defined(TYRNE_FORM_XML)
+  QDomDocument doc;
+  if (!doc.setContent(input)) throw EConvertError(QStringLiteral("no XML"));
+  // What WriteForm writes comes back inside a "Graph" element.
+  const QDomElement top = doc.documentElement();
+  object.ReadFrom(top.tagName() == QLatin1String("Graph") ? top.firstChildElement() : top);
+#else
+  TIniDocument ini;
+  ini.FromText(DecodeText(input));
+  const QStringList sections = ini.ReadSections();
+  object.ReadFrom(ini, sections.isEmpty() ? QStringLiteral("S") : sections.first());
+#endif
+}
+
+template <class T>
+QByteArray WriteForm(const T& object) {
+#if defined(TYRNE_FORM_STREAM)
+  QByteArray bytes;
+  QBuffer b(&bytes);
+  b.open(QIODevice::WriteOnly);
+  object.WriteTo(b);
+  return bytes;
+#elif defined(TYRNE_FORM_XML)
+  QDomDocument doc;
+  QDomElement root = doc.createElement(QStringLiteral("Graph"));
+  doc.appendChild(root);
+  object.WriteTo(root);
+  return doc.toByteArray();
+#else
+  TIniDocument ini;
+  object.WriteTo(ini, QStringLiteral("S"));
+  return ini.ToText().toUtf8();
+#endif
+}
+
+}  // namespace tyrne::fuzz
