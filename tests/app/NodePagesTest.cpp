@@ -17,10 +17,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/DevicesTab.h"
 #include "app/FormMain.h"
 #include "app/MeasurementsTab.h"
 #include "app/NodePages.h"
 #include "app/NumberEdit.h"
+#include "core/devices/DeviceTree.h"
 #include "tests/app/MeasurementsFixture.h"
 
 namespace tyrne {
@@ -321,6 +323,25 @@ TEST_F(NodePagesTest, PictureOfEveryPage) {
     const QString file = QCoreApplication::applicationDirPath() + QString("/node-page-%1.png").arg(++n);
     EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
   }
+}
+
+// In the window the pages show the node editor's state: a node's caption when it is selected, and a type
+// button fills the device list with the instruments of the device set-up that fit its type.
+TEST_F(NodePagesTest, WindowShowsTheNodeAndATypeButtonFillsTheDeviceList) {
+  TDeviceTree& tree = window_->DevicesTab->Tree;
+  TDeviceTreeNode* controller = tree.AddTreeNode(tree.AddTreeNode(nullptr, "COM3"), "Prologix USB-GPIB device");
+  tree.AddTreeNode(controller, "Multimeter K2000 COM3 ADDR:16 EOS:1 GPIB IDN?:KEITHLEY INSTRUMENTS INC.,MODEL 2000");
+  Add("M", {{"A10 node"}});
+  Select(Root(0)->child(0));
+  EXPECT_EQ(tab_->EditNodeCaption->text(), "A10 node");
+  pages_->RadioButtonMV->click();
+  EXPECT_EQ(pages_->LabelNodeType->text(), "MV");
+  QStringList items;
+  for (int i = 0; i < pages_->ListBoxNodeDevice->count(); ++i) items << pages_->ListBoxNodeDevice->item(i)->text();
+  EXPECT_TRUE(items.join('\n').contains("K2000")) << items.join('|').toStdString();
+  pages_->RadioButtonTI->click();  // a timer uses no instrument
+  EXPECT_FALSE(pages_->ListBoxNodeDevice->count() > 0 &&
+               pages_->ListBoxNodeDevice->item(0)->text().contains("K2000"));
 }
 
 }  // namespace
