@@ -12,24 +12,25 @@
 
 namespace tyrne::fuzz {
 
-template <class T>
-void ReadForm(T& object, const QByteArray& input) {
+// Extra arguments go to every ReadFrom (the axis' "with range").
+template <class T, class... Extra>
+void ReadForm(T& object, const QByteArray& input, Extra... extra) {
 #if defined(TYRNE_FORM_STREAM)
   QByteArray copy = input;
   QBuffer b(&copy);
   b.open(QIODevice::ReadOnly);
-  object.ReadFrom(b);
+  object.ReadFrom(b, extra...);
 #elif defined(TYRNE_FORM_XML)
   QDomDocument doc;
   if (!doc.setContent(input)) throw EConvertError(QStringLiteral("no XML"));
   // What WriteForm writes comes back inside a "Graph" element.
   const QDomElement top = doc.documentElement();
-  object.ReadFrom(top.tagName() == QLatin1String("Graph") ? top.firstChildElement() : top);
+  object.ReadFrom(top.tagName() == QLatin1String("Graph") ? top.firstChildElement() : top, extra...);
 #else
   TIniDocument ini;
   ini.FromText(DecodeText(input));
   const QStringList sections = ini.ReadSections();
-  object.ReadFrom(ini, sections.isEmpty() ? QStringLiteral("S") : sections.first());
+  object.ReadFrom(ini, sections.isEmpty() ? QStringLiteral("S") : sections.first(), extra...);
 #endif
 }
 
