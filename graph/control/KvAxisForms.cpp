@@ -69,6 +69,11 @@ class TKeys {
     if (writing_) return Put(key, FloatToInvariantStr(v));
     if (auto t = Get(key)) v = InvariantStrToFloat(*t);
   }
+  // The font as a child element of this XML element; a missing one keeps the font.
+  void XmlFont(TKvFont& font) {
+    if (writing_) WriteFontToXml(element_, font);
+    else if (HasChildNode(element_, "Font")) ReadFontFromXml(element_, font);
+  }
   void Single(const QString& key, float& v) {
     if (writing_) return Put(key, SingleText(v));
     if (auto t = Get(key)) v = float(InvariantStrToFloat(*t));
@@ -122,12 +127,7 @@ void WalkXml(TKeys& axis, TKvAxisRecord& r) {
   cp.Color("Color", r.captionColor, false);
   cp.Single("DistanceBefore", r.captionBefore);
   cp.Single("DistanceAfter", r.captionAfter);
-  if (c.Writing()) {
-    QDomElement e = c.Element();
-    WriteFontToXml(e, r.captionFont);
-  } else if (HasChildNode(c.Element(), "Font")) {
-    ReadFontFromXml(c.Element(), r.captionFont);
-  }
+  c.XmlFont(r.captionFont);
 
   TKeys s = axis.Child("Scaling");
   s.Int("Type", r.scaling);
@@ -152,12 +152,7 @@ void WalkXml(TKeys& axis, TKvAxisRecord& r) {
     t.Real("Minor", r.tickPart);
   }
   t.Int("MajorGridMode", r.gridMode);
-  if (s.Writing()) {
-    QDomElement e = s.Element();
-    WriteFontToXml(e, r.font);
-  } else if (HasChildNode(s.Element(), "Font")) {
-    ReadFontFromXml(s.Element(), r.font);
-  }
+  s.XmlFont(r.font);
   TKeys e = s.Child("Ends");
   e.Real("Start", r.start);
   e.Real("Stop", r.stop);
