@@ -2,8 +2,8 @@
 
 #include <QTreeWidget>
 
+#include "app/DefaultSets.h"
 #include "app/MeasurementsTab.h"
-#include "core/base/IniDocument.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
 
@@ -23,11 +23,7 @@ void TNodeEditorSession::Attach(const std::shared_ptr<TNodeEditorSession>& sessi
     return tab.ListDevices ? tab.ListDevices(filter) : QStringList();
   };
   context.Clock = &tab.Clock();
-  context.DefaultSetNames = [] {
-    TIniDocument sets;
-    sets.LoadFromFile(DataFolder + "/Defaults/DefaultSets.ini");
-    return sets.ReadSections();
-  };
+  context.DefaultSetNames = [] { return ReadDefaultSetNames(DefaultSetsFileName()); };
   tab.FetchNodeData = [session](QTreeWidgetItem& item) {
     session->Context.ZHInstrument = ZHInstrument.get();
     if (UpdateNodeData(ItemObject(&item), session->Page, session->Context)) session->Show();
