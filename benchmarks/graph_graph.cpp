@@ -46,6 +46,10 @@ class TIdleSeries : public TComponent, public IKvGraphSeries, public IKvAxisSeri
   float ExtraSpaceAt(TKvAxisPosition) override { return 0; }
   bool IsBars() const override { return false; }
   bool ThreeDDepth(float&, float&) override { return false; }
+  void PaintGr(TKvGraphics&) override {}
+  void DrawSymbols(TKvGraphics&) override {}
+  bool CanDoCanvasDraw() const override { return false; }
+  bool AreaHatched() const override { return false; }
   int AxisValueCount(bool h) const override { return (h ? x : y).Count(); }
   bool AxisValue(bool h, int i, double& v) const override {
     v = (h ? x : y).Value(i);

@@ -11,6 +11,7 @@ namespace tyrne {
 class TComponent;
 class TKvAxis;
 class TKvDoubleVector;
+class TKvGraphics;
 class TKvUndoStack;
 
 class IKvGraphSeries {
@@ -62,6 +63,15 @@ class IKvGraphSeries {
   // Bars: their order matters (side by side); a 3-D bar style gives its depths (points recalculated first
   // when marked for it). Other series: false.
   virtual bool IsBars() const = 0;
+
+  // Painting, in graph client coordinates: line and area (inside the data-area clip, before the frame and
+  // the axes), then the point symbols (after the axes).
+  virtual void PaintGr(TKvGraphics& graphics) = 0;
+  virtual void DrawSymbols(TKvGraphics& graphics) = 0;
+  // What the control's paint handler asks to decide on a full repaint: the line is drawn plainly on the
+  // canvas (long series without smoothing), and a visible area is hatched (not solid).
+  virtual bool CanDoCanvasDraw() const = 0;
+  virtual bool AreaHatched() const = 0;
   virtual bool ThreeDDepth(float& depthX, float& depthY) = 0;
 };
 

@@ -200,7 +200,10 @@ class TKvCustomSeries : public TComponent,
   int PixelPointCount() const { return pointCount_; }
   int AreaPointCount() const { return areaPointCount_; }
   virtual void CalculatePoints();
-  virtual void PaintGr(TKvGraphics& graphics);
+  void PaintGr(TKvGraphics& graphics) override;
+  void DrawSymbols(TKvGraphics& graphics) override;
+  bool CanDoCanvasDraw() const override;
+  bool AreaHatched() const override;
   virtual float GetItemHeight() const;
   virtual void DrawListItem(TKvLegendItemDrawArgs& e, LegendItemStyle style);
   virtual void DrawListItem(TKvLegendItemDrawArgs& e) { DrawListItem(e, LegendItemStyle::Filled); }

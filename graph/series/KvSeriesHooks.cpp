@@ -17,6 +17,12 @@ void TKvCustomSeries::PaintGr(TKvGraphics&) {}
 
 void TKvCustomSeries::PaintOverLine(TKvGraphics&) {}
 
+void TKvCustomSeries::DrawSymbols(TKvGraphics&) {}
+
+bool TKvCustomSeries::CanDoCanvasDraw() const { return false; }
+
+bool TKvCustomSeries::AreaHatched() const { return false; }
+
 float TKvCustomSeries::GetItemHeight() const { return 0; }
 
 void TKvCustomSeries::DrawListItem(TKvLegendItemDrawArgs&, LegendItemStyle) {}

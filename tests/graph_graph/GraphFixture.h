@@ -84,6 +84,10 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   double TransformedY(int i) override { return y.Value(i); }
   float ExtraSpaceAt(TKvAxisPosition side) override { return extraSpace[int(side)]; }
   bool IsBars() const override { return bars; }
+  void PaintGr(TKvGraphics&) override {}
+  void DrawSymbols(TKvGraphics&) override {}
+  bool CanDoCanvasDraw() const override { return false; }
+  bool AreaHatched() const override { return false; }
   bool ThreeDDepth(float& dx, float& dy) override {
     dx = depth;
     dy = depth;
