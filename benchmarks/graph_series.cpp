@@ -1,6 +1,8 @@
-// One series of a million ascending points (a noisy walk and a smooth signal): conversion and reduction for a 1000-pixel data area, a full
-// line paint (conversion and drawing) into a 1600x1000 image with and without antialiasing, and 10 000
-// symbols; each beside QCustomPlot doing the same with the same data into the same image in the same run.
+// One series of a million ascending points (a noisy walk and a smooth signal): conversion and reduction
+// for a 1000-pixel data area, a full line paint of a point series on a real graph (conversion and drawing
+// through its PaintGr) into a 1600x1000 image with and without antialiasing, a repaint that reuses the
+// points, and 10 000 symbols through DrawSymbols; each beside QCustomPlot doing the same with the same data
+// into the same image in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -8,8 +10,11 @@
 #include <cmath>
 #include <random>
 
+#include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvPainterGraphics.h"
-#include "graph/series/KvSeriesPaint.h"
+#include "graph/foundations/KvPointSymbolSettings.h"
+#include "graph/series/KvPointSeries.h"
 
 #ifdef TYRNE_HAVE_QCUSTOMPLOT
 #include <qcustomplot.h>
@@ -117,60 +122,77 @@ void BM_SeriesConvertMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_SeriesConvertMillion)->ArgName("smooth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A one-pixel opaque line, or symbols alone.
-struct TBenchStyle {
-  TKvLineSettings Line;
-  TKvAreaSettings Area;
-  TKvPointSymbolSettings Symbol;
-  explicit TBenchStyle(bool symbols) {
-    Line.SetColor(0xFF000080);
-    Line.SetVisible(!symbols);  // the symbols alone
-    Symbol.SetVisible(symbols);
-    Symbol.SetSize(7);
-    Symbol.SetFillColor(0xFFFFA500);
-    Symbol.SetBorderColor(0xFF000080);
-  }
-  TKvSeriesStyle Style() const {
-    TKvSeriesStyle s;
-    s.Line = &Line;
-    s.Area = &Area;
-    s.Symbol = &Symbol;
-    s.LinePen = Line.GetPen(TGPRectF{0, 0, kWidth, kHeight}, 0);
-    s.SymbolPen = TKvPen(Symbol.BorderColor(), 1);
-    s.SymbolBrush = TKvBrush::Solid(Symbol.FillColor());
-    return s;
+// A graph of the image's size whose primary axes show the data's ranges, with one series of class T on
+// them: a one-pixel opaque line, or symbols alone.
+struct TBenchGraph {
+  TComponent Owner;
+  TKvGraph2D* Graph;
+  TKvDoubleVector* XV;
+  TKvDoubleVector* YV;
+  TKvPointSeries* Series;
+  TBenchGraph(const TBenchData& b, bool symbols, bool antialias) {
+    Graph = new TKvGraph2D(&Owner);
+    Graph->SetBounds(0, 0, kWidth, kHeight);
+    Graph->SetSmoothingMode(antialias ? KvGraphEnums::TKvSmoothingMode::HighQuality
+                                      : KvGraphEnums::TKvSmoothingMode::None);
+    Graph->TestPrimaryAxis();
+    const double ranges[2][2] = {{b.X.front(), b.X.back()}, {b.YMin, b.YMax}};
+    for (int k = 0; k < 2; ++k) {
+      TKvAxis* a = k ? Graph->PrimaryYAxis() : Graph->PrimaryXAxis();
+      a->SetStartEnd(TKvAxisEnd::Fixed);
+      a->SetStopEnd(TKvAxisEnd::Fixed);
+      a->SetStartStop(ranges[k][0], ranges[k][1]);
+    }
+    XV = new TKvDoubleVector(&Owner);
+    YV = new TKvDoubleVector(&Owner);
+    XV->AddRange(std::span<const double>(b.X));
+    YV->AddRange(std::span<const double>(b.Y));
+    Series = new TKvPointSeries(Graph);
+    Series->Line()->SetColor(0xFF000080);
+    Series->Line()->SetVisible(!symbols);  // the symbols alone
+    Series->PointSymbol()->SetVisible(symbols);
+    Series->PointSymbol()->SetSize(7);
+    Series->PointSymbol()->SetFillColor(0xFFFFA500);
+    Series->PointSymbol()->SetBorderColor(0xFF000080);
+    Series->SetXAxis(Graph->PrimaryXAxis());
+    Series->SetYAxis(Graph->PrimaryYAxis());
+    Series->SetXData(XV);
+    Series->SetYData(YV);
+    Series->Calculate();
+    Graph->Calculate();
   }
 };
 
-// Conversion and paint as the graph runs them: PaintGr, then DrawSymbols.
-void BM_SeriesPaint(benchmark::State& state, const TBenchData& b, bool symbols, TKvSmoothingMode mode) {
-  const TKvSeriesData data = Data(b);
-  const TKvSeriesAxes axes = Axes(b, kWidth, kHeight);
-  const TBenchStyle st(symbols);
-  const TKvSeriesStyle style = st.Style();
-  const TKvGraphView view{TGPRectF{0, 0, kWidth, kHeight}, false, mode};
-  const bool plain = CanDoCanvasDraw(true, view, data.Count, st.Line);
+// Conversion and paint as the graph runs them: PaintGr, then DrawSymbols; `convert` marks the points
+// stale first (new data or a zoom), otherwise the repaint reuses them.
+void BM_SeriesPaint(benchmark::State& state, const TBenchData& b, bool symbols, bool antialias, bool convert) {
+  TBenchGraph bench(b, symbols, antialias);
+  TKvPointSeries& s = *bench.Series;
   QImage img(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  TKvSeriesPoints points;
   for (auto _ : state) {
     img.fill(Qt::white);
     QPainter p(&img);
     TKvPainterGraphics g(p);
-    g.SetSmoothingMode(mode);
-    CalculatePoints(points, data, axes, symbols);
-    PaintGr(g, points, style, axes, view, {}, plain);
-    DrawSymbols(g, points, style, {});
+    g.SetSmoothingMode(antialias ? TKvSmoothingMode::AntiAlias : TKvSmoothingMode::None);
+    if (convert) s.PointsModified();
+    s.PaintGr(g);
+    s.DrawSymbols(g);
   }
-  state.counters["points"] = points.PointCount;
-  state.SetItemsProcessed(state.iterations() * data.Count);
+  state.counters["points"] = s.PixelPointCount();
+  state.counters["plain"] = s.CanDoCanvasDraw();
+  state.SetItemsProcessed(state.iterations() * qsizetype(b.X.size()));
 }
 void BM_SeriesLinePaintMillion(benchmark::State& state) {
-  BM_SeriesPaint(state, Line(state.range(1)), false,
-                 state.range(0) ? TKvSmoothingMode::AntiAlias : TKvSmoothingMode::None);
+  BM_SeriesPaint(state, Line(state.range(1)), false, state.range(0) != 0, true);
 }
 BENCHMARK(BM_SeriesLinePaintMillion)->ArgNames({"antialias", "smooth"})->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
-void BM_SeriesSymbols(benchmark::State& state) { BM_SeriesPaint(state, Scatter(), true, TKvSmoothingMode::AntiAlias); }
+void BM_SeriesLineRepaintMillion(benchmark::State& state) {
+  BM_SeriesPaint(state, Line(state.range(1)), false, state.range(0) != 0, false);
+}
+BENCHMARK(BM_SeriesLineRepaintMillion)->ArgNames({"antialias", "smooth"})->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+void BM_SeriesSymbols(benchmark::State& state) { BM_SeriesPaint(state, Scatter(), true, true, true); }
 BENCHMARK(BM_SeriesSymbols)->Unit(benchmark::kMillisecond);
 
 #ifdef TYRNE_HAVE_QCUSTOMPLOT

@@ -183,6 +183,7 @@ void TKvCustomSeries::LeaveGraph() {
 
 void TKvCustomSeries::TestAllAssigned() {
   if (xAxis_ && yAxis_ && (xData_ || yData_)) {
+    bool joined = false;
     auto* parent = dynamic_cast<IKvSeriesGraph*>(yAxis_->ParentControl());
     if (ReferenceGraph() && ReferenceGraph() != parent) {
       ReferenceGraph()->UnregisterSeries(this);
@@ -193,6 +194,7 @@ void TKvCustomSeries::TestAllAssigned() {
       graph_ = parent;
       graphComponent_ = parent->GraphComponent();
       if (!parent->HasSeries(this)) {
+        joined = true;
         parent->RegisterSeries(this);
         if (!undo_ && !reading_) SetUndoStack(parent->GraphUndoStack());
       }
@@ -210,6 +212,7 @@ void TKvCustomSeries::TestAllAssigned() {
     xAxis_->AddRelatedSeries(this);
     yAxis_->AddRelatedSeries(this);
     Relink();
+    if (joined) RebuildPens();
     RangesModified();
     g->LegendsModified();
     g->Modified();
@@ -331,21 +334,30 @@ void TKvCustomSeries::SetSymbolFillBrush(const TKvBrush& brush) {
 
 // ---- settings changed
 
-void TKvCustomSeries::TestVisbleChanged() {
+// The pens and brushes made from the settings for the graph's data area. Also run when the series joins
+// a graph, so settings made while it was detached are the ones it paints with.
+void TKvCustomSeries::RebuildPens() {
   IKvSeriesGraph* g = ReferenceGraph();
   if (!g) return;
+  const TGPRectF area = g->DrawingArea();
   if (pointSymbol_->Visible()) {
     symbolPen_.SetColor(pointSymbol_->BorderColor());
     symbolPen_.SetWidth(pointSymbol_->BorderLineWidth());
     if (symbolBrush_.Kind() == TKvBrushKind::Solid) symbolBrush_ = TKvBrush::Solid(pointSymbol_->FillColor());
-    if (pointSymbol_->Size() != lastSymbolSize_) {
-      lastSymbolSize_ = pointSymbol_->Size();
-      Invalidate();
-      g->LegendsModified();
-    }
   }
-  linePen_ = line_->GetPen(g->DrawingArea(), 0);
-  areaBrush_ = area_->GetBrush(g->DrawingArea());
+  linePen_ = line_->GetPen(area, 0);
+  areaBrush_ = area_->GetBrush(area);
+}
+
+void TKvCustomSeries::TestVisbleChanged() {
+  IKvSeriesGraph* g = ReferenceGraph();
+  if (!g) return;
+  RebuildPens();
+  if (pointSymbol_->Visible() && pointSymbol_->Size() != lastSymbolSize_) {
+    lastSymbolSize_ = pointSymbol_->Size();
+    Invalidate();
+    g->LegendsModified();
+  }
   Invalidate();
   const bool shown = SeriesVisible();
   if (shown != lastVisible_) {

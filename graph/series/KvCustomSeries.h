@@ -5,8 +5,9 @@
 //
 // Partners are held weakly: axes, vectors, the graph, merged and band series may each be freed first;
 // their free notification drops the reference. Every published setter records on the undo stack
-// (KvSetProperty). The point conversion, painting, legend items and hit tests live in their own sources;
-// the four persistence forms in KvSeriesForms.cpp.
+// (KvSetProperty). The point conversion, painting, legend items and hit tests are the plain functions of
+// KvSeriesPoints and KvSeriesPaint, which KvSeriesHooks.cpp feeds with the series' data, axes and
+// settings; the four persistence forms live in KvSeriesForms.cpp.
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "graph/foundations/KvUndoStack.h"
 #include "graph/foundations/KvVariableRegistry.h"
 #include "graph/series/KvSeriesEvents.h"
+#include "graph/series/KvSeriesPoints.h"
 
 class QDomElement;
 class QDomNode;
@@ -38,6 +40,8 @@ class TKvAreaSettings;
 class TKvGraphics;
 class TKvLineSettings;
 class TKvPointSymbolSettings;
+struct TKvPaintView;
+struct TKvSeriesStyle;
 
 struct TKvTransformEventArgs {
   double Value = 0;
@@ -180,8 +184,8 @@ class TKvCustomSeries : public TComponent,
   int MinCount() const { return minCount_; }
   int LastCount() const { return lastCount_; }
   void SetLastCount(int value);  // only lowers
-  int LastPointsCount() const { return lastPointsCount_; }
-  bool RecalculatePoints() const { return recalculatePoints_; }
+  int LastPointsCount() const { return points_.LastPointsCount; }
+  bool RecalculatePoints() const { return points_.RecalculatePoints; }
 
   virtual int ValidPointCount();
   virtual bool HasValuesAt(int index) const;
@@ -195,18 +199,32 @@ class TKvCustomSeries : public TComponent,
   virtual void TestAllAssigned();
 
   // Pixel points (filled by the point conversion), followed by the closing points of the area polygon.
-  const TKvPointVector& Points() const { return points_; }
-  const TKvIntegerVector& PointIndex() const { return pointIndex_; }
-  int PixelPointCount() const { return pointCount_; }
-  int AreaPointCount() const { return areaPointCount_; }
+  // They are kept between paints and converted again only when due: after new data, PointsModified, a
+  // changed axis mapping or a change between symbols and line reduction.
+  const TKvSeriesPoints& Points() const { return points_; }
+  int PixelPointCount() const { return points_.PointCount; }
+  int AreaPointCount() const { return points_.AreaPointCount; }
+  int Conversions() const { return conversions_; }  // conversions run so far
   virtual void CalculatePoints();
+  // Line and area (and PaintOverLine), inside the graph's data-area clip; nothing without both axes and a
+  // graph or while the series is not visible.
   void PaintGr(TKvGraphics& graphics) override;
   void DrawSymbols(TKvGraphics& graphics) override;
   bool CanDoCanvasDraw() const override;
   bool AreaHatched() const override;
   virtual float GetItemHeight() const;
   virtual void DrawListItem(TKvLegendItemDrawArgs& e, LegendItemStyle style);
-  virtual void DrawListItem(TKvLegendItemDrawArgs& e) { DrawListItem(e, LegendItemStyle::Filled); }
+  // The default style: HalfHorizontal with a line or symbols shown, else Filled.
+  virtual void DrawListItem(TKvLegendItemDrawArgs& e);
+  // One item for this series and the one it merges its item with, in the graph's series order.
+  void DrawMergedItems(TKvLegendItemDrawArgs& e);
+  // The computed point nearest to a pixel position, column or row inside the graph's data area.
+  TKvNearestPointResult NearestPoint(TPoint fromPosition);
+  TKvNearestPointResult NearestX(int fromX);
+  TKvNearestPointResult NearestY(int fromY);
+  // The data, settings and events as the conversion and painting read them.
+  const TKvSeriesData& SeriesData();
+  TKvSeriesStyle SeriesStyle() const;
 
   // Markers snapped to the points of this series.
   void ClearLinkedMarkers();
@@ -294,13 +312,12 @@ class TKvCustomSeries : public TComponent,
   // Calls `each` for every marker of the graph snapped to this series with a non-negative index.
   void ForSnappedMarkers(const std::function<void(TComponent*, IKvSeriesMarker&)>& each, bool lastFirst = false);
 
-  // The converted-point state, kept by the point conversion.
-  TKvPointVector points_{128};
-  TKvIntegerVector pointIndex_{128};
-  int pointCount_ = 0;
-  int areaPointCount_ = 0;
-  int lastPointsCount_ = 0;
-  bool recalculatePoints_ = false;
+  // The converted points and what they were converted with.
+  TKvSeriesPoints points_;
+  TKvSeriesData data_;
+  TKvSeriesAxes pointsAxes_;
+  bool pointsSymbols_ = false;
+  int conversions_ = 0;
   int minCount_ = 1;
   // Ranges after the transformations, point count and the points taken into the ranges.
   double xStart_ = 0, xStop_ = 0, yStart_ = 0, yStop_ = 0;
@@ -313,6 +330,14 @@ class TKvCustomSeries : public TComponent,
   virtual bool UsesVector(const TKvCustomDoubleVector* vector) const;
   // Called by PaintGr after the line and area, inside the data-area clip (the error bars).
   virtual void PaintOverLine(TKvGraphics& graphics);
+  // True when a data or delta vector marks outliers that are hidden (HasValuesAt must be asked).
+  virtual bool HidesValues() const;
+  // What the events and hit tests report for computed point k.
+  virtual TKvPointValues PointValues();
+  // Converts the points when due; false when the series cannot paint (no axes, graph or visibility).
+  bool PreparePaint();
+  // The points are stale, or were converted for other axis mappings or the other reduction (both axes set).
+  bool PointsDue() const;
 
  private:
   // Drops a freed or removed partner without touching it.
@@ -326,6 +351,9 @@ class TKvCustomSeries : public TComponent,
   void ParseObjectsToUpdate();
   void SetExpression(QString& field, const QString& value);
   void ReadStreamRecord(QIODevice& stream, bool apply);
+  void RebuildPens();
+  const TKvSeriesPoints* BandPoints();
+  TKvPaintView GraphView() const;
 
   bool outliersVisible_ = false;
   bool visible_ = true;

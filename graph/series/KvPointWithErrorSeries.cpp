@@ -95,6 +95,14 @@ bool TKvPointWithErrorSeries::HasValuesAt(int index) const {
   return true;
 }
 
+bool TKvPointWithErrorSeries::HidesValues() const {
+  if (TKvPointSeries::HidesValues()) return true;
+  if (OutliersVisible()) return false;
+  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
+    if (d && d->AnyOutliers()) return true;
+  return false;
+}
+
 bool TKvPointWithErrorSeries::SeriesVisible() const {
   return TKvPointSeries::SeriesVisible() || (Visible() && errorIndicator_->Visible() && AnyDelta());
 }
@@ -171,7 +179,7 @@ void TKvPointWithErrorSeries::Calculate() {
   if (y0 > y1) std::swap(y0, y1);
   StoreRange(yStart_, yStop_, y0, y1, YAxis());
   UpdateSnappedMarkers();
-  recalculatePoints_ = true;
+  points_.RecalculatePoints = true;
   Invalidate();
   lastCount_ = count_;
 }
@@ -187,8 +195,8 @@ void TKvPointWithErrorSeries::CalculateBarEnds() {
   for (TKvSingleVector& v : barEnds_) v.Clear();
   if (count_ == 0 || !errorIndicator_->Visible() || !XData() || !YData() || !XAxis() || !YAxis()) return;
   const TKvAxisMapping mx = XAxis()->Mapping(), my = YAxis()->Mapping();
-  for (int i = 0; i < pointCount_; ++i) {
-    const int d = pointIndex_.Value(i);
+  for (int i = 0; i < points_.PointCount; ++i) {
+    const int d = points_.PointIndex[size_t(i)];
     const double tx = TransformX(XData()->Value(d), d), ty = TransformY(YData()->Value(d), d);
     auto has = [&](TDelta k) { return deltas_[k] && d < deltas_[k]->Count(); };
     if (has(XPlus)) barEnds_[XPlus].Add(mx.Map(tx + GetDxPlus(d)));
@@ -206,17 +214,16 @@ void TKvPointWithErrorSeries::DrawErrorBars(TKvGraphics& graphics) {
   TKvPenEventArgs e;
   e.Pen = indicatorsPen_;
   e.Visible = errorIndicator_->Visible();
-  for (int i = 0; i < pointCount_; ++i) {
-    const TKvSinglePoint sp = points_.Value(i);
-    if (!std::isfinite(sp.X) || !std::isfinite(sp.Y)) continue;
+  for (int i = 0; i < points_.PointCount; ++i) {
+    const TGPPointF p = points_.Points[size_t(i)];
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
     if (OnGetIndicatorsPen) {
-      e.Index = pointIndex_.Value(i);
+      e.Index = points_.PointIndex[size_t(i)];
       e.X = TransformX(XData()->Value(e.Index), e.Index);
       e.Y = TransformY(YData()->Value(e.Index), e.Index);
       OnGetIndicatorsPen(this, e);
     }
     if (!e.Visible) continue;
-    const TGPPointF p{sp.X, sp.Y};
     for (TDelta k : {XPlus, XMinus})
       if (i < barEnds_[k].Count()) {
         const float x = barEnds_[k].Value(i);

@@ -57,7 +57,7 @@ class TKvPointWithErrorSeries : public TKvPointSeries {
   float GetItemHeight() const override;
   bool HasValuesAt(int index) const override;
   void DrawListItem(TKvLegendItemDrawArgs& e, LegendItemStyle style) override;
-  using TKvCustomSeries::DrawListItem;
+  void DrawListItem(TKvLegendItemDrawArgs& e) override { DrawListItem(e, LegendItemStyle::Filled); }
   bool SeriesVisible() const override;
   void Calculate() override;
   void DrawErrorBars(TKvGraphics& graphics);
@@ -73,6 +73,7 @@ class TKvPointWithErrorSeries : public TKvPointSeries {
   void Notification(TComponent* component, TOperation operation) override;
   bool UsesVector(const TKvCustomDoubleVector* vector) const override;
   void PaintOverLine(TKvGraphics& graphics) override;
+  bool HidesValues() const override;
   void WriteStreamTail(QIODevice& stream) const override;
   void ReadStreamTail(QIODevice& stream, bool apply) override;
   // The bar ends of the computed points (after the point conversion).

@@ -128,7 +128,7 @@ void PaintLine(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesSty
 
 }  // namespace
 
-bool CanDoCanvasDraw(bool hasGraph, const TKvGraphView& view, int count, const TKvLineSettings& line) {
+bool CanDoCanvasDraw(bool hasGraph, const TKvPaintView& view, int count, const TKvLineSettings& line) {
   return hasGraph && !view.DrawingIntoImage && view.Smoothing == TKvSmoothingMode::None && count > 100 &&
          Opaque(line.Color()) && (line.Width() <= 1 || line.DashStyle() == TKvDashStyle::Solid);
 }
@@ -152,7 +152,7 @@ void PaintLineAndArea(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSe
 }
 
 void PaintGr(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesStyle& style, const TKvSeriesAxes& axes,
-             const TKvGraphView& view, const TKvPointValues& values, bool canvasDraw,
+             const TKvPaintView& view, const TKvPointValues& values, bool canvasDraw,
              const std::function<void(TKvGraphics&)>& more) {
   if (points.PointCount <= 0) return;
   // Translucent symbols shown: line and area must not show through them.

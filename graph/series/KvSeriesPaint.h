@@ -34,7 +34,7 @@ struct TKvSeriesStyle {
 };
 
 // What painting needs of the graph.
-struct TKvGraphView {
+struct TKvPaintView {
   TGPRectF DrawingArea;
   bool DrawingIntoImage = false;  // export, clipboard or printer
   TKvSmoothingMode Smoothing = TKvSmoothingMode::None;
@@ -42,7 +42,7 @@ struct TKvGraphView {
 
 // True when the line may take the plain path: no image, no smoothing, more than 100 data points, an
 // opaque line colour and a width of at most 1 or a solid line.
-bool CanDoCanvasDraw(bool hasGraph, const TKvGraphView& view, int count, const TKvLineSettings& line);
+bool CanDoCanvasDraw(bool hasGraph, const TKvPaintView& view, int count, const TKvLineSettings& line);
 
 // Excludes the outline of the symbol at every computed point from the clip.
 void ExcludeSymbolsFromClip(TKvGraphics& g, const TKvSeriesPoints& points, const TKvPointSymbolSettings& symbol);
@@ -57,7 +57,7 @@ void PaintLineAndArea(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSe
 // out of the clip, then area and line, then `more` (error bars) inside the same clip, then the clip as
 // it was. Symbols are not drawn here: the graph draws them after the axes (DrawSymbols).
 void PaintGr(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesStyle& style, const TKvSeriesAxes& axes,
-             const TKvGraphView& view, const TKvPointValues& values, bool canvasDraw,
+             const TKvPaintView& view, const TKvPointValues& values, bool canvasDraw,
              const std::function<void(TKvGraphics&)>& more = {});
 
 // The symbols at the computed points, through OnGetPointSymbol when it is set.

@@ -37,7 +37,7 @@ bool TKvCustomSeries::HasValuesAt(int index) const {
 
 void TKvCustomSeries::SetLastCount(int value) {
   if (value < lastCount_) lastCount_ = value;
-  if (lastCount_ < lastPointsCount_) lastPointsCount_ = lastCount_;
+  if (lastCount_ < points_.LastPointsCount) points_.LastPointsCount = lastCount_;
 }
 
 // The range of one direction over the points. A transformation may fold or reverse the values, so with
@@ -95,7 +95,7 @@ void TKvCustomSeries::Calculate() {
   AxisRange(false, start, stop);
   StoreRange(yStart_, yStop_, start, stop, yAxis_);
   UpdateSnappedMarkers();
-  recalculatePoints_ = true;
+  points_.RecalculatePoints = true;
   Invalidate();
   lastCount_ = count_;
 }
@@ -112,8 +112,7 @@ void TKvCustomSeries::RangesModified() {
 }
 
 void TKvCustomSeries::PointsModified() {
-  lastPointsCount_ = 0;
-  recalculatePoints_ = true;
+  points_.Invalidate();
   Invalidate();
 }
 
@@ -132,12 +131,15 @@ void TKvCustomSeries::VectorCleared(TKvCustomDoubleVector* vector, bool withLink
   RangesModified();
 }
 
+// An inserted or deleted value shifts the data indices that the pixel points stand for.
 void TKvCustomSeries::VectorValueInserted(TKvCustomDoubleVector* vector, int index) {
   if (vector == yData_.data()) ValueInsertedLinkedMarkers(index);
+  PointsModified();
 }
 
 void TKvCustomSeries::VectorValueDeleted(TKvCustomDoubleVector* vector, int index, bool withLinkedMarkers) {
   if (withLinkedMarkers && vector == yData_.data()) DeleteLinkedMarkers(index);
+  PointsModified();
 }
 
 // ---- snapped markers

@@ -15,14 +15,16 @@ class TBarSeries : public TKvPointWithErrorSeries {
  public:
   using TKvPointWithErrorSeries::TKvPointWithErrorSeries;
   void ConvertAll() {
-    points_.Clear();
-    pointIndex_.Clear();
+    points_.Points.clear();
+    points_.PointIndex.clear();
+    points_.Breaks.clear();
     for (int i = 0; i < Count(); ++i) {
-      points_.Add({XAxis()->NumberToWorld(TransformX(XData()->Value(i), i)),
-                   YAxis()->NumberToWorld(TransformY(YData()->Value(i), i))});
-      pointIndex_.Add(i);
+      points_.Points.push_back({XAxis()->NumberToWorld(TransformX(XData()->Value(i), i)),
+                                YAxis()->NumberToWorld(TransformY(YData()->Value(i), i))});
+      points_.PointIndex.push_back(i);
     }
-    pointCount_ = Count();
+    points_.PointCount = Count();
+    points_.RecalculatePoints = false;
     CalculateBarEnds();
   }
 };
@@ -75,7 +77,7 @@ TEST_F(ErrorBars, SignOfADeltaIsIgnored) {
   EXPECT_DOUBLE_EQ(s->YStart(), 3);
   EXPECT_DOUBLE_EQ(s->YStop(), 8);
   s->ConvertAll();
-  const float y = s->Points().GetY(0);
+  const float y = s->Points().Points[0].Y;
   EXPECT_FLOAT_EQ(s->BarEnds(TKvPointWithErrorSeries::YPlus).Value(0) - y,
                   y - s->BarEnds(TKvPointWithErrorSeries::YMinus).Value(0));
 }
@@ -104,7 +106,7 @@ TEST_F(ErrorBars, AShortDeltaVectorGivesBarsOnlyWhereItHasValues) {
   s->DrawErrorBars(g);
   EXPECT_EQ(Lines(g), 4);  // bar and cap on points 0 and 1
   const TKvDrawCall& bar = g.Calls()[0];
-  EXPECT_EQ(bar.Points[0].X, s->Points().GetX(0));
+  EXPECT_EQ(bar.Points[0].X, s->Points().Points[0].X);
   EXPECT_EQ(bar.Points[1].Y, s->BarEnds(TKvPointWithErrorSeries::YPlus).Value(0));
   const TKvDrawCall& cap = g.Calls()[1];
   const float h = (s->PointSymbol()->Size() - 1) / 2;

@@ -53,7 +53,7 @@ std::vector<TKvDrawOp> Ops(const TKvRecordingGraphics& g) {
 }
 
 const TKvSeriesAxes kAxes = LinearAxes(0, 10, 0, 10, 0, 0, 100, 100);
-const TKvGraphView kView{TGPRectF{0, 0, 100, 100}, false, TKvSmoothingMode::AntiAlias};
+const TKvPaintView kView{TGPRectF{0, 0, 100, 100}, false, TKvSmoothingMode::AntiAlias};
 
 TEST(PaintLine, PolylineOfTheComputedPointsCutAtGaps) {
   TStyleFixture st;
@@ -113,7 +113,7 @@ TEST(PaintLine, PlainPathRoundsPenAndPointsAndClipsToTheDrawingArea) {
   TSeriesFixture f{{1.04, 5.06, 9}, {2.04, 7.06, 9.5}};
   const TKvSeriesPoints pts = Convert(f, false);
   TKvRecordingGraphics g;
-  const TKvGraphView view{TGPRectF{10.4f, 20.6f, 50.2f, 60.5f}, false, TKvSmoothingMode::AntiAlias};
+  const TKvPaintView view{TGPRectF{10.4f, 20.6f, 50.2f, 60.5f}, false, TKvSmoothingMode::AntiAlias};
   g.SetSmoothingMode(TKvSmoothingMode::AntiAlias);
   PaintGr(g, pts, st.Style(), kAxes, view, {}, true);
   ASSERT_EQ(Ops(g), (std::vector<TKvDrawOp>{TKvDrawOp::DrawLines}));
@@ -137,7 +137,7 @@ TEST(PaintLine, PlainPathRoundsPenAndPointsAndClipsToTheDrawingArea) {
 
 TEST(PaintLine, CanDoCanvasDrawConditions) {
   TKvLineSettings line;
-  const TKvGraphView plain{TGPRectF{}, false, TKvSmoothingMode::None};
+  const TKvPaintView plain{TGPRectF{}, false, TKvSmoothingMode::None};
   EXPECT_FALSE(CanDoCanvasDraw(true, plain, 100, line)) << "100 points";
   EXPECT_TRUE(CanDoCanvasDraw(true, plain, 101, line)) << "101 points";
   EXPECT_FALSE(CanDoCanvasDraw(false, plain, 101, line)) << "no graph";
