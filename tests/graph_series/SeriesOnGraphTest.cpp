@@ -266,6 +266,25 @@ TEST_F(SeriesOnGraph, PointsConvertedOnlyWhenDue) {
   EXPECT_FLOAT_EQ(s->Points().Points[0].Y, Y()->NumberToWorld(-1));
 }
 
+// A deleted or inserted value shifts the data indices the pixel points stand for: the points are stale
+// until the next paint, and no hit test reports an index past the data.
+TEST_F(SeriesOnGraph, ADeletedValueMakesThePointsStale) {
+  auto* s = Make<TKvPointSeries>({2, 4, 6}, {2, 4, 6});
+  TKvRecordingGraphics g;
+  s->PaintGr(g);
+  const QPoint last = At(6, 6);
+  ASSERT_EQ(s->FindPoint(last.x(), last.y()), 2);
+  vx->Delete(2);
+  vy->Delete(2);
+  EXPECT_EQ(s->FindPoint(last.x(), last.y()), -1);
+  EXPECT_FALSE(s->NearestX(last.x()).Found);
+  s->PaintGr(g);
+  EXPECT_EQ(s->PixelPointCount(), 2);
+  EXPECT_EQ(s->NearestX(last.x()).Index, 1);
+  vy->Insert(0, 9);
+  EXPECT_TRUE(s->RecalculatePoints());
+}
+
 TEST_F(SeriesOnGraph, NothingIsPaintedForAHiddenOrDetachedSeries) {
   auto* s = Make<TKvPointSeries>({1, 2}, {1, 2});
   TKvRecordingGraphics g;
