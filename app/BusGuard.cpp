@@ -23,8 +23,12 @@ TBusGuard::~TBusGuard() {
   if (timerWasOn_) host_.SetTimerEnabled(true);
 }
 
-void TBusGuard::WaitForIdle() {
-  WaitForPassEnd(clock_, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); });
-}
+namespace {
+void ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+}  // namespace
+
+void TBusGuard::WaitForIdle() { WaitForPassEnd(clock_, ProcessEvents); }
+
+bool TBusGuard::WaitForIdle(const std::function<bool()>& poll) { return WaitForPassEnd(clock_, ProcessEvents, poll); }
 
 }  // namespace tyrne

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 namespace tyrne {
 
@@ -21,6 +22,9 @@ class TBusGuard {
 
   // Waits until no pass runs, keeping the window live. The pass is not asked to stop: it ends on its own.
   void WaitForIdle();
+  // The same, calling `poll` after every poll of the pass (about ten times a second); the wait ends early
+  // when `poll` answers false (a cancel). True when no pass runs any more.
+  bool WaitForIdle(const std::function<bool()>& poll);
 
  private:
   IHost& host_;

@@ -24,6 +24,8 @@
 #include "app/DialogHost.h"
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
+#include "app/NodeCommands.h"
+#include "app/NodeDataPage.h"
 #include "app/NodeEditorSession.h"
 #include "app/NodePages.h"
 #include "app/NodePagesBinding.h"
@@ -113,6 +115,9 @@ void TFormMain::BuildControls() {
     RadioButtonChange(code, page, NodeEditor->Context);
     ShowNodePageState(page, *NodePages, *MeasurementsTab);
   };
+  NodeDataPage = new TNodeDataPage(*MeasurementsTab);
+  NodeEditor->FetchNodeList = [this](const TMeasurementNode& node) { NodeDataPage->FetchNodeList(node); };
+  NodeCommands = new TNodeCommands(*MeasurementsTab, *NodePages, *NodeDataPage);
   PageControlMeasurementDetails = MeasurementsTab->PageControlMeasurementDetails;
   TabSheetM1 = MeasurementsTab->TabSheetM1;
   TabSheetMeasurementData = MeasurementsTab->TabSheetMeasurementData;

@@ -27,6 +27,8 @@ class TComponentObjectList;
 class TDefaultsTab;
 class TDevicesTab;
 class TMeasurementsTab;
+class TNodeCommands;
+class TNodeDataPage;
 class TNodeEditorSession;
 class TNodePages;
 
@@ -55,6 +57,8 @@ class TFormMain : public QMainWindow, public IHost {
   QWidget* TabSheetM1 = nullptr;
   QWidget* TabSheetMeasurementData = nullptr;
   TNodePages* NodePages = nullptr;  // the node pages of the Measurements tab
+  TNodeDataPage* NodeDataPage = nullptr;  // the "Node data" page
+  TNodeCommands* NodeCommands = nullptr;  // add, clone, delete, tries, resets and point deletion of nodes
   TDevicesTab* DevicesTab = nullptr;  // the "Devices" page; the four below are its controls
   QTreeView* TreeViewDevices = nullptr;
   QCheckBox* CheckBoxDevicesValidated = nullptr;

@@ -355,6 +355,12 @@ QTreeWidgetItem* TMeasurementsTab::AddMeasurementItem(TMeasurement& measurement)
   return root;
 }
 
+QTreeWidgetItem* TMeasurementsTab::AddNodeItem(QTreeWidgetItem* root, TMeasurementNode& node) {
+  auto* item = new TMeasurementTreeItem(&node, node.Caption);
+  root->addChild(item);
+  return item;
+}
+
 QTreeWidgetItem* TMeasurementsTab::MeasurementItem(const TMeasurement* measurement) const {
   for (int i = 0; i < TreeViewMeasurements->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = TreeViewMeasurements->topLevelItem(i);

@@ -120,6 +120,8 @@ class TMeasurementsTab : public QWidget {
   // A root item for the measurement with one child per node (in list order), at the end of the tree.
   QTreeWidgetItem* AddMeasurementItem(TMeasurement& measurement);
   QTreeWidgetItem* MeasurementItem(const TMeasurement* measurement) const;
+  // A child item for the node at the end of the root's children.
+  QTreeWidgetItem* AddNodeItem(QTreeWidgetItem* root, TMeasurementNode& node);
   void SortTree();  // roots and children, letter case ignored
 
   void TreeViewMeasurementsChange();

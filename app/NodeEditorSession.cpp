@@ -26,11 +26,16 @@ void TNodeEditorSession::Attach(const std::shared_ptr<TNodeEditorSession>& sessi
   context.DefaultSetNames = [] { return ReadDefaultSetNames(DefaultSetsFileName()); };
   tab.FetchNodeData = [session](QTreeWidgetItem& item) {
     session->Context.ZHInstrument = ZHInstrument.get();
-    if (UpdateNodeData(ItemObject(&item), session->Page, session->Context)) session->Show();
+    if (!UpdateNodeData(ItemObject(&item), session->Page, session->Context)) return;
+    session->Show();
+    if (auto* node = qobject_cast<const TMeasurementNode*>(ItemObject(&item)); node && session->FetchNodeList)
+      session->FetchNodeList(*node);
   };
+  // ShowNode may have made "Node data" the shown page.
   tab.ShowNode = [session](TMeasurementNode& node) {
     ShowNode(node, session->Page);
     session->Show();
+    if (session->FetchNodeList) session->FetchNodeList(node);
   };
   tab.ApplyNode = [session, &tab](TMeasurementNode& node) {
     session->Context.ZHInstrument = ZHInstrument.get();

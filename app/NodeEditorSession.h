@@ -10,6 +10,7 @@
 
 namespace tyrne {
 
+class TMeasurementNode;
 class TMeasurementsTab;
 
 class TNodeEditorSession {
@@ -18,6 +19,8 @@ class TNodeEditorSession {
   TNodeEditorContext Context;
   std::function<void(const TNodePageState& page)> ShowPage;
   std::function<void(TNodePageState& page)> ReadPage;
+  // The node data list of a fetched node (it makes the list only while its page is shown).
+  std::function<void(const TMeasurementNode& node)> FetchNodeList;
 
   // Sets the tab's FetchNodeData, ShowNode and ApplyNode hooks, which hold the session, and takes the tab's
   // device lines and clock and the set names of the data folder's default sets file as context.

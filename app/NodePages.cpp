@@ -115,8 +115,19 @@ void TNodePages::BuildActivityPage(QWidget* page) {
   layout->addWidget(CheckBoxNodeIsActive);
   GroupBoxActivation = Named(new QGroupBox("Activation expressions"), "GroupBoxActivation");
   auto* form = new QFormLayout(GroupBoxActivation);
-  EditNodeStart = AddLineEdit(form, "EditNodeStart", "Start", "1");
-  EditNodeStop = AddLineEdit(form, "EditNodeStop", "Stop", "0");
+  // Each rule with its "Try" button.
+  const auto ruleRow = [form](const char* name, const char* caption, const char* text, const char* tryName,
+                              QPushButton*& button) {
+    auto* edit = Named(new QLineEdit(text), name);
+    button = NewButton(tryName, "Try");
+    auto* field = new QHBoxLayout;
+    field->addWidget(edit, 1);
+    field->addWidget(button);
+    form->addRow(caption, field);
+    return edit;
+  };
+  EditNodeStart = ruleRow("EditNodeStart", "Start", "1", "ButtonNodeStartTry", ButtonNodeStartTry);
+  EditNodeStop = ruleRow("EditNodeStop", "Stop", "0", "ButtonNodeStopTry", ButtonNodeStopTry);
   layout->addWidget(GroupBoxActivation);
   DzHTMLTextNodeVariables = NewHelpText("DzHTMLTextNodeVariables", QString());
   DzHTMLTextNodeVariables->setTextFormat(Qt::PlainText);

@@ -55,6 +55,8 @@ class TNodePages : public QObject {
   QGroupBox* GroupBoxActivation = nullptr;
   QLineEdit* EditNodeStart = nullptr;
   QLineEdit* EditNodeStop = nullptr;
+  QPushButton* ButtonNodeStartTry = nullptr;  // "Try"
+  QPushButton* ButtonNodeStopTry = nullptr;
   QLabel* DzHTMLTextNodeVariables = nullptr;
   QLabel* LabelActivityHelp = nullptr;
 
@@ -131,6 +133,9 @@ class TNodePages : public QObject {
   TNumberEdit* KvDoubleEditACFrequency = nullptr;
   QGroupBox* GroupBoxMFIA = nullptr;
   TNumberEdit* KvDoubleEditMFIAratio = nullptr;
+  QGroupBox* GroupBoxISNodeInfo = nullptr;  // "IS node info and reset"
+  QLabel* LabelSweepStatus = nullptr;
+  QPushButton* ButtonResetISnode = nullptr;
   QLabel* LabelImpedanceHelp = nullptr;
 
   // Page 7.

@@ -137,8 +137,15 @@ void TNodePages::BuildImpedancePage(QWidget* page) {
   auto* mfia = new QFormLayout(GroupBoxMFIA);
   KvDoubleEditMFIAratio = AddNumberEdit(mfia, "KvDoubleEditMFIAratio", "Results ratio");
   grid->addWidget(GroupBoxMFIA, 1, 1);
+  GroupBoxISNodeInfo = NewGroup("GroupBoxISNodeInfo", "IS node info and reset");
+  auto* sweepInfo = new QHBoxLayout(GroupBoxISNodeInfo);
+  LabelSweepStatus = NewLabel("LabelSweepStatus", "Sweep status: Undefined");
+  ButtonResetISnode = NewButton("ButtonResetISnode", "Reset");
+  sweepInfo->addWidget(LabelSweepStatus, 1);
+  sweepInfo->addWidget(ButtonResetISnode);
+  grid->addWidget(GroupBoxISNodeInfo, 2, 0, 1, 2);
   LabelImpedanceHelp = NewHelpText("LabelImpedanceHelp", kImpedanceHelp);
-  grid->addWidget(LabelImpedanceHelp, 2, 0, 1, 2);
+  grid->addWidget(LabelImpedanceHelp, 3, 0, 1, 2);
   PageLayout(page)->addStretch(1);
 }
 

@@ -8,6 +8,7 @@
 // back unchanged. The placeholder carries the graph control's class name, so the graph list (list type
 // "TKvGraph2D") counts and hands it out as it will the real graph. Replacing it touches GraphStore.cpp only.
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/Component.h"
@@ -33,6 +34,10 @@ class IGraphStore {
   // A measurement's reset: every point series of the graph emptied and recalculated with its regression
   // caption, then the graph recalculated and zoomed out to its first stage. Placeholders have none.
   virtual void ResetPointSeries(TComponent* graph) { (void)graph; }
+  // Empties the X and Y data vectors of every series of the graph whose class is exactly the point series
+  // and for whose X and Y expressions `chosen` is true. Placeholders have none.
+  using TSeriesChoice = std::function<bool(const QString& xExpression, const QString& yExpression)>;
+  virtual void ClearPointSeries(TComponent* graph, const TSeriesChoice& chosen) { (void)graph, (void)chosen; }
 };
 
 // The program's graph store.

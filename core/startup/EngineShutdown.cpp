@@ -28,11 +28,14 @@ bool WaitForActiveEngine(IClock& clock, const std::function<void()>& processEven
   return true;
 }
 
-void WaitForPassEnd(IClock& clock, const std::function<void()>& processEvents) {
+bool WaitForPassEnd(IClock& clock, const std::function<void()>& processEvents,
+                    const std::function<bool()>& keepWaiting) {
   while (PassRuns()) {
     clock.Sleep(kPollMs);
     if (processEvents) processEvents();
+    if (keepWaiting && !keepWaiting()) return !PassRuns();
   }
+  return true;
 }
 
 bool FreeActiveEngine() {

@@ -18,8 +18,10 @@ bool WaitForActiveEngine(IClock& clock, const std::function<void()>& processEven
 
 // Waits until ActiveEngine is gone or finished, without asking it to terminate: polls every 100 ms on the
 // clock and calls processEvents in between. For the window's own use of the instruments, with the
-// run-control timer off so that no new pass starts.
-void WaitForPassEnd(IClock& clock, const std::function<void()>& processEvents);
+// run-control timer off so that no new pass starts. With `keepWaiting` given, the wait ends early once it
+// answers false after a poll. True when no pass runs any more.
+bool WaitForPassEnd(IClock& clock, const std::function<void()>& processEvents,
+                    const std::function<bool()>& keepWaiting = {});
 
 // Frees ActiveEngine when its thread has ended and clears it. A thread that is still running is not freed
 // (that would pull its objects from under it); it is left to end with the process. True when freed or none.

@@ -38,13 +38,24 @@ class NodePagesTest : public test::MeasurementsFixture {
   TNodePages* pages_ = nullptr;
 };
 
+// The label of the form row whose field is `w` or a row layout holding it; nullptr when none.
+QLabel* FormLabelOf(QFormLayout* form, QWidget* w) {
+  if (auto* label = qobject_cast<QLabel*>(form->labelForField(w))) return label;
+  for (int row = 0; row < form->rowCount(); ++row) {
+    QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+    if (field && field->layout() && field->layout()->indexOf(w) >= 0)
+      return qobject_cast<QLabel*>(form->labelForField(field->layout()));
+  }
+  return nullptr;
+}
+
 // The caption a control is shown with: its own text, or the label of its form row.
 QString CaptionOf(QWidget* w) {
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
   if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
   for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
     for (QFormLayout* form : p->findChildren<QFormLayout*>())
-      if (auto* label = qobject_cast<QLabel*>(form->labelForField(w))) return label->text();
+      if (QLabel* label = FormLabelOf(form, w)) return label->text();
   return QString();
 }
 
@@ -69,6 +80,8 @@ const TControlRow kControls[] = {
     {"TabSheetNodeActivityRules", "GroupBoxActivation", "Activation expressions"},
     {"TabSheetNodeActivityRules", "EditNodeStart", "Start", "1"},
     {"TabSheetNodeActivityRules", "EditNodeStop", "Stop", "0"},
+    {"TabSheetNodeActivityRules", "ButtonNodeStartTry", "Try"},
+    {"TabSheetNodeActivityRules", "ButtonNodeStopTry", "Try"},
     {"TabSheetNodeActivityRules", "DzHTMLTextNodeVariables", nullptr},
     {"TabSheetNodeType", "GroupBoxInstrumentToUse", "Instrument to use (selection shown as highlighted)"},
     {"TabSheetNodeType", "ListBoxNodeDevice", nullptr},
@@ -121,6 +134,9 @@ const TControlRow kControls[] = {
     {"TabSheetlICandIS", "KvDoubleEditACFrequency", "Frequency (Hz)", "10000"},
     {"TabSheetlICandIS", "GroupBoxMFIA", "MFIA integration"},
     {"TabSheetlICandIS", "KvDoubleEditMFIAratio", "Results ratio", "0"},
+    {"TabSheetlICandIS", "GroupBoxISNodeInfo", "IS node info and reset"},
+    {"TabSheetlICandIS", "LabelSweepStatus", nullptr, "Sweep status: Undefined"},
+    {"TabSheetlICandIS", "ButtonResetISnode", "Reset"},
     {"TabSheetGeometry", "GroupBoxSampleGeometry", "Sample geometry"},
     {"TabSheetGeometry", "CheckBoxICCorrectforGeometry", "Apply correction"},
     {"TabSheetGeometry", "KvDoubleEditICSampleArea", "Area", "0", 0, 1000},
@@ -171,6 +187,14 @@ const TControlRow kControls[] = {
     {"TabSheetFurnaceControl", "ButtonETResetFAM", "Reset Linecounter and .FAM to zero"},
     {"TabSheetFurnaceControl", "EditETFAM", "This node .FAM", ""},
     {"TabSheetFurnaceControl", "EditSegmentExecutedLineIndex", "Last executed line", ""},
+    {"TabSheetM3", "MemoNodeData", nullptr},
+    {"TabSheetM3", "GroupBoxDeletePoints", "Delete points"},
+    {"TabSheetM3", "KvIntegerEditDeleteFrom", "From index", "1", 1, 2147483647},
+    {"TabSheetM3", "KvIntegerEditDeleteTo", "To index", "1", 0, 2147483647},
+    {"TabSheetM3", "CheckBoxKeepEvery2nd", "Keep every 2nd"},
+    {"TabSheetM3", "DeleteData", "Delete data"},
+    {"TabSheetM3", "LabelFieldVariables", nullptr, "Field variables DF1 DF2 DF3"},
+    {"TabSheetM3", "ButtonSaveRawData", "Save raw data"},
 };
 
 TEST_F(NodePagesTest, EveryControlOnItsPageWithCaptionRangeAndFormDefault) {

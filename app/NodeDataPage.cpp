@@ -1,0 +1,146 @@
+#include "app/NodeDataPage.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+
+#include "app/BusyGuard.h"
+#include "app/MeasurementsTab.h"
+#include "app/NamedWidgets.h"
+#include "app/NodeDataList.h"
+#include "app/NodePointDeletion.h"
+#include "app/NumberEdit.h"
+
+namespace tyrne {
+namespace {
+
+const char* const kMakingList = "Making list of node raw data";
+constexpr int kLineWidth = kNodeDataRowWidth + kNodeDataTimeWidth + 3 * kNodeDataValueWidth;
+
+QFont FixedPitchFont() {
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  return font;
+}
+
+// The window off while the list is made; as it was found afterwards.
+class TWindowOff {
+ public:
+  explicit TWindowOff(QWidget* window) : window_(window), was_(window->isEnabled()) { window_->setEnabled(false); }
+  ~TWindowOff() { window_->setEnabled(was_); }
+
+ private:
+  QWidget* window_;
+  bool was_;
+};
+
+}  // namespace
+
+TNodeDataPage::TNodeDataPage(TMeasurementsTab& tab) : QObject(&tab), tab_(tab) {
+  setObjectName("NodeDataPage");
+  auto* layout = static_cast<QVBoxLayout*>(tab.TabSheetM3->layout());
+
+  Model = new TNodeDataModel(this);
+  MemoNodeData = Named(new QTreeView, "MemoNodeData");
+  MemoNodeData->setModel(Model);
+  MemoNodeData->setFont(FixedPitchFont());
+  MemoNodeData->header()->setFont(FixedPitchFont());
+  MemoNodeData->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  MemoNodeData->header()->setStretchLastSection(false);
+  MemoNodeData->header()->setSectionResizeMode(QHeaderView::Fixed);
+  MemoNodeData->header()->setSectionsClickable(false);
+  MemoNodeData->setRootIsDecorated(false);
+  MemoNodeData->setItemsExpandable(false);
+  MemoNodeData->setUniformRowHeights(true);
+  MemoNodeData->setAllColumnsShowFocus(true);
+  MemoNodeData->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  MemoNodeData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  const QFontMetrics metrics(MemoNodeData->font());
+  MemoNodeData->header()->resizeSection(0, metrics.horizontalAdvance(QString(kLineWidth, u'0')) + 12);
+  connect(MemoNodeData->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TNodeDataPage::MemoNodeDataSelectionChanged);
+
+  auto* wait = new QHBoxLayout;
+  LabelNodeDataWait = Named(new QLabel, "LabelNodeDataWait");
+  LabelNodeDataWait->setWordWrap(true);
+  ButtonDeleteWaitCancel = NewButton("ButtonDeleteWaitCancel", "Cancel");
+  wait->addWidget(LabelNodeDataWait, 1);
+  wait->addWidget(ButtonDeleteWaitCancel);
+  LabelNodeDataWait->hide();
+  ButtonDeleteWaitCancel->hide();
+
+  auto* bottom = new QHBoxLayout;
+  GroupBoxDeletePoints = Named(new QGroupBox("Delete points"), "GroupBoxDeletePoints");
+  auto* form = new QFormLayout(GroupBoxDeletePoints);
+  constexpr double kMaxRow = std::numeric_limits<int>::max();
+  KvIntegerEditDeleteFrom = AddNumberEdit(form, "KvIntegerEditDeleteFrom", "From index", 1, 1, kMaxRow);
+  KvIntegerEditDeleteTo = AddNumberEdit(form, "KvIntegerEditDeleteTo", "To index", 1, 0, kMaxRow);
+  for (TNumberEdit* edit : {KvIntegerEditDeleteFrom, KvIntegerEditDeleteTo}) edit->SetIntegral(true);
+  CheckBoxKeepEvery2nd = Named(new QCheckBox("Keep every 2nd"), "CheckBoxKeepEvery2nd");
+  form->addRow(CheckBoxKeepEvery2nd);
+  DeleteData = NewButton("DeleteData", "Delete data");
+  form->addRow(DeleteData);
+  LabelFieldVariables = NewLabel("LabelFieldVariables", "Field variables DF1 DF2 DF3");
+  form->addRow(LabelFieldVariables);
+  bottom->addWidget(GroupBoxDeletePoints);
+  ButtonSaveRawData = NewButton("ButtonSaveRawData", "Save raw data");
+  bottom->addWidget(ButtonSaveRawData, 0, Qt::AlignBottom);
+  bottom->addStretch(1);
+  connect(ButtonSaveRawData, &QPushButton::clicked, this, [this] {
+    if (SaveRawData) SaveRawData();
+  });
+
+  layout->addLayout(wait);
+  layout->addWidget(MemoNodeData, 1);
+  layout->addLayout(bottom);
+}
+
+bool TNodeDataPage::FetchNodeList(const TMeasurementNode& node) {
+  if (tab_.PageControlMeasurementDetails->currentWidget() != tab_.TabSheetM3) return false;
+  const TWindowOff off(tab_.window());
+  const TBusyGuard busy(tab_.Host(), kMakingList);
+  MakeNodeList(node);
+  return true;
+}
+
+void TNodeDataPage::MakeNodeList(const TMeasurementNode& node) {
+  MemoNodeData->setUpdatesEnabled(false);
+  Model->SetNode(node);
+  MemoNodeData->setUpdatesEnabled(true);
+}
+
+void TNodeDataPage::MemoNodeDataSelectionChanged() {
+  const QItemSelection selection = MemoNodeData->selectionModel()->selection();
+  if (selection.isEmpty()) return;
+  int first = selection.front().top(), last = selection.front().bottom();
+  for (const QItemSelectionRange& range : selection) {
+    first = std::min(first, range.top());
+    last = std::max(last, range.bottom());
+  }
+  int from = 0, to = 0;
+  RangeFromListRows(Model->DataCount(), first, last, from, to);
+  KvIntegerEditDeleteFrom->SetValue(from);
+  KvIntegerEditDeleteTo->SetValue(to);
+}
+
+void TNodeDataPage::ShowWaitText(const QString& text) {
+  LabelNodeDataWait->setText(text);
+  LabelNodeDataWait->setVisible(!text.isEmpty());
+  ButtonDeleteWaitCancel->setVisible(!text.isEmpty());
+}
+
+QString TNodeDataPage::WaitText() const { return LabelNodeDataWait->text(); }
+
+}  // namespace tyrne
