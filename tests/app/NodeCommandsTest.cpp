@@ -2,6 +2,7 @@
 // default set of page 5 and the "Node data" page with its list, its selection and the point deletion,
 // including the wait for a pass that is still running.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -372,6 +373,8 @@ TEST_F(NodeCommandsTest, CancelDuringTheWaitDeletesNothing) {
       EXPECT_TRUE(data_->ButtonDeleteWaitCancel->isVisible());
       EXPECT_TRUE(data_->ButtonDeleteWaitCancel->isEnabled());
       EXPECT_FALSE(data_->DeleteData->isEnabled());
+      const QString file = QCoreApplication::applicationDirPath() + "/node-data-wait.png";
+      EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
       QTest::mouseClick(data_->ButtonDeleteWaitCancel, Qt::LeftButton);
     }
   };
