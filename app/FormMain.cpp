@@ -116,7 +116,7 @@ void TFormMain::BuildControls() {
     ShowNodePageState(page, *NodePages, *MeasurementsTab);
   };
   NodeDataPage = new TNodeDataPage(*MeasurementsTab);
-  NodeEditor->FetchNodeList = [this](const TMeasurementNode& node) { NodeDataPage->FetchNodeList(node); };
+  NodeEditor->FetchNodeList = [this](const TMeasurementNode& node) { return NodeDataPage->FetchNodeList(node); };
   NodeCommands = new TNodeCommands(*MeasurementsTab, *NodePages, *NodeDataPage);
   PageControlMeasurementDetails = MeasurementsTab->PageControlMeasurementDetails;
   TabSheetM1 = MeasurementsTab->TabSheetM1;

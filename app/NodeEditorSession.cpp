@@ -17,6 +17,13 @@ void TNodeEditorSession::Read() {
   if (ReadPage) ReadPage(Page);
 }
 
+// A fetch makes the list when its page is shown; the ShowNode right after it only when that fetch did not.
+void TNodeEditorSession::FetchList(const TMeasurementNode& node, bool fetch) {
+  bool made = false;
+  if (fetch || listedByFetch_ != &node) made = FetchNodeList && FetchNodeList(node);
+  listedByFetch_ = fetch && made ? &node : nullptr;
+}
+
 void TNodeEditorSession::Attach(const std::shared_ptr<TNodeEditorSession>& session, TMeasurementsTab& tab) {
   TNodeEditorContext& context = session->Context;
   context.ListDevices = [&tab](const QString& filter) {
@@ -28,14 +35,13 @@ void TNodeEditorSession::Attach(const std::shared_ptr<TNodeEditorSession>& sessi
     session->Context.ZHInstrument = ZHInstrument.get();
     if (!UpdateNodeData(ItemObject(&item), session->Page, session->Context)) return;
     session->Show();
-    if (auto* node = qobject_cast<const TMeasurementNode*>(ItemObject(&item)); node && session->FetchNodeList)
-      session->FetchNodeList(*node);
+    if (auto* node = qobject_cast<const TMeasurementNode*>(ItemObject(&item))) session->FetchList(*node, true);
   };
-  // ShowNode may have made "Node data" the shown page.
+  // The tab's ShowNode follows its fetch and may have made "Node data" the shown page.
   tab.ShowNode = [session](TMeasurementNode& node) {
     ShowNode(node, session->Page);
     session->Show();
-    if (session->FetchNodeList) session->FetchNodeList(node);
+    session->FetchList(node, false);
   };
   tab.ApplyNode = [session, &tab](TMeasurementNode& node) {
     session->Context.ZHInstrument = ZHInstrument.get();

@@ -19,8 +19,8 @@ class TNodeEditorSession {
   TNodeEditorContext Context;
   std::function<void(const TNodePageState& page)> ShowPage;
   std::function<void(TNodePageState& page)> ReadPage;
-  // The node data list of a fetched node (it makes the list only while its page is shown).
-  std::function<void(const TMeasurementNode& node)> FetchNodeList;
+  // The node data list of a fetched node; it makes the list only while its page is shown (then true).
+  std::function<bool(const TMeasurementNode& node)> FetchNodeList;
 
   // Sets the tab's FetchNodeData, ShowNode and ApplyNode hooks, which hold the session, and takes the tab's
   // device lines and clock and the set names of the data folder's default sets file as context.
@@ -28,6 +28,9 @@ class TNodeEditorSession {
 
  private:
   void Show();
+  void FetchList(const TMeasurementNode& node, bool fetch);
+
+  const TMeasurementNode* listedByFetch_ = nullptr;  // the node whose list the last fetch made
   void Read();
 };
 

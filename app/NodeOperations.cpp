@@ -92,28 +92,33 @@ void ResetSweepNode(TMeasurementNode& node, TMeasurement* measurement) {
     store.ClearPointSeries(graph, [&name](const QString& x, const QString& y) { return SeriesShowsNode(x, y, name); });
 }
 
+namespace {
+
+// The node's fields a default set carries, paired with the set's, for `copy(nodeField, setField)`.
+template <typename Node, typename Set, typename Copy>
+void EachSetField(Node& node, Set& set, Copy copy) {
+  copy(node.SampleCorrect, set.CorrectForGeometry);
+  copy(node.SampleArea, set.SampleArea);
+  copy(node.SampeThickness, set.SampleThickness);
+  copy(node.SampleDensity, set.SampleDensity);
+  copy(node.SwitchGPIBBeforePoint, set.SwitchingBefore);
+  copy(node.SwitchGPIBAfterPoint, set.SwitchingAfter);
+}
+
+}  // namespace
+
 void ApplyDefaultSetToNode(TMeasurementNode& node, const QString& setName, const QString& fileName) {
   node.Defaults = setName;
   if (setName.isEmpty()) return;
   TDefaultSet current;
-  current.CorrectForGeometry = node.SampleCorrect;
-  current.SampleArea = node.SampleArea;
-  current.SampleThickness = node.SampeThickness;
-  current.SampleDensity = node.SampleDensity;
-  current.SwitchingBefore = node.SwitchGPIBBeforePoint;
-  current.SwitchingAfter = node.SwitchGPIBAfterPoint;
+  EachSetField(node, current, [](const auto& field, auto& setField) { setField = field; });
   TDefaultSet set;
   try {
     set = ReadDefaultSet(fileName, setName, current);
   } catch (const std::exception&) {
     return;  // an unreadable file leaves the node's values
   }
-  node.SampleCorrect = set.CorrectForGeometry;
-  node.SampleArea = set.SampleArea;
-  node.SampeThickness = set.SampleThickness;
-  node.SampleDensity = set.SampleDensity;
-  node.SwitchGPIBBeforePoint = set.SwitchingBefore;
-  node.SwitchGPIBAfterPoint = set.SwitchingAfter;
+  EachSetField(node, set, [](auto& field, const auto& setField) { field = setField; });
 }
 
 }  // namespace tyrne

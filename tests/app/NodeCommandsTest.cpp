@@ -262,13 +262,24 @@ TEST_F(NodeCommandsTest, TheListIsMadeOnlyWhileItsPageIsShown) {
   tab_->PageControlMeasurementDetails->setCurrentWidget(tab_->TabSheetNodeActivityRules);
   Select(Child(0, 0));
   EXPECT_EQ(data_->Model->rowCount(), 0) << "another page is shown";
+  QString statusMeanwhile;
+  bool enabledMeanwhile = true;
+  QObject::connect(data_->Model, &QAbstractItemModel::modelAboutToBeReset, window_.get(), [&] {
+    statusMeanwhile = window_->StatusPanel0->text();
+    enabledMeanwhile = window_->isEnabled();
+  });
   ShowNodeData();
+  EXPECT_EQ(statusMeanwhile, "Making list of node raw data");
+  EXPECT_FALSE(enabledMeanwhile);
   EXPECT_EQ(data_->Model->rowCount(), 30);
   EXPECT_EQ(data_->Model->Header(), NodeDataHeader("MV", ""));
   EXPECT_TRUE(window_->isEnabled());
   EXPECT_TRUE(window_->StatusPanel0->text().isEmpty());
+  int made = 0;
+  QObject::connect(data_->Model, &QAbstractItemModel::modelReset, window_.get(), [&] { ++made; });
   Select(Child(0, 1));
   EXPECT_EQ(data_->Model->rowCount(), 0) << "made again for the node now shown";
+  EXPECT_EQ(made, 1) << "once per selection";
   // A node selected from its measurement lands on the page shown last.
   Select(Root(0));
   Select(Child(0, 0));

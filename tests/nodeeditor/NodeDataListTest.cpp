@@ -8,6 +8,7 @@
 #include "app/NodeDataList.h"
 #include "core/base/FormatSettings.h"
 #include "core/model/MeasurementNode.h"
+#include "tests/nodeeditor/CaseName.h"
 
 namespace tyrne {
 namespace {
@@ -64,12 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLineCase{"time that cannot be formatted", '.', {1e300, 0, 0, 0},
                   "3" + Blanks(7) + "1899-12-30 00:00:00:000" + Blanks(7) + "0" + Blanks(19) + "0" + Blanks(19) +
                       "0" + Blanks(19)}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    [](const auto& info) { return test::CaseName(info.param.what); });
 
 TEST(NodeDataModelTest, NewestFirstWithTheHeader) {
   TMeasurementNode node;

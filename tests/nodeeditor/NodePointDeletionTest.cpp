@@ -8,6 +8,7 @@
 #include "core/base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "tests/nodeeditor/CaseName.h"
 
 namespace tyrne {
 namespace {
@@ -48,12 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeepCase{"from past the end", {11, 20, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
                       TKeepCase{"the newest row alone", {10, 10, false}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
                       TKeepCase{"all", {1, 10, false}, {}}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    [](const auto& info) { return test::CaseName(info.param.what); });
 
 TEST(PointRangeTest, FromBelowOneOrToBelowFromIsRefused) {
   EXPECT_TRUE((TPointRange{1, 1, false}.Valid()));
