@@ -18,20 +18,21 @@ bool KeepPoint(int row, const TPointRange& range) {
   return range.KeepEvery2nd && row % 2 == 0;
 }
 
-std::vector<TMeasurementResult> KeptPoints(const std::vector<TMeasurementResult>& points, const TPointRange& range) {
-  std::vector<TMeasurementResult> kept;
-  kept.reserve(points.size());
-  for (size_t i = 0; i < points.size(); ++i)
-    if (KeepPoint(int(i) + 1, range)) kept.push_back(points[i]);
-  return kept;
-}
-
+// In place: the points that stay move down over those that go, in their old order (no new vector, so
+// 20 nodes of 10^5 points are filtered without touching fresh memory).
 void FilterNodePoints(TMeasurementNode& node, const TPointRange& range) {
-  // Nothing to rebuild when the range lies beyond the points.
-  if (range.From > node.DataCount()) return;
-  std::vector<TMeasurementResult> kept = KeptPoints(node.Data(), range);
-  node.ClearData();
-  for (const TMeasurementResult& point : kept) node.AddData(point);
+  const int count = node.DataCount();
+  if (range.From > count) return;
+  int kept = std::max(range.From - 1, 0);  // the rows before From stay where they are
+  for (int i = kept; i < count; ++i) {
+    if (!KeepPoint(i + 1, range)) continue;
+    if (kept != i) {
+      const TMeasurementResult point = node.Data()[size_t(i)];
+      node.SetData(kept, point);
+    }
+    ++kept;
+  }
+  node.SetDataCount(kept);
 }
 
 TPointRange NonSweepRange(const TMeasurement& measurement, TPointRange range) {

@@ -1,10 +1,6 @@
 #pragma once
 // Deleting a range of points from the nodes of a measurement, by the row numbers the node data list shows
 // (row = index + 1, the oldest point is row 1). No widgets, no waiting: the caller makes sure no pass runs.
-#include <vector>
-
-#include "core/model/MeasurementResult.h"
-
 namespace tyrne {
 
 class TMeasurement;
@@ -20,9 +16,7 @@ struct TPointRange {
 
 // A point of row `row` stays when it lies outside From..To; inside, with KeepEvery2nd, the even rows stay.
 bool KeepPoint(int row, const TPointRange& range);
-// The points that stay, in their old order.
-std::vector<TMeasurementResult> KeptPoints(const std::vector<TMeasurementResult>& points, const TPointRange& range);
-// The node's points replaced by those that stay.
+// The node's points reduced to those that stay, in their old order.
 void FilterNodePoints(TMeasurementNode& node, const TPointRange& range);
 
 // The range as it applies to a selected node that is not a sweep node: To at most MaxIndexNonIS + 1 of

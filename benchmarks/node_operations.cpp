@@ -65,8 +65,8 @@ void BM_NodeDataShown100k(benchmark::State& state) {
 }
 BENCHMARK(BM_NodeDataShown100k)->Unit(benchmark::kMillisecond);
 
-// Rows 2 to 60 000, keeping every 2nd, over 20 nodes of 100 000 points; the nodes are refilled (shared
-// points) between runs.
+// Rows 2 to 60 000, keeping every 2nd, over 20 nodes of 100 000 points; the nodes are refilled with
+// points of their own between runs.
 void BM_DeletePoints20x100k(benchmark::State& state) {
   TMeasurement measurement;
   std::vector<TMeasurementNode*> nodes;
@@ -80,7 +80,10 @@ void BM_DeletePoints20x100k(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    for (TMeasurementNode* node : nodes) node->SharePointsOf(BigNode());
+    for (TMeasurementNode* node : nodes) {
+      node->SharePointsOf(BigNode());
+      node->SetData(0, node->Data()[0]);  // its own points, as a live node has them
+    }
     state.ResumeTiming();
     DeleteNodePoints(&measurement, *nodes.front(), {2, 60000, true});
   }
