@@ -11,6 +11,7 @@
 
 #include "core/base/FloatToStrInterceptor.h"
 #include "core/base/Logging.h"
+#include "core/model/GraphSeriesUpdate.h"
 #include "core/model/LastFunction.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
@@ -309,6 +310,7 @@ QString SubstituteVariables(const TMeasurement& measurement, int index, const QS
   if (text.contains(L("$S"))) {
     CommonLog(QStringLiteral("Replacing Serie and Regression related variables"));
     if (const TSeriesSubstitution& hook = SeriesSubstitution()) hook(measurement, index, text);
+    else SubstituteSeriesVariables(measurement, index, text);
   }
   return text;
 }
@@ -327,22 +329,41 @@ bool EvaluateExpression(const TMeasurement& measurement, int index, double start
     message = QStringLiteral("Empty expression evaluated as NaN");
     return false;
   }
+  QString text, errorClass, errorMessage;
   try {
-    const QString text = SubstituteVariables(measurement, index, expression, clock);
+    text = SubstituteVariables(measurement, index, expression, clock);
+  } catch (const std::exception& e) {
+    value = NAN;
+    message = FailureMessage(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), expression);
+    return false;
+  }
+  if (EvaluateSubstituted(QStringLiteral("Evaluation_Parser"), text, startTime, value, errorClass, errorMessage)) {
+    message = "Evaluated '" + text + "' to: " + FloatToStr(value);
+    return true;
+  }
+  message = FailureMessage(errorClass, errorMessage, expression);
+  return false;
+}
+
+bool EvaluateSubstituted(const QString& parserName, const QString& text, double startTime, double& value,
+                         QString& errorClass, QString& errorMessage) {
+  value = NAN;
+  try {
     TbcParser parser;
-    parser.SetName(QStringLiteral("Evaluation_Parser"));
+    parser.SetName(parserName);
     parser.SetExpression(text);
     TbcParser::SetMeasurementStartTime(startTime);
-    const double result = ToDouble(parser.Evaluate());
-    message = "Evaluated '" + parser.GetExpression() + "' to: " + FloatToStr(result);
-    value = result;
+    value = ToDouble(parser.Evaluate());
     return true;
   } catch (const EbcParserError& e) {
-    message = FailureMessage(EbcParserError::ClassName(), e.Message(), expression);
+    errorClass = EbcParserError::ClassName();
+    errorMessage = e.Message();
   } catch (const std::exception& e) {
-    message = FailureMessage(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), expression);
+    errorClass = QStringLiteral("Exception");
+    errorMessage = QString::fromLocal8Bit(e.what());
   } catch (...) {
-    message = FailureMessage(QStringLiteral("Exception"), QStringLiteral("Unknown error"), expression);
+    errorClass = QStringLiteral("Exception");
+    errorMessage = QStringLiteral("Unknown error");
   }
   value = NAN;
   return false;

@@ -30,13 +30,18 @@ bool EvaluateExpression(const TMeasurement& measurement, int index, const QStrin
 bool EvaluateExpression(const TMeasurement& measurement, int index, double startTime, const QString& expression,
                         QString& message, double& value, const IClock& clock = SystemClock());
 
+// Evaluates an already substituted text with an evaluator named `parserName` and the measurement start
+// time `startTime`. True when evaluated; otherwise value is NaN and errorClass and errorMessage say why.
+bool EvaluateSubstituted(const QString& parserName, const QString& text, double startTime, double& value,
+                         QString& errorClass, QString& errorMessage);
+
 // The node of the measurement with this component name (ignoring case), or nullptr.
 const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QStringView name);
 
 
-// The series variables ("$S" + number + suffix) belong to the graph series. When set, the hook replaces
-// them in texts that contain "$S"; until then they stay in the text. Set once at start, before any
-// evaluation.
+// The series variables ("$S" + number + suffix) belong to the graph series: in texts that contain "$S"
+// they are replaced by SubstituteSeriesVariables (GraphSeriesUpdate.h), or by the hook while one is set
+// (nullptr restores the default). Set before any evaluation.
 using TSeriesSubstitution = std::function<void(const TMeasurement& measurement, int index, QString& text)>;
 void SetSeriesSubstitution(TSeriesSubstitution substitution);
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/base/IniDocument.h"
+#include "core/model/GraphSeriesUpdate.h"
 
 namespace tyrne {
 namespace {
@@ -25,7 +26,11 @@ class TPlaceholderGraphStore final : public IGraphStore {
     return g ? g->GraphText : QString();
   }
 
-  TComponent* FindSeries(const TComponent*, const QString&) override { return nullptr; }
+  TComponent* FindSeries(const TComponent* graph, const QString& variable) override {
+    return FindPointSeries(graph, variable);
+  }
+
+  void ResetPointSeries(TComponent* graph) override { ResetGraphPointSeries(graph); }
 };
 
 }  // namespace

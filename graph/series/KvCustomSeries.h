@@ -120,6 +120,10 @@ class TKvCustomSeries : public TComponent,
   void SetExpressionsValid(bool value) { expressionsValid_ = value; }
   bool ExpressionsChanged() const { return expressionsChanged_; }
   void SetExpressionsChanged(bool value) { expressionsChanged_ = value; }
+  // The next point of the sweep node that the measurement's sweep update takes into the series, -1 while
+  // it has taken none since the series' data were last cleared or read. Not stored.
+  int SweepNextIndex() const { return sweepNextIndex_; }
+  void SetSweepNextIndex(int value) { sweepNextIndex_ = value; }
   // The measurement node the expressions read impedance-sweep quantities from ("$N12.Z"), 0 for none.
   int SweepNode() const { return GetSweepNode(); }
   int GetSweepNode() const;
@@ -368,6 +372,7 @@ class TKvCustomSeries : public TComponent,
   QString xExpression_, yExpression_, expressionVariable_;
   bool expressionsTested_ = false, expressionsValid_ = false, expressionsChanged_ = false;
   int coefRange_ = 0;
+  int sweepNextIndex_ = -1;
   bool coefExtrapolate_ = false;
 
   QPointer<TKvAxis> xAxis_, yAxis_;

@@ -1,0 +1,391 @@
+#include "core/model/GraphSeriesUpdate.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/base/ComponentObjectList.h"
+#include "core/base/FloatToStrInterceptor.h"
+#include "core/base/Host.h"
+#include "core/base/Logging.h"
+#include "core/base/NumberText.h"
+#include "core/model/ExpressionVariables.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementNode.h"
+#include "graph/control/KvAxis.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvUndoStack.h"
+#include "graph/series/KvPointSeries.h"
+
+namespace tyrne {
+namespace {
+
+using L = QLatin1StringView;
+
+// Only the point series class itself: a descendant is no measurement series.
+TKvPointSeries* AsPointSeries(TComponent* component) {
+  auto* series = qobject_cast<TKvPointSeries*>(component);
+  return series && series->metaObject() == &TKvPointSeries::staticMetaObject ? series : nullptr;
+}
+
+// The point series the graph owns, in order, with their positions among its components.
+struct TOwnedSeries {
+  QPointer<TKvPointSeries> series;
+  int position;
+};
+
+std::vector<TOwnedSeries> PointSeriesOf(const TComponent* graph) {
+  std::vector<TOwnedSeries> list;
+  for (int i = 0; i < graph->ComponentCount(); ++i)
+    if (TKvPointSeries* s = AsPointSeries(graph->Components(i))) list.push_back({s, i});
+  return list;
+}
+
+QString GraphCaption(const TComponent* graph) {
+  const auto* g = qobject_cast<const TKvCustomGraph*>(graph);
+  return g ? g->Caption() : QString();
+}
+
+// The graphs of the measurement, held weakly for the span of an update.
+QList<QPointer<TComponent>> GraphsOf(const TMeasurement& measurement) {
+  QList<QPointer<TComponent>> graphs;
+  const TComponentObjectList* list = measurement.Graphs();
+  for (int i = 0; i < list->Count(); ++i) graphs << list->Items(i);
+  return graphs;
+}
+
+// The measurement's own changes to a series (points, regression range and caption) are no user edits:
+// the undo stacks of the series and of its graph record nothing while one of these lives.
+class TUndoPause {
+ public:
+  TUndoPause(const TKvCustomSeries& series, const TComponent* graph) {
+    Pause(series.UndoStack());
+    if (const auto* g = qobject_cast<const TKvCustomGraph*>(graph)) Pause(g->UndoStack());
+  }
+  ~TUndoPause() {
+    for (auto it = paused_.rbegin(); it != paused_.rend(); ++it)
+      if (it->first) it->first->SetEnabled(it->second);
+  }
+  TUndoPause(const TUndoPause&) = delete;
+  TUndoPause& operator=(const TUndoPause&) = delete;
+
+ private:
+  void Pause(TKvUndoStack* stack) {
+    if (!stack) return;
+    for (const auto& p : paused_)
+      if (p.first == stack) return;
+    paused_.emplace_back(stack, stack->Enabled());
+    stack->SetEnabled(false);
+  }
+  std::vector<std::pair<QPointer<TKvUndoStack>, bool>> paused_;
+};
+
+// Empties the scope's status text on every path.
+class TStatusScope {
+ public:
+  TStatusScope(IHost* host, const QString& text) : host_(host) {
+    if (host_) host_->SetStatusText(text);
+  }
+  ~TStatusScope() {
+    if (host_) host_->SetStatusText(QString());
+  }
+  TStatusScope(const TStatusScope&) = delete;
+  TStatusScope& operator=(const TStatusScope&) = delete;
+
+ private:
+  IHost* host_;
+};
+
+QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+TComponent* RegressionOf(const TKvCustomSeries& series) { return series.FindComponent(series.Name() + 'R'); }
+
+// Both data vectors emptied (with the markers snapped to them); the sweep update starts again from the
+// first point of its node.
+void ClearSeriesData(TKvCustomSeries& series, bool withLinkedMarkers, int sweepNext) {
+  if (TKvCustomDoubleVector* x = series.XData()) x->Clear(withLinkedMarkers);
+  if (TKvCustomDoubleVector* y = series.YData()) y->Clear(withLinkedMarkers);
+  series.SetSweepNextIndex(sweepNext);
+}
+
+void ClearChangedData(TKvCustomSeries& series) {
+  if (!series.ExpressionsChanged()) return;
+  ClearSeriesData(series, true, 0);
+  series.SetExpressionsChanged(false);
+}
+
+bool ValidateBoth(const TMeasurement& measurement, TKvCustomSeries& series, const IClock& clock) {
+  const bool valid = ValidateExpression(measurement, series, 0, series.XExpression(), clock) &&
+                     ValidateExpression(measurement, series, 0, series.YExpression(), clock);
+  series.SetExpressionsValid(valid);
+  return valid;
+}
+
+int XCount(const TKvCustomSeries& series) { return series.XData() ? series.XData()->Count() : 0; }
+
+// ---- series variables
+
+enum class TSeriesVar {
+  C, XS, XAV, XMI, XMA, YS, YAV, YMI, YMA, YP, Y, LRR, Regression, LRMI, LRMA
+};
+
+struct TSeriesSuffix {
+  L text;
+  TSeriesVar var;
+};
+
+// In replacement order: a longer suffix before its prefix (".YS" before ".Y").
+const TSeriesSuffix kSeriesSuffixes[] = {
+    {L(".C"), TSeriesVar::C},           {L(".XS"), TSeriesVar::XS},         {L(".XAV"), TSeriesVar::XAV},
+    {L(".XMI"), TSeriesVar::XMI},       {L(".XMA"), TSeriesVar::XMA},       {L(".YS"), TSeriesVar::YS},
+    {L(".YAV"), TSeriesVar::YAV},       {L(".YMI"), TSeriesVar::YMI},       {L(".YMA"), TSeriesVar::YMA},
+    {L(".YP"), TSeriesVar::YP},         {L(".Y"), TSeriesVar::Y},           {L(".LRR"), TSeriesVar::LRR},
+    {L(".LRA"), TSeriesVar::Regression}, {L(".LRB"), TSeriesVar::Regression}, {L(".LRC"), TSeriesVar::Regression},
+    {L(".LRD"), TSeriesVar::Regression}, {L(".LRE"), TSeriesVar::Regression}, {L(".LRF"), TSeriesVar::Regression},
+    {L(".LRG"), TSeriesVar::Regression}, {L(".LRH"), TSeriesVar::Regression}, {L(".LRI"), TSeriesVar::Regression},
+    {L(".LRJ"), TSeriesVar::Regression}, {L(".LRK"), TSeriesVar::Regression}, {L(".LRMI"), TSeriesVar::LRMI},
+    {L(".LRMA"), TSeriesVar::LRMA},
+};
+
+double Average(const TKvCustomDoubleVector* v) {
+  return v && v->Count() > 0 ? v->Sum() / v->Count() : NAN;
+}
+
+double SeriesValue(const TKvCustomSeries& series, int index, TSeriesVar var) {
+  const TKvCustomDoubleVector* x = series.XData();
+  const TKvCustomDoubleVector* y = series.YData();
+  switch (var) {
+    case TSeriesVar::C: return XCount(series);
+    case TSeriesVar::XS: return x ? x->Sum() : NAN;
+    case TSeriesVar::XAV: return Average(x);
+    case TSeriesVar::XMI: return x ? x->Minimum() : NAN;
+    case TSeriesVar::XMA: return x ? x->Maximum() : NAN;
+    case TSeriesVar::YS: return y ? y->Sum() : NAN;
+    case TSeriesVar::YAV: return Average(y);
+    case TSeriesVar::YMI: return y ? y->Minimum() : NAN;
+    case TSeriesVar::YMA: return y ? y->Maximum() : NAN;
+    case TSeriesVar::YP: return index < 2 ? 0.0 : (y ? y->Value(index - 1) : NAN);
+    case TSeriesVar::Y: return y ? y->Value(index) : NAN;
+    case TSeriesVar::LRR: return series.CoefRange();
+    // No regression companion series exists yet: its values are missing.
+    case TSeriesVar::Regression: return NAN;
+    case TSeriesVar::LRMI: return y ? y->MinimumR(index - series.CoefRange(), index) : NAN;
+    case TSeriesVar::LRMA: return y ? y->MaximumR(index - series.CoefRange(), index) : NAN;
+  }
+  return NAN;
+}
+
+// The series numbers that follow a "$S" (either case) in the text, ascending, each once, within 1 ..
+// `counter`. Replacing only those gives the same text as trying every number up to the counter: a value
+// holds no "$", so no replacement makes another series variable.
+std::vector<int> SeriesNumbersIn(const QString& text, int counter) {
+  std::vector<int> numbers;
+  for (qsizetype i = text.indexOf(L("$S"), 0, Qt::CaseInsensitive); i >= 0;
+       i = text.indexOf(L("$S"), i + 2, Qt::CaseInsensitive)) {
+    qsizetype end = i + 2;
+    while (end < text.size() && end - i - 2 < 10 && text[end].isDigit() && text[end].unicode() < 128) ++end;
+    bool ok = false;
+    const qint64 n = QStringView(text).mid(i + 2, end - i - 2).toLongLong(&ok);
+    if (ok && n >= 1 && n <= counter) numbers.push_back(int(n));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+}  // namespace
+
+void SubstituteSeriesVariables(const TMeasurement& measurement, int index, QString& text) {
+  for (int number : SeriesNumbersIn(text, measurement.SerieIDCounter)) {
+    const QString prefix = "$S" + QString::number(number);
+    const auto* series = qobject_cast<const TKvCustomSeries*>(measurement.FindSerie(prefix));
+    if (!series) continue;
+    for (const TSeriesSuffix& s : kSeriesSuffixes) {
+      const QString variable = prefix + s.text;
+      if (text.contains(variable, Qt::CaseInsensitive))
+        text.replace(variable, '(' + FloatToStrDot(SeriesValue(*series, index, s.var)) + ')', Qt::CaseInsensitive);
+    }
+  }
+}
+
+bool ValidateExpression(const TMeasurement& measurement, TKvCustomSeries& series, int index,
+                        const QString& expression, const IClock& clock) {
+  series.SetExpressionsTested(true);
+  if (expression.isEmpty()) return false;
+  CommonLog(QString());
+  CommonLog(QStringLiteral("Validating new expression"));
+  CommonLog("aIndex      = " + QString::number(index));
+  CommonLog("Expression  = '" + expression + "'");
+  const QString text = SubstituteVariables(measurement, index, expression, clock);
+  if (text.contains(L("NAN"), Qt::CaseInsensitive)) {
+    CommonLog(QStringLiteral("Nan found, assumed OK"));
+    return true;
+  }
+  CommonLog("Treated     = '" + text + "'");
+  double value = NAN;
+  QString errorClass, errorMessage;
+  if (EvaluateSubstituted(QStringLiteral("Evaluation_Parser"), text, measurement.StartTime(), value, errorClass,
+                          errorMessage)) {
+    CommonLog("Value       = " + FloatToStr(value));
+    return true;
+  }
+  CommonLog("Exception class name  = " + errorClass);
+  CommonLog("Exception message     = " + errorMessage);
+  return false;
+}
+
+bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& series, int index,
+                          const QString& yExpression, const QString& xExpression, QString& message,
+                          const IClock& clock) {
+  message.clear();
+  CommonLog(QStringLiteral("Adding point to graph"));
+  if (xExpression.isEmpty() || yExpression.isEmpty()) return true;
+  const QString xText = SubstituteVariables(measurement, index, xExpression, clock);
+  const QString yText = SubstituteVariables(measurement, index, yExpression, clock);
+  // A point with a missing value is skipped, not drawn as a gap.
+  if (xText.contains(L("NAN"), Qt::CaseInsensitive) || yText.contains(L("NAN"), Qt::CaseInsensitive)) return true;
+  if (xText.contains('$') || yText.contains('$'))
+    CommonLog(QStringLiteral("Some $-variable could not be replaced with value, most likely index out of datarange."));
+  const double startTime = measurement.StartTime();
+  struct TSide {
+    const char* name;
+    const char* parser;
+    const QString& text;
+    double value = NAN;
+    bool ok = false;
+  };
+  TSide sides[] = {{"X", "X_serie", xText}, {"Y", "Y_serie", yText}};
+  for (TSide& side : sides) {
+    QString errorClass, errorMessage;
+    side.ok = EvaluateSubstituted(QLatin1String(side.parser), side.text, startTime, side.value, errorClass,
+                                  errorMessage);
+    if (side.ok) continue;
+    const QString name = QLatin1String(side.name);
+    CommonLog(name + " expression failed :" + errorMessage);
+    CommonLog(name + " expression        :" + side.text);
+    CommonLog("Serie name          :" + series.Caption());
+    CommonLog("Serie index         :" + QString::number(index));
+    CommonLog("E Tested            :" + BoolText(series.ExpressionsTested()));
+    CommonLog("E Valid             :" + BoolText(series.ExpressionsValid()));
+    series.SetExpressionsValid(false);
+    if (message.isEmpty()) message = name + " expression failed: " + errorMessage;
+  }
+  const bool ok = sides[0].ok && sides[1].ok;
+  // Both vectors grow together: a failed side leaves a gap, never a point paired with another's value.
+  if (TKvCustomDoubleVector* x = series.XData()) x->Add(ok ? sides[0].value : NAN);
+  if (TKvCustomDoubleVector* y = series.YData()) y->Add(ok ? sides[1].value : NAN);
+  RegressionCaption(RegressionOf(series), series);
+  return ok;
+}
+
+// The regression companion series comes with its own class; until it exists no component can be one.
+void RegressionCaption(TComponent* regression, TKvCustomSeries& series) {
+  (void)regression;
+  (void)series;
+}
+
+void UpdateSeries(TMeasurement& measurement, IHost* host, const IClock& clock) {
+  const int newest = measurement.MaxIndexNonIS();
+  const QList<QPointer<TComponent>> graphs = GraphsOf(measurement);
+  CommonLog(QString());
+  CommonLog("Trying to update the graphs for measurement " + measurement.Caption);
+  CommonLog("Graphs to treat: " + QString::number(graphs.size()));
+  CommonLog("Number of data points for nodes: " + QString::number(newest));
+  TStatusScope status(host, QStringLiteral("Updating graphs"));
+  for (const QPointer<TComponent>& graph : graphs) {
+    if (!graph) continue;
+    CommonLog(QString());
+    CommonLog("Graph: " + GraphCaption(graph));
+    for (const TOwnedSeries& owned : PointSeriesOf(graph)) {
+      TKvPointSeries* series = owned.series;
+      if (!series) continue;
+      CommonLog(QString());
+      CommonLog("Serie: " + series->Caption());
+      CommonLog("Serie index: " + QString::number(owned.position));
+      TUndoPause pause(*series, graph);
+      if (!ValidateBoth(measurement, *series, clock)) {
+        CommonLog(QStringLiteral("  -> Cancel treatment"));
+        CommonLog(QStringLiteral("  -> Expressions failed to validate"));
+        continue;
+      }
+      ClearChangedData(*series);
+      QString message;
+      CalculateSeriePoints(measurement, *series, newest, series->YExpression(), series->XExpression(), message, clock);
+    }
+  }
+}
+
+void UpdateSeriesSweeps(TMeasurement& measurement, IHost* host, const IClock& clock) {
+  TStatusScope status(host, QStringLiteral("Updating sweep graphs"));
+  CommonLog(QString());
+  CommonLog(QStringLiteral("Updating sweep graphs"));
+  for (const QPointer<TComponent>& graph : GraphsOf(measurement)) {
+    if (!graph) continue;
+    for (const TOwnedSeries& owned : PointSeriesOf(graph)) {
+      TKvPointSeries* series = owned.series;
+      if (!series) continue;
+      const int k = series->SweepNode();
+      if (k == 0) {
+        CommonLog("Skipped " + series->Caption() + " as non-sweep series");
+        continue;
+      }
+      const TMeasurementNode* node = FindMeasurementNode(measurement, QString('N' + QString::number(k)));
+      if (!node) {
+        CommonLog("Node (" + QString::number(k) + ") required for the serie " + series->Caption() + " does not exist.");
+        continue;
+      }
+      TUndoPause pause(*series, graph);
+      if (!series->ExpressionsTested()) ValidateBoth(measurement, *series, clock);
+      if (!series->ExpressionsValid()) {
+        CommonLog("Expression for " + series->Caption() + " could not be parsed.");
+        continue;
+      }
+      ClearChangedData(*series);
+      // The series' own count of node points taken: a skipped point ("NAN") adds nothing to the series,
+      // so its point count is no measure of how far the node was read.
+      int next = series->SweepNextIndex() >= 0 ? series->SweepNextIndex() : XCount(*series);
+      const int count = node->DataCount();
+      if (count < next) continue;
+      for (; next < count && series->ExpressionsValid(); ++next) {
+        QString message;
+        CalculateSeriePoints(measurement, *series, next, series->YExpression(), series->XExpression(), message, clock);
+        series->SetSweepNextIndex(next + 1);
+      }
+    }
+  }
+}
+
+TComponent* FindPointSeries(const TComponent* graph, const QString& variable) {
+  if (!graph) return nullptr;
+  for (int i = 0; i < graph->ComponentCount(); ++i)
+    if (TKvPointSeries* s = AsPointSeries(graph->Components(i)))
+      if (s->ExpressionVariable() == variable) return s;
+  return nullptr;
+}
+
+void ResetGraphPointSeries(TComponent* graph) {
+  if (!graph) return;
+  for (const TOwnedSeries& owned : PointSeriesOf(graph)) {
+    TKvPointSeries* series = owned.series;
+    if (!series) continue;
+    TUndoPause pause(*series, graph);
+    ClearSeriesData(*series, false, -1);
+    series->Invalidate();
+    series->Calculate();
+    RegressionCaption(RegressionOf(*series), *series);
+  }
+  auto* g = qobject_cast<TKvGraph2D*>(graph);
+  if (!g) return;
+  g->Invalidate();
+  g->Calculate();
+  bool zoomed = false;
+  for (TKvAxis* axis : g->Axes())
+    if (axis && axis->ZoomStage() > 0) {
+      axis->ZoomToStage(0);
+      zoomed = true;
+    }
+  if (zoomed) g->SeriesModified();
+}
+
+}  // namespace tyrne

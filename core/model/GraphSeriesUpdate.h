@@ -1,0 +1,48 @@
+#pragma once
+// The graph series of a measurement: the series variables ("$S2.YAV") and the update that appends the
+// newest point to every point series of the measurement's graphs after a pass, and the sweep series point
+// by point during a frequency sweep. Runs on the main thread; the changes it makes record no undo.
+#include <QString>
+
+#include "core/base/Clock.h"
+
+namespace tyrne {
+
+class IHost;
+class TComponent;
+class TKvCustomSeries;
+class TMeasurement;
+
+// Replaces "$S<n>" + each series suffix (".C", ".XS" ... ".LRMA") of the series the measurement finds as
+// "$S<n>", for n from 1 to its SerieIDCounter, by "(value)". The regression suffixes give NaN while the
+// series has no regression companion.
+void SubstituteSeriesVariables(const TMeasurement& measurement, int index, QString& text);
+
+// A test evaluation of one of the series' expressions at the index: sets ExpressionsTested first; false for
+// an empty expression or one that fails to evaluate; true when the substituted text holds "NAN".
+bool ValidateExpression(const TMeasurement& measurement, TKvCustomSeries& series, int index,
+                        const QString& expression, const IClock& clock = SystemClock());
+
+// Evaluates both expressions at the index and appends the point: both values, or NaN to both when either
+// fails, so X[i] always pairs with Y[i]; nothing for an empty expression or a text holding "NAN". False
+// (with ExpressionsValid cleared and the failure in `message`) when an evaluation failed.
+bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& series, int index,
+                          const QString& yExpression, const QString& xExpression, QString& message,
+                          const IClock& clock = SystemClock());
+
+// Range and caption of a series' regression companion; nothing without one.
+void RegressionCaption(TComponent* regression, TKvCustomSeries& series);
+
+// The newest point (at MaxIndexNonIS) into every point series of the measurement's graphs; status texts
+// through `host` (may be nullptr).
+void UpdateSeries(TMeasurement& measurement, IHost* host, const IClock& clock = SystemClock());
+// Every sweep series brought up to date with the points of its sweep node.
+void UpdateSeriesSweeps(TMeasurement& measurement, IHost* host, const IClock& clock = SystemClock());
+
+// The first point series the graph owns whose ExpressionVariable is `variable`, or nullptr.
+TComponent* FindPointSeries(const TComponent* graph, const QString& variable);
+// Every point series of the graph emptied and recalculated, then the graph laid out again and zoomed out
+// to its first range.
+void ResetGraphPointSeries(TComponent* graph);
+
+}  // namespace tyrne

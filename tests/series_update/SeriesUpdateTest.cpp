@@ -1,0 +1,307 @@
+// The update of a measurement's graph series after a pass and during a sweep.
+#include "core/model/GraphSeriesUpdate.h"
+
+#include <cmath>
+
+#include "core/model/GraphStore.h"
+#include "graph/series/KvLineSeries.h"
+#include "tests/series_update/SeriesUpdateFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::IsNan;
+
+using UpdateSeriesTest = SeriesUpdateTest;
+
+TEST_F(UpdateSeriesTest, EachPassAddsThePointAtTheNewestIndex) {
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1");
+  for (double v : {10.0, 20.0, 30.0}) {
+    AddPoint(n1, v);
+    UpdateSeries(*m, &host, clock);
+  }
+  EXPECT_THAT(Xs(s), ElementsAre(0, 1, 2));
+  EXPECT_THAT(Ys(s), ElementsAre(10, 20, 30));
+  EXPECT_TRUE(s->ExpressionsValid());
+  EXPECT_EQ(host.StatusTexts, QStringList({"Updating graphs", "", "Updating graphs", "", "Updating graphs", ""}));
+}
+
+TEST_F(UpdateSeriesTest, TheIndexIsTheNewestOverActiveNonSweepNodes) {
+  TMeasurementNode* n1 = AddNode("N1", "M2", {{1, 1, 0, 0}, {2, 2, 0, 0}});
+  AddNode("N2", "IS", {{1, 5, 0, 0}, {2, 6, 0, 0}, {3, 7, 0, 0}, {4, 8, 0, 0}});
+  AddNode("N3", "M2", {{1, 1, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 0}})->Active = false;
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1");
+  TCommonLog log;
+  UpdateSeries(*m, &host, clock);
+  EXPECT_THAT(Xs(s), ElementsAre(1));
+  EXPECT_THAT(Ys(s), ElementsAre(2));
+  EXPECT_TRUE(log.Has("Trying to update the graphs for measurement Run"));
+  EXPECT_TRUE(log.Has("Graphs to treat: 1"));
+  EXPECT_TRUE(log.Has("Number of data points for nodes: 1"));
+  EXPECT_TRUE(log.Has("Graph: Graph G1"));
+  EXPECT_TRUE(log.Has("Serie: Series 1"));
+  (void)n1;
+}
+
+// A substituted text holding "NAN" adds no point to either vector.
+TEST_F(UpdateSeriesTest, MissingValuesAddNoPoint) {
+  struct TCase {
+    const char* x;
+    const char* y;
+  } cases[] = {{"$I", "$N1.V1"}, {"$N1.V1", "$I"}, {"$N1.V1*0", "$N1.V1*0"}};
+  TMeasurementNode* n1 = AddNode("N1", "M2", {{1, NAN, 0, 0}});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE((c.x + QString(" / ") + c.y).toStdString());
+    TKvPointSeries* s = AddSeries(c.x, c.y);
+    UpdateSeries(*m, &host, clock);
+    EXPECT_THAT(Xs(s), IsEmpty());
+    EXPECT_THAT(Ys(s), IsEmpty());
+    EXPECT_TRUE(s->ExpressionsValid());
+    delete s;
+  }
+  AddPoint(n1, 4);
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1");
+  UpdateSeries(*m, &host, clock);
+  EXPECT_THAT(Xs(s), ElementsAre(1));
+  EXPECT_THAT(Ys(s), ElementsAre(4));
+}
+
+// Y reads an impedance node at an index beyond its points: the variable stays, Y fails, and the point
+// is a gap in both vectors, so the vectors keep pairing.
+TEST_F(UpdateSeriesTest, AFailedSideAppendsAGapToBothVectors) {
+  TMeasurementNode* n1 = AddNode("N1", "M2", {{1, 1, 0, 0}});
+  AddNode("N2", "IC", {{1, 100, -5, 1000}});
+  TKvPointSeries* s = AddSeries("$I", "$N2.RS");
+  UpdateSeries(*m, &host, clock);
+  EXPECT_THAT(Xs(s), ElementsAre(0));
+  EXPECT_THAT(Ys(s), ElementsAre(100));
+
+  AddPoint(n1, 2);
+  TCommonLog log;
+  UpdateSeries(*m, &host, clock);
+  EXPECT_THAT(Xs(s), ElementsAre(0, IsNan()));
+  EXPECT_THAT(Ys(s), ElementsAre(100, IsNan()));
+  EXPECT_FALSE(s->ExpressionsValid());
+  EXPECT_TRUE(log.Has("Some $-variable could not be replaced with value, most likely index out of datarange."));
+  EXPECT_TRUE(log.lines.filter("Y expression failed :").size() == 1);
+  EXPECT_TRUE(log.Has("Y expression        :$N2.RS"));
+  EXPECT_TRUE(log.Has("Serie name          :Series 1"));
+  EXPECT_TRUE(log.Has("Serie index         :1"));
+  EXPECT_TRUE(log.Has("E Valid             :True"));
+  EXPECT_TRUE(log.lines.filter("X expression failed").isEmpty());
+
+  QString message;
+  EXPECT_FALSE(CalculateSeriePoints(*m, *s, 1, "$N2.RS", "1/", message, clock));
+  EXPECT_TRUE(message.startsWith("X expression failed"));
+  EXPECT_EQ(Xs(s).size(), Ys(s).size());
+}
+
+TEST_F(UpdateSeriesTest, SeriesThatFailToValidateAreLeftAlone) {
+  AddNode("N1", "M2", {{1, 1, 0, 0}});
+  struct TCase {
+    const char* x;
+    const char* y;
+  } cases[] = {{"", "$N1.V1"}, {"$I", ""}, {"$I", "$N9.V1"}, {"(", "$I"}, {"$I", "2+*3"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE((c.x + QString(" / ") + c.y).toStdString());
+    TKvPointSeries* s = AddSeries(c.x, c.y);
+    TCommonLog log;
+    UpdateSeries(*m, &host, clock);
+    EXPECT_THAT(Xs(s), IsEmpty());
+    EXPECT_THAT(Ys(s), IsEmpty());
+    EXPECT_TRUE(s->ExpressionsTested());
+    EXPECT_FALSE(s->ExpressionsValid());
+    EXPECT_TRUE(log.Has("  -> Cancel treatment"));
+    EXPECT_TRUE(log.Has("  -> Expressions failed to validate"));
+    delete s;
+  }
+}
+
+TEST_F(UpdateSeriesTest, ValidationLogsTheTreatedTextAndTheValue) {
+  AddNode("N1", "M2", {{1, 2.5, 0, 0}});
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1");
+  TCommonLog log;
+  EXPECT_TRUE(ValidateExpression(*m, *s, 0, "$N1.V1*2", clock));
+  EXPECT_THAT(log.lines, ::testing::IsSupersetOf({QString("Validating new expression"), QString("aIndex      = 0"),
+                                                  QString("Expression  = '$N1.V1*2'"),
+                                                  QString("Treated     = '(2.5)*2'"), QString("Value       = 5")}));
+  EXPECT_FALSE(ValidateExpression(*m, *s, 0, "$N1.V1*", clock));
+  EXPECT_TRUE(log.Has("Exception class name  = EbcParserError"));
+  AddPoint(m->Node(0), NAN);
+  EXPECT_TRUE(ValidateExpression(*m, *s, 1, "$N1.V1*", clock));
+  EXPECT_TRUE(log.Has("Nan found, assumed OK"));
+}
+
+TEST_F(UpdateSeriesTest, ChangedExpressionsClearTheSeriesOnce) {
+  TMeasurementNode* n1 = AddNode("N1", "M2", {{1, 1, 0, 0}});
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1");
+  for (double v : {7.0, 8.0, 9.0}) {
+    s->XData()->Add(v);
+    s->YData()->Add(v);
+  }
+  s->SetYExpression("$N1.V1*10");
+  ASSERT_TRUE(s->ExpressionsChanged());
+  UpdateSeries(*m, &host, clock);
+  EXPECT_FALSE(s->ExpressionsChanged());
+  EXPECT_THAT(Ys(s), ElementsAre(10));
+  AddPoint(n1, 2);
+  UpdateSeries(*m, &host, clock);
+  EXPECT_THAT(Xs(s), ElementsAre(0, 1));
+  EXPECT_THAT(Ys(s), ElementsAre(10, 20));
+}
+
+// A series reads another through its variable; the graphs and their series are updated in order.
+TEST_F(UpdateSeriesTest, LaterSeriesReadEarlierOnesOfThePass) {
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  TKvPointSeries* s1 = AddSeries("$I", "$N1.V1");
+  TKvGraph2D* g2 = AddGraph("G2");
+  TKvPointSeries* s2 = AddSeries("$I", "$S1.YAV", g2);
+  for (double v : {2.0, 4.0, 9.0}) {
+    AddPoint(n1, v);
+    UpdateSeries(*m, &host, clock);
+  }
+  EXPECT_THAT(Ys(s1), ElementsAre(2, 4, 9));
+  EXPECT_THAT(Ys(s2), ElementsAre(2, 3, 5));
+}
+
+TEST_F(UpdateSeriesTest, TheUpdateRecordsNoUndo) {
+  TMeasurementNode* n1 = AddNode("N1", "M2", {{1, 1, 0, 0}});
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1");
+  s->SetYExpression("$N1.V1+1");
+  UpdateSeries(*m, &host, clock);
+  AddPoint(n1, 2);
+  UpdateSeries(*m, &host, clock);
+  GraphStore().ResetPointSeries(graph);
+  EXPECT_EQ(undo->UndoCount(), 0);
+  // The stack records again afterwards.
+  EXPECT_TRUE(undo->Enabled());
+  s->SetCaption("Renamed");
+  EXPECT_EQ(undo->UndoCount(), 1);
+}
+
+// ---- sweep series
+
+class SweepSeriesTest : public SeriesUpdateTest {
+ protected:
+  void SetUp() override {
+    sweep = AddNode("N3", "IS");
+    s = AddSeries("$N3.F", "$N3.RS");
+  }
+  // A live sweep point: (resistance, reactance, frequency), then the sweep update.
+  void Live(double r, double f) {
+    AddPoint(sweep, r, 0, f);
+    UpdateSeriesSweeps(*m, &host, clock);
+  }
+  TMeasurementNode* sweep = nullptr;
+  TKvPointSeries* s = nullptr;
+};
+
+TEST_F(SweepSeriesTest, PointsArriveOneByOneAndAMissingOneIsSkippedOnce) {
+  ASSERT_EQ(s->SweepNode(), 3);
+  Live(10, 1000);
+  Live(NAN, 100);
+  Live(30, 10);
+  Live(40, 1);
+  EXPECT_THAT(Xs(s), ElementsAre(1000, 10, 1));
+  EXPECT_THAT(Ys(s), ElementsAre(10, 30, 40));
+  // Two points between updates are both taken; nothing already taken comes again.
+  AddPoint(sweep, 50, 0, 0.1);
+  AddPoint(sweep, 60, 0, 0.01);
+  UpdateSeriesSweeps(*m, &host, clock);
+  UpdateSeriesSweeps(*m, &host, clock);
+  EXPECT_THAT(Ys(s), ElementsAre(10, 30, 40, 50, 60));
+  EXPECT_EQ(host.StatusTexts.mid(0, 2), QStringList({"Updating sweep graphs", ""}));
+}
+
+TEST_F(SweepSeriesTest, ChangedExpressionsTakeTheWholeSweepAgain) {
+  Live(10, 1000);
+  Live(NAN, 100);
+  Live(30, 10);
+  s->SetYExpression("$N3.RS*2");
+  Live(40, 1);
+  EXPECT_THAT(Ys(s), ElementsAre(20, 60, 80));
+  EXPECT_FALSE(s->ExpressionsChanged());
+}
+
+TEST_F(SweepSeriesTest, OtherSeriesAndMissingNodesAreSkippedWithALogLine) {
+  TKvPointSeries* plain = AddSeries("$I", "$I");
+  TKvPointSeries* orphan = AddSeries("$N7.F", "$N7.Z");
+  TCommonLog log;
+  Live(10, 1000);
+  EXPECT_THAT(Ys(s), ElementsAre(10));
+  EXPECT_THAT(Ys(plain), IsEmpty());
+  EXPECT_THAT(Ys(orphan), IsEmpty());
+  EXPECT_TRUE(log.Has("Updating sweep graphs"));
+  EXPECT_TRUE(log.Has("Skipped Series 2 as non-sweep series"));
+  EXPECT_TRUE(log.Has("Node (7) required for the serie Series 3 does not exist."));
+}
+
+TEST_F(SweepSeriesTest, AnInvalidSeriesWaitsForNewExpressions) {
+  s->SetYExpression("$N3.RS*");
+  TCommonLog log;
+  Live(10, 1000);
+  Live(20, 100);
+  EXPECT_THAT(Ys(s), IsEmpty());
+  EXPECT_EQ(log.lines.filter("Validating new expression").size(), 2);  // X and Y, once
+  EXPECT_EQ(log.lines.filter("Expression for Series 1 could not be parsed.").size(), 2);
+  s->SetYExpression("$N3.RS");
+  Live(30, 10);
+  EXPECT_THAT(Ys(s), ElementsAre(10, 20, 30));
+}
+
+// A series read back from a file has its points and no count of its own: it goes on after them.
+TEST_F(SweepSeriesTest, ALoadedSeriesGoesOnAfterItsPoints) {
+  AddPoint(sweep, 10, 0, 1000);
+  AddPoint(sweep, 20, 0, 100);
+  s->XData()->Add(1000);
+  s->YData()->Add(10);
+  s->XData()->Add(100);
+  s->YData()->Add(20);
+  Live(30, 10);
+  EXPECT_THAT(Ys(s), ElementsAre(10, 20, 30));
+}
+
+// ---- the graph store on real graphs
+
+TEST_F(SeriesUpdateTest, TheStoreFindsPointSeriesByTheirVariable) {
+  TKvPointSeries* s1 = AddSeries("$I", "$I");
+  TKvGraph2D* g2 = AddGraph("G2");
+  auto* line = new TKvLineSeries(g2);
+  line->SetExpressionVariable("$S2");
+  TKvPointSeries* s2 = AddSeries("$I", "$I", g2);
+  EXPECT_EQ(GraphStore().FindSeries(graph, "$S1"), s1);
+  EXPECT_EQ(GraphStore().FindSeries(g2, "$S1"), nullptr);
+  EXPECT_EQ(GraphStore().FindSeries(g2, "$S2"), s2);  // the line series before it is no point series
+  EXPECT_EQ(GraphStore().FindSeries(g2, "$s2"), nullptr);
+  EXPECT_EQ(m->FindSerie("$S2"), s2);
+  m->SerieIDCounter = 0;
+  EXPECT_EQ(m->FindSerie("$S2"), nullptr);
+}
+
+TEST_F(SeriesUpdateTest, ResetEmptiesThePointSeriesAndZoomsOut) {
+  TKvPointSeries* s = AddSeries("$I", "$I");
+  auto* line = new TKvLineSeries(graph);
+  auto* lx = new TKvDoubleVector(graph);
+  line->SetXData(lx);
+  lx->Add(5);
+  for (double v : {1.0, 2.0, 3.0}) {
+    s->XData()->Add(v);
+    s->YData()->Add(v * v);
+  }
+  s->Calculate();
+  graph->Calculate();
+  graph->PrimaryXAxis()->ZoomIn(1.5, 2.5);
+  ASSERT_GT(graph->PrimaryXAxis()->ZoomStage(), 0);
+  GraphStore().ResetPointSeries(graph);
+  EXPECT_THAT(Xs(s), IsEmpty());
+  EXPECT_THAT(Ys(s), IsEmpty());
+  EXPECT_EQ(s->Count(), 0);
+  EXPECT_EQ(lx->Count(), 1);  // only point series are reset
+  EXPECT_EQ(graph->PrimaryXAxis()->ZoomStage(), 0);
+}
+
+}  // namespace
+}  // namespace tyrne::test

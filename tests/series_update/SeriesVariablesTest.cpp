@@ -1,0 +1,88 @@
+// The series variables "$S<n>.<suffix>" in the expression substitution.
+#include "core/model/ExpressionVariables.h"
+
+#include <cmath>
+
+#include "core/model/GraphSeriesUpdate.h"
+#include "tests/series_update/SeriesUpdateFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+class SeriesVariablesTest : public SeriesUpdateTest {
+ protected:
+  void SetUp() override {
+    s1 = AddSeries("$I", "$I");
+    for (double x : {1.0, 2.0, 4.0, 8.0}) s1->XData()->Add(x);
+    for (double y : {5.0, -1.0, 3.0, 9.0}) s1->YData()->Add(y);
+    s1->SetCoefRange(2);
+  }
+  QString At(int index, const QString& text) { return SubstituteVariables(*m, index, text, clock); }
+  TKvPointSeries* s1 = nullptr;
+};
+
+TEST_F(SeriesVariablesTest, EverySuffixAtAnIndex) {
+  const struct {
+    const char* variable;
+    int index;
+    const char* value;
+  } cases[] = {
+      {"$S1.C", 2, "(4)"},      {"$S1.XS", 2, "(15)"},     {"$S1.XAV", 2, "(3.75)"}, {"$S1.XMI", 2, "(1)"},
+      {"$S1.XMA", 2, "(8)"},    {"$S1.YS", 2, "(16)"},     {"$S1.YAV", 2, "(4)"},    {"$S1.YMI", 2, "(-1)"},
+      {"$S1.YMA", 2, "(9)"},    {"$S1.YP", 2, "(-1)"},     {"$S1.YP", 1, "(0)"},     {"$S1.YP", 0, "(0)"},
+      {"$S1.Y", 2, "(3)"},      {"$S1.Y", 4, "(NAN)"},     {"$S1.LRR", 2, "(2)"},    {"$S1.LRMI", 3, "(-1)"},
+      {"$S1.LRMA", 3, "(9)"},   {"$S1.LRMA", 1, "(5)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(At(c.index, c.variable), c.value) << c.variable << " at " << c.index;
+}
+
+TEST_F(SeriesVariablesTest, RegressionSuffixesAreMissingWithoutARegression) {
+  for (const char* suffix : {".LRA", ".LRB", ".LRC", ".LRD", ".LRE", ".LRF", ".LRG", ".LRH", ".LRI", ".LRJ", ".LRK"})
+    EXPECT_EQ(At(1, QString("$S1") + suffix), "(NAN)") << suffix;
+}
+
+// Longer suffixes go first, and a series number never matches inside a longer one.
+TEST_F(SeriesVariablesTest, SuffixesAndNumbersDoNotOverlap) {
+  EXPECT_EQ(At(2, "$S1.YS-$S1.Y"), "(16)-(3)");
+  EXPECT_EQ(At(2, "$S1.YAV*$S1.YMA/$S1.YP"), "(4)*(9)/(-1)");
+  EXPECT_EQ(At(2, "$S12.Y+$S1.Y"), "$S12.Y+(3)");
+  EXPECT_EQ(At(2, "$S01.Y"), "$S01.Y");
+  // The series step runs for texts holding "$S" in that case; it then replaces in either case.
+  EXPECT_EQ(At(2, "$s1.yav"), "$s1.yav");
+  EXPECT_EQ(At(2, "$S1.C+$s1.yav"), "(4)+(4)");
+}
+
+TEST_F(SeriesVariablesTest, UnknownSeriesStayInTheText) {
+  // Counter 1: $S2 is beyond it.
+  EXPECT_EQ(At(2, "$S2.Y+$S1.C"), "$S2.Y+(4)");
+  // Counter 2, but only one series found.
+  m->SerieIDCounter = 2;
+  EXPECT_EQ(At(2, "$S2.Y+$S1.C"), "$S2.Y+(4)");
+  double value = 0;
+  QString message;
+  EXPECT_FALSE(EvaluateExpression(*m, 2, "$S2.Y+$S1.C", message, value, clock));
+  EXPECT_TRUE(std::isnan(value));
+  // A measurement read with counter 0 finds none.
+  m->SerieIDCounter = 0;
+  EXPECT_EQ(At(2, "$S1.C"), "$S1.C");
+  // A huge counter costs nothing beyond the numbers in the text.
+  m->SerieIDCounter = 2147483647;
+  EXPECT_EQ(At(2, "$S1.C+$S2147483647.C+$S99999999999.C"), "(4)+$S2147483647.C+$S99999999999.C");
+}
+
+TEST_F(SeriesVariablesTest, EvaluatesWithNodeAndIndexVariables) {
+  AddNode("N1", "M2", {{1, 10, 0, 0}, {2, 20, 0, 0}, {3, 30, 0, 0}});
+  double value = 0;
+  QString message;
+  ASSERT_TRUE(EvaluateExpression(*m, 2, "$N1.V1 + $S1.YS * $I", message, value, clock)) << message.toStdString();
+  EXPECT_EQ(value, 30 + 16 * 2);
+}
+
+TEST_F(SeriesVariablesTest, AnEmptySeriesHasNoAverage) {
+  TKvPointSeries* s2 = AddSeries("$I", "$I");
+  (void)s2;
+  EXPECT_EQ(At(0, "$S2.C $S2.XAV $S2.YAV $S2.Y"), "(0) (NAN) (NAN) (NAN)");
+}
+
+}  // namespace
+}  // namespace tyrne::test
