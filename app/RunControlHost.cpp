@@ -15,6 +15,7 @@
 #include "core/engine/MeasuringEngine.h"
 #include "core/engine/ProcessEnvironment.h"
 #include "core/engine/RunControl.h"
+#include "core/model/GraphSeriesUpdate.h"
 #include "core/startup/Globals.h"
 
 namespace tyrne {
@@ -28,6 +29,9 @@ TRunControlHost::TRunControlHost(TFormMain& window, IClock* clock)
   process.Host = &window;
   RegisterProcessRoutines(*routines, process);
   RegisterInstrumentPath(*routines, process);
+  // The graph series of a measurement, with the status texts in the window's status bar.
+  UpdateSeries = [form, used](TMeasurement& m) { tyrne::UpdateSeries(m, form, *used); };
+  UpdateSeriesSweeps = [form, used](TMeasurement& m) { tyrne::UpdateSeriesSweeps(m, form, *used); };
   auto factory = [this, form, used, routines] {
     TEngineEnvironment env;
     env.Clock = used;

@@ -27,7 +27,8 @@ class TRunControlHost : public QObject {
   TMeasureRoutines& Routines() const { return *routines_; }
 
   // The graph series updates of a pass (once per measurement at its end, and after each live sweep
-  // point); used by the engines made from now on.
+  // point): the measurement's UpdateSeries and UpdateSeriesSweeps unless replaced; used by the engines made
+  // from now on.
   std::function<void(TMeasurement&)> UpdateSeries;
   std::function<void(TMeasurement&)> UpdateSeriesSweeps;
 

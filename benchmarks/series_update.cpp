@@ -1,0 +1,73 @@
+// UpdateSeries of a measurement with 10 nodes of 1 000 points and 20 point series on 4 graphs: each series
+// reads two nodes (and, in the second case, every fifth series also another series' statistics), as the
+// end of every pass does. Aim: under 10 ms per update.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "benchmarks/QuietHost.h"
+#include "core/base/ComponentObjectList.h"
+#include "core/model/GraphSeriesUpdate.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementNode.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvDoubleVector.h"
+#include "graph/series/KvPointSeries.h"
+
+namespace {
+
+using namespace tyrne;
+
+constexpr int kNodes = 10;
+constexpr int kPoints = 1000;
+constexpr int kGraphs = 4;
+constexpr int kSeries = 20;
+
+std::unique_ptr<TMeasurement> MakeMeasurement(bool seriesVariables) {
+  auto m = std::make_unique<TMeasurement>();
+  m->SetName("BENCHMEASUREMENTAAAA");
+  for (int n = 1; n <= kNodes; ++n) {
+    auto* node = new TMeasurementNode(m->Nodes());
+    node->SetName("N" + QString::number(n));
+    node->NodeType = n % 2 ? "M2" : "ET";
+    node->Active = true;
+    node->SetMeasurement(m.get());
+    for (int i = 0; i < kPoints; ++i) node->AddData(45000 + i / 1440.0, std::sin(i * 0.01 * n), i * 0.5, n);
+  }
+  QList<TKvGraph2D*> graphs;
+  for (int g = 0; g < kGraphs; ++g) {
+    auto* graph = new TKvGraph2D(m->Graphs());
+    graph->SetName("G" + QString::number(g + 1));
+    graph->TestPrimaryAxis();
+    graphs << graph;
+  }
+  for (int s = 1; s <= kSeries; ++s) {
+    TKvGraph2D* graph = graphs[(s - 1) % kGraphs];
+    auto* series = new TKvPointSeries(graph);
+    series->SetName("S" + QString::number(s));
+    series->SetXData(new TKvDoubleVector(graph));
+    series->SetYData(new TKvDoubleVector(graph));
+    series->SetXAxis(graph->PrimaryXAxis());
+    series->SetYAxis(graph->PrimaryYAxis());
+    const QString a = QString::number((s - 1) % kNodes + 1), b = QString::number(s % kNodes + 1);
+    series->SetXExpression("($N" + a + ".TI-45000)*1440");
+    QString y = "$N" + a + ".V1*1000+$N" + b + ".V2";
+    if (seriesVariables && s % 5 == 0) y += "+$S1.YAV-$S2.Y";
+    series->SetYExpression(y);
+    series->SetExpressionVariable("$S" + QString::number(s));
+    series->SetExpressionsChanged(false);
+  }
+  m->SerieIDCounter = kSeries;
+  return m;
+}
+
+void BM_UpdateSeries(benchmark::State& state) {
+  std::unique_ptr<TMeasurement> m = MakeMeasurement(state.range(0) != 0);
+  bench::TQuietHost host;
+  for (auto _ : state) UpdateSeries(*m, &host);
+  state.SetLabel(state.range(0) ? "20 series, 10 nodes, series variables" : "20 series, 10 nodes");
+}
+BENCHMARK(BM_UpdateSeries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
