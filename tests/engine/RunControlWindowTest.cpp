@@ -23,6 +23,9 @@
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvDoubleVector.h"
+#include "graph/series/KvPointSeries.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/common/TestSupport.h"
@@ -87,6 +90,31 @@ TEST_F(RunControlWindowTest, TimerTickMeasuresOnTheThreadAndTheNextTickFreesIt) 
   ASSERT_EQ(1, n->DataCount());
   EXPECT_EQ(12.5, n->Data()[0].Value1);
   EXPECT_EQ(QStringList({"A"}), updated);
+}
+
+// Without a replacement the hook runs the measurement's own series update.
+TEST_F(RunControlWindowTest, APassPutsItsPointIntoTheMeasurementsGraphSeries) {
+  TMeasurementNode* n = OpenMeasurementWithNode();
+  host_->Routines().Register(TMeasureKind::InstrumentPath, [](TMeasuringEngine& e, TMeasurementNode& copy) {
+    copy.AddData(e.Now(), 12.5, 0, 0);
+  });
+  TMeasurement* m = n->Measurement();
+  auto* graph = new TKvGraph2D(m->Graphs());
+  graph->TestPrimaryAxis();
+  auto* series = new TKvPointSeries(graph);
+  series->SetXData(new TKvDoubleVector(graph));
+  series->SetYData(new TKvDoubleVector(graph));
+  series->SetYAxis(graph->PrimaryYAxis());
+  series->SetXExpression("$I");
+  series->SetYExpression("$N1.V1*2");
+  window_->Timer1Timer();
+  ASSERT_NE(nullptr, ActiveEngine);
+  ASSERT_TRUE(SpinUntil([] { return ActiveEngine->Finished(); }));
+  window_->Timer1Timer();
+  ASSERT_EQ(1, series->XData()->Count());
+  ASSERT_EQ(1, series->YData()->Count());
+  EXPECT_EQ(0, series->XData()->Value(0));
+  EXPECT_EQ(25, series->YData()->Value(0));
 }
 
 TEST_F(RunControlWindowTest, RunningButtonStopsTheTimerAndSoThePasses) {
