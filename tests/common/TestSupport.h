@@ -2,6 +2,7 @@
 // Small helpers shared by the tests.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace tyrne::test {
@@ -17,6 +18,17 @@ class TempFolder {
 
  private:
   QTemporaryDir dir_;
+};
+
+// Lines of the shared log destination ("Common", "Main form") in the log viewer while it lives.
+class TLogLines {
+ public:
+  TLogLines();
+  ~TLogLines();
+  TLogLines(const TLogLines&) = delete;
+  TLogLines& operator=(const TLogLines&) = delete;
+  bool Has(const QString& line) const { return lines.contains(line); }
+  QStringList lines;
 };
 
 }  // namespace tyrne::test

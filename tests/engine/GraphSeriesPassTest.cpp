@@ -11,24 +11,15 @@
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/series/KvPointSeries.h"
-#include "platform/serial/SerialPortMap.h"
-#include "tests/common/TestSupport.h"
 #include "tests/engine/PathFixture.h"
-#include "tests/sim/SimInstrument.h"
-#include "tests/sim/SimPrologixPeer.h"
 
 namespace tyrne::test {
 namespace {
 
-class GraphSeriesPass : public TPathFixture {
+class GraphSeriesPass : public TSimMeterPathFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(peer.Start());
-    peer.Controller().Attach(16, &meter);
-    previousMap = SerialPortMap().FileName();
-    SerialPortMap().SetFileName(folder.file("ports.map"));
-    ASSERT_TRUE(SerialPortMap().SetEntry("COM9", peer.DevicePath()));
-    TPathFixture::SetUp();
+    TSimMeterPathFixture::SetUp();
     graph = new TKvGraph2D(measurement->Graphs());
     graph->SetName("G1");
     graph->SetBounds(0, 0, 600, 400);
@@ -46,8 +37,6 @@ class GraphSeriesPass : public TPathFixture {
     series->SetExpressionVariable("$S1");
     measurement->SerieIDCounter = 1;
   }
-  void TearDown() override { SerialPortMap().SetFileName(previousMap); }
-
   // One pass over the node with the real series update; the peer answers in real time.
   void PassWithSeries(TMeasurementNode* node) {
     TEngineEnvironment env = f.Environment(true);
@@ -60,10 +49,6 @@ class GraphSeriesPass : public TPathFixture {
     ASSERT_TRUE(SpinUntil([this] { return engine->Finished(); }));
   }
 
-  sim::TSimInstrument meter{"KEITHLEY INSTRUMENTS INC.,MODEL 2000,1,A19"};
-  sim::TSimPrologixPeer peer;
-  TempFolder folder;
-  QString previousMap;
   TKvGraph2D* graph = nullptr;
   TKvPointSeries* series = nullptr;
 };

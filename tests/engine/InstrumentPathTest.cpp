@@ -7,36 +7,12 @@
 #include <cmath>
 
 #include "core/engine/ProcessEnvironment.h"
-#include "platform/serial/SerialPortMap.h"
-#include "tests/common/TestSupport.h"
 #include "tests/engine/PathFixture.h"
-#include "tests/sim/SimInstrument.h"
-#include "tests/sim/SimPrologixPeer.h"
 
 namespace tyrne::test {
 namespace {
 
-class InstrumentPath : public TPathFixture {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(peer.Start());
-    peer.Controller().Attach(16, &meter);
-    previousMap = SerialPortMap().FileName();
-    SerialPortMap().SetFileName(folder.file("ports.map"));
-    ASSERT_TRUE(SerialPortMap().SetEntry("COM9", peer.DevicePath()));
-    TPathFixture::SetUp();
-  }
-  void TearDown() override { SerialPortMap().SetFileName(previousMap); }
-  // The peer answers in real time.
-  std::vector<TMeasurementResult> Pass(const std::vector<TMeasurementNode*>& nodes) {
-    return TPathFixture::Pass(nodes, &SystemClock());
-  }
-
-  sim::TSimInstrument meter{"KEITHLEY INSTRUMENTS INC.,MODEL 2000,1,A19"};
-  sim::TSimPrologixPeer peer;
-  TempFolder folder;
-  QString previousMap;
-};
+using InstrumentPath = TSimMeterPathFixture;
 
 TEST_F(InstrumentPath, M2NodeReadsTheConvertedValue) {
   meter.SetAnswer(":READ?", "+1.23450E+03");

@@ -7,7 +7,11 @@
 
 #include "core/engine/InstrumentPath.h"
 #include "core/engine/ProcessEnvironment.h"
+#include "platform/serial/SerialPortMap.h"
+#include "tests/common/TestSupport.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/sim/SimInstrument.h"
+#include "tests/sim/SimPrologixPeer.h"
 
 namespace tyrne::test {
 
@@ -50,6 +54,30 @@ class TPathFixture : public ::testing::Test {
   TMeasurement* measurement = nullptr;
   std::unique_ptr<TMeasuringEngine> engine;
   int count = 0;
+};
+
+// The path fixture with a simulated Keithley 2000 at GPIB address 16 behind a simulated Prologix controller
+// on "COM9" (a pseudo-terminal named in a serial port map of the test's own).
+class TSimMeterPathFixture : public TPathFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(peer.Start());
+    peer.Controller().Attach(16, &meter);
+    previousMap = SerialPortMap().FileName();
+    SerialPortMap().SetFileName(folder.file("ports.map"));
+    ASSERT_TRUE(SerialPortMap().SetEntry("COM9", peer.DevicePath()));
+    TPathFixture::SetUp();
+  }
+  void TearDown() override { SerialPortMap().SetFileName(previousMap); }
+  // The peer answers in real time.
+  std::vector<TMeasurementResult> Pass(const std::vector<TMeasurementNode*>& nodes) {
+    return TPathFixture::Pass(nodes, &SystemClock());
+  }
+
+  sim::TSimInstrument meter{"KEITHLEY INSTRUMENTS INC.,MODEL 2000,1,A19"};
+  sim::TSimPrologixPeer peer;
+  TempFolder folder;
+  QString previousMap;
 };
 
 }  // namespace tyrne::test

@@ -4,18 +4,6 @@
 
 namespace tyrne::test {
 
-TLogLines::TLogLines() {
-  SetLogViewerSink([this](const QString&, const QString& line) { lines << line; });
-  SetLoggingMode(TLoggingMode::Viewer);
-  ApplyLoggingSettings();
-}
-
-TLogLines::~TLogLines() {
-  SetLoggingMode(TLoggingMode::Off);
-  ApplyLoggingSettings();
-  SetLogViewerSink(nullptr);
-}
-
 SeriesTest::SeriesTest() : form(std::make_unique<TComponent>()) {
   RegisterSeriesClasses();
   form->SetName(QStringLiteral("F1"));

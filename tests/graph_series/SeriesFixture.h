@@ -14,6 +14,7 @@
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvUndoStack.h"
 #include "graph/series/KvPointWithErrorSeries.h"
+#include "tests/common/TestSupport.h"
 
 namespace tyrne::test {
 
@@ -79,14 +80,6 @@ class TStubMarker : public TComponent, public IKvSeriesMarker {
   TKvMarkerKind kind_;
   QPointer<TComponent> series_;
   int index_;
-};
-
-// Lines of the "Common" log while it lives.
-class TLogLines {
- public:
-  TLogLines();
-  ~TLogLines();
-  QStringList lines;
 };
 
 class SeriesTest : public ::testing::Test {

@@ -1,21 +1,8 @@
 #include "tests/series_update/SeriesUpdateFixture.h"
 
-#include "core/base/Logging.h"
 #include "core/model/MeasurementNode.h"
 
 namespace tyrne::test {
-
-TCommonLog::TCommonLog() {
-  SetLogViewerSink([this](const QString&, const QString& line) { lines << line; });
-  SetLoggingMode(TLoggingMode::Viewer);
-  ApplyLoggingSettings();
-}
-
-TCommonLog::~TCommonLog() {
-  SetLoggingMode(TLoggingMode::Off);
-  ApplyLoggingSettings();
-  SetLogViewerSink(nullptr);
-}
 
 SeriesUpdateTest::SeriesUpdateTest() {
   window.SetName("FormMain");

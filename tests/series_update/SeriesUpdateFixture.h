@@ -17,19 +17,11 @@
 #include "graph/foundations/KvUndoStack.h"
 #include "graph/series/KvPointSeries.h"
 #include "tests/common/RecordingHost.h"
+#include "tests/common/TestSupport.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace tyrne::test {
-
-// Lines of the "Common" log while it lives.
-class TCommonLog {
- public:
-  TCommonLog();
-  ~TCommonLog();
-  bool Has(const QString& line) const { return lines.contains(line); }
-  QStringList lines;
-};
 
 class SeriesUpdateTest : public ::testing::Test {
  protected:

@@ -34,7 +34,7 @@ TEST_F(UpdateSeriesTest, TheIndexIsTheNewestOverActiveNonSweepNodes) {
   AddNode("N2", "IS", {{1, 5, 0, 0}, {2, 6, 0, 0}, {3, 7, 0, 0}, {4, 8, 0, 0}});
   AddNode("N3", "M2", {{1, 1, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 0}})->Active = false;
   TKvPointSeries* s = AddSeries("$I", "$N1.V1");
-  TCommonLog log;
+  TLogLines log;
   UpdateSeries(*m, &host, clock);
   EXPECT_THAT(Xs(s), ElementsAre(1));
   EXPECT_THAT(Ys(s), ElementsAre(2));
@@ -80,7 +80,7 @@ TEST_F(UpdateSeriesTest, AFailedSideAppendsAGapToBothVectors) {
   EXPECT_THAT(Ys(s), ElementsAre(100));
 
   AddPoint(n1, 2);
-  TCommonLog log;
+  TLogLines log;
   UpdateSeries(*m, &host, clock);
   EXPECT_THAT(Xs(s), ElementsAre(0, IsNan()));
   EXPECT_THAT(Ys(s), ElementsAre(100, IsNan()));
@@ -108,7 +108,7 @@ TEST_F(UpdateSeriesTest, SeriesThatFailToValidateAreLeftAlone) {
   for (const TCase& c : cases) {
     SCOPED_TRACE((c.x + QString(" / ") + c.y).toStdString());
     TKvPointSeries* s = AddSeries(c.x, c.y);
-    TCommonLog log;
+    TLogLines log;
     UpdateSeries(*m, &host, clock);
     EXPECT_THAT(Xs(s), IsEmpty());
     EXPECT_THAT(Ys(s), IsEmpty());
@@ -123,7 +123,7 @@ TEST_F(UpdateSeriesTest, SeriesThatFailToValidateAreLeftAlone) {
 TEST_F(UpdateSeriesTest, ValidationLogsTheTreatedTextAndTheValue) {
   AddNode("N1", "M2", {{1, 2.5, 0, 0}});
   TKvPointSeries* s = AddSeries("$I", "$N1.V1");
-  TCommonLog log;
+  TLogLines log;
   EXPECT_TRUE(ValidateExpression(*m, *s, 0, "$N1.V1*2", clock));
   EXPECT_THAT(log.lines, ::testing::IsSupersetOf({QString("Validating new expression"), QString("aIndex      = 0"),
                                                   QString("Expression  = '$N1.V1*2'"),
@@ -229,7 +229,7 @@ TEST_F(SweepSeriesTest, ChangedExpressionsTakeTheWholeSweepAgain) {
 TEST_F(SweepSeriesTest, OtherSeriesAndMissingNodesAreSkippedWithALogLine) {
   TKvPointSeries* plain = AddSeries("$I", "$I");
   TKvPointSeries* orphan = AddSeries("$N7.F", "$N7.Z");
-  TCommonLog log;
+  TLogLines log;
   Live(10, 1000);
   EXPECT_THAT(Ys(s), ElementsAre(10));
   EXPECT_THAT(Ys(plain), IsEmpty());
@@ -241,7 +241,7 @@ TEST_F(SweepSeriesTest, OtherSeriesAndMissingNodesAreSkippedWithALogLine) {
 
 TEST_F(SweepSeriesTest, AnInvalidSeriesWaitsForNewExpressions) {
   s->SetYExpression("$N3.RS*");
-  TCommonLog log;
+  TLogLines log;
   Live(10, 1000);
   Live(20, 100);
   EXPECT_THAT(Ys(s), IsEmpty());
