@@ -1,6 +1,7 @@
 #include "graph/control/KvCustomGraph.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -37,8 +38,8 @@ TKvGraphView::TKvGraphView(TKvCustomGraph* graph) : graph_(graph) {
   setMouseTracking(true);
 }
 
-void TKvGraphView::paintEvent(QPaintEvent*) {
-  if (graph_) graph_->ViewPaint();
+void TKvGraphView::paintEvent(QPaintEvent* event) {
+  if (graph_) graph_->ViewPaint(event->rect());
 }
 
 void TKvGraphView::resizeEvent(QResizeEvent*) {
@@ -140,13 +141,28 @@ void TKvCustomGraph::Invalidate() {
   if (view_) view_->update();
 }
 
-void TKvCustomGraph::ViewPaint() {
+void TKvCustomGraph::ViewPaint(const QRect& clip) {
   QPainter painter(view_);
   TKvPainterGraphics g(painter);
-  Guarded("paint", [&] { PaintGr(g); });
+  Guarded("paint", [&] { Paint(clip, g); });
 }
 
+void TKvCustomGraph::Paint(const QRect&, TKvGraphics& g) { PaintBoundary(g); }
+
 void TKvCustomGraph::PaintGr(TKvGraphics&) {}
+
+void TKvCustomGraph::PaintBoundary(TKvGraphics& g) noexcept {
+  QString failure;
+  try {
+    PaintGr(g);
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  } catch (...) {
+    failure = QStringLiteral("unknown error");
+  }
+  if (!failure.isEmpty() && failure != lastPaintFailure_) LogFailure("paint", failure.toUtf8().constData());
+  lastPaintFailure_ = failure;
+}
 
 void TKvCustomGraph::LogFailure(const char* where, const char* message) noexcept {
   try {

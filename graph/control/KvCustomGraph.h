@@ -129,8 +129,12 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
   virtual void Calculate() {}
   // One tick of the polling timer (the timer calls it; callers may too).
   virtual void PollingTick() {}
-  // Paints the whole graph (layout first when pending).
+  // The paint handler of the window with the region to paint: paints the whole graph through
+  // PaintBoundary. PaintGr paints the whole graph (layout first when pending) on any graphics.
+  virtual void Paint(const QRect& clip, TKvGraphics& g);
   virtual void PaintGr(TKvGraphics& g);
+  // The drawing layer's smoothing for SmoothingMode when `high`, else none.
+  void SetHighQuality(TKvGraphics& g, bool high) const;
 
   TKvObjectsToUpdate& ObjectsToUpdate() override { return objectsToUpdate_; }
 
@@ -154,6 +158,9 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
   void Guarded(const char* where, F&& what) noexcept;
 
   void LogFailure(const char* where, const char* message) noexcept;
+  // PaintGr with whatever it raises caught and logged; a failure repeated by the following paints is
+  // logged once.
+  void PaintBoundary(TKvGraphics& g) noexcept;
 
   bool recalculate_ = true;
   bool once_ = true;
@@ -164,11 +171,12 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
  private:
   friend class TKvGraphView;
   void ViewResized();
-  void ViewPaint();
+  void ViewPaint(const QRect& clip);
 
   QPointer<TKvGraphView> view_;
   bool inSetBounds_ = false;
   int invalidates_ = 0;
+  QString lastPaintFailure_;
   TKvColor backColor_;
   std::unique_ptr<TKvGradientSettings> backgroundGradient_;
   TKvSmoothingMode smoothing_ = TKvSmoothingMode::HighQuality;

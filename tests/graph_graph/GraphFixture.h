@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "graph/control/KvGraphSeries.h"
 #include "graph/control/KvLabelMeasurer.h"
 #include "graph/foundations/KvDoubleVector.h"
+#include "graph/foundations/KvGraphics.h"
 #include "graph/foundations/KvUndoStack.h"
 
 namespace tyrne::test {
@@ -84,14 +86,25 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   double TransformedY(int i) override { return y.Value(i); }
   float ExtraSpaceAt(TKvAxisPosition side) override { return extraSpace[int(side)]; }
   bool IsBars() const override { return bars; }
-  void PaintGr(TKvGraphics&) override {}
-  void DrawSymbols(TKvGraphics&) override {}
-  bool CanDoCanvasDraw() const override { return false; }
-  bool AreaHatched() const override { return false; }
+  // Painting records the state it finds and fills its rectangles (graph client coordinates).
+  void PaintGr(TKvGraphics& g) override {
+    if (log) *log << QStringLiteral("paint ") + Name();
+    paintClipInfinite = g.IsClipInfinite();
+    paintClip = g.ClipPath().boundingRect();
+    paintSmoothing = g.SmoothingMode();
+    if (throwOnPaint) throw std::runtime_error("series paint failed");
+    if (GetARGBAlpha(fill) != 0) g.FillRectangle(TKvBrush::Solid(fill), fillRect);
+  }
+  void DrawSymbols(TKvGraphics& g) override {
+    if (log) *log << QStringLiteral("symbols ") + Name();
+    if (GetARGBAlpha(symbolFill) != 0) g.FillRectangle(TKvBrush::Solid(symbolFill), symbolRect);
+  }
+  bool CanDoCanvasDraw() const override { return canvasDraw; }
+  bool AreaHatched() const override { return hatched; }
   bool ThreeDDepth(float& dx, float& dy) override {
-    dx = depth;
-    dy = depth;
-    return bars && depth > 0;
+    dx = depthX;
+    dy = depthY;
+    return bars && !flat;
   }
 
   int AxisValueCount(bool horizontal) const override { return (horizontal ? x : y).Count(); }
@@ -107,9 +120,17 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   TKvUndoStack* undo = nullptr;
   int layer = 0;
   bool autoUpdate = true, visible = true, function = false, bars = false, throwOnVisibleTest = false;
-  float depth = 0;
+  bool flat = true;  // a bar series' style without depth
+  float depthX = 0, depthY = 0;
   float extraSpace[4] = {0, 0, 0, 0};
   std::function<int(int, int)> hit;
+  QStringList* log = nullptr;
+  bool throwOnPaint = false, canvasDraw = false, hatched = false;
+  TKvColor fill = 0, symbolFill = 0;
+  TGPRectF fillRect, symbolRect;
+  bool paintClipInfinite = false;
+  QRectF paintClip;
+  TKvSmoothingMode paintSmoothing = TKvSmoothingMode::None;
   int checks = 0, calculations = 0, visibleTests = 0, pointsModified = 0, rangesModified = 0, loudLayerSets = 0;
 };
 
@@ -125,6 +146,13 @@ class TStandInLegend : public TComponent, public IKvGraphLegend {
   void PreparePaint() override { ++prepared; }
   void SetLegendPlace(int left, int top) override { bounds.moveTo(left, top); }
   void Modified() override { ++modified; }
+  void PaintGr(TKvGraphics& g) override {
+    if (GetARGBAlpha(fill) != 0) g.FillRectangle(TKvBrush::Solid(fill), TGPRectF{0, 0, 10, 10});
+  }
+  void MouseEnter() override { ++entered; }
+  void MouseLeave() override { ++left; }
+  TKvColor fill = 0;
+  int entered = 0, left = 0;
   TKvLegendPosition position;
   QRect bounds;
   TKvUndoStack* undo = nullptr;
