@@ -227,6 +227,11 @@ void TKvAxis::Calculate() {
   // 2. Ranges and first ticks.
   bool hClipped = false, vClipped = false;
   for (TKvAxis* a : axes) {
+    // An axis sized by the layout spans the client area along its direction: its steps are chosen for
+    // that length now, not for the length of the layout before a resize.
+    if (graph && a->autoSize_) (a->Horizontal() ? a->width_ : a->height_) = a->Horizontal() ? clientW : clientH;
+  }
+  for (TKvAxis* a : axes) {
     if (a->isSlave_ && a->master_ && a->master_ != a && a->master_->stop_ >= a->master_->start_) a->TakeMasterRange();
     a->RoundOnceForLayout();
     a->axTop_ = a->axLeft_ = 0;

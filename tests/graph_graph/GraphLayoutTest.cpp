@@ -164,6 +164,37 @@ TEST_F(GraphLayout, ClippedAxesShowScrollBarsWithPageAndPosition) {
   EXPECT_EQ(x->Top(), 400 - bar->sizeHint().height() - x->Height());
 }
 
+// The scroll range is the first zoom stage's range, not the range last set by the user.
+TEST_F(GraphLayout, ScrollBarsMeasureTheZoomAgainstTheFirstZoomStage) {
+  auto* s = new TStandInSeries(g);
+  s->Attach(*g, x, y);
+  for (int i = 0; i <= 100; ++i) s->AddPoint(i, i * 0.1);
+  for (TKvAxis* a : {x, y}) {
+    a->SetStartEnd(TKvAxisEnd::Fixed);
+    a->SetStopEnd(TKvAxisEnd::Fixed);
+    a->SetEndRounding(TKvAxisEndRounding::RndNothing);
+  }
+  x->SetStartStop(0, 100);  // the initial range stays 0 ... 10
+  y->SetStartStop(0, 10);
+  x->SetValuesRange(0, 100);
+  y->SetValuesRange(0, 10);
+  x->ZoomIn(50, 75);
+  x->ZoomIn(60, 70);  // two stages deep: the scroll range is still stage 0
+  y->ZoomIn(2, 4);
+  x->SetValuesRange(0, 100);
+  y->SetValuesRange(0, 10);
+  g->Calculate();
+  ASSERT_TRUE(g->HScrollBarShown());
+  ASSERT_TRUE(g->VScrollBarShown());
+  EXPECT_EQ(g->HorizontalScrollBar()->pageStep(), 1000);
+  EXPECT_EQ(g->HorizontalScrollBar()->value(), 6000);
+  EXPECT_EQ(g->VerticalScrollbar()->pageStep(), 2000);
+  EXPECT_EQ(g->VerticalScrollbar()->value(), 10000 - 4000);  // upwards from the top
+  x->SetTwisted(true);
+  g->Calculate();
+  EXPECT_EQ(g->HorizontalScrollBar()->value(), 10000 - 7000);
+}
+
 TEST_F(GraphLayout, ChildGraphsShareTheNarrowestDataArea) {
   TKvGraph2D* child = MakeGraph(owner, QStringLiteral("G2"));
   child->SetPrimaryXAxis(x);
