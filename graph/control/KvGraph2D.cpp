@@ -58,6 +58,8 @@ TKvGraph2D::TKvGraph2D(TComponent* owner) : TKvCustomGraph(owner) {
   dataAreaFrame_ = std::make_unique<TKvLineSettings>([this] { Invalidate(); });
   dataAreaFrame_->SetVisible(false);
   dataAreaFrame_->SetColor(StringToARGB(QStringLiteral("Black")));
+  // Captions that show the graph's name follow a rename.
+  connect(this, &QObject::objectNameChanged, this, [this] { UpdateCaptions(ObjectsToUpdate()); });
   hScroll_ = new QScrollBar(Qt::Horizontal, Widget());
   vScroll_ = new QScrollBar(Qt::Vertical, Widget());
   for (QScrollBar* s : {hScroll_, vScroll_}) {

@@ -465,6 +465,23 @@ TEST(GraphChildren, ThePointerEntersAndLeavesTheItemUnderIt) {
   EXPECT_EQ(events, QStringList({"enter X", "leave X", "enter Y", "leave Y", "enter Y", "leave Y"}));
 }
 
+class TCaptionShowingName : public QObject, public IKvCaptionOwner {
+ public:
+  void UpdateCaption() override { ++updates; }
+  int updates = 0;
+};
+
+TEST(GraphNotices, CaptionsShowingTheGraphFollowARename) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  TCaptionShowingName caption;
+  g->ObjectsToUpdate().Add(&caption);
+  g->SetName(QStringLiteral("Renamed"));
+  EXPECT_EQ(caption.updates, 1);
+  g->SetName(QStringLiteral("Renamed"));  // unchanged
+  EXPECT_EQ(caption.updates, 1);
+}
+
 // ---- resizing
 
 // A new size takes the automatic ends of both primary axes back to the range last set, so that a graph
