@@ -144,7 +144,7 @@ void TKvCustomGraph::Invalidate() {
 void TKvCustomGraph::ViewPaint(const QRect& clip) {
   QPainter painter(view_);
   TKvPainterGraphics g(painter);
-  Guarded("paint", [&] { Paint(clip, g); });
+  Guarded("paint handler", [&] { Paint(clip, g); });
 }
 
 void TKvCustomGraph::Paint(const QRect&, TKvGraphics& g) { PaintBoundary(g); }
@@ -152,20 +152,15 @@ void TKvCustomGraph::Paint(const QRect&, TKvGraphics& g) { PaintBoundary(g); }
 void TKvCustomGraph::PaintGr(TKvGraphics&) {}
 
 void TKvCustomGraph::PaintBoundary(TKvGraphics& g) noexcept {
-  QString failure;
-  try {
-    PaintGr(g);
-  } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
-  } catch (...) {
-    failure = QStringLiteral("unknown error");
-  }
-  if (!failure.isEmpty() && failure != lastPaintFailure_) LogFailure("paint", failure.toUtf8().constData());
-  lastPaintFailure_ = failure;
+  Guarded("paint", [&] { PaintGr(g); });
 }
 
 void TKvCustomGraph::LogFailure(const char* where, const char* message) noexcept {
   try {
+    const QString place = QLatin1String(where), text = QString::fromUtf8(message);
+    auto it = failures_.find(place);
+    if (it != failures_.end() && *it == text) return;
+    failures_.insert(place, text);
     CommonLog(QStringLiteral("Graph %1: %2 failed: %3").arg(Name(), QString::fromLatin1(where), QString::fromUtf8(message)));
   } catch (...) {
   }

@@ -4,6 +4,7 @@
 // It keeps the title, the background, the smoothing mode, the undo stack, the update counter and the
 // 50 ms polling timer, and declares what a concrete graph fills in (layout, painting, polling).
 // Nothing raised by a layout, paint, poll or mouse handler leaves the widget's event handlers.
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -153,13 +154,13 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
   virtual void ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y);
   virtual void ViewDblClick(int x, int y);
   virtual void ViewLeave() {}
-  // Runs `what` and logs anything it raises (event handlers and timers never let it through).
+  // Runs `what` and logs anything it raises (event handlers and timers never let it through). A failure
+  // that repeats at the same place is logged once, until that place runs through again.
   template <class F>
   void Guarded(const char* where, F&& what) noexcept;
 
   void LogFailure(const char* where, const char* message) noexcept;
-  // PaintGr with whatever it raises caught and logged; a failure repeated by the following paints is
-  // logged once.
+  // PaintGr, guarded.
   void PaintBoundary(TKvGraphics& g) noexcept;
 
   bool recalculate_ = true;
@@ -176,7 +177,7 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
   QPointer<TKvGraphView> view_;
   bool inSetBounds_ = false;
   int invalidates_ = 0;
-  QString lastPaintFailure_;
+  QHash<QString, QString> failures_;  // the last failure logged per place
   TKvColor backColor_;
   std::unique_ptr<TKvGradientSettings> backgroundGradient_;
   TKvSmoothingMode smoothing_ = TKvSmoothingMode::HighQuality;
@@ -196,6 +197,7 @@ template <class F>
 void TKvCustomGraph::Guarded(const char* where, F&& what) noexcept {
   try {
     what();
+    if (!failures_.isEmpty()) failures_.remove(QLatin1String(where));
   } catch (const std::exception& e) {
     LogFailure(where, e.what());
   } catch (...) {

@@ -80,18 +80,19 @@ void TKvGraph2D::PaintGr(TKvGraphics& g) {
   }
   // 2.
   if (!primaryX_ || !primaryY_) return;
-  // 3. One polling pass, whatever the update counter.
-  PollOnce();
+  // 3. One polling pass, whatever the update counter; a failing series calculation leaves the rest drawn.
+  Guarded("polling", [this] { PollOnce(); });
   // 4. The layout; an axis not painted lays the graph out for itself. An axis changed by the polling pass
   // lays the graph out here rather than from its own paint, after the data area was drawn.
   if (recalculate_) Calculate();
   for (TKvAxis* a : {primaryX_, primaryY_})
     if (a && !a->Visible() && a->NeedsRecalculate()) a->Calculate();
-  for (TKvAxis* a : ChildAxes())
-    if (a->Visible() && a->NeedsRecalculate() && !Updating()) {
-      a->Calculate();
-      break;
-    }
+  if (!Updating())
+    for (TKvAxis* a : ChildAxes())
+      if (a->Visible() && a->NeedsRecalculate()) {
+        Calculate();
+        break;
+      }
   if (!primaryX_ || !primaryY_) return;
 
   // 5. Depth.

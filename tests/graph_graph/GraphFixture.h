@@ -64,7 +64,10 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   bool AutoUpdate() const override { return autoUpdate; }
   bool SeriesVisible() const override { return visible; }
   void CheckDBVectors() override { ++checks; }
-  void Calculate() override { ++calculations; }
+  void Calculate() override {
+    ++calculations;
+    if (throwOnCalculate) throw std::runtime_error("series calculation failed");
+  }
   int PointCount() const override { return x.Count(); }
   int LastCount() const override { return x.Count(); }
   void TestVisbleChanged() override {
@@ -125,7 +128,7 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   float extraSpace[4] = {0, 0, 0, 0};
   std::function<int(int, int)> hit;
   QStringList* log = nullptr;
-  bool throwOnPaint = false, canvasDraw = false, hatched = false;
+  bool throwOnPaint = false, throwOnCalculate = false, canvasDraw = false, hatched = false;
   TKvColor fill = 0, symbolFill = 0;
   TGPRectF fillRect, symbolRect;
   bool paintClipInfinite = false;

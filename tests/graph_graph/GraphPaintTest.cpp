@@ -603,21 +603,36 @@ class TLogCapture {
   QStringList lines;
 };
 
-TEST_F(GraphPaint, ASeriesThatFailsToPaintIsLoggedOnceAndThePaintEventGoesOn) {
+struct TFailureRow {
+  const char* name;
+  bool TStandInSeries::*flag;
+  const char* message;
+};
+
+class GraphPaintFailure : public GraphPaint, public ::testing::WithParamInterface<TFailureRow> {};
+
+TEST_P(GraphPaintFailure, ASeriesThatFailsIsLoggedOnceAndThePaintEventGoesOn) {
+  const TFailureRow& row = GetParam();
   TLogCapture log;
   TStandInSeries* s = AddSeries(QStringLiteral("S1"));
-  s->throwOnPaint = true;
+  s->*row.flag = true;
   EXPECT_NO_THROW(Render());
-  EXPECT_NO_THROW(Render());
+  EXPECT_EQ(Render().pixel(kCorner), kBack);
   QImage image(600, 400, QImage::Format_ARGB32);
   EXPECT_NO_THROW(g->Widget()->render(&image));
-  EXPECT_EQ(log.Count(QStringLiteral("series paint failed")), 1);
-  s->throwOnPaint = false;
+  EXPECT_EQ(log.Count(QString::fromLatin1(row.message)), 1);
+  s->*row.flag = false;
   Render();
-  s->throwOnPaint = true;
+  s->*row.flag = true;
   Render();
-  EXPECT_EQ(log.Count(QStringLiteral("series paint failed")), 2);  // a new failure after a good paint
+  EXPECT_EQ(log.Count(QString::fromLatin1(row.message)), 2);  // a new failure after a good paint
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GraphPaintFailure,
+    ::testing::Values(TFailureRow{"Painting", &TStandInSeries::throwOnPaint, "series paint failed"},
+                      TFailureRow{"Calculation", &TStandInSeries::throwOnCalculate, "series calculation failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- scroll bars
 
