@@ -1,7 +1,10 @@
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <algorithm>
 #include <stdexcept>
+
+#include "core/base/Logging.h"
 
 namespace tyrne::test {
 
@@ -19,6 +22,22 @@ void TempFolder::write(const QString& name, const QByteArray& data) const {
   QFile f(file(name));
   if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write test file");
   f.write(data);
+}
+
+TLogCapture::TLogCapture() {
+  SetLogViewerSink([this](const QString&, const QString& line) { lines_ << line; });
+  SetLoggingMode(TLoggingMode::Viewer);
+  ApplyLoggingSettings();
+}
+
+TLogCapture::~TLogCapture() {
+  SetLoggingMode(TLoggingMode::Off);
+  ApplyLoggingSettings();
+  SetLogViewerSink(nullptr);
+}
+
+int TLogCapture::Count(const QString& text) const {
+  return int(std::count_if(lines_.begin(), lines_.end(), [&](const QString& l) { return l.contains(text); }));
 }
 
 }  // namespace tyrne::test

@@ -2,6 +2,7 @@
 // Small helpers shared by the tests.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace tyrne::test {
@@ -17,6 +18,21 @@ class TempFolder {
 
  private:
   QTemporaryDir dir_;
+};
+
+// Collects the lines sent to the log's live viewer while it lives (logging on in Viewer mode).
+class TLogCapture {
+ public:
+  TLogCapture();
+  ~TLogCapture();
+  TLogCapture(const TLogCapture&) = delete;
+  TLogCapture& operator=(const TLogCapture&) = delete;
+  const QStringList& Lines() const { return lines_; }
+  int Count(const QString& text) const;  // lines that contain the text
+  bool Has(const QString& text) const { return Count(text) > 0; }
+
+ private:
+  QStringList lines_;
 };
 
 }  // namespace tyrne::test

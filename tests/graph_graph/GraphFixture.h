@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@
 #include "graph/control/KvLabelMeasurer.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvGraphics.h"
+#include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvUndoStack.h"
 
 namespace tyrne::test {
@@ -173,6 +175,27 @@ inline TKvGraph2D* MakeGraph(TComponent& owner, const QString& name = QStringLit
     a->SetLabelMeasurer(&FixedMeasurer());
     a->SetCaptionVisible(false);
   }
+  return g;
+}
+
+// A graph to look at: on `host`, white with a titled data area and captioned primary axes, fonts measured
+// for real.
+inline TKvGraph2D* MakePictureGraph(TComponent& owner, QWidget& host, const QString& title, const QString& xCaption,
+                                    const QString& yCaption, TKvColor dataArea) {
+  host.resize(600, 400);
+  auto* g = new TKvGraph2D(&owner);
+  g->SetName(QStringLiteral("Picture"));
+  g->SetParent(&host);
+  g->SetBounds(0, 0, 600, 400);
+  g->SetBackColor(0xFFFFFFFF);
+  g->SetDataAreaColor(dataArea);
+  g->DataAreaFrame()->SetVisible(true);
+  g->SetCaptionVisible(true);
+  g->SetCaption(title);
+  g->SetDistanceBorderAxisRight(20);
+  g->TestPrimaryAxis();
+  g->PrimaryXAxis()->SetCaption(xCaption);
+  g->PrimaryYAxis()->SetCaption(yCaption);
   return g;
 }
 

@@ -250,21 +250,9 @@ TEST_F(GraphLayout, TicksOfTheFourSidesPointAwayFromTheDataUnlessTheyPointToIt) 
 TEST(GraphPicture, AGraphWithAxesAndTitleIsDrawnOffscreen) {
   TComponent owner;
   QWidget host;
-  host.resize(600, 400);
-  auto* g = new TKvGraph2D(&owner);
-  g->SetName(QStringLiteral("Picture"));
-  g->SetParent(&host);
-  g->SetBounds(0, 0, 600, 400);
-  g->SetBackColor(0xFFFFFFFF);
-  g->SetDataAreaColor(0xFFF0F4FF);
-  g->DataAreaFrame()->SetVisible(true);
-  g->SetCaptionVisible(true);
-  g->SetCaption(QStringLiteral("Resistance of sample A"));
-  g->SetDistanceBorderAxisRight(20);
+  TKvGraph2D* g = MakePictureGraph(owner, host, QStringLiteral("Resistance of sample A"), QStringLiteral("Time / h"),
+                                   QStringLiteral("R / Ohm"), 0xFFF0F4FF);
   g->SetDistanceBorderAxisTop(6);
-  g->TestPrimaryAxis();
-  g->PrimaryXAxis()->SetCaption(QStringLiteral("Time / h"));
-  g->PrimaryYAxis()->SetCaption(QStringLiteral("R / Ohm"));
   g->PrimaryYAxis()->SetStartEnd(TKvAxisEnd::Fixed);
   g->PrimaryYAxis()->SetStopEnd(TKvAxisEnd::Fixed);
   g->PrimaryYAxis()->SetStartStop(0, 250);

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "GraphFixture.h"
-#include "core/base/Logging.h"
+#include "tests/common/TestSupport.h"
 #include "core/base/Rounding.h"
 #include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvLineSettings.h"
@@ -585,24 +585,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- failures
 
-class TLogCapture {
- public:
-  TLogCapture() {
-    SetLogViewerSink([this](const QString&, const QString& line) { lines << line; });
-    SetLoggingMode(TLoggingMode::Viewer);
-    ApplyLoggingSettings();
-  }
-  ~TLogCapture() {
-    SetLoggingMode(TLoggingMode::Off);
-    ApplyLoggingSettings();
-    SetLogViewerSink(nullptr);
-  }
-  int Count(const QString& text) const {
-    return int(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); }));
-  }
-  QStringList lines;
-};
-
 struct TFailureRow {
   const char* name;
   bool TStandInSeries::*flag;
@@ -657,25 +639,13 @@ TEST_F(GraphPaint, TheScrollBarsShowWhatTheLayoutDecidedAtTheEndOfEveryPaint) {
 TEST(GraphPaintPicture, AGraphWithGridsDepthAndSeriesIsDrawnOffscreen) {
   TComponent owner;
   QWidget host;
-  host.resize(600, 400);
-  auto* g = new TKvGraph2D(&owner);
-  g->SetName(QStringLiteral("Depth"));
-  g->SetParent(&host);
-  g->SetBounds(0, 0, 600, 400);
-  g->SetBackColor(0xFFFFFFFF);
-  g->SetDataAreaColor(0xFFE8EEF8);
-  g->SetCaptionVisible(true);
-  g->SetCaption(QStringLiteral("Conductivity under oxygen"));
-  g->SetDistanceBorderAxisRight(20);
-  g->TestPrimaryAxis();
-  g->PrimaryXAxis()->SetCaption(QStringLiteral("T / K"));
-  g->PrimaryYAxis()->SetCaption(QStringLiteral("sigma / S/m"));
+  TKvGraph2D* g = MakePictureGraph(owner, host, QStringLiteral("Conductivity under oxygen"), QStringLiteral("T / K"),
+                                   QStringLiteral("sigma / S/m"), 0xFFE8EEF8);
   g->MajorGridHorizontal()->SetVisible(true);
   g->MinorGridHorizontal()->SetVisible(true);
   g->MajorGridVertical()->SetVisible(true);
   g->MinorGridVertical()->SetVisible(true);
   g->MinorGridVertical()->SetDashStyle(TKvDashStyle::Dot);
-  g->DataAreaFrame()->SetVisible(true);
   auto* s = new TStandInSeries(g);
   s->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
   s->bars = true;
