@@ -388,4 +388,14 @@ void ResetGraphPointSeries(TComponent* graph) {
   if (zoomed) g->SeriesModified();
 }
 
+void ClearGraphPointSeries(TComponent* graph, const std::function<bool(const QString&, const QString&)>& chosen) {
+  if (!graph || !chosen) return;
+  for (const TOwnedSeries& owned : PointSeriesOf(graph)) {
+    TKvPointSeries* series = owned.series;
+    if (!series || !chosen(series->XExpression(), series->YExpression())) continue;
+    TUndoPause pause(*series, graph);
+    ClearSeriesData(*series, false, 0);
+  }
+}
+
 }  // namespace tyrne

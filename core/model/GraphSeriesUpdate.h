@@ -3,6 +3,7 @@
 // newest point to every point series of the measurement's graphs after a pass, and the sweep series point
 // by point during a frequency sweep. Runs on the main thread; the changes it makes record no undo.
 #include <QString>
+#include <functional>
 
 #include "core/base/Clock.h"
 
@@ -44,5 +45,8 @@ TComponent* FindPointSeries(const TComponent* graph, const QString& variable);
 // Every point series of the graph emptied and recalculated, then the graph laid out again and zoomed out
 // to its first range.
 void ResetGraphPointSeries(TComponent* graph);
+// Empties every point series of the graph for whose X and Y expressions `chosen` is true; a sweep series
+// then reads its node from the first point again.
+void ClearGraphPointSeries(TComponent* graph, const std::function<bool(const QString&, const QString&)>& chosen);
 
 }  // namespace tyrne

@@ -31,6 +31,10 @@ class TPlaceholderGraphStore final : public IGraphStore {
   }
 
   void ResetPointSeries(TComponent* graph) override { ResetGraphPointSeries(graph); }
+
+  void ClearPointSeries(TComponent* graph, const TSeriesChoice& chosen) override {
+    ClearGraphPointSeries(graph, chosen);
+  }
 };
 
 }  // namespace

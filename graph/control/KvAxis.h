@@ -367,6 +367,9 @@ class TKvAxis : public TComponent {
   void MouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y);
   void MouseMove(TKvShiftState shift, int x, int y);
   void MouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y);
+  // The pointer came over the axis or left it (the graph tracks which child item is under it).
+  void MouseEnter() { emit OnMouseEnter(this); }
+  void MouseLeave() { emit OnMouseLeave(this); }
 
   // Steps and ends (KvAxisSteps.cpp).
   void RoundEnds(double& start, double& stop);
@@ -420,6 +423,8 @@ class TKvAxis : public TComponent {
   void OnMouseDown(tyrne::TKvAxis* sender, Qt::MouseButton button, int x, int y);
   void OnMouseMove(tyrne::TKvAxis* sender, int x, int y);
   void OnMouseUp(tyrne::TKvAxis* sender, Qt::MouseButton button, int x, int y);
+  void OnMouseEnter(tyrne::TKvAxis* sender);
+  void OnMouseLeave(tyrne::TKvAxis* sender);
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;

@@ -32,14 +32,14 @@ bool Linear(const TKvAxis* a) { return !a->HasLogScaling(); }
 bool HoldsZeroInside(const TKvAxis* a) { return Linear(a) && a->Start() < 0 && 0 < a->Stop(); }
 
 // The scroll scale of an axis: 0 ... 10000 over the range of its first zoom stage (the current range while
-// it has no zoom history), in decades on a logarithmic axis.
+// it has no zoom history, or when that range is not positive), in decades on a logarithmic axis.
 struct TScrollScale {
   double From = 0, Range = 0;
   bool Log = false;
   explicit TScrollScale(const TKvAxis& a) : Log(a.HasLogScaling()) {
-    double s = a.ZoomStage() > 0 ? a.InitialStart() : a.Start();
-    double e = a.ZoomStage() > 0 ? a.InitialStop() : a.Stop();
-    if (!(e - s > 0)) {
+    double s = a.ScrollStart();
+    double e = a.ScrollStop();
+    if (!(Value(e) - Value(s) > 0)) {
       s = a.Start();
       e = a.Stop();
     }
@@ -75,12 +75,14 @@ void PlaceScrollBar(QScrollBar* bar, const TKvAxis& axis, bool horizontal, const
 
 // ---- per-axis steps
 
+// The layout's rounding is no range set by the user or the data: LastStart/LastStop keep the range before
+// it, so a resize rounds that range again for the new length.
 void TKvAxis::RoundOnceForLayout() {
   if (valuesRounded_) return;
   double s = start_, e = stop_;
   RoundEnds(s, e);
-  start_ = lastStart_ = s;
-  stop_ = lastStop_ = e;
+  start_ = s;
+  stop_ = e;
   valuesRounded_ = true;
 }
 
@@ -224,6 +226,11 @@ void TKvAxis::Calculate() {
 
   // 2. Ranges and first ticks.
   bool hClipped = false, vClipped = false;
+  for (TKvAxis* a : axes) {
+    // An axis sized by the layout spans the client area along its direction: its steps are chosen for
+    // that length now, not for the length of the layout before a resize.
+    if (graph && a->autoSize_) (a->Horizontal() ? a->width_ : a->height_) = a->Horizontal() ? clientW : clientH;
+  }
   for (TKvAxis* a : axes) {
     if (a->isSlave_ && a->master_ && a->master_ != a && a->master_->stop_ >= a->master_->start_) a->TakeMasterRange();
     a->RoundOnceForLayout();

@@ -1,6 +1,7 @@
 #include "graph/control/KvCustomGraph.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -37,8 +38,8 @@ TKvGraphView::TKvGraphView(TKvCustomGraph* graph) : graph_(graph) {
   setMouseTracking(true);
 }
 
-void TKvGraphView::paintEvent(QPaintEvent*) {
-  if (graph_) graph_->ViewPaint();
+void TKvGraphView::paintEvent(QPaintEvent* event) {
+  if (graph_) graph_->ViewPaint(event->rect());
 }
 
 void TKvGraphView::resizeEvent(QResizeEvent*) {
@@ -140,16 +141,26 @@ void TKvCustomGraph::Invalidate() {
   if (view_) view_->update();
 }
 
-void TKvCustomGraph::ViewPaint() {
+void TKvCustomGraph::ViewPaint(const QRect& clip) {
   QPainter painter(view_);
   TKvPainterGraphics g(painter);
-  Guarded("paint", [&] { PaintGr(g); });
+  Guarded("paint handler", [&] { Paint(clip, g); });
 }
+
+void TKvCustomGraph::Paint(const QRect&, TKvGraphics& g) { PaintBoundary(g); }
 
 void TKvCustomGraph::PaintGr(TKvGraphics&) {}
 
+void TKvCustomGraph::PaintBoundary(TKvGraphics& g) noexcept {
+  Guarded("paint", [&] { PaintGr(g); });
+}
+
 void TKvCustomGraph::LogFailure(const char* where, const char* message) noexcept {
   try {
+    const QString place = QLatin1String(where), text = QString::fromUtf8(message);
+    auto it = failures_.find(place);
+    if (it != failures_.end() && *it == text) return;
+    failures_.insert(place, text);
     CommonLog(QStringLiteral("Graph %1: %2 failed: %3").arg(Name(), QString::fromLatin1(where), QString::fromUtf8(message)));
   } catch (...) {
   }

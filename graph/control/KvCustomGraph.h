@@ -4,6 +4,7 @@
 // It keeps the title, the background, the smoothing mode, the undo stack, the update counter and the
 // 50 ms polling timer, and declares what a concrete graph fills in (layout, painting, polling).
 // Nothing raised by a layout, paint, poll or mouse handler leaves the widget's event handlers.
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -129,8 +130,12 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
   virtual void Calculate() {}
   // One tick of the polling timer (the timer calls it; callers may too).
   virtual void PollingTick() {}
-  // Paints the whole graph (layout first when pending).
+  // The paint handler of the window with the region to paint: paints the whole graph through
+  // PaintBoundary. PaintGr paints the whole graph (layout first when pending) on any graphics.
+  virtual void Paint(const QRect& clip, TKvGraphics& g);
   virtual void PaintGr(TKvGraphics& g);
+  // The drawing layer's smoothing for SmoothingMode when `high`, else none.
+  void SetHighQuality(TKvGraphics& g, bool high) const;
 
   TKvObjectsToUpdate& ObjectsToUpdate() override { return objectsToUpdate_; }
 
@@ -149,11 +154,14 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
   virtual void ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y);
   virtual void ViewDblClick(int x, int y);
   virtual void ViewLeave() {}
-  // Runs `what` and logs anything it raises (event handlers and timers never let it through).
+  // Runs `what` and logs anything it raises (event handlers and timers never let it through). A failure
+  // that repeats at the same place is logged once, until that place runs through again.
   template <class F>
   void Guarded(const char* where, F&& what) noexcept;
 
   void LogFailure(const char* where, const char* message) noexcept;
+  // PaintGr, guarded.
+  void PaintBoundary(TKvGraphics& g) noexcept;
 
   bool recalculate_ = true;
   bool once_ = true;
@@ -164,11 +172,12 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
  private:
   friend class TKvGraphView;
   void ViewResized();
-  void ViewPaint();
+  void ViewPaint(const QRect& clip);
 
   QPointer<TKvGraphView> view_;
   bool inSetBounds_ = false;
   int invalidates_ = 0;
+  QHash<QString, QString> failures_;  // the last failure logged per place
   TKvColor backColor_;
   std::unique_ptr<TKvGradientSettings> backgroundGradient_;
   TKvSmoothingMode smoothing_ = TKvSmoothingMode::HighQuality;
@@ -188,6 +197,7 @@ template <class F>
 void TKvCustomGraph::Guarded(const char* where, F&& what) noexcept {
   try {
     what();
+    if (!failures_.isEmpty()) failures_.remove(QLatin1String(where));
   } catch (const std::exception& e) {
     LogFailure(where, e.what());
   } catch (...) {

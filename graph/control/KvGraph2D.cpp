@@ -58,6 +58,8 @@ TKvGraph2D::TKvGraph2D(TComponent* owner) : TKvCustomGraph(owner) {
   dataAreaFrame_ = std::make_unique<TKvLineSettings>([this] { Invalidate(); });
   dataAreaFrame_->SetVisible(false);
   dataAreaFrame_->SetColor(StringToARGB(QStringLiteral("Black")));
+  // Captions that show the graph's name follow a rename.
+  connect(this, &QObject::objectNameChanged, this, [this] { UpdateCaptions(ObjectsToUpdate()); });
   hScroll_ = new QScrollBar(Qt::Horizontal, Widget());
   vScroll_ = new QScrollBar(Qt::Vertical, Widget());
   for (QScrollBar* s : {hScroll_, vScroll_}) {
@@ -307,7 +309,11 @@ void TKvGraph2D::LegendsModified() {
   for (IKvGraphLegend* l : RelatedLegends()) l->Modified();
 }
 
-void TKvGraph2D::CheckResize() { Modified(); }
+// A new size takes the automatic ends of the primary axes back to their last range, to be rounded anew.
+void TKvGraph2D::CheckResize() {
+  if (primaryY_) primaryY_->CheckResize();
+  if (primaryX_) primaryX_->CheckResize();
+}
 
 // ---- primary axes, coupling, layers
 
@@ -407,7 +413,12 @@ void TKvGraph2D::Calculate() {
 }
 
 void TKvGraph2D::PollingTick() {
-  if (Updating() || recalculate_ || series_.isEmpty()) return;
+  if (Updating() || recalculate_) return;
+  PollOnce();
+}
+
+void TKvGraph2D::PollOnce() {
+  if (series_.isEmpty()) return;
   for (const TSeriesEntry& e : series_)
     if (e.Series->AutoUpdate() && e.Series->SeriesVisible()) {
       e.Series->CheckDBVectors();
@@ -458,10 +469,22 @@ void TKvGraph2D::ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int 
   else TKvCustomGraph::ViewMouseDown(button, shift, x, y);
 }
 
+// The item under the pointer changed: the old one hears that the pointer left, the new one that it came.
+void TKvGraph2D::Hover(TComponent* under) {
+  if (under == hovered_) return;
+  QPointer<TComponent> old = hovered_;
+  hovered_ = under;
+  if (auto* a = qobject_cast<TKvAxis*>(old.data())) a->MouseLeave();
+  else if (auto* item = dynamic_cast<IKvGraphChild*>(old.data())) item->MouseLeave();
+  if (hovered_ != under) return;  // the leave notice moved the pointer's item on
+  if (auto* a = qobject_cast<TKvAxis*>(under)) a->MouseEnter();
+  else if (auto* item = dynamic_cast<IKvGraphChild*>(under)) item->MouseEnter();
+}
+
 void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
   TComponent* under = ChildAt(x, y);
   if (under != hovered_) {
-    hovered_ = under;
+    Hover(under);
     Widget()->setCursor(under ? Qt::ArrowCursor : Qt::CrossCursor);
   }
   if (auto* a = qobject_cast<TKvAxis*>(under)) a->MouseMove(shift, x - a->Left(), y - a->Top());
@@ -482,6 +505,6 @@ void TKvGraph2D::ViewDblClick(int x, int y) {
   else TKvCustomGraph::ViewDblClick(x, y);
 }
 
-void TKvGraph2D::ViewLeave() { hovered_ = nullptr; }
+void TKvGraph2D::ViewLeave() { Hover(nullptr); }
 
 }  // namespace tyrne

@@ -20,6 +20,7 @@ class IKvGraphSeries;
 class TKvAxis;
 class TKvLineSettings;
 class TKvZoomSettings;
+struct TKvGraphDepth;
 
 struct TKvFindSeriesPointResult {
   bool Found = false;
@@ -91,6 +92,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   bool Panning() const override { return panDragging_; }
   void SetPanning(bool value) { panDragging_ = value; }
   bool DoingMetafile() const { return doingMetafile_; }
+  void SetDoingMetafile(bool value) { doingMetafile_ = value; }  // set while a picture is recorded
   bool DoingPrimary() const { return doingPrimary_; }
   bool Loading() const { return loading_; }
   void SetLoading(bool value) { loading_ = value; }
@@ -125,6 +127,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   void Calculate() override;
   void CheckResize() override;
   void PollingTick() override;
+  void Paint(const QRect& clip, TKvGraphics& g) override;
   void PaintGr(TKvGraphics& g) override;
   void SeriesModified() override;
   void LegendsModified() override;
@@ -142,6 +145,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   void BeginUpdate() override { TKvCustomGraph::BeginUpdate(); }
   void EndUpdate() override { TKvCustomGraph::EndUpdate(); }
   bool LayoutInProgress() const override;
+  bool DrawingMetafile() const override { return doingMetafile_; }
   void GraphLayout() override { Calculate(); }
   void InsertAxis(TKvAxis* axis) override;
   void RemoveAxis(TKvAxis* axis) override;
@@ -171,7 +175,12 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   };
   void SetDistance(float& field, float value, const char* property, const char* comment);
   void SetPrimary(TKvAxis*& field, TKvAxis* value, const char* property, const char* comment);
-  void PaintAxis(TKvGraphics& g, TKvAxis& axis);
+  void PollOnce();
+  void Hover(TComponent* under);
+  void PaintDataArea(TKvGraphics& g, const TKvGraphDepth& depth);
+  void PaintGrids(TKvGraphics& g, const TKvGraphDepth& depth);
+  TGPRectF DataAreaClip(bool& clipped) const;
+  void ClipToDataArea(TKvGraphics& g) const;
   void ApplyScrollBars();
 
   TKvColor dataAreaColor_ = 0x00FFFFFF;
@@ -201,6 +210,8 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   QList<QPointer<TComponent>> children_;
   QPointer<TComponent> hovered_;
   bool doHScroll_ = false, doVScroll_ = false;
+  bool doRepaint_ = false;  // a full repaint follows the current paint
+  QRect lastClip_;          // the region of the last paint
 };
 
 }  // namespace tyrne

@@ -6,6 +6,7 @@
 
 namespace tyrne {
 
+class TKvGraphics;
 class TKvUndoStack;
 
 enum class TKvLegendPosition : std::uint8_t {
@@ -29,6 +30,9 @@ class IKvGraphChild {
   virtual QRect ChildBounds() const = 0;
   virtual bool ChildVisible() const = 0;
   virtual void SetUndoStack(TKvUndoStack* stack) = 0;
+  // The pointer came over the item or left it.
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
 };
 
 class IKvGraphLegend : public IKvGraphChild {
@@ -37,6 +41,8 @@ class IKvGraphLegend : public IKvGraphChild {
   virtual void PreparePaint() = 0;  // computes the legend's size
   virtual void SetLegendPlace(int left, int top) = 0;
   virtual void Modified() = 0;
+  // A legend standing on the graph is drawn by the graph's paint pass, in its own coordinates.
+  virtual void PaintGr(TKvGraphics&) {}
 };
 
 class IKvGraphMarker : public IKvGraphChild {

@@ -1,6 +1,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/base/Logging.h"
@@ -23,16 +24,20 @@ void TempFolder::write(const QString& name, const QByteArray& data) const {
   f.write(data);
 }
 
-TLogLines::TLogLines() {
-  SetLogViewerSink([this](const QString&, const QString& line) { lines << line; });
+TLogCapture::TLogCapture() {
+  SetLogViewerSink([this](const QString&, const QString& line) { lines_ << line; });
   SetLoggingMode(TLoggingMode::Viewer);
   ApplyLoggingSettings();
 }
 
-TLogLines::~TLogLines() {
+TLogCapture::~TLogCapture() {
   SetLoggingMode(TLoggingMode::Off);
   ApplyLoggingSettings();
   SetLogViewerSink(nullptr);
+}
+
+int TLogCapture::Count(const QString& text) const {
+  return int(std::count_if(lines_.begin(), lines_.end(), [&](const QString& l) { return l.contains(text); }));
 }
 
 }  // namespace tyrne::test

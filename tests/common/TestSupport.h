@@ -20,15 +20,20 @@ class TempFolder {
   QTemporaryDir dir_;
 };
 
-// Lines of the shared log destination ("Common", "Main form") in the log viewer while it lives.
-class TLogLines {
+// Collects the lines sent to the log's live viewer while it lives (logging on in Viewer mode).
+class TLogCapture {
  public:
-  TLogLines();
-  ~TLogLines();
-  TLogLines(const TLogLines&) = delete;
-  TLogLines& operator=(const TLogLines&) = delete;
-  bool Has(const QString& line) const { return lines.contains(line); }
-  QStringList lines;
+  TLogCapture();
+  ~TLogCapture();
+  TLogCapture(const TLogCapture&) = delete;
+  TLogCapture& operator=(const TLogCapture&) = delete;
+  const QStringList& Lines() const { return lines_; }
+  int Count(const QString& text) const;  // lines that contain the text
+  bool Has(const QString& text) const { return Count(text) > 0; }
+  bool HasLine(const QString& line) const { return lines_.contains(line); }  // a whole line
+
+ private:
+  QStringList lines_;
 };
 
 }  // namespace tyrne::test

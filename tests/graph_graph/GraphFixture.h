@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <stdexcept>
 
@@ -14,6 +16,8 @@
 #include "graph/control/KvGraphSeries.h"
 #include "graph/control/KvLabelMeasurer.h"
 #include "graph/foundations/KvDoubleVector.h"
+#include "graph/foundations/KvGraphics.h"
+#include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvUndoStack.h"
 
 namespace tyrne::test {
@@ -62,7 +66,10 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   bool AutoUpdate() const override { return autoUpdate; }
   bool SeriesVisible() const override { return visible; }
   void CheckDBVectors() override { ++checks; }
-  void Calculate() override { ++calculations; }
+  void Calculate() override {
+    ++calculations;
+    if (throwOnCalculate) throw std::runtime_error("series calculation failed");
+  }
   int PointCount() const override { return x.Count(); }
   int LastCount() const override { return x.Count(); }
   void TestVisbleChanged() override {
@@ -84,14 +91,25 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   double TransformedY(int i) override { return y.Value(i); }
   float ExtraSpaceAt(TKvAxisPosition side) override { return extraSpace[int(side)]; }
   bool IsBars() const override { return bars; }
-  void PaintGr(TKvGraphics&) override {}
-  void DrawSymbols(TKvGraphics&) override {}
-  bool CanDoCanvasDraw() const override { return false; }
-  bool AreaHatched() const override { return false; }
+  // Painting records the state it finds and fills its rectangles (graph client coordinates).
+  void PaintGr(TKvGraphics& g) override {
+    if (log) *log << QStringLiteral("paint ") + Name();
+    paintClipInfinite = g.IsClipInfinite();
+    paintClip = g.ClipPath().boundingRect();
+    paintSmoothing = g.SmoothingMode();
+    if (throwOnPaint) throw std::runtime_error("series paint failed");
+    if (GetARGBAlpha(fill) != 0) g.FillRectangle(TKvBrush::Solid(fill), fillRect);
+  }
+  void DrawSymbols(TKvGraphics& g) override {
+    if (log) *log << QStringLiteral("symbols ") + Name();
+    if (GetARGBAlpha(symbolFill) != 0) g.FillRectangle(TKvBrush::Solid(symbolFill), symbolRect);
+  }
+  bool CanDoCanvasDraw() const override { return canvasDraw; }
+  bool AreaHatched() const override { return hatched; }
   bool ThreeDDepth(float& dx, float& dy) override {
-    dx = depth;
-    dy = depth;
-    return bars && depth > 0;
+    dx = depthX;
+    dy = depthY;
+    return bars && !flat;
   }
 
   int AxisValueCount(bool horizontal) const override { return (horizontal ? x : y).Count(); }
@@ -107,9 +125,17 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   TKvUndoStack* undo = nullptr;
   int layer = 0;
   bool autoUpdate = true, visible = true, function = false, bars = false, throwOnVisibleTest = false;
-  float depth = 0;
+  bool flat = true;  // a bar series' style without depth
+  float depthX = 0, depthY = 0;
   float extraSpace[4] = {0, 0, 0, 0};
   std::function<int(int, int)> hit;
+  QStringList* log = nullptr;
+  bool throwOnPaint = false, throwOnCalculate = false, canvasDraw = false, hatched = false;
+  TKvColor fill = 0, symbolFill = 0;
+  TGPRectF fillRect, symbolRect;
+  bool paintClipInfinite = false;
+  QRectF paintClip;
+  TKvSmoothingMode paintSmoothing = TKvSmoothingMode::None;
   int checks = 0, calculations = 0, visibleTests = 0, pointsModified = 0, rangesModified = 0, loudLayerSets = 0;
 };
 
@@ -125,6 +151,13 @@ class TStandInLegend : public TComponent, public IKvGraphLegend {
   void PreparePaint() override { ++prepared; }
   void SetLegendPlace(int left, int top) override { bounds.moveTo(left, top); }
   void Modified() override { ++modified; }
+  void PaintGr(TKvGraphics& g) override {
+    if (GetARGBAlpha(fill) != 0) g.FillRectangle(TKvBrush::Solid(fill), TGPRectF{0, 0, 10, 10});
+  }
+  void MouseEnter() override { ++entered; }
+  void MouseLeave() override { ++left; }
+  TKvColor fill = 0;
+  int entered = 0, left = 0;
   TKvLegendPosition position;
   QRect bounds;
   TKvUndoStack* undo = nullptr;
@@ -142,6 +175,27 @@ inline TKvGraph2D* MakeGraph(TComponent& owner, const QString& name = QStringLit
     a->SetLabelMeasurer(&FixedMeasurer());
     a->SetCaptionVisible(false);
   }
+  return g;
+}
+
+// A graph to look at: on `host`, white with a titled data area and captioned primary axes, fonts measured
+// for real.
+inline TKvGraph2D* MakePictureGraph(TComponent& owner, QWidget& host, const QString& title, const QString& xCaption,
+                                    const QString& yCaption, TKvColor dataArea) {
+  host.resize(600, 400);
+  auto* g = new TKvGraph2D(&owner);
+  g->SetName(QStringLiteral("Picture"));
+  g->SetParent(&host);
+  g->SetBounds(0, 0, 600, 400);
+  g->SetBackColor(0xFFFFFFFF);
+  g->SetDataAreaColor(dataArea);
+  g->DataAreaFrame()->SetVisible(true);
+  g->SetCaptionVisible(true);
+  g->SetCaption(title);
+  g->SetDistanceBorderAxisRight(20);
+  g->TestPrimaryAxis();
+  g->PrimaryXAxis()->SetCaption(xCaption);
+  g->PrimaryYAxis()->SetCaption(yCaption);
   return g;
 }
 

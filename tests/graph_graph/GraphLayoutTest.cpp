@@ -164,6 +164,37 @@ TEST_F(GraphLayout, ClippedAxesShowScrollBarsWithPageAndPosition) {
   EXPECT_EQ(x->Top(), 400 - bar->sizeHint().height() - x->Height());
 }
 
+// The scroll range is the first zoom stage's range, not the range last set by the user.
+TEST_F(GraphLayout, ScrollBarsMeasureTheZoomAgainstTheFirstZoomStage) {
+  auto* s = new TStandInSeries(g);
+  s->Attach(*g, x, y);
+  for (int i = 0; i <= 100; ++i) s->AddPoint(i, i * 0.1);
+  for (TKvAxis* a : {x, y}) {
+    a->SetStartEnd(TKvAxisEnd::Fixed);
+    a->SetStopEnd(TKvAxisEnd::Fixed);
+    a->SetEndRounding(TKvAxisEndRounding::RndNothing);
+  }
+  x->SetStartStop(0, 100);  // the initial range stays 0 ... 10
+  y->SetStartStop(0, 10);
+  x->SetValuesRange(0, 100);
+  y->SetValuesRange(0, 10);
+  x->ZoomIn(50, 75);
+  x->ZoomIn(60, 70);  // two stages deep: the scroll range is still stage 0
+  y->ZoomIn(2, 4);
+  x->SetValuesRange(0, 100);
+  y->SetValuesRange(0, 10);
+  g->Calculate();
+  ASSERT_TRUE(g->HScrollBarShown());
+  ASSERT_TRUE(g->VScrollBarShown());
+  EXPECT_EQ(g->HorizontalScrollBar()->pageStep(), 1000);
+  EXPECT_EQ(g->HorizontalScrollBar()->value(), 6000);
+  EXPECT_EQ(g->VerticalScrollbar()->pageStep(), 2000);
+  EXPECT_EQ(g->VerticalScrollbar()->value(), 10000 - 4000);  // upwards from the top
+  x->SetTwisted(true);
+  g->Calculate();
+  EXPECT_EQ(g->HorizontalScrollBar()->value(), 10000 - 7000);
+}
+
 TEST_F(GraphLayout, ChildGraphsShareTheNarrowestDataArea) {
   TKvGraph2D* child = MakeGraph(owner, QStringLiteral("G2"));
   child->SetPrimaryXAxis(x);
@@ -219,21 +250,9 @@ TEST_F(GraphLayout, TicksOfTheFourSidesPointAwayFromTheDataUnlessTheyPointToIt) 
 TEST(GraphPicture, AGraphWithAxesAndTitleIsDrawnOffscreen) {
   TComponent owner;
   QWidget host;
-  host.resize(600, 400);
-  auto* g = new TKvGraph2D(&owner);
-  g->SetName(QStringLiteral("Picture"));
-  g->SetParent(&host);
-  g->SetBounds(0, 0, 600, 400);
-  g->SetBackColor(0xFFFFFFFF);
-  g->SetDataAreaColor(0xFFF0F4FF);
-  g->DataAreaFrame()->SetVisible(true);
-  g->SetCaptionVisible(true);
-  g->SetCaption(QStringLiteral("Resistance of sample A"));
-  g->SetDistanceBorderAxisRight(20);
+  TKvGraph2D* g = MakePictureGraph(owner, host, QStringLiteral("Resistance of sample A"), QStringLiteral("Time / h"),
+                                   QStringLiteral("R / Ohm"), 0xFFF0F4FF);
   g->SetDistanceBorderAxisTop(6);
-  g->TestPrimaryAxis();
-  g->PrimaryXAxis()->SetCaption(QStringLiteral("Time / h"));
-  g->PrimaryYAxis()->SetCaption(QStringLiteral("R / Ohm"));
   g->PrimaryYAxis()->SetStartEnd(TKvAxisEnd::Fixed);
   g->PrimaryYAxis()->SetStopEnd(TKvAxisEnd::Fixed);
   g->PrimaryYAxis()->SetStartStop(0, 250);

@@ -430,6 +430,91 @@ TEST(GraphChildren, TheTopmostAxisUnderTheMouseGetsThePressInItsOwnCoordinates) 
   EXPECT_EQ(graphDowns, 1);
 }
 
+// The pointer moving over the child items: the item it leaves hears so before the one it enters.
+TEST(GraphChildren, ThePointerEntersAndLeavesTheItemUnderIt) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  g->Calculate();
+  TKvAxis* x = g->PrimaryXAxis();
+  TKvAxis* y = g->PrimaryYAxis();
+  auto* legend = new TStandInLegend(g, TKvLegendPosition::FreeFloating, 40, 20);
+  legend->bounds.moveTo(300, 100);
+  g->InsertChild(legend);
+  QStringList events;
+  for (TKvAxis* a : {x, y}) {
+    QObject::connect(a, &TKvAxis::OnMouseEnter, [&, a](TKvAxis* sender) {
+      EXPECT_EQ(sender, a);
+      events << QStringLiteral("enter ") + (a == x ? "X" : "Y");
+    });
+    QObject::connect(a, &TKvAxis::OnMouseLeave, [&, a](TKvAxis*) { events << QStringLiteral("leave ") + (a == x ? "X" : "Y"); });
+  }
+  auto move = [&](QPoint p) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(g->Widget(), &e);
+  };
+  move(QPoint(300, x->Top() + 5));
+  move(QPoint(301, x->Top() + 5));  // still on the axis: no notice
+  move(QPoint(y->Left() + 5, 100));
+  move(QPoint(310, 110));
+  EXPECT_EQ(legend->entered, 1);
+  move(QPoint(200, 200));  // the data area: no item
+  EXPECT_EQ(legend->left, 1);
+  move(QPoint(y->Left() + 5, 100));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(g->Widget(), &leave);
+  EXPECT_EQ(events, QStringList({"enter X", "leave X", "enter Y", "leave Y", "enter Y", "leave Y"}));
+}
+
+class TCaptionShowingName : public QObject, public IKvCaptionOwner {
+ public:
+  void UpdateCaption() override { ++updates; }
+  int updates = 0;
+};
+
+TEST(GraphNotices, CaptionsShowingTheGraphFollowARename) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  TCaptionShowingName caption;
+  g->ObjectsToUpdate().Add(&caption);
+  g->SetName(QStringLiteral("Renamed"));
+  EXPECT_EQ(caption.updates, 1);
+  g->SetName(QStringLiteral("Renamed"));  // unchanged
+  EXPECT_EQ(caption.updates, 1);
+}
+
+// ---- resizing
+
+// A new size takes the automatic ends of both primary axes back to the range last set, so that a graph
+// made narrow and wide again shows the range it showed before.
+TEST(GraphResize, ThePrimaryAxesRoundTheirLastRangeAgainForTheNewSize) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  TKvAxis* x = g->PrimaryXAxis();
+  TKvAxis* y = g->PrimaryYAxis();
+  x->SetStart(0.3);
+  x->SetStop(13.7);
+  y->SetStart(0.3);
+  y->SetStop(97);
+  g->Calculate();
+  const std::pair<double, double> wideX(x->Start(), x->Stop()), wideY(y->Start(), y->Stop());
+  EXPECT_NE(wideX.first, 0.3);  // rounded by the layout
+  g->SetBounds(0, 0, 120, 90);
+  EXPECT_EQ(std::pair(x->Start(), x->Stop()), std::pair(0.3, 13.7));
+  EXPECT_EQ(std::pair(y->Start(), y->Stop()), std::pair(0.3, 97.0));
+  g->Calculate();
+  EXPECT_NE(std::pair(x->Start(), x->Stop()), wideX) << x->Stop();  // coarser steps for the short axis
+  g->SetBounds(0, 0, 600, 400);
+  g->Calculate();
+  EXPECT_EQ(std::pair(x->Start(), x->Stop()), wideX);
+  EXPECT_EQ(std::pair(y->Start(), y->Stop()), wideY);
+  // Fixed ends stay where they are.
+  x->SetStartEnd(TKvAxisEnd::Fixed);
+  x->SetStopEnd(TKvAxisEnd::Fixed);
+  x->SetStartStop(1, 2);
+  g->SetBounds(0, 0, 500, 400);
+  EXPECT_EQ(std::pair(x->Start(), x->Stop()), std::pair(1.0, 2.0));
+}
+
 // ---- guards
 
 TEST(GraphGuards, AFailingLayoutLeavesNeitherTheLayoutFlagNorTheHourglassBehind) {

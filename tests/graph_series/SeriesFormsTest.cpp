@@ -373,14 +373,14 @@ TEST_F(Forms, PathsResolveOnlyToWhatTheyShouldName) {
   for (const Case& c : cases) {
     auto* s = Make<TKvLineSeries>(QStringLiteral("P"));
     Attach(*s, false);
-    TLogLines log;
+    TLogCapture log;
     TIniDocument ini;
     ini.WriteString(QStringLiteral("S"), QLatin1String(c.key), QLatin1String(c.path));
     s->ReadFrom(ini, QStringLiteral("S"));
     EXPECT_EQ(s->property(c.key).value<QObject*>(), nullptr) << c.path;
     EXPECT_EQ(s->ReferenceGraph(), nullptr) << c.path;  // detached
-    ASSERT_EQ(log.lines.size(), 1) << c.path;
-    EXPECT_TRUE(log.lines[0].contains(QLatin1String(c.path))) << log.lines[0].toStdString();
+    ASSERT_EQ(log.Lines().size(), 1) << c.path;
+    EXPECT_TRUE(log.Lines()[0].contains(QLatin1String(c.path))) << log.Lines()[0].toStdString();
     delete s;
   }
   UnregisterTopLevelComponent(&stranger);

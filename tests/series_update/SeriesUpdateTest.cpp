@@ -34,15 +34,15 @@ TEST_F(UpdateSeriesTest, TheIndexIsTheNewestOverActiveNonSweepNodes) {
   AddNode("N2", "IS", {{1, 5, 0, 0}, {2, 6, 0, 0}, {3, 7, 0, 0}, {4, 8, 0, 0}});
   AddNode("N3", "M2", {{1, 1, 0, 0}, {2, 1, 0, 0}, {3, 1, 0, 0}})->Active = false;
   TKvPointSeries* s = AddSeries("$I", "$N1.V1");
-  TLogLines log;
+  TLogCapture log;
   UpdateSeries(*m, &host, clock);
   EXPECT_THAT(Xs(s), ElementsAre(1));
   EXPECT_THAT(Ys(s), ElementsAre(2));
-  EXPECT_TRUE(log.Has("Trying to update the graphs for measurement Run"));
-  EXPECT_TRUE(log.Has("Graphs to treat: 1"));
-  EXPECT_TRUE(log.Has("Number of data points for nodes: 1"));
-  EXPECT_TRUE(log.Has("Graph: Graph G1"));
-  EXPECT_TRUE(log.Has("Serie: Series 1"));
+  EXPECT_TRUE(log.HasLine("Trying to update the graphs for measurement Run"));
+  EXPECT_TRUE(log.HasLine("Graphs to treat: 1"));
+  EXPECT_TRUE(log.HasLine("Number of data points for nodes: 1"));
+  EXPECT_TRUE(log.HasLine("Graph: Graph G1"));
+  EXPECT_TRUE(log.HasLine("Serie: Series 1"));
   (void)n1;
 }
 
@@ -80,18 +80,18 @@ TEST_F(UpdateSeriesTest, AFailedSideAppendsAGapToBothVectors) {
   EXPECT_THAT(Ys(s), ElementsAre(100));
 
   AddPoint(n1, 2);
-  TLogLines log;
+  TLogCapture log;
   UpdateSeries(*m, &host, clock);
   EXPECT_THAT(Xs(s), ElementsAre(0, IsNan()));
   EXPECT_THAT(Ys(s), ElementsAre(100, IsNan()));
   EXPECT_FALSE(s->ExpressionsValid());
-  EXPECT_TRUE(log.Has("Some $-variable could not be replaced with value, most likely index out of datarange."));
-  EXPECT_TRUE(log.lines.filter("Y expression failed :").size() == 1);
-  EXPECT_TRUE(log.Has("Y expression        :$N2.RS"));
-  EXPECT_TRUE(log.Has("Serie name          :Series 1"));
-  EXPECT_TRUE(log.Has("Serie index         :1"));
-  EXPECT_TRUE(log.Has("E Valid             :True"));
-  EXPECT_TRUE(log.lines.filter("X expression failed").isEmpty());
+  EXPECT_TRUE(log.HasLine("Some $-variable could not be replaced with value, most likely index out of datarange."));
+  EXPECT_TRUE(log.Lines().filter("Y expression failed :").size() == 1);
+  EXPECT_TRUE(log.HasLine("Y expression        :$N2.RS"));
+  EXPECT_TRUE(log.HasLine("Serie name          :Series 1"));
+  EXPECT_TRUE(log.HasLine("Serie index         :1"));
+  EXPECT_TRUE(log.HasLine("E Valid             :True"));
+  EXPECT_TRUE(log.Lines().filter("X expression failed").isEmpty());
 
   QString message;
   EXPECT_FALSE(CalculateSeriePoints(*m, *s, 1, "$N2.RS", "1/", message, clock));
@@ -108,14 +108,14 @@ TEST_F(UpdateSeriesTest, SeriesThatFailToValidateAreLeftAlone) {
   for (const TCase& c : cases) {
     SCOPED_TRACE((c.x + QString(" / ") + c.y).toStdString());
     TKvPointSeries* s = AddSeries(c.x, c.y);
-    TLogLines log;
+    TLogCapture log;
     UpdateSeries(*m, &host, clock);
     EXPECT_THAT(Xs(s), IsEmpty());
     EXPECT_THAT(Ys(s), IsEmpty());
     EXPECT_TRUE(s->ExpressionsTested());
     EXPECT_FALSE(s->ExpressionsValid());
-    EXPECT_TRUE(log.Has("  -> Cancel treatment"));
-    EXPECT_TRUE(log.Has("  -> Expressions failed to validate"));
+    EXPECT_TRUE(log.HasLine("  -> Cancel treatment"));
+    EXPECT_TRUE(log.HasLine("  -> Expressions failed to validate"));
     delete s;
   }
 }
@@ -123,16 +123,16 @@ TEST_F(UpdateSeriesTest, SeriesThatFailToValidateAreLeftAlone) {
 TEST_F(UpdateSeriesTest, ValidationLogsTheTreatedTextAndTheValue) {
   AddNode("N1", "M2", {{1, 2.5, 0, 0}});
   TKvPointSeries* s = AddSeries("$I", "$N1.V1");
-  TLogLines log;
+  TLogCapture log;
   EXPECT_TRUE(ValidateExpression(*m, *s, 0, "$N1.V1*2", clock));
-  EXPECT_THAT(log.lines, ::testing::IsSupersetOf({QString("Validating new expression"), QString("aIndex      = 0"),
+  EXPECT_THAT(log.Lines(), ::testing::IsSupersetOf({QString("Validating new expression"), QString("aIndex      = 0"),
                                                   QString("Expression  = '$N1.V1*2'"),
                                                   QString("Treated     = '(2.5)*2'"), QString("Value       = 5")}));
   EXPECT_FALSE(ValidateExpression(*m, *s, 0, "$N1.V1*", clock));
-  EXPECT_TRUE(log.Has("Exception class name  = EbcParserError"));
+  EXPECT_TRUE(log.HasLine("Exception class name  = EbcParserError"));
   AddPoint(m->Node(0), NAN);
   EXPECT_TRUE(ValidateExpression(*m, *s, 1, "$N1.V1*", clock));
-  EXPECT_TRUE(log.Has("Nan found, assumed OK"));
+  EXPECT_TRUE(log.HasLine("Nan found, assumed OK"));
 }
 
 TEST_F(UpdateSeriesTest, ChangedExpressionsClearTheSeriesOnce) {
@@ -229,24 +229,24 @@ TEST_F(SweepSeriesTest, ChangedExpressionsTakeTheWholeSweepAgain) {
 TEST_F(SweepSeriesTest, OtherSeriesAndMissingNodesAreSkippedWithALogLine) {
   TKvPointSeries* plain = AddSeries("$I", "$I");
   TKvPointSeries* orphan = AddSeries("$N7.F", "$N7.Z");
-  TLogLines log;
+  TLogCapture log;
   Live(10, 1000);
   EXPECT_THAT(Ys(s), ElementsAre(10));
   EXPECT_THAT(Ys(plain), IsEmpty());
   EXPECT_THAT(Ys(orphan), IsEmpty());
-  EXPECT_TRUE(log.Has("Updating sweep graphs"));
-  EXPECT_TRUE(log.Has("Skipped Series 2 as non-sweep series"));
-  EXPECT_TRUE(log.Has("Node (7) required for the serie Series 3 does not exist."));
+  EXPECT_TRUE(log.HasLine("Updating sweep graphs"));
+  EXPECT_TRUE(log.HasLine("Skipped Series 2 as non-sweep series"));
+  EXPECT_TRUE(log.HasLine("Node (7) required for the serie Series 3 does not exist."));
 }
 
 TEST_F(SweepSeriesTest, AnInvalidSeriesWaitsForNewExpressions) {
   s->SetYExpression("$N3.RS*");
-  TLogLines log;
+  TLogCapture log;
   Live(10, 1000);
   Live(20, 100);
   EXPECT_THAT(Ys(s), IsEmpty());
-  EXPECT_EQ(log.lines.filter("Validating new expression").size(), 2);  // X and Y, once
-  EXPECT_EQ(log.lines.filter("Expression for Series 1 could not be parsed.").size(), 2);
+  EXPECT_EQ(log.Lines().filter("Validating new expression").size(), 2);  // X and Y, once
+  EXPECT_EQ(log.Lines().filter("Expression for Series 1 could not be parsed.").size(), 2);
   s->SetYExpression("$N3.RS");
   Live(30, 10);
   EXPECT_THAT(Ys(s), ElementsAre(10, 20, 30));
@@ -301,6 +301,28 @@ TEST_F(SeriesUpdateTest, ResetEmptiesThePointSeriesAndZoomsOut) {
   EXPECT_EQ(s->Count(), 0);
   EXPECT_EQ(lx->Count(), 1);  // only point series are reset
   EXPECT_EQ(graph->PrimaryXAxis()->ZoomStage(), 0);
+}
+
+// A sweep node's reset empties only the chosen point series, and the sweep series reads the node afresh.
+TEST_F(SweepSeriesTest, ClearingChosenSeriesStartsTheSweepAgain) {
+  TKvPointSeries* other = AddSeries("$I", "$I");
+  auto* line = new TKvLineSeries(graph);
+  line->SetXExpression("$N3.F");
+  auto* lx = new TKvDoubleVector(graph);
+  line->SetXData(lx);
+  lx->Add(5);
+  other->XData()->Add(1);
+  other->YData()->Add(1);
+  Live(10, 1000);
+  Live(20, 100);
+  const auto byNode = [](const QString& x, const QString& y) { return x.contains("$N3") || y.contains("$N3"); };
+  GraphStore().ClearPointSeries(graph, byNode);
+  EXPECT_THAT(Ys(s), IsEmpty());
+  EXPECT_THAT(Ys(other), ElementsAre(1));
+  EXPECT_EQ(lx->Count(), 1);  // a line series is no measurement series
+  sweep->DataSize(0);
+  Live(30, 10);
+  EXPECT_THAT(Ys(s), ElementsAre(30));
 }
 
 }  // namespace

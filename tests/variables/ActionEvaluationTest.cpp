@@ -7,6 +7,7 @@
 #include "core/base/FormatSettings.h"
 #include "core/base/Logging.h"
 #include "core/model/ActionEvaluation.h"
+#include "tests/common/TestSupport.h"
 
 namespace tyrne {
 namespace {
@@ -15,26 +16,7 @@ using test::kNow;
 
 const double kNaN = std::nan("");
 
-// Collects the lines sent to the live viewer while it lives.
-class TLogCapture {
- public:
-  TLogCapture() {
-    SetLogViewerSink([this](const QString&, const QString& line) { lines_ << line; });
-    SetLoggingMode(TLoggingMode::Viewer);
-    ApplyLoggingSettings();
-  }
-  ~TLogCapture() {
-    SetLoggingMode(TLoggingMode::Off);
-    ApplyLoggingSettings();
-    SetLogViewerSink(nullptr);
-  }
-  bool Has(const QString& text) const {
-    for (const QString& l : lines_)
-      if (l.contains(text)) return true;
-    return false;
-  }
-  QStringList lines_;
-};
+using test::TLogCapture;
 
 TEST(ActionValues, FurnaceValuesRoundHalvesToEvenThenTakeTheLimit) {
   struct Case {

@@ -1,0 +1,116 @@
+// One full paint of a graph (background, axes with labels, a line series of a million points, its points
+// computed again as on every data change) into a 1600x1000 image, without and with antialiasing, beside
+// QCustomPlot replotting the same data with its axes at the same size in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <random>
+#include <vector>
+
+#include "graph/control/KvAxis.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvDoubleVector.h"
+#include "graph/foundations/KvPainterGraphics.h"
+#include "graph/series/KvLineSeries.h"
+
+#ifdef TYRNE_HAVE_QCUSTOMPLOT
+#include <qcustomplot.h>
+#endif
+
+namespace tyrne {
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1000;
+constexpr int kPoints = 1000000;
+
+// X 0, 1, 2 ...; Y a random walk.
+struct TWalk {
+  std::vector<double> X, Y;
+  TWalk() {
+    std::mt19937 rng(3);
+    std::normal_distribution<double> step(0, 1);
+    double y = 0;
+    for (int i = 0; i < kPoints; ++i) {
+      y += step(rng);
+      X.push_back(i);
+      Y.push_back(y);
+    }
+  }
+};
+
+const TWalk& Walk() {
+  static const TWalk w;
+  return w;
+}
+
+struct TBenchGraph {
+  TComponent owner;
+  TKvGraph2D* graph;
+  TKvLineSeries* series;
+  explicit TBenchGraph(bool antialias) {
+    graph = new TKvGraph2D(&owner);
+    graph->SetName(QStringLiteral("Bench"));
+    graph->SetBounds(0, 0, kWidth, kHeight);
+    graph->SetBackColor(0xFFFFFFFF);
+    graph->SetSmoothingMode(antialias ? TKvCustomGraph::TKvSmoothingMode::AntiAlias
+                                      : TKvCustomGraph::TKvSmoothingMode::None);
+    graph->TestPrimaryAxis();
+    auto* x = new TKvDoubleVector(graph);
+    auto* y = new TKvDoubleVector(graph);
+    x->SetInternalArray(Walk().X);
+    y->SetInternalArray(Walk().Y);
+    series = new TKvLineSeries(graph);
+    series->SetXAxis(graph->PrimaryXAxis());
+    series->SetYAxis(graph->PrimaryYAxis());
+    series->SetXData(x);
+    series->SetYData(y);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < 2; ++i) Paint(image);  // ranges taken up, laid out
+  }
+  void Paint(QImage& image) {
+    QPainter painter(&image);
+    TKvPainterGraphics g(painter);
+    graph->PaintGr(g);
+  }
+};
+
+void BM_GraphPaintMillion(benchmark::State& state) {
+  TBenchGraph bench(state.range(0) != 0);
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    bench.graph->SeriesModified();  // the points are computed again, as after new data
+    bench.Paint(image);
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_GraphPaintMillion)->ArgName("antialias")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+#ifdef TYRNE_HAVE_QCUSTOMPLOT
+void BM_QCustomPlotPaintMillion(benchmark::State& state) {
+  const bool antialias = state.range(0) != 0;
+  QCustomPlot plot;
+  plot.resize(kWidth, kHeight);
+  QCPGraph* graph = plot.addGraph();
+  QVector<double> keys(Walk().X.begin(), Walk().X.end()), values(Walk().Y.begin(), Walk().Y.end());
+  graph->setData(keys, values, true);
+  graph->setPen(QPen(QColor(255, 0, 0), 1));
+  graph->setAntialiased(antialias);
+  graph->rescaleAxes();
+  plot.xAxis->setLabel(QStringLiteral("X-Axis"));
+  plot.yAxis->setLabel(QStringLiteral("Y-Axis"));
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QCPPainter painter(&image);
+    if (antialias) painter.setRenderHint(QPainter::Antialiasing);
+    plot.toPainter(&painter, kWidth, kHeight);
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_QCustomPlotPaintMillion)->ArgName("antialias")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+}  // namespace tyrne
