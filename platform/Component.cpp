@@ -45,7 +45,20 @@ void TComponent::SetName(const QString& name) {
     if (other && other != this)
       throw EComponentError(QString("A component named %1 already exists").arg(name).toStdString());
   }
+  if (owner_) owner_->UnindexName(this);
   setObjectName(name);
+  if (owner_) owner_->IndexName(this);
+}
+
+// Valid names are ASCII identifiers, so upper-casing them is the case-insensitive comparison.
+void TComponent::IndexName(TComponent* component) {
+  if (!component->Name().isEmpty()) names_.insert(component->Name().toUpper(), component);
+}
+
+void TComponent::UnindexName(TComponent* component) {
+  if (component->Name().isEmpty()) return;
+  const auto it = names_.constFind(component->Name().toUpper());
+  if (it != names_.cend() && it.value() == component) names_.erase(it);
 }
 
 TComponent* TComponent::Components(int index) const {
@@ -58,9 +71,7 @@ int TComponent::ComponentIndex() const { return owner_ ? int(owner_->components_
 
 TComponent* TComponent::FindComponent(const QString& name) const {
   if (name.isEmpty()) return nullptr;
-  for (TComponent* c : components_)
-    if (c->objectName().compare(name, Qt::CaseInsensitive) == 0) return c;
-  return nullptr;
+  return names_.value(name.toUpper(), nullptr);
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -73,12 +84,14 @@ void TComponent::InsertComponent(TComponent* component) {
   if (component->owner_) component->owner_->RemoveComponent(component);
   components_.append(component);
   component->owner_ = this;
+  IndexName(component);
   Notification(component, TOperation::opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
   if (!component || component->owner_ != this) return;
   components_.removeOne(component);
+  UnindexName(component);
   component->owner_ = nullptr;
   if (!destroying_) Notification(component, TOperation::opRemove);
 }
@@ -86,6 +99,7 @@ void TComponent::RemoveComponent(TComponent* component) {
 void TComponent::DestroyComponents() {
   while (!components_.isEmpty()) {
     TComponent* c = components_.takeLast();
+    UnindexName(c);
     c->owner_ = nullptr;
     delete c;
   }

@@ -5,10 +5,13 @@
 // case-insensitively), and keeps the components it owns in insertion order. The QObject parent is not
 // used for ownership, so a visual parent (a widget) can be kept apart from the owner. Weak references
 // to components are QPointer<TComponent>; FreeNotification() lets another component hear of the free.
+// An owner finds its components by name through a hash of their names, so names change only through
+// SetName (QObject::setObjectName is hidden).
 //
 // Published properties are Q_PROPERTYs. A property's declared default (used by streaming to decide
 // whether the property is stored) is a class info entry "default.<Property>" with the value in the
 // component text form ("False", "5", an enumeration identifier).
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -60,8 +63,13 @@ class TComponent : public QObject {
   virtual void Notification(TComponent* component, TOperation operation);
 
  private:
+  using QObject::setObjectName;
+  void IndexName(TComponent* component);
+  void UnindexName(TComponent* component);
+
   TComponent* owner_ = nullptr;
   QList<TComponent*> components_;
+  QHash<QString, TComponent*> names_;  // the named components by their upper-cased names
   QList<QPointer<TComponent>> freeNotifies_;
   bool destroying_ = false;
 };

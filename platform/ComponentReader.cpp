@@ -182,8 +182,11 @@ class TComponentTextParser {
     }
   };
 
+  // A quote, a line end or a NUL: what ends a quoted run or makes it malformed.
+  static bool EndsRun(char16_t c) { return c <= '\'' && (c == '\'' || c == '\r' || c == '\n' || c == 0); }
+
   static char16_t CharOf(char16_t c) { return c; }
-  static char16_t CharOf(unsigned char c) { return Cp1252Char(c); }
+  static char16_t CharOf(unsigned char c) { return c < 0x80 ? char16_t(c) : Cp1252Char(c); }
 
   [[noreturn]] void Fail(const QString& message) const { Fail(line_, message); }
   [[noreturn]] static void Fail(int line, const QString& message) {
@@ -473,6 +476,7 @@ class TComponentTextParser {
         ++p_;
         const Ch* run = p_;
         while (true) {
+          while (p_ < end_ && !EndsRun(*p_)) ++p_;
           if (p_ >= end_ || *p_ == '\r' || *p_ == '\n' || *p_ == 0) Fail("unterminated string");
           if (*p_ == '\'') {
             if (p_ + 1 < end_ && p_[1] == '\'') {

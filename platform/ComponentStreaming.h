@@ -60,6 +60,7 @@ class TQuotedText {
  public:
   bool IsNull() const { return begin_ == end_; }
   qsizetype Size() const { return end_ - begin_; }
+  int Line() const { return line_; }  // where the value starts in the text
   // Hands the decoded value out in consecutive pieces of some kilobytes, each with the length of the quoted
   // form decoded so far. Stops early when `piece` gives false.
   void Decode(const std::function<bool(QStringView piece, qsizetype done)>& piece) const;

@@ -12,6 +12,7 @@ namespace {
 
 void TExprProgram::Clear() {
   code_.clear();
+  fast_.clear();
   names_.clear();
   depth_ = maxDepth_ = 0;
 }
@@ -23,6 +24,7 @@ void TExprProgram::Compile(const TNode& root) {
   TInstruction end;
   end.code = Code(TOp::End);
   code_.push_back(end);
+  MakeFastForm();
   if (maxDepth_ >= kLocalStack) deepStack_.resize(std::size_t(maxDepth_) + 1);
   else deepStack_.clear();
 }
@@ -47,6 +49,44 @@ void TExprProgram::StartWithLoad() {
   load.code = Code(source == TSource::VarConst ? TOp::LoadVar : TOp::LoadConst);
   first.code = Code(op, source == TSource::VarConst ? TSource::Const : TSource::Var);
   code_.insert(code_.begin(), load);
+}
+
+// A sum, difference or product whose result goes straight on as the top operand of the next one need not
+// be checked: a value that is not finite stays so through every later one (an infinity or NaN operand
+// gives an infinity or NaN), so the chain's last operation sees it. That one, on a result that is not
+// finite, runs the checked program from the start, which then raises where the tree would, or gives the
+// infinity or NaN. Only a program without calls (and unknown names) has this form, so that running it
+// again cannot repeat what a function does.
+void TExprProgram::MakeFastForm() {
+  fast_.clear();
+  const auto decode = [](std::uint8_t code, TBinary& op, TSource& source) {
+    if (code < kFirstBinary) return false;
+    op = TBinary((code - kFirstBinary) / kSources);
+    source = TSource((code - kFirstBinary) % kSources);
+    return true;
+  };
+  const auto chained = [](TBinary op) { return op == TBinary::Add || op == TBinary::Subtract || op == TBinary::Multiply; };
+  TBinary op{};
+  TSource source{};
+  for (const TInstruction& in : code_) {
+    if (in.code == Code(TOp::Unknown) || in.code == Code(TOp::Call1) || in.code == Code(TOp::CallN)) return;
+    if (decode(in.code, op, source) && op == TBinary::Call2) return;
+  }
+  std::vector<TInstruction> fast = code_;
+  bool any = false;
+  for (std::size_t i = 0; i + 1 < fast.size(); ++i) {
+    TBinary nextOp{};
+    TSource nextSource{};
+    if (!decode(code_[i].code, op, source) || !chained(op)) continue;
+    if (!decode(code_[i + 1].code, nextOp, nextSource) || !chained(nextOp)) continue;
+    if (nextSource == TSource::VarConst || nextSource == TSource::ConstVar) continue;  // the result is pushed
+    const int offset = int(op) - int(TBinary::Add);
+    fast[i].code = Code(TBinary(int(TBinary::AddUnchecked) + offset), source);
+    const int nextOffset = int(nextOp) - int(TBinary::Add);
+    fast[i + 1].code = Code(TBinary(int(TBinary::AddRestart) + nextOffset), nextSource);
+    any = true;
+  }
+  if (any) fast_ = std::move(fast);
 }
 
 void TExprProgram::Append(const TInstruction& instruction, int stackEffect) {
@@ -164,25 +204,29 @@ void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode* left, const TNode
 NUMBER TExprProgram::RunDeep(TbcParser& parser) const {
   if (deepStackInUse_) {
     std::vector<NUMBER> own(static_cast<std::size_t>(maxDepth_) + 1);
-    return Execute(own.data(), parser);
+    return Execute(fast_.empty() ? code_.data() : fast_.data(), own.data(), parser);
   }
   struct TInUse {
     bool& flag;
     explicit TInUse(bool& f) : flag(f) { flag = true; }
     ~TInUse() { flag = false; }
   } inUse(deepStackInUse_);
-  return Execute(deepStack_.data(), parser);
+  return Execute(fast_.empty() ? code_.data() : fast_.data(), deepStack_.data(), parser);
 }
 
-// The cases of one binary operator: its operands fetched from each source, then `result` of x and y.
-#define TYRNE_BINARY(OP, RESULT)                                                                        \
-  case Code(TBinary::OP, TSource::Stack): x = *--below; y = top; top = RESULT; continue;                \
-  case Code(TBinary::OP, TSource::Const): x = top; y = in->value; top = RESULT; continue;               \
-  case Code(TBinary::OP, TSource::Var): x = top; y = *in->cell; top = RESULT; continue;                 \
-  case Code(TBinary::OP, TSource::ConstTop): x = in->value; y = top; top = RESULT; continue;            \
-  case Code(TBinary::OP, TSource::VarTop): x = *in->cell; y = top; top = RESULT; continue;              \
-  case Code(TBinary::OP, TSource::VarConst): *below++ = top; x = *in->cell; y = in->value; top = RESULT; continue; \
-  case Code(TBinary::OP, TSource::ConstVar): *below++ = top; x = in->value; y = *in->cell; top = RESULT; continue;
+// The cases of one binary operator: its operands fetched from each source, then `step` (which uses x and y).
+#define TYRNE_SOURCES(OP, ...)                                                                          \
+  case Code(TBinary::OP, TSource::Stack): x = *--below; y = top; __VA_ARGS__                            \
+  case Code(TBinary::OP, TSource::Const): x = top; y = in->value; __VA_ARGS__                           \
+  case Code(TBinary::OP, TSource::Var): x = top; y = *in->cell; __VA_ARGS__                             \
+  case Code(TBinary::OP, TSource::ConstTop): x = in->value; y = top; __VA_ARGS__                        \
+  case Code(TBinary::OP, TSource::VarTop): x = *in->cell; y = top; __VA_ARGS__                          \
+  case Code(TBinary::OP, TSource::VarConst): *below++ = top; x = *in->cell; y = in->value; __VA_ARGS__  \
+  case Code(TBinary::OP, TSource::ConstVar): *below++ = top; x = in->value; y = *in->cell; __VA_ARGS__
+// An operator whose result is the new top.
+#define TYRNE_BINARY(OP, ...) TYRNE_SOURCES(OP, top = __VA_ARGS__; continue;)
+// The end of an unchecked chain: a result that is not finite runs the checked program.
+#define TYRNE_RESTART(OP, RESULT) TYRNE_SOURCES(OP, top = RESULT; if (top - top == 0) continue; goto checked;)
 
 namespace {
 
@@ -194,11 +238,11 @@ inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
 
 }  // namespace
 
-NUMBER TExprProgram::Execute(NUMBER* stack, TbcParser& parser) const {
+NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser& parser) const {
   // The top value lives in `top`; a push moves it into the next cell (the first push moves no value).
   NUMBER top = 0, x, y;
   NUMBER* below = stack;  // one past the cells below the top
-  for (const TInstruction* in = code_.data();; ++in) {
+  for (const TInstruction* in = code;; ++in) {
     switch (in->code) {
       case Code(TOp::End): return top;
       case Code(TOp::LoadConst): top = in->value; continue;
@@ -238,11 +282,21 @@ NUMBER TExprProgram::Execute(NUMBER* stack, TbcParser& parser) const {
       TYRNE_BINARY(Or, (x != 0 || y != 0) ? 1 : 0)
       TYRNE_BINARY(Min, x < y ? x : y)
       TYRNE_BINARY(Max, x > y ? x : y)
+      TYRNE_BINARY(AddUnchecked, x + y)
+      TYRNE_BINARY(SubtractUnchecked, x - y)
+      TYRNE_BINARY(MultiplyUnchecked, x * y)
+      TYRNE_RESTART(AddRestart, x + y)
+      TYRNE_RESTART(SubtractRestart, x - y)
+      TYRNE_RESTART(MultiplyRestart, x * y)
       default: return top;
     }
   }
+checked:
+  return Execute(code_.data(), stack, parser);
 }
 
+#undef TYRNE_RESTART
 #undef TYRNE_BINARY
+#undef TYRNE_SOURCES
 
 }  // namespace tyrne

@@ -2,7 +2,8 @@
 // The flat form of a parse tree that the evaluator runs: a list of stack instructions in evaluation order
 // (operands before their operator, arguments in order), so an evaluation is one loop with no allocation,
 // no virtual call and no name lookup. It reads variables through their cells and gives the values and
-// raises the errors that evaluating the tree would.
+// raises the errors that evaluating the tree would. A program without calls also has a fast form whose
+// sums, differences and products check only the end of each chain of them (see ExprProgram.cpp).
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -26,7 +27,7 @@ class TExprProgram {
     // The cells below the top, and one for the arguments of a call.
     if (maxDepth_ < kLocalStack) {
       NUMBER stack[kLocalStack];
-      return Execute(stack, parser);
+      return Execute(fast_.empty() ? code_.data() : fast_.data(), stack, parser);
     }
     return RunDeep(parser);
   }
@@ -39,6 +40,9 @@ class TExprProgram {
   enum class TBinary : std::uint8_t {
     Call2, Add, Subtract, Multiply, Divide, Power, Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual,
     And, Or, Min, Max,
+    // Of the fast form: unchecked, and checked with the checked program run again on a result that is
+    // not finite.
+    AddUnchecked, SubtractUnchecked, MultiplyUnchecked, AddRestart, SubtractRestart, MultiplyRestart,
   };
   // Where the operands of a binary operator come from. The value on top is held apart from the cells
   // below it. Stack: the value below the top and the top; Const, Var: the top and the instruction's
@@ -72,13 +76,15 @@ class TExprProgram {
   void EmitBinary(TTwoParamFunc func, const TNode* left, const TNode& right);
   void Append(const TInstruction& instruction, int stackEffect);
   void StartWithLoad();
-  NUMBER Execute(NUMBER* stack, TbcParser& parser) const;
+  void MakeFastForm();
+  NUMBER Execute(const TInstruction* code, NUMBER* stack, TbcParser& parser) const;
   NUMBER RunDeep(TbcParser& parser) const;
 
   // Runs whose stack fits here need no other memory.
   static constexpr int kLocalStack = 32;
 
   std::vector<TInstruction> code_;
+  std::vector<TInstruction> fast_;  // empty when there is no fast form
   std::vector<QString> names_;
   int depth_ = 0, maxDepth_ = 0;
   // Stack cells for programs deeper than the local array of a run; a nested run (an unknown-name handler

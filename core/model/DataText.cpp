@@ -216,13 +216,11 @@ void WriteDataPoints(const std::vector<TMeasurementResult>& points, QChar decima
   if (out > buffer) sink.Write(QStringView(buffer, out - buffer));
 }
 
-std::vector<TMeasurementResult> DataPointsFromText(const QString& text) {
-  std::vector<TMeasurementResult> points;
-  if (text.isEmpty()) return points;
-  const char16_t* const begin = reinterpret_cast<const char16_t*>(text.utf16());
-  const char16_t* const end = begin + text.size();
-  points.reserve(size_t(std::count(begin, end, u'!')) + 1);
-  std::u16string pointScratch, fieldScratch;
+namespace {
+
+// Reads the points of [begin, end) onto `points`.
+void ReadPoints(const char16_t* begin, const char16_t* end, std::vector<TMeasurementResult>& points,
+                std::u16string& pointScratch, std::u16string& fieldScratch) {
   ForEachDelimited(begin, end, u'!', pointScratch, [&](std::u16string_view pointText) {
     double values[4];
     int count = 0;
@@ -244,7 +242,51 @@ std::vector<TMeasurementResult> DataPointsFromText(const QString& text) {
     points.push_back({values[0], values[1], values[2], values[3]});
     return true;
   });
+}
+
+bool IsWordChar(char16_t c) { return !IsSeparatorChar(c) && c != u'!'; }
+
+}  // namespace
+
+std::vector<TMeasurementResult> DataPointsFromText(const QString& text) {
+  std::vector<TMeasurementResult> points;
+  if (text.isEmpty()) return points;
+  const char16_t* const begin = reinterpret_cast<const char16_t*>(text.utf16());
+  const char16_t* const end = begin + text.size();
+  points.reserve(size_t(std::count(begin, end, u'!')) + 1);
+  std::u16string pointScratch, fieldScratch;
+  ReadPoints(begin, end, points, pointScratch, fieldScratch);
   return points;
+}
+
+// The text read so far is cut at a "!" between two word characters: the words before it are whole points,
+// and reading them apart from the rest gives what reading the whole does. Before any double quote every
+// "!" separates points; after one, the rest waits for Finish.
+void TDataTextReader::Feed(QStringView piece) {
+  if (piece.isEmpty()) return;
+  const size_t old = carry_.size();
+  carry_.append(piece.utf16(), size_t(piece.size()));
+  if (quoted_) return;
+  if (std::find(carry_.begin() + std::ptrdiff_t(old), carry_.end(), u'"') != carry_.end()) {
+    quoted_ = true;
+    return;
+  }
+  // The last cut, searched from the end down to the old text's last character (which had no follower).
+  const std::ptrdiff_t lowest = std::max<std::ptrdiff_t>(std::ptrdiff_t(old) - 1, 1);  // with a predecessor
+  std::ptrdiff_t cut = std::ptrdiff_t(carry_.size()) - 2;                                 // with a follower
+  for (; cut >= lowest; --cut)
+    if (carry_[size_t(cut)] == u'!' && IsWordChar(carry_[size_t(cut) - 1]) && IsWordChar(carry_[size_t(cut) + 1])) break;
+  if (cut < lowest) return;
+  ReadPoints(carry_.data(), carry_.data() + cut, points_, pointScratch_, fieldScratch_);
+  carry_.erase(0, size_t(cut) + 1);
+}
+
+std::vector<TMeasurementResult> TDataTextReader::Finish() {
+  if (!carry_.empty()) ReadPoints(carry_.data(), carry_.data() + carry_.size(), points_, pointScratch_, fieldScratch_);
+  carry_.clear();
+  quoted_ = false;
+  if (points_.capacity() > points_.size() + points_.size() / 8) points_.shrink_to_fit();
+  return std::move(points_);
 }
 
 }  // namespace tyrne

@@ -2,7 +2,9 @@
 // The data text of a node: its points as "Time/Value1/Value2/Value3", joined by "!".
 #include <QChar>
 #include <QString>
+#include <QStringView>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/model/MeasurementResult.h"
@@ -26,5 +28,21 @@ void WriteDataPoints(const std::vector<TMeasurementResult>& points, QChar decima
 // Reads a data text written with either decimal separator. Raises EDataTextError for a point with fewer
 // than four fields or a field that is no number. An empty text gives no points.
 std::vector<TMeasurementResult> DataPointsFromText(const QString& text);
+
+// Reads a data text handed in consecutive pieces, as DataPointsFromText reads it whole (the same points,
+// the same errors), holding no more of the text than the point that a piece leaves unfinished.
+class TDataTextReader {
+ public:
+  // Room for this many points (a bound from the text, such as its count of "!" plus one).
+  void Reserve(size_t points) { points_.reserve(points); }
+  void Feed(QStringView piece);  // raises EDataTextError
+  std::vector<TMeasurementResult> Finish();  // raises EDataTextError
+
+ private:
+  std::u16string carry_;   // the text after the last point read
+  bool quoted_ = false;    // a double quote came: the rest is read whole at the end
+  std::vector<TMeasurementResult> points_;
+  std::u16string pointScratch_, fieldScratch_;
+};
 
 }  // namespace tyrne

@@ -139,18 +139,37 @@ bool TMeasurement::RetrieveNodesFromDataString(IHost* host) {
   nodes_->Clear();
   const std::unique_ptr<TQuotedText> source = std::move(nodesSource_);
   const qsizetype total = source ? source->Size() : NodesAsString.size();
-  QString pending;       // the node text read so far
+  // The node text read so far. It is decoded and read where it stands and then holds the next node's text,
+  // so one buffer serves every node.
+  QString pending;
   qsizetype scanned = 0;  // pending holds no cut before this
   qsizetype done = 0;     // of total
   int count = 0;
   bool ok = true;
-  const auto readNode = [&](QStringView text) {
+  const auto readNode = [&](qsizetype length) {  // the node text is pending's first `length` characters
     ++count;
+    // A node text longer than what follows it is decoded where it stands (what follows is set aside), a
+    // shorter one is copied out: neither costs more than the node text's own length.
+    const bool inPlace = length >= pending.size() - length;
     try {
-      std::unique_ptr<TMeasurementNode> node(TMeasurementNode::FromDecodedText(DecodeCutNodeText(text)));
+      QString rest, copy;
+      if (inPlace) {
+        rest = pending.mid(length + 1);
+        pending.truncate(length);
+        DecodeCutNodeTextInPlace(pending);
+      } else {
+        copy = DecodeCutNodeText(QStringView(pending).first(length));
+      }
+      std::unique_ptr<TMeasurementNode> node(TMeasurementNode::FromDecodedText(inPlace ? pending : copy));
       nodes_->InsertComponent(node.get());
       node->SetMeasurement(this);
       node.release();
+      if (inPlace) {
+        pending.truncate(0);
+        pending.append(rest);
+      } else {
+        pending.remove(0, length + 1);
+      }
     } catch (const std::exception& e) {
       Tell(host, QString::fromLatin1(kNodesFailed), QStringLiteral("Node %1: ").arg(count) + QString::fromStdString(e.what()));
       return ok = false;
@@ -174,8 +193,7 @@ bool TMeasurement::RetrieveNodesFromDataString(IHost* host) {
         scanned = at + 1;
         continue;
       }
-      if (!readNode(QStringView(pending).first(at))) return false;
-      pending.remove(0, at + 1);
+      if (!readNode(at)) return false;
       scanned = 0;
     }
   };
@@ -192,7 +210,7 @@ bool TMeasurement::RetrieveNodesFromDataString(IHost* host) {
       feed(QStringView(NodesAsString).mid(at, kPiece), std::min(total, at + kPiece));
   }
   done = total;
-  if (ok && cut(true) && !pending.isEmpty()) readNode(pending);
+  if (ok && cut(true) && !pending.isEmpty()) readNode(pending.size());
   LogMeasurement().ExitMethod(method);
   return ok;
 }

@@ -83,10 +83,29 @@ void TMeasurementNode::WriteNodeText(ITextSink& sink) const {
                      {{"DataString", data_->empty(), [this, separator](ITextSink& s) { WriteDataPoints(*data_, separator, s); }}});
 }
 
+// The data text is read from the node text piece by piece, as the reader finds it, instead of being
+// decoded into a string of its own first; its errors read as those of the property.
 TMeasurementNode* TMeasurementNode::FromDecodedText(const QString& text) {
-  std::unique_ptr<TMeasurementNode> node(StringToComponentAs<TMeasurementNode>(text));
+  TQuotedText dataText;
+  std::unique_ptr<TMeasurementNode> node(static_cast<TMeasurementNode*>(
+      StringToComponent(text, &TMeasurementNode::staticMetaObject, "DataString", &dataText)));
   if (node->ClassName() != QLatin1String("TMeasurementNode"))
     throw EReadError(QStringLiteral("A node text holds a %1").arg(node->ClassName()).toStdString());
+  if (dataText.IsNull()) return node.release();
+  try {
+    TDataTextReader reader;
+    reader.Reserve(size_t(text.count(QLatin1Char('!'))) + 1);
+    dataText.Decode([&reader](QStringView piece, qsizetype) {
+      reader.Feed(piece);
+      return true;
+    });
+    node->data_ = std::make_shared<std::vector<TMeasurementResult>>(reader.Finish());
+  } catch (const EDataTextError& e) {
+    throw EReadError(QStringLiteral("Line %1: cannot set property TMeasurementNode.DataString: %2")
+                         .arg(dataText.Line())
+                         .arg(QString::fromUtf8(e.what()))
+                         .toStdString());
+  }
   return node.release();
 }
 
@@ -219,37 +238,49 @@ QString EncodeNodeText(QStringView componentText) {
   return std::move(text.text);
 }
 
-// The markers of older files first, in their order; they are rare, so a text without "#####" skips them.
-// The current markers then go in one pass: they cannot overlap one another, and what replaces one cannot
-// form another, so one pass gives what three replacements in turn would.
-QString DecodeNodeText(QStringView nodeText) {
-  QString older;
-  if (nodeText.contains(QLatin1String("#####"))) {
-    older = nodeText.toString();
-    older.replace(QLatin1String("#####2"), QLatin1String("\""));
-    older.replace(QLatin1String("#####1"), QLatin1String("*"));
-    older.replace(QLatin1String("#####"), QLatin1String("*"));
-    nodeText = older;
-  }
+namespace {
+
+// The current markers, in one pass and in place: they cannot overlap one another, and what replaces one
+// cannot form another, so one pass gives what three replacements in turn would. Each marker shrinks to one
+// character, so the text is written behind where it is read.
+void DecodeMarkers(QString& text) {
   const QStringView prefix = QStringView(kMarkStar).chopped(1);  // the markers differ in their last digit
   const qsizetype markerLength = kMarkStar.size();
-  qsizetype at = nodeText.indexOf(prefix);
-  if (at < 0) return older.isNull() ? nodeText.toString() : older;
-  QString out;
-  out.reserve(nodeText.size());
-  qsizetype from = 0;
+  qsizetype at = text.indexOf(prefix);
+  if (at < 0) return;
+  const qsizetype size = text.size();
+  QChar* const data = text.data();
+  qsizetype from = 0, to = 0;
+  const auto keep = [&](qsizetype end) {
+    if (to != from) std::copy(data + from, data + end, data + to);
+    to += end - from;
+  };
   while (at >= 0) {
-    const char16_t digit = at + markerLength <= nodeText.size() ? nodeText[at + markerLength - 1].unicode() : 0;
+    const char16_t digit = at + markerLength <= size ? data[at + markerLength - 1].unicode() : 0;
     const char16_t plain = digit == u'1' ? u'*' : digit == u'2' ? u'"' : digit == u'3' ? u'\'' : 0;
     if (plain) {
-      out.append(nodeText.mid(from, at - from));
-      out.append(QChar(plain));
+      keep(at);
+      data[to++] = QChar(plain);
       from = at + markerLength;
     }
-    at = nodeText.indexOf(prefix, plain ? from : at + 1);
+    at = QStringView(data, size).indexOf(prefix, plain ? from : at + 1);
   }
-  out.append(nodeText.mid(from));
-  return out;
+  keep(size);
+  text.truncate(to);
+}
+
+}  // namespace
+
+// The markers of older files first, in their order; they are rare, so a text without "#####" skips them.
+QString DecodeNodeText(QStringView nodeText) {
+  QString text = nodeText.toString();
+  if (text.contains(QLatin1String("#####"))) {
+    text.replace(QLatin1String("#####2"), QLatin1String("\""));
+    text.replace(QLatin1String("#####1"), QLatin1String("*"));
+    text.replace(QLatin1String("#####"), QLatin1String("*"));
+  }
+  DecodeMarkers(text);
+  return text;
 }
 
 // Marking "*CLS" and "*RST" and decoding gives them back unchanged unless "####" stands before one (the
@@ -260,6 +291,11 @@ QString DecodeCutNodeText(QStringView nodeText) {
   marked.replace(QLatin1String("*CLS"), kMarkStar + QLatin1String("CLS"));
   marked.replace(QLatin1String("*RST"), kMarkStar + QLatin1String("RST"));
   return DecodeNodeText(marked);
+}
+
+void DecodeCutNodeTextInPlace(QString& nodeText) {
+  if (nodeText.contains(QLatin1String("####"))) nodeText = DecodeCutNodeText(nodeText);
+  else DecodeMarkers(nodeText);
 }
 
 namespace {

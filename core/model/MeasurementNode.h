@@ -285,6 +285,8 @@ QString DecodeNodeText(QStringView nodeText);
 // A node text as cut from a measurement file: the unmarked instrument commands "*CLS" and "*RST" of older
 // files are marked, then the text is decoded.
 QString DecodeCutNodeText(QStringView nodeText);
+// The same, in the string itself as a rule (a text of older markers is decoded into a new string).
+void DecodeCutNodeTextInPlace(QString& nodeText);
 
 // The caption of value column 1..3 for a node type (and action type); `caption` for other types.
 QString NodeColumnCaptions(int column, const QString& nodeType, const QString& auType, const QString& caption);

@@ -62,6 +62,33 @@ TEST(Program, EveryOperatorAndOperandKindAsTheTreeGivesIt) {
   }
 }
 
+// Chains of sums, differences and products are checked at their end only: an overflow or invalid
+// operation inside a chain, a NaN or infinity flowing through it, and chains ending in other operators
+// give what the tree gives.
+TEST(Program, ChainsOfArithmeticAsTheTreeGivesThem) {
+  const char* const chains[] = {
+      "X*Y*Y*0",       "(X+Y)*2-Y",      "2*(X*Y+Y)*Y", "X*1E4000*1E4000*0", "(X-Y)*(X+Y)", "MIN(1,X*Y*Y)",
+      "X*Y*Y/Y",       "X*Y*Y>1",        "X-Y-Y-X",     "Y*(X*X-Y)+1",       "IF(X*Y>0,X*Y*Y,Y-X-X)",
+      "-(X*Y)*Y",      "(X*Y)^2*Y",      "X*Y+(Y*X-1)*Y",
+  };
+  for (const char* chain : chains) {
+    TbcParser p;
+    p.SetExpression(chain);
+    p.Parse();
+    NUMBER* x = p.VariableCell("X");
+    NUMBER* y = p.VariableCell("Y");
+    ASSERT_TRUE(x && y) << chain;
+    for (NUMBER xv : kValues) {
+      for (NUMBER yv : kValues) {
+        *x = xv;
+        *y = yv;
+        EXPECT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
+            << chain << " X=" << double(xv) << " Y=" << double(yv);
+      }
+    }
+  }
+}
+
 TEST(Program, CallsPrefixesAndUnknownNames) {
   const char* const texts[] = {
       "-X",          "!X",          "+X",         "--X",        "SQRT(X)",         "LN(X)",

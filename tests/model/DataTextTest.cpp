@@ -110,25 +110,92 @@ TEST(DataText, AcceptedForms) {
   }
 }
 
+const char* const kMalformed[] = {
+    "1/2/3",            // too few fields
+    "1/2/3/4!",         // a trailing "!" makes an empty point
+    "1/2/3/4!!5/6/7/8", // an empty point between two
+    "1/2/x/4",          // not a number
+    "1//3/4",           // empty field
+    "nan/1/2/3",        // only the exact "NAN" is a missing value
+    "0x10/1/2/3",       // no hexadecimal
+    "1,5,5/1/2/3",      // two separators
+    "+-1/1/2/3",
+    "infinity/1/2/3",
+    "1e/1/2/3",
+};
+
 TEST(DataText, MalformedTextsRaise) {
-  const char* cases[] = {
-      "1/2/3",            // too few fields
-      "1/2/3/4!",         // a trailing "!" makes an empty point
-      "1/2/3/4!!5/6/7/8", // an empty point between two
-      "1/2/x/4",          // not a number
-      "1//3/4",           // empty field
-      "nan/1/2/3",        // only the exact "NAN" is a missing value
-      "0x10/1/2/3",       // no hexadecimal
-      "1,5,5/1/2/3",      // two separators
-      "+-1/1/2/3",
-      "infinity/1/2/3",
-      "1e/1/2/3",
-  };
-  for (const char* text : cases) {
+  for (const char* text : kMalformed) {
     SCOPED_TRACE(text);
     EXPECT_THROW(DataPointsFromText(QString::fromUtf8(text)), EDataTextError);
   }
   EXPECT_THROW(DataPointsFromText(QString(500, '1') + "/1/2/3"), EDataTextError);  // bounded field length
+}
+
+// What a text reads as whole: its points, or the message of its error.
+struct TReadResult {
+  std::vector<TMeasurementResult> points;
+  std::string error;
+};
+
+template <class F>
+TReadResult ReadResult(F&& read) {
+  TReadResult r;
+  try {
+    r.points = read();
+  } catch (const EDataTextError& e) {
+    r.error = e.what();
+  }
+  return r;
+}
+
+TReadResult ReadInPieces(const QString& text, const std::vector<qsizetype>& cuts) {
+  return ReadResult([&] {
+    TDataTextReader reader;
+    qsizetype from = 0;
+    for (qsizetype cut : cuts) {
+      reader.Feed(QStringView(text).mid(from, cut - from));
+      from = cut;
+    }
+    reader.Feed(QStringView(text).mid(from));
+    return reader.Finish();
+  });
+}
+
+void ExpectSameRead(const QString& text, const std::vector<qsizetype>& cuts) {
+  const TReadResult whole = ReadResult([&] { return DataPointsFromText(text); });
+  const TReadResult pieces = ReadInPieces(text, cuts);
+  EXPECT_EQ(whole.error, pieces.error);
+  ExpectSamePoints(whole.points, pieces.points);
+}
+
+// Read piece by piece, a text gives what it gives whole, wherever the pieces end: blanks and "!" at piece
+// ends, empty points, a double quote after points were read, errors with their point numbers.
+TEST(DataText, PiecesReadAsTheWhole) {
+  std::vector<QString> texts = {
+      "", "  ", "1/2/3/4", "1/2/3/4 5/6/7/8", " 1/2/3/4 ! 5/6/7/8 ", "\"1/2/3/4\"!5/6/7/8",
+      "  !1/2/3/4", "1/2/3/4! !5/6/7/8", "1/2/3/4 !5/6/7/8", "1/2/3/4! 5/6/7/8", "1/2/3/4!5/6/7/8! ",
+      "1/2/3/4!5/6/7/8!\"9/10/11/12\"!13/14/15/16", "1/2/3/4!5/6/7/8!\"9/10/11!12\"!13/14/15/16",
+      "1/2/3/4!5/6/x/8!9/10/11/12", "1/2/3/4!5/6/7!9/10/11/12", "1/2/3/4!\n5/6/7/8\t!9/10/11/12",
+  };
+  for (const char* text : kMalformed) texts.push_back(QString::fromUtf8(text));
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) ExpectSameRead(text, {cut});
+    for (qsizetype step : {1, 2, 3}) {
+      std::vector<qsizetype> cuts;
+      for (qsizetype at = step; at < text.size(); at += step) cuts.push_back(at);
+      ExpectSameRead(text, cuts);
+    }
+  }
+  // A long text in pieces of uneven size.
+  std::vector<TMeasurementResult> points;
+  for (int i = 0; i < 5000; ++i) points.push_back({45000 + i / 7.0, i * -1.25e-7, i % 13 == 0 ? kNaN : i * 3.0, 1e6});
+  const QString text = DataPointsToText(points, ',');
+  std::vector<qsizetype> cuts;
+  for (qsizetype at = 1; at < text.size(); at += 1 + (at * 7919) % 4099) cuts.push_back(at);
+  ExpectSameRead(text, cuts);
+  EXPECT_EQ(ReadInPieces(text, cuts).points.size(), points.size());
 }
 
 }  // namespace

@@ -63,6 +63,44 @@ TEST(Component, InsertMovesBetweenOwners) {
   EXPECT_EQ(c->Owner(), &second);
 }
 
+// The owner's lookup follows every way a name comes and goes: renames (also of the letter case only),
+// moves between owners, removal, freeing, and names given before the component had an owner.
+TEST(Component, LookupFollowsRenamesMovesAndFrees) {
+  TComponent first, second;
+  auto* a = new TComponent(&first);
+  a->SetName("Alpha");
+  a->SetName("ALPHA");
+  EXPECT_EQ(first.FindComponent("alpha"), a);
+  a->SetName("Beta");
+  EXPECT_EQ(first.FindComponent("Alpha"), nullptr);
+  EXPECT_EQ(first.FindComponent("BETA"), a);
+  auto* b = new TComponent(&first);
+  b->SetName("Alpha");  // the old name is free again
+  EXPECT_EQ(first.FindComponent("alpha"), b);
+  a->SetName("");
+  EXPECT_EQ(first.FindComponent("Beta"), nullptr);
+
+  auto* loose = new TComponent;
+  loose->SetName("Gamma");
+  second.InsertComponent(loose);
+  EXPECT_EQ(second.FindComponent("gamma"), loose);
+  first.InsertComponent(loose);
+  EXPECT_EQ(second.FindComponent("gamma"), nullptr);
+  EXPECT_EQ(first.FindComponent("gamma"), loose);
+  auto* clash = new TComponent;
+  clash->SetName("GAMMA");
+  EXPECT_THROW(first.InsertComponent(clash), EComponentError);
+  second.InsertComponent(clash);
+
+  first.RemoveComponent(b);
+  EXPECT_EQ(first.FindComponent("Alpha"), nullptr);
+  delete b;
+  delete loose;
+  EXPECT_EQ(first.FindComponent("Gamma"), nullptr);
+  auto* again = new TComponent(&first);
+  EXPECT_NO_THROW(again->SetName("gamma"));
+}
+
 TEST(ClassRegistry, CreatesRegisteredClassesByName) {
   RegisterClass<TProbe>();
   EXPECT_TRUE(IsComponentClassRegistered("TProbe"));
