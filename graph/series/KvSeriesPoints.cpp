@@ -78,6 +78,45 @@ float AreaBaseline(const TKvSeriesAxes& axes) {
 
 namespace {
 
+// Two linear axes: both divisions of a point in one packed division (each lane rounds as the scalar
+// one does), then the steps of TKvAxisMapping::Map.
+class TLinearPointMap {
+ public:
+  explicit TLinearPointMap(const TKvSeriesAxes& a) : x_(a.X), y_(a.Y) {
+    start_ = TV2{a.X.Start, a.Y.Start};
+    normalize_ = TV2{a.X.Normalize, a.Y.Normalize};
+  }
+  TGPPointF operator()(double x, double y) const {
+    const TV2 d = (TV2{x, y} - start_) / normalize_;
+    return TGPPointF{Finish(x_, d[0]), Finish(y_, d[1])};
+  }
+
+ private:
+  typedef double TV2 __attribute__((vector_size(16)));
+  static float Finish(const TKvAxisMapping& m, double d) {
+    constexpr double limit = TKvAxisMapping::kLimit;
+    double p;
+    if (d > -limit && d < limit) {
+      p = m.Reversed ? m.Length - d : d;
+    } else {
+      const bool up = !(d < 0);
+      p = up != m.Reversed ? limit : -limit;
+    }
+    return float(p + m.Origin);
+  }
+  TKvAxisMapping x_, y_;
+  TV2 start_, normalize_;
+};
+
+class TAnyPointMap {
+ public:
+  explicit TAnyPointMap(const TKvSeriesAxes& a) : x_(a.X), y_(a.Y) {}
+  TGPPointF operator()(double x, double y) const { return TGPPointF{x_.Map(x), y_.Map(y)}; }
+
+ private:
+  TKvAxisMapping x_, y_;
+};
+
 // Each index of the draw range: no values, a gap (a value that is not finite), or a point.
 enum TKind : std::uint8_t { kNoValues, kGap, kPoint };
 
@@ -121,15 +160,10 @@ class TConverter {
     const TKvAxisMapping mx = axes_.X, my = axes_.Y;
     if (data_.X && data_.Y && !data_.HasValuesAt && !data_.TransformX && !data_.TransformY) {
       // Plain stored values: the same steps without a look at transformations or outliers.
-      const double* xs = data_.X;
-      const double* ys = data_.Y;
-      for (int i = first; i <= last; ++i) {
-        const size_t k = size_t(i - first);
-        const double x = xs[i], y = ys[i];
-        const bool finite = std::isfinite(x) && std::isfinite(y);
-        kinds[k] = finite ? kPoint : kGap;
-        if (finite) w[k] = TGPPointF{mx.Map(x), my.Map(y)};
-      }
+      if (mx.Kind == TKvAxisMapping::TKind::Linear && my.Kind == TKvAxisMapping::TKind::Linear)
+        MapPlain(TLinearPointMap(axes_), first, last, w, kinds);
+      else
+        MapPlain(TAnyPointMap(axes_), first, last, w, kinds);
       world0_ = w;
       kinds_ = kinds;
       return;
@@ -150,6 +184,19 @@ class TConverter {
     }
     world0_ = w;
     kinds_ = kinds;
+  }
+  template <class PointMap>
+  void MapPlain(const PointMap& map, int first, int last, TGPPointF* w, std::uint8_t* kinds) const {
+    const double* xs = data_.X;
+    const double* ys = data_.Y;
+    for (int i = first; i <= last; ++i) {
+      const size_t k = size_t(i - first);
+      const double x = xs[i], y = ys[i];
+      // v - v is 0 only for a finite v; a gap's point is mapped too and never read.
+      const bool finite = (x - x == 0) & (y - y == 0);
+      kinds[k] = finite ? kPoint : kGap;
+      w[k] = map(x, y);
+    }
   }
   bool Has(int i) const { return kinds_[i - first_] != kNoValues; }
   TGPPointF At(int i) const { return world0_[i - first_]; }

@@ -256,6 +256,47 @@ TEST(Reduction, MatchesTheRulesOnRandomData) {
         }
 }
 
+// Plain stored values take a pass of their own; with gaps scattered through the data, on linear and log
+// axes, it gives what the general conversion gives (forced here by a HasValuesAt that hides nothing).
+TEST(Reduction, PlainValuesWithGapsMatchTheGeneralConversion) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> u(0, 1);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (const TShape shape : {TShape::Noise, TShape::Walk, TShape::ColumnRuns, TShape::Steps})
+    for (const bool symbols : {false, true})
+      for (int round = 0; round < 10; ++round) {
+        TSeriesFixture f = RandomSeries(rng, shape, 40 + round * 211, false);
+        // Lone gaps, runs of gaps and gaps at the ends; some rounds start and end in a gap.
+        const double rate = round % 2 ? 0.02 : 0.2;
+        for (size_t i = 0; i < f.Y.size(); ++i)
+          if (u(rng) < rate) (u(rng) < 0.5 ? f.Y[i] : f.X[i]) = u(rng) < 0.7 ? nan : -inf;
+        if (round % 3 == 0) f.Y.front() = f.Y.back() = nan;
+        f.Ascending = false;  // the X gaps break the ascent
+        const double stop = 0.01 + 2 * double(f.Y.size());
+        TKvSeriesAxes axes = round % 3 == 1 ? LinearAxes(stop * 0.3, stop * 0.6, -40, 120, 10, 5, 300, 200)
+                                            : LinearAxes(0, stop, -40, 120, 0, 0, 20 + 30 * round, 60 + 10 * round);
+        if (round % 4 == 2) {
+          axes.Y.Kind = TKvAxisMapping::TKind::Log;
+          axes.Y.Start = 0;
+          axes.Y.Normalize = 2.0 / axes.Y.Length;
+        }
+        if (round % 5 == 4) axes.Y.Normalize = 1e-4;  // far beyond the pixel limit of the mapping
+        if (round % 5 == 3) axes.X.Kind = TKvAxisMapping::TKind::Log, axes.X.Start = 0, axes.X.Normalize = 0.01;
+        TKvSeriesData plain = f.Data(), general = f.Data();
+        general.HasValuesAt = [](int) { return true; };
+        TKvSeriesPoints a, b;
+        CalculatePoints(a, plain, axes, symbols);
+        CalculatePoints(b, general, axes, symbols);
+        const std::string what = "shape " + std::to_string(int(shape)) + " symbols " + std::to_string(symbols) +
+                                 " round " + std::to_string(round);
+        ASSERT_GT(b.PointCount, 0) << what;
+        ASSERT_EQ(a.PointIndex, b.PointIndex) << what;
+        ASSERT_EQ(a.Breaks, b.Breaks) << what;
+        ASSERT_EQ(a.Points, b.Points) << what;
+        ASSERT_EQ(a.AreaPointCount, b.AreaPointCount) << what;
+      }
+}
+
 TEST(Reduction, Cases) {
   // Pixels are data units: X 0..1000 over 1000 pixels, Y 0..500 over 500 pixels (upwards).
   const TKvSeriesAxes axes = LinearAxes(0, 1000, 0, 500);
