@@ -13,6 +13,8 @@
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvErrors.h"
 #include "platform/ComponentStreaming.h"
 #include "platform/TextFile.h"
 #include "tests/common/RecordingHost.h"
@@ -58,12 +60,14 @@ TEST_P(MeasurementFileBySeparator, SaveAndLoadGiveTheMeasurementBack) {
   EXPECT_EQ("RHPUDYDEPGBHSCDOJIOW", loaded->Name());
   EXPECT_EQ(path, loaded->FileLocation);
   EXPECT_EQ(m->GraphsListName, loaded->Graphs()->Name());
-  // The graph text keeps its single quotes, loses its double quotes to single ones and its "!".
-  QString graphText = kGraphText;
-  graphText.replace('"', '\'').remove('!');
-  m->Graphs()->Clear();
-  GraphStore().ReadGraph(graphText, m->Graphs());
+  // The graph's texts keep their quotes, "!" and escapes.
   test::ExpectSameMeasurement(*m, *loaded);
+  const auto* graph = qobject_cast<TKvGraph2D*>(loaded->Graphs()->Items(0));
+  ASSERT_TRUE(graph);
+  EXPECT_EQ("It's \"hot\" and dry!", graph->Caption());
+  EXPECT_EQ("@#1 \r@", graph->Hint);
+  EXPECT_EQ(20, graph->Name().size());
+  EXPECT_EQ(loaded.get(), graph->Context());
   EXPECT_EQ("*RST\r\n*CLS\r\n:SENS:FUNC 'FRES'\r\n*IDN?", loaded->Node(0)->GPIBBeforePoint);
   EXPECT_EQ("Extract nodes from data 100 %", host_.LoadingProgress.value(1));
   EXPECT_EQ("Extract graphs from data 100 %", host_.LoadingProgress.value(2));
@@ -182,9 +186,12 @@ TEST_F(MeasurementFile, ReadsOlderMarkers) {
     EXPECT_EQ(12.25, n2->GetData(0).Value3);
     EXPECT_EQ(m.get(), n2->Measurement());
     ASSERT_EQ(2, m->Graphs()->Count());
-    EXPECT_EQ("[GraphSettings]\r\nName=FormMain.MCOL.RHPUDYDEPGBHSCDOJIOW.QWERTYUIOPASDFGHJKLZ.ABCDEFGHIJKLMNOPQRST\r\n"
-              "Title.Caption=It's hot\r\nVectors.Count=10\r\n",
-              GraphStore().WriteGraph(m->Graphs()->Items(0)));
+    // Older files wrote a single quote as a double one.
+    const auto* graph = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(0));
+    ASSERT_TRUE(graph);
+    EXPECT_EQ("It's hot", graph->Caption());
+    EXPECT_EQ(0x00000039u, graph->DataAreaColor());
+    EXPECT_EQ(20, graph->Name().size());
     EXPECT_EQ(20, m->Graphs()->Items(1)->Name().size());
   }
 }
@@ -373,17 +380,37 @@ TEST_F(MeasurementFile, NodeTextsAreCutAlikeWhereverThePiecesEnd) {
   }
 }
 
-TEST(GraphStore, PlaceholderKeepsTheGraphText) {
+TEST(GraphStore, ReadsAndWritesTheGraphIniForm) {
   TMeasurement m;
+  m.SetName("M");
   TComponent* graph = GraphStore().ReadGraph(kGraphText, m.Graphs());
   EXPECT_EQ(1, m.Graphs()->Count());
   EXPECT_EQ(graph, m.Graphs()->Items(0));
   EXPECT_EQ("TKvGraph2D", graph->ClassName());
-  EXPECT_EQ(kGraphText, GraphStore().WriteGraph(graph));
+  EXPECT_EQ("A", graph->Name());
+  const QString text = GraphStore().WriteGraph(graph);
+  EXPECT_TRUE(text.startsWith("[GraphSettings]\r\nName=M.GraphsList.A\r\n")) << text.left(80).toStdString();
+  EXPECT_FALSE(text.contains('!'));
+  EXPECT_FALSE(text.contains('"'));
+  EXPECT_TRUE(text.contains("Caption=It's @#34;hot@#34; and dry@#33;\r\n"));
+  EXPECT_TRUE(text.contains("DataAreaColor=$00000039\r\n"));
+  EXPECT_TRUE(text.endsWith("\r\n"));
   EXPECT_EQ(nullptr, GraphStore().FindSeries(graph, "$S1"));
   EXPECT_THROW(GraphStore().ReadGraph("[Other]\r\nA=1\r\n", m.Graphs()), EGraphTextError);
   EXPECT_THROW(GraphStore().ReadGraph("", m.Graphs()), EGraphTextError);
+  EXPECT_THROW(GraphStore().ReadGraph("[GraphSettings]\r\nName=M.GraphsList.B\r\nAxes.Count=99\r\n", m.Graphs()), EKvError);
   EXPECT_EQ(1, m.Graphs()->Count());
+}
+
+TEST(GraphStore, GraphTextEscapesComeBack) {
+  for (const QString text : {QString("plain"), QString("a!b\"c'd"), QString("@#33; @# @@#34; @"), QString("!!\"\"@#")}) {
+    const QString escaped = EscapeGraphText(text);
+    EXPECT_FALSE(escaped.contains('!'));
+    EXPECT_FALSE(escaped.contains('"'));
+    EXPECT_EQ(text, UnescapeGraphText(escaped));
+  }
+  // Texts of older files have no escapes and read as they stand.
+  EXPECT_EQ("It's @ 5 # 3", UnescapeGraphText("It's @ 5 # 3"));
 }
 
 }  // namespace
