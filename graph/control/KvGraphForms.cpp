@@ -61,8 +61,12 @@ void WalkIni(TKvFormKeys& k, TKvGraphRecord& r, TIniDocument* out, const TIniDoc
   k.Color("Caption.Color", r.captionColor, false);
   k.Single("Caption.DistanceBefore", r.captionBefore);
   k.Single("Caption.DistanceAfter", r.captionAfter);
+  // The title colour is the font's fill colour: a font without one keeps the colour just read.
   if (out) WriteFontToIni(*out, section, Key("Caption.Font"), r.font);
-  else ReadFontFromIni(*in, section, Key("Caption.Font"), r.font);
+  else {
+    r.font.SetFillColor(r.captionColor);
+    ReadFontFromIni(*in, section, Key("Caption.Font"), r.font);
+  }
   k.Bool("Zoom.Auto", r.zoomAuto);
   k.Int("Zoom.BufferType", r.bufferType);
   k.Bool("Zoom.OptimizeSeries", r.optimizeSeries);
@@ -165,6 +169,7 @@ void WalkXml(TKvFormKeys& graph, TKvGraphRecord& r) {
   cp.Color("Color", r.captionColor, false);
   cp.Single("DistanceBefore", r.captionBefore);
   cp.Single("DistanceAfter", r.captionAfter);
+  if (!c.Writing()) r.font.SetFillColor(r.captionColor);
   c.XmlFont(r.font);
   TKvFormKeys z = graph.Child("Zoom");
   z.Bool("Auto", r.zoomAuto);

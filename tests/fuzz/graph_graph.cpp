@@ -11,6 +11,7 @@
 #include "graph/foundations/KvIO.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/fuzz/FormHarness.h"
+#include "tests/fuzz/FuzzApplication.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ struct TTree {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   tyrne::RegisterSeriesClasses();
+  tyrne::fuzz::EnsureApplication();
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
   TTree tree("F1");
   const QString before = tree.Text();

@@ -13,7 +13,11 @@
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "core/base/IniDocument.h"
 #include "graph/control/KvGraph2D.h"
+#include "graph/control/KvZoomSettings.h"
+#include "graph/foundations/KvIO.h"
+#include "graph/series/KvPointSeries.h"
 #include "graph/foundations/KvErrors.h"
 #include "platform/ComponentStreaming.h"
 #include "platform/TextFile.h"
@@ -411,6 +415,77 @@ TEST(GraphStore, GraphTextEscapesComeBack) {
   }
   // Texts of older files have no escapes and read as they stand.
   EXPECT_EQ("It's @ 5 # 3", UnescapeGraphText("It's @ 5 # 3"));
+}
+
+}  // namespace
+}  // namespace tyrne
+
+namespace tyrne {
+namespace {
+
+// The graph texts of a hand-written file, as the file holds them (older files wrote single quotes as
+// double ones and joined the texts with "!").
+QStringList StoredGraphTexts(const QString& fileName) {
+  auto m = LoadMeasurementFile(fileName, nullptr);
+  return m ? m->GraphsAsString.replace('"', '\'').split('!') : QStringList();
+}
+
+TIniDocument Ini(const QString& text) {
+  TIniDocument ini;
+  ini.FromText(UnescapeGraphText(text));
+  return ini;
+}
+
+// A hand-written file with two graphs: opened, saved and opened again, every key it holds is there with
+// its value, the paths following the graph list's and the graphs' new names.
+TEST_F(MeasurementFile, TwoGraphsKeepEveryKey) {
+  const QString golden = GoldenFile("two-graphs.mea");
+  const QStringList stored = StoredGraphTexts(golden);
+  ASSERT_EQ(2, stored.size());
+  auto m = LoadMeasurementFile(golden, &host_);
+  ASSERT_TRUE(m) << host_.Messages.join("\n").toStdString();
+  ASSERT_EQ(2, m->Graphs()->Count());
+  auto* first = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(0));
+  ASSERT_TRUE(first);
+  EXPECT_EQ("<b>Sample 'A'</b>\rdry air", first->Caption());
+  ASSERT_EQ(1, first->SeriesCount());
+  auto* series = qobject_cast<TKvPointSeries*>(first->RelatedSeries()[0]->SeriesComponent());
+  ASSERT_TRUE(series);
+  EXPECT_EQ(3, series->YData()->Count());
+  EXPECT_EQ(10957.25, series->YData()->Value(1));
+  EXPECT_FALSE(series->ExpressionsChanged());
+  EXPECT_EQ(first->PrimaryXAxis(), series->XAxis());
+  // The second graph's primary X axis is the first graph's.
+  auto* second = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(1));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(first->PrimaryXAxis(), second->PrimaryXAxis());
+  EXPECT_EQ(9, ShiftStateToInt(second->Zoom()->StartZoom()));
+
+  const QString saved = folder_.file("saved.mea");
+  ASSERT_TRUE(m->Save(saved, &host_));
+  auto again = LoadMeasurementFile(saved, &host_);
+  ASSERT_TRUE(again) << host_.Messages.join("\n").toStdString();
+  ASSERT_EQ(2, again->Graphs()->Count());
+  for (int g = 0; g < 2; ++g) {
+    const TIniDocument before = Ini(stored[g]);
+    const TIniDocument after = Ini(GraphStore().WriteGraph(again->Graphs()->Items(g)));
+    const QString oldGraph = before.ReadString("GraphSettings", "Name");
+    const QString newGraph = ComponentFullName(again->Graphs()->Items(g));
+    const QString oldList = OwnerPathOf(oldGraph);
+    const QString newList = ComponentFullName(again->Graphs());
+    auto moved = [&](QString value) {
+      if (value.startsWith(oldGraph)) return newGraph + value.mid(oldGraph.size());
+      if (value.startsWith(oldList + '.')) return newList + value.mid(oldList.size());
+      return value;
+    };
+    for (const QString& section : before.ReadSections())
+      for (const QString& key : before.ReadSection(section)) {
+        if (section == "GraphSettings" && key == "DataAreaColor") continue;  // set on every load
+        EXPECT_EQ(moved(before.ReadString(section, key)), after.ReadString(section, key, "<missing>"))
+            << section.toStdString() << " " << key.toStdString();
+      }
+    EXPECT_EQ("$00000039", after.ReadString("GraphSettings", "DataAreaColor"));
+  }
 }
 
 }  // namespace
