@@ -34,7 +34,7 @@ QString GraphText(int megabytes) {
   RegisterSeriesClasses();
   TTree tree("Source");
   tree.graph->TestPrimaryAxis();
-  const int points = megabytes * 1024 * 1024 / 10 / 2 / 19;
+  const int points = int(megabytes * 1024.0 * 1024.0 / 10 / 2 / 13.4);
   for (int s = 0; s < 10; ++s) {
     auto* vx = new TKvDoubleVector(tree.graph);
     vx->SetName(QStringLiteral("VX%1").arg(s));

@@ -34,7 +34,8 @@ void Rename(TKvGraph2D& g, const QString& name) {
 
 // ---- INI
 
-void WalkIni(TKvFormKeys& k, TKvGraphRecord& r, TIniDocument* out, const TIniDocument* in, const QString& section) {
+// The keys of the graph's own properties: INI keys of its section, attributes of the XML "Properties".
+void WalkProperties(TKvFormKeys& k, TKvGraphRecord& r) {
   k.Bool("Visible", r.visible);
   k.Int("Anchors", r.anchors);
   k.Int("Align", r.align);
@@ -55,6 +56,25 @@ void WalkIni(TKvFormKeys& k, TKvGraphRecord& r, TIniDocument* out, const TIniDoc
   k.Single("DistanceBorderAxisBottom", r.distBottom);
   k.Single("DistanceBorderAxisLeft", r.distLeft);
   k.Single("DistanceBorderAxisRight", r.distRight);
+}
+
+// The zoom settings: INI keys "Zoom." + name, attributes of the XML "Zoom".
+void WalkZoom(TKvFormKeys& k, TKvGraphRecord& r, const QString& prefix) {
+  k.Bool(prefix + "Auto", r.zoomAuto);
+  k.Int(prefix + "BufferType", r.bufferType);
+  k.Bool(prefix + "OptimizeSeries", r.optimizeSeries);
+  k.Bool(prefix + "BackOnClickBeside", r.backOnClick);
+  k.Bool(prefix + "BackOnRightBottomLeftTopFrame", r.backOnFrame);
+  k.Bool(prefix + "ResetOnDoubleClickBeside", r.resetOnDoubleClick);
+  k.Bool(prefix + "ResetOnRightBottomLeftTopFrame", r.resetOnFrame);
+  k.Bool(prefix + "HScrollbarVisible", r.hScroll);
+  k.Bool(prefix + "VScrollbarVisible", r.vScroll);
+  k.Int(prefix + "StartZoom", r.startZoom);
+  k.Int(prefix + "StartPanning", r.startPanning);
+}
+
+void WalkIni(TKvFormKeys& k, TKvGraphRecord& r, TIniDocument* out, const TIniDocument* in, const QString& section) {
+  WalkProperties(k, r);
   k.Text("Caption", r.caption, true);
   k.Bool("Caption.Visible", r.captionVisible);
   k.Int("Caption.Alignment", r.captionAlignment);
@@ -67,17 +87,7 @@ void WalkIni(TKvFormKeys& k, TKvGraphRecord& r, TIniDocument* out, const TIniDoc
     r.font.SetFillColor(r.captionColor);
     ReadFontFromIni(*in, section, Key("Caption.Font"), r.font);
   }
-  k.Bool("Zoom.Auto", r.zoomAuto);
-  k.Int("Zoom.BufferType", r.bufferType);
-  k.Bool("Zoom.OptimizeSeries", r.optimizeSeries);
-  k.Bool("Zoom.BackOnClickBeside", r.backOnClick);
-  k.Bool("Zoom.BackOnRightBottomLeftTopFrame", r.backOnFrame);
-  k.Bool("Zoom.ResetOnDoubleClickBeside", r.resetOnDoubleClick);
-  k.Bool("Zoom.ResetOnRightBottomLeftTopFrame", r.resetOnFrame);
-  k.Bool("Zoom.HScrollbarVisible", r.hScroll);
-  k.Bool("Zoom.VScrollbarVisible", r.vScroll);
-  k.Int("Zoom.StartZoom", r.startZoom);
-  k.Int("Zoom.StartPanning", r.startPanning);
+  WalkZoom(k, r, QStringLiteral("Zoom."));
 }
 
 void WriteIniStyles(TIniDocument& ini, const QString& section, const TKvGraphStyles& s) {
@@ -141,26 +151,7 @@ QDomElement Required(const QDomElement& parent, const char* name) {
 
 void WalkXml(TKvFormKeys& graph, TKvGraphRecord& r) {
   TKvFormKeys p = graph.Child("Properties");
-  p.Bool("Visible", r.visible);
-  p.Int("Anchors", r.anchors);
-  p.Int("Align", r.align);
-  p.Int("Top", r.top);
-  p.Int("Left", r.left);
-  p.Int("Width", r.width);
-  p.Int("Height", r.height);
-  p.Int("BorderStyle", r.borderStyle);
-  p.Text("Hint", r.hint);
-  p.Bool("ParentShowHint", r.parentShowHint);
-  p.Bool("ShowHint", r.showHint);
-  p.Color("BackColor", r.backColor, true);
-  p.Color("DataAreaColor", r.dataAreaColor, true);
-  p.Bool("ZeroOrigin", r.zeroOrigin);
-  p.Text("PrimaryXAxis", r.primaryX);
-  p.Text("PrimaryYAxis", r.primaryY);
-  p.Single("DistanceBorderAxisTop", r.distTop);
-  p.Single("DistanceBorderAxisBottom", r.distBottom);
-  p.Single("DistanceBorderAxisLeft", r.distLeft);
-  p.Single("DistanceBorderAxisRight", r.distRight);
+  WalkProperties(p, r);
   TKvFormKeys c = graph.Child("Caption");
   c.Text("Text", r.caption);
   TKvFormKeys cp = c.Child("Properties");
@@ -172,17 +163,7 @@ void WalkXml(TKvFormKeys& graph, TKvGraphRecord& r) {
   if (!c.Writing()) r.font.SetFillColor(r.captionColor);
   c.XmlFont(r.font);
   TKvFormKeys z = graph.Child("Zoom");
-  z.Bool("Auto", r.zoomAuto);
-  z.Int("BufferType", r.bufferType);
-  z.Bool("OptimizeSeries", r.optimizeSeries);
-  z.Bool("BackOnClickBeside", r.backOnClick);
-  z.Bool("BackOnRightBottomLeftTopFrame", r.backOnFrame);
-  z.Bool("ResetOnDoubleClickBeside", r.resetOnDoubleClick);
-  z.Bool("ResetOnRightBottomLeftTopFrame", r.resetOnFrame);
-  z.Bool("HScrollbarVisible", r.hScroll);
-  z.Bool("VScrollbarVisible", r.vScroll);
-  z.Int("StartZoom", r.startZoom);
-  z.Int("StartPanning", r.startPanning);
+  WalkZoom(z, r, QString());
 }
 
 void WriteXmlStyles(QDomElement& e, const TKvGraphStyles& s) {
@@ -313,7 +294,8 @@ void TKvGraph2D::ReadFrom(const TIniDocument& ini, const QString& section) {
       reading.ClassOf(type, TKvNestedKind::Marker);
       reading.Keep(KeepIni(ini, sub, TKvNestedKind::Marker, type, path));
     }
-    ApplyGraphRecord(*this, r, reading.PrimaryAxis(r.primaryX), reading.PrimaryAxis(r.primaryY));
+    ApplyGraphRecord(*this, r, reading.PrimaryAxis(r.primaryX, r.currentX, PrimaryXAxis()),
+                     reading.PrimaryAxis(r.primaryY, r.currentY, PrimaryYAxis()));
     ReadIniStyles(ini, section, GraphStyles(*this));
   });
 }
@@ -366,11 +348,7 @@ void TKvGraph2D::ReadFrom(const QDomElement& element) {
   const bool withRange = element.firstChildElement().tagName() == QLatin1String("Vectors");
   TKvGraphReading reading(*this, element.attribute(Key("Name")));
   reading.Run([&] {
-    BeginUpdate();
-    struct TEnd {
-      TKvGraph2D& g;
-      ~TEnd() { g.EndUpdate(); }
-    } end{*this};
+    const TKvGraphUpdate update(*this);
     reading.ClearNested();
     auto each = [&](const char* list, auto&& read) {
       const QDomElement l = element.firstChildElement(Key(list));
@@ -398,7 +376,8 @@ void TKvGraph2D::ReadFrom(const QDomElement& element) {
       reading.ClassOf(c.tagName(), TKvNestedKind::Marker);
       reading.Keep(KeepXml(c, TKvNestedKind::Marker, path));
     });
-    ApplyGraphRecord(*this, r, reading.PrimaryAxis(r.primaryX), reading.PrimaryAxis(r.primaryY));
+    ApplyGraphRecord(*this, r, reading.PrimaryAxis(r.primaryX, r.currentX, PrimaryXAxis()),
+                     reading.PrimaryAxis(r.primaryY, r.currentY, PrimaryYAxis()));
     ReadXmlStyles(element, GraphStyles(*this));
   });
 }

@@ -208,11 +208,7 @@ void TKvGraph2D::ReadFrom(QIODevice& stream) {
   const bool includeValues = in.ReadBool();
   TKvGraphReading reading(*this, stored);
   reading.Run([&] {
-    BeginUpdate();
-    struct TEnd {
-      TKvGraph2D& g;
-      ~TEnd() { g.EndUpdate(); }
-    } end{*this};
+    const TKvGraphUpdate update(*this);
     reading.ClearNested();
     if (includeValues) {
       const qint32 n = in.ReadCount(4, "vector count");
@@ -252,7 +248,8 @@ void TKvGraph2D::ReadFrom(QIODevice& stream) {
     stream.rollbackTransaction();
     TKvGraphRecord again(*this);
     ReadProperties(stream, again, GraphStyles(*this));
-    ApplyGraphRecord(*this, r, reading.PrimaryAxis(r.primaryX), reading.PrimaryAxis(r.primaryY));
+    ApplyGraphRecord(*this, r, reading.PrimaryAxis(r.primaryX, r.currentX, PrimaryXAxis()),
+                     reading.PrimaryAxis(r.primaryY, r.currentY, PrimaryYAxis()));
   });
 }
 

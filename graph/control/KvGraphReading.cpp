@@ -41,7 +41,8 @@ TKvGraphRecord::TKvGraphRecord(const TKvGraph2D& g)
     : visible(g.Visible()), anchors(g.Anchors), align(g.Align), top(g.Top()), left(g.Left()), width(g.Width()),
       height(g.Height()), borderStyle(g.BorderStyle), hint(g.Hint), parentShowHint(g.ParentShowHint),
       showHint(g.ShowHint), backColor(g.BackColor()), dataAreaColor(g.DataAreaColor()), zeroOrigin(g.ZeroOrigin()),
-      primaryX(ComponentFullName(g.PrimaryXAxis())), primaryY(ComponentFullName(g.PrimaryYAxis())),
+      primaryX(ComponentFullName(g.PrimaryXAxis())), primaryY(ComponentFullName(g.PrimaryYAxis())), currentX(primaryX),
+      currentY(primaryY),
       distTop(g.DistanceBorderAxisTop()), distBottom(g.DistanceBorderAxisBottom()), distLeft(g.DistanceBorderAxisLeft()),
       distRight(g.DistanceBorderAxisRight()), caption(g.Caption()), captionVisible(g.CaptionVisible()),
       captionAlignment(int(g.CaptionAlignment())), captionColor(g.CaptionColor()),
@@ -106,6 +107,9 @@ void ApplyGraphRecord(TKvGraph2D& g, const TKvGraphRecord& r, TKvAxis* primaryX,
   z.SetStartPanning(IntToShiftState(r.startPanning));
 }
 
+TKvGraphUpdate::TKvGraphUpdate(TKvGraph2D& g) : graph_(g) { graph_.BeginUpdate(); }
+TKvGraphUpdate::~TKvGraphUpdate() { graph_.EndUpdate(); }
+
 TKvGraphScratchStyles::TKvGraphScratchStyles(const TKvGraph2D& g) {
   font_.Assign(*g.CaptionFont());
   const TKvLineSettings* grids[4] = {g.MajorGridHorizontal(), g.MajorGridVertical(), g.MinorGridHorizontal(),
@@ -141,6 +145,8 @@ TKvGraphReading::TKvGraphReading(TKvGraph2D& graph, const QString& storedGraphPa
   if (!graph_.kept_->restoring) {
     backup_ = std::make_unique<TIniDocument>();
     graph_.WriteTo(*backup_, QStringLiteral("G"), true);
+    // Going back keeps the graph's name even where its owners give it no path.
+    if (ComponentFullName(&graph_).isEmpty()) backup_->WriteString(QStringLiteral("G"), QStringLiteral("Name"), graph_.Name());
   }
   graph_.SetLoading(true);
   alias_ = std::make_unique<TKvPathAlias>(ownerParts_.join(QLatin1Char('.')),
@@ -222,7 +228,8 @@ TKvAxis* TKvGraphReading::Axis(const QString& path) {
   return a;
 }
 
-TKvAxis* TKvGraphReading::PrimaryAxis(const QString& path) const {
+TKvAxis* TKvGraphReading::PrimaryAxis(const QString& path, const QString& currentPath, TKvAxis* current) const {
+  if (path == currentPath) return current;
   try {
     return qobject_cast<TKvAxis*>(Resolve(path));
   } catch (const EStreamError&) {

@@ -34,6 +34,7 @@ struct TKvGraphRecord {
   TKvColor backColor, dataAreaColor;
   bool zeroOrigin;
   QString primaryX, primaryY;
+  QString currentX, currentY;  // the paths of the primary axes when the record was made
   float distTop, distBottom, distLeft, distRight;
   QString caption;
   bool captionVisible;
@@ -53,6 +54,18 @@ struct TKvGraphRecord {
 
 // Every setting of the record through the setters, in the order of the INI key table.
 void ApplyGraphRecord(TKvGraph2D& g, const TKvGraphRecord& r, TKvAxis* primaryX, TKvAxis* primaryY);
+
+// BeginUpdate for a scope.
+class TKvGraphUpdate {
+ public:
+  explicit TKvGraphUpdate(TKvGraph2D& g);
+  ~TKvGraphUpdate();
+  TKvGraphUpdate(const TKvGraphUpdate&) = delete;
+  TKvGraphUpdate& operator=(const TKvGraphUpdate&) = delete;
+
+ private:
+  TKvGraph2D& graph_;
+};
 
 // The styles a form reads: the graph's own, or scratch copies that a check reads into.
 struct TKvGraphStyles {
@@ -118,8 +131,9 @@ class TKvGraphReading {
   // this graph owns is freed first). Nullptr for a class kept as read.
   TComponent* Series(const QString& className, const QString& path);
   const TKvNestedClass& ClassOf(const QString& className, TKvNestedKind kind) const;
-  // An axis path of the stored PrimaryXAxis and PrimaryYAxis: the axis, or nullptr.
-  TKvAxis* PrimaryAxis(const QString& path) const;
+  // The axis a stored PrimaryXAxis or PrimaryYAxis names, or nullptr; `current` when the path is the one
+  // the record started from (the key was missing).
+  TKvAxis* PrimaryAxis(const QString& path, const QString& currentPath, TKvAxis* current) const;
 
   // The related-series list emptied, the markers this graph's readers made freed, the kept records
   // dropped: the start of reading the nested records.

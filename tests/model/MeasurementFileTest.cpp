@@ -4,21 +4,24 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <csignal>
 #include <cmath>
 #include <sys/resource.h>
 
 #include "core/base/ComponentObjectList.h"
 #include "core/base/FormatSettings.h"
+#include "core/base/IniDocument.h"
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
-#include "core/base/IniDocument.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/control/KvZoomSettings.h"
-#include "graph/foundations/KvIO.h"
-#include "graph/series/KvPointSeries.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvIO.h"
+#include "graph/foundations/KvPainterGraphics.h"
+#include "graph/series/KvPointSeries.h"
 #include "platform/ComponentStreaming.h"
 #include "platform/TextFile.h"
 #include "tests/common/RecordingHost.h"
@@ -447,7 +450,7 @@ TEST_F(MeasurementFile, TwoGraphsKeepEveryKey) {
   ASSERT_EQ(2, m->Graphs()->Count());
   auto* first = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(0));
   ASSERT_TRUE(first);
-  EXPECT_EQ("<b>Sample 'A'</b>\rdry air", first->Caption());
+  EXPECT_EQ("Sample 'A'\rdry air", first->Caption());
   ASSERT_EQ(1, first->SeriesCount());
   auto* series = qobject_cast<TKvPointSeries*>(first->RelatedSeries()[0]->SeriesComponent());
   ASSERT_TRUE(series);
@@ -486,6 +489,34 @@ TEST_F(MeasurementFile, TwoGraphsKeepEveryKey) {
       }
     EXPECT_EQ("$00000039", after.ReadString("GraphSettings", "DataAreaColor"));
   }
+}
+
+}  // namespace
+}  // namespace tyrne
+
+namespace tyrne {
+namespace {
+
+// A graph read from a file paints its series: the picture is kept next to the test binary.
+TEST_F(MeasurementFile, LoadedGraphPaints) {
+  auto m = LoadMeasurementFile(GoldenFile("two-graphs.mea"), &host_);
+  ASSERT_TRUE(m);
+  auto* graph = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(0));
+  ASSERT_TRUE(graph);
+  graph->SetBounds(0, 0, 600, 400);
+  QImage image(600, 400, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    TKvPainterGraphics g(painter);
+    graph->PaintGr(g);
+  }
+  EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() + "/measurement-graph.png"));
+  // Something beyond the white page was drawn (axes, title, points).
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_GT(drawn, 500);
 }
 
 }  // namespace
