@@ -22,6 +22,7 @@
 #include "app/DefaultsTab.h"
 #include "app/DevicesTab.h"
 #include "app/DialogHost.h"
+#include "app/GraphPanel.h"
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
 #include "app/NodeCommands.h"
@@ -37,6 +38,7 @@
 #include "core/startup/EngineShutdown.h"
 #include "core/startup/Globals.h"
 #include "core/startup/Startup.h"
+#include "graph/foundations/KvIO.h"
 #include "platform/Component.h"
 
 namespace tyrne {
@@ -69,7 +71,10 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), clock_(&SystemClock
   FormMain = this;
   component_ = new TComponent(ApplicationComponent());
   if (!ApplicationComponent()->FindComponent(QStringLiteral("FormMain"))) component_->SetName("FormMain");
+  RegisterTopLevelComponent(component_);
   BuildControls();
+  GraphPanel = std::make_unique<TGraphPanelHost>(PanelGraphs);
+  SetGraphHost(GraphPanel.get());
   FormCreate();
 }
 
@@ -79,6 +84,7 @@ TFormMain::~TFormMain() {
   SetLogViewerClearSink(nullptr);
   SetLogDefaultOutputSink(nullptr);
   SetLogDefaultOutputClearSink(nullptr);
+  if (GraphHost() == GraphPanel.get()) SetGraphHost(nullptr);
   delete component_;  // frees MeasurementsList and the measurements, unless closing did already
   MeasurementsList = nullptr;
   if (FormMain == this) FormMain = nullptr;

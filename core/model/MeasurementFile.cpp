@@ -11,6 +11,7 @@
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "core/startup/Globals.h"
 #include "platform/ComponentStreaming.h"
 
 namespace tyrne {
@@ -229,9 +230,10 @@ void TMeasurement::RetrieveGraphsFromDataString(IHost* host) {
     graphText.replace(QLatin1Char('"'), QLatin1Char('\''));
     TComponent* graph = store.ReadGraph(graphText, graphs_);
     QString name;
-    do name = RandomName(20);
+    do name = RandomComponentName(20);
     while (graphs_->FindComponent(name));
     graph->SetName(name);
+    store.GraphReady(graph);
     if (host) host->SetLoadingProgress(QStringLiteral("Extract graphs from data ") + Percent(pos, length) + QStringLiteral(" %"));
   }
 }

@@ -76,7 +76,13 @@ QByteArray MeasurementFingerprint(const TMeasurement& measurement, const QString
     hash.addData(QByteArrayView(reinterpret_cast<const char*>(data.data()),
                                 count * qsizetype(sizeof(TMeasurementResult))));
   }
-  for (const QString& text : graphTexts) AddText(hash, text);
+  // Graph texts name the graph list in their paths, and every save renames it.
+  const QString listNames[] = {measurement.GraphsListName, measurement.Graphs()->Name()};
+  for (QString text : graphTexts) {
+    for (const QString& name : listNames)
+      if (!name.isEmpty()) text.replace(name, QString());
+    AddText(hash, text);
+  }
   return hash.result();
 }
 

@@ -8,6 +8,7 @@
 #include "core/base/IniDocument.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisRecord.h"
+#include "graph/control/KvFormKeys.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFields.h"
 #include "graph/foundations/KvIO.h"
@@ -21,77 +22,7 @@ const char* const kFormatKeys[7] = {"ShortMonth", "LongMonth", "Day", "DayAndHou
 const char* const kLadderKeys[9] = {"LabelParts.0", "LabelParts.1", "LabelParts.2", "MajorParts.0", "MajorParts.1",
                                     "MajorParts.2", "MinorParts.0", "MinorParts.1", "MinorParts.2"};
 
-// The keys of one place: the attributes of an XML element, or the keys of an INI section.
-class TKeys {
- public:
-  TKeys(QDomElement element, bool writing) : element_(element), writing_(writing), xml_(true) {}
-  TKeys(TIniDocument* out, const TIniDocument* in, const QString& section)
-      : out_(out), in_(in), section_(section), writing_(out != nullptr), xml_(false) {}
-
-  bool Writing() const { return writing_; }
-  // The child element of that name: a new one when writing, the first one when reading (or a null one).
-  TKeys Child(const QString& name) {
-    if (writing_) {
-      QDomElement e = element_.ownerDocument().createElement(name);
-      element_.appendChild(e);
-      return TKeys(e, true);
-    }
-    return TKeys(element_.firstChildElement(name), false);
-  }
-  QDomElement Element() const { return element_; }
-
-  std::optional<QString> Get(const QString& key) const {
-    if (xml_) {
-      if (element_.isNull() || !element_.hasAttribute(key)) return std::nullopt;
-      return element_.attribute(key);
-    }
-    if (!in_->ValueExists(section_, key)) return std::nullopt;
-    return in_->ReadString(section_, key);
-  }
-  void Put(const QString& key, const QString& text) {
-    if (xml_) element_.setAttribute(key, text);
-    else out_->WriteString(section_, key, text);
-  }
-
-  void Text(const QString& key, QString& v, bool escaped = false) {
-    if (writing_) return Put(key, escaped && !xml_ ? EscapeLineBreaks(v) : v);
-    if (auto t = Get(key)) v = escaped && !xml_ ? UnescapeLineBreaks(*t) : *t;
-  }
-  void Bool(const QString& key, bool& v) {
-    if (writing_) return Put(key, xml_ ? XmlBoolText(v) : IniBoolText(v));
-    if (auto t = Get(key)) v = xml_ ? XmlTextBool(*t, v) : IniTextBool(*t, v);
-  }
-  void Int(const QString& key, int& v) {
-    if (writing_) return Put(key, QString::number(v));
-    if (auto t = Get(key)) v = InvariantTextInt(*t);
-  }
-  void Real(const QString& key, double& v) {
-    if (writing_) return Put(key, FloatToInvariantStr(v));
-    if (auto t = Get(key)) v = InvariantStrToFloat(*t);
-  }
-  // The font as a child element of this XML element; a missing one keeps the font.
-  void XmlFont(TKvFont& font) {
-    if (writing_) WriteFontToXml(element_, font);
-    else if (HasChildNode(element_, "Font")) ReadFontFromXml(element_, font);
-  }
-  void Single(const QString& key, float& v) {
-    if (writing_) return Put(key, SingleText(v));
-    if (auto t = Get(key)) v = float(InvariantStrToFloat(*t));
-  }
-  // Colours by name or "$AARRGGBB"; the line colours may also be system colour names.
-  void Color(const QString& key, TKvColor& v, bool systemNames) {
-    if (writing_) return Put(key, ARGBToString(v, systemNames));
-    if (auto t = Get(key)) v = StringToARGB(*t);
-  }
-
- private:
-  QDomElement element_;
-  TIniDocument* out_ = nullptr;
-  const TIniDocument* in_ = nullptr;
-  QString section_;
-  bool writing_;
-  bool xml_;
-};
+using TKeys = TKvFormKeys;
 
 QString Key(const char* text) { return QString::fromLatin1(text); }
 

@@ -30,6 +30,12 @@ TComponent* ResolveInOwnTree(const TComponent& self, const QString& path) {
   if (path.isEmpty()) return nullptr;
   const TComponent* root = &self;
   while (root->Owner()) root = root->Owner();
+  bool aliased = false;
+  if (TComponent* c = FindByPathAlias(path, &aliased); aliased) {
+    const TComponent* top = c;
+    while (top && top->Owner()) top = top->Owner();
+    return top == root ? c : nullptr;
+  }
   const QStringList parts = path.split(QLatin1Char('.'));
   if (root->Name().isEmpty() || parts.first().compare(root->Name(), Qt::CaseInsensitive) != 0) return nullptr;
   TComponent* c = const_cast<TComponent*>(root);

@@ -109,9 +109,18 @@ void TKvCustomGraph::SetParent(QWidget* parent) {
   const QRect r = view_->geometry();
   view_->setParent(parent);
   view_->setGeometry(r);
-  if (parent) view_->show();
+  if (parent) view_->setVisible(visible_);
   Modified();
 }
+
+void TKvCustomGraph::SetVisible(bool value) {
+  if (visible_ == value) return;
+  visible_ = value;
+  if (view_ && view_->parentWidget()) view_->setVisible(value);
+}
+
+int TKvCustomGraph::Left() const { return view_ ? view_->x() : 0; }
+int TKvCustomGraph::Top() const { return view_ ? view_->y() : 0; }
 
 int TKvCustomGraph::Width() const { return view_ ? view_->width() : 0; }
 int TKvCustomGraph::Height() const { return view_ ? view_->height() : 0; }

@@ -125,6 +125,20 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
   QTimer* PollingTimer() const { return pollingTimer_; }
   bool DoingImage() const { return doingImage_; }
 
+  // Control settings kept by the persistence forms (the place and size are the window's geometry).
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  int Left() const;
+  int Top() const;
+  int Anchors = 3;      // bit 0 left, 1 top, 2 right, 3 bottom
+  int Align = 0;        // 0 none, 1 top, 2 bottom, 3 left, 4 right, 5 client, 6 custom
+  int BorderStyle = 0;  // 0 none, 1 single
+  QString Hint;
+  bool ParentShowHint = true;
+  bool ShowHint = false;
+  // Read by the bar series' writers: their captions are stored with the values only while this is set.
+  bool StoreIncludingBarCaptions = true;
+
   virtual void CheckResize() {}
   virtual void Modified() {}
   virtual void Calculate() {}
@@ -176,6 +190,7 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
 
   QPointer<TKvGraphView> view_;
   bool inSetBounds_ = false;
+  bool visible_ = true;
   int invalidates_ = 0;
   QHash<QString, QString> failures_;  // the last failure logged per place
   TKvColor backColor_;

@@ -8,6 +8,7 @@
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraphApplication.h"
 #include "graph/control/KvGraphChildren.h"
+#include "graph/control/KvGraphRecord.h"
 #include "graph/control/KvGraphSeries.h"
 #include "graph/control/KvZoomSettings.h"
 #include "graph/foundations/KvFont.h"

@@ -11,12 +11,18 @@
 #include "graph/control/KvSeriesGraph.h"
 #include "graph/foundations/KvGeometry.h"
 
+class QDomElement;
+class QDomNode;
+class QIODevice;
 class QScrollBar;
 
 namespace tyrne {
 
 class IKvGraphLegend;
 class IKvGraphSeries;
+class TIniDocument;
+class TKvDoubleVector;
+struct TKvGraphKept;
 class TKvAxis;
 class TKvLineSettings;
 class TKvZoomSettings;
@@ -137,6 +143,22 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   TKvFindSeriesPointResult FindSeriesPoint(int mouseX, int mouseY);
   void UndoPushSeriesVectors();
 
+  // The four persistence forms (KvGraphIO.cpp, KvGraphForms.cpp) of the graph with its vectors (with
+  // values only), axes, series, legends and markers. Readers raise EKvError descendants and then leave the
+  // graph as it was.
+  void WriteTo(const QString& fileName, bool includeValues) const;
+  void ReadFrom(const QString& fileName);
+  void WriteTo(QIODevice& stream, bool includeValues) const;
+  void ReadFrom(QIODevice& stream);
+  void WriteTo(QDomNode& node, bool includeValues) const;  // adds a "TKvGraph2D" element
+  void ReadFrom(const QDomElement& element);                 // that element
+  void WriteTo(TIniDocument& ini, const QString& section, bool includeValues) const;
+  void ReadFrom(const TIniDocument& ini, const QString& section);
+  // The vectors of the related series that the forms store (X then Y of each named series).
+  QList<TKvDoubleVector*> CollectSeriesVectors() const;
+  // What the readers made and the records of classes that do not exist yet, kept as read (or nullptr).
+  const TKvGraphKept* Kept() const { return kept_.get(); }
+
   // What an axis asks of its graph.
   bool IsGraph() const override { return true; }
   void Invalidate() override { TKvCustomGraph::Invalidate(); }
@@ -212,6 +234,9 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   bool doHScroll_ = false, doVScroll_ = false;
   bool doRepaint_ = false;  // a full repaint follows the current paint
   QRect lastClip_;          // the region of the last paint
+  std::unique_ptr<TKvGraphKept> kept_;  // what the readers made and the records kept as read
+  friend class TKvGraphReading;
+  friend struct TKvGraphWriting;
 };
 
 }  // namespace tyrne

@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 
 #include "core/base/TextUtil.h"
 #include "graph/foundations/KvColor.h"
@@ -26,7 +27,42 @@ TComponent* FindTopLevel(const QString& name) {
   return nullptr;
 }
 
+struct TAlias {
+  QStringList prefix;
+  QPointer<TComponent> anchor;
+};
+
+QList<TAlias>& Aliases() {
+  static QList<TAlias> aliases;
+  return aliases;
+}
+
 }  // namespace
+
+TKvPathAlias::TKvPathAlias(const QString& storedPrefix, TComponent* anchor) {
+  Aliases().append({storedPrefix.isEmpty() ? QStringList() : storedPrefix.split('.'), anchor});
+}
+
+TKvPathAlias::~TKvPathAlias() { Aliases().removeLast(); }
+
+TComponent* FindByPathAlias(const QString& path, bool* matched) {
+  *matched = false;
+  const QStringList parts = path.split('.');
+  const QList<TAlias>& aliases = Aliases();
+  for (qsizetype a = aliases.size() - 1; a >= 0; --a) {
+    const TAlias& alias = aliases[a];
+    if (alias.prefix.isEmpty() || !alias.anchor || parts.size() < alias.prefix.size()) continue;
+    bool same = true;
+    for (qsizetype i = 0; same && i < alias.prefix.size(); ++i)
+      same = parts[i].compare(alias.prefix[i], Qt::CaseInsensitive) == 0;
+    if (!same) continue;
+    *matched = true;
+    TComponent* c = alias.anchor.data();
+    for (qsizetype i = alias.prefix.size(); c && i < parts.size(); ++i) c = c->FindComponent(parts[i]);
+    return c;
+  }
+  return nullptr;
+}
 
 void RegisterTopLevelComponent(TComponent* component) {
   if (!component) return;
@@ -47,12 +83,16 @@ QString ComponentFullName(const TComponent* component) {
   for (const TComponent* c = component; c; c = c->Owner()) {
     if (c->Name().isEmpty()) return {};
     path = path.isEmpty() ? c->Name() : c->Name() + '.' + path;
+    // A registered top-level object starts the path, whatever owns it (the program's own component).
+    if (TopLevel().contains(QPointer<TComponent>(const_cast<TComponent*>(c)))) break;
   }
   return path;
 }
 
 TComponent* FindComponentByFullName(const QString& path) {
   if (path.isEmpty()) return nullptr;
+  bool aliased = false;
+  if (TComponent* c = FindByPathAlias(path, &aliased); aliased) return c;
   const QStringList parts = path.split('.');
   TComponent* c = FindTopLevel(parts.first());
   for (qsizetype i = 1; c && i < parts.size(); ++i) c = c->FindComponent(parts[i]);

@@ -20,12 +20,25 @@ class TComponent;
 void RegisterTopLevelComponent(TComponent* component);
 void UnregisterTopLevelComponent(TComponent* component);
 
-// "F1.G1.S1": the names of the owners and the component joined by points. Empty for no component, or
-// when the component or an owner on the way has no name.
+// "F1.G1.S1": the names of the owners and the component joined by points, up to the first registered
+// top-level object. Empty for no component, or when the component or an owner on the way has no name.
 QString ComponentFullName(const TComponent* component);
-// The component a dotted path names: the first part among the top-level objects, each further part
-// among the components owned by the one before (case-insensitive). Nullptr when any part is missing.
+// The component a dotted path names: through an active path alias, else the first part among the
+// top-level objects, each further part among the components owned by the one before (case-insensitive).
+// Nullptr when any part is missing.
 TComponent* FindComponentByFullName(const QString& path);
+// While a path alias lives, stored paths whose first parts are `storedPrefix` (compared without regard to
+// case) name components below `anchor`: a graph read under an owner whose name or path changed since it
+// was written finds its own objects. Aliases nest; the innermost matching one wins.
+class TKvPathAlias {
+ public:
+  TKvPathAlias(const QString& storedPrefix, TComponent* anchor);
+  ~TKvPathAlias();
+  TKvPathAlias(const TKvPathAlias&) = delete;
+  TKvPathAlias& operator=(const TKvPathAlias&) = delete;
+};
+// The component an active alias gives for the path; `matched` tells whether an alias took the path.
+TComponent* FindByPathAlias(const QString& path, bool* matched);
 QString OwnerPathOf(const QString& path);  // before the last point; empty without point
 QString NameOfPath(const QString& path);   // after the last point; the whole path without point
 // FindComponentByFullName(OwnerPathOf(path)); nullptr (no owner: a top-level object) without point.

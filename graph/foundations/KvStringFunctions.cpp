@@ -167,6 +167,13 @@ double InvariantStrToFloat(const QString& s) {
   double v = 0;
   if (!TryStrToFloat(text, v, fs))
     throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(s).toStdString());
+  // The 15-digit text of the largest double rounds up past it; it stands for that double, not infinity.
+  if (std::isinf(v)) {
+    QString digits = s.trimmed().toUpper();
+    digits.remove('+');
+    if (digits.startsWith('-')) digits.remove(0, 1);
+    if (digits == QLatin1String("1.79769313486232E308")) return v > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+  }
   return v;
 }
 

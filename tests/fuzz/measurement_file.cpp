@@ -8,10 +8,12 @@
 
 #include "core/base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
+#include "tests/fuzz/FuzzApplication.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tyrne;
   if (size > (1u << 18)) return 0;
+  tyrne::fuzz::EnsureApplication();
   static QTemporaryDir dir;
   const QString input = dir.filePath("input.mea");
   {

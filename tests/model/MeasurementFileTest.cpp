@@ -4,15 +4,24 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <csignal>
 #include <cmath>
 #include <sys/resource.h>
 
 #include "core/base/ComponentObjectList.h"
 #include "core/base/FormatSettings.h"
+#include "core/base/IniDocument.h"
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/control/KvZoomSettings.h"
+#include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvIO.h"
+#include "graph/foundations/KvPainterGraphics.h"
+#include "graph/series/KvPointSeries.h"
 #include "platform/ComponentStreaming.h"
 #include "platform/TextFile.h"
 #include "tests/common/RecordingHost.h"
@@ -58,12 +67,14 @@ TEST_P(MeasurementFileBySeparator, SaveAndLoadGiveTheMeasurementBack) {
   EXPECT_EQ("RHPUDYDEPGBHSCDOJIOW", loaded->Name());
   EXPECT_EQ(path, loaded->FileLocation);
   EXPECT_EQ(m->GraphsListName, loaded->Graphs()->Name());
-  // The graph text keeps its single quotes, loses its double quotes to single ones and its "!".
-  QString graphText = kGraphText;
-  graphText.replace('"', '\'').remove('!');
-  m->Graphs()->Clear();
-  GraphStore().ReadGraph(graphText, m->Graphs());
+  // The graph's texts keep their quotes, "!" and escapes.
   test::ExpectSameMeasurement(*m, *loaded);
+  const auto* graph = qobject_cast<TKvGraph2D*>(loaded->Graphs()->Items(0));
+  ASSERT_TRUE(graph);
+  EXPECT_EQ("It's \"hot\" and dry!", graph->Caption());
+  EXPECT_EQ("@#1 \r@", graph->Hint);
+  EXPECT_EQ(20, graph->Name().size());
+  EXPECT_EQ(loaded.get(), graph->Context());
   EXPECT_EQ("*RST\r\n*CLS\r\n:SENS:FUNC 'FRES'\r\n*IDN?", loaded->Node(0)->GPIBBeforePoint);
   EXPECT_EQ("Extract nodes from data 100 %", host_.LoadingProgress.value(1));
   EXPECT_EQ("Extract graphs from data 100 %", host_.LoadingProgress.value(2));
@@ -182,9 +193,12 @@ TEST_F(MeasurementFile, ReadsOlderMarkers) {
     EXPECT_EQ(12.25, n2->GetData(0).Value3);
     EXPECT_EQ(m.get(), n2->Measurement());
     ASSERT_EQ(2, m->Graphs()->Count());
-    EXPECT_EQ("[GraphSettings]\r\nName=FormMain.MCOL.RHPUDYDEPGBHSCDOJIOW.QWERTYUIOPASDFGHJKLZ.ABCDEFGHIJKLMNOPQRST\r\n"
-              "Title.Caption=It's hot\r\nVectors.Count=10\r\n",
-              GraphStore().WriteGraph(m->Graphs()->Items(0)));
+    // Older files wrote a single quote as a double one.
+    const auto* graph = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(0));
+    ASSERT_TRUE(graph);
+    EXPECT_EQ("It's hot", graph->Caption());
+    EXPECT_EQ(0x00000039u, graph->DataAreaColor());
+    EXPECT_EQ(20, graph->Name().size());
     EXPECT_EQ(20, m->Graphs()->Items(1)->Name().size());
   }
 }
@@ -373,17 +387,136 @@ TEST_F(MeasurementFile, NodeTextsAreCutAlikeWhereverThePiecesEnd) {
   }
 }
 
-TEST(GraphStore, PlaceholderKeepsTheGraphText) {
+TEST(GraphStore, ReadsAndWritesTheGraphIniForm) {
   TMeasurement m;
+  m.SetName("M");
   TComponent* graph = GraphStore().ReadGraph(kGraphText, m.Graphs());
   EXPECT_EQ(1, m.Graphs()->Count());
   EXPECT_EQ(graph, m.Graphs()->Items(0));
   EXPECT_EQ("TKvGraph2D", graph->ClassName());
-  EXPECT_EQ(kGraphText, GraphStore().WriteGraph(graph));
+  EXPECT_EQ("A", graph->Name());
+  const QString text = GraphStore().WriteGraph(graph);
+  EXPECT_TRUE(text.startsWith("[GraphSettings]\r\nName=M.GraphsList.A\r\n")) << text.left(80).toStdString();
+  EXPECT_FALSE(text.contains('!'));
+  EXPECT_FALSE(text.contains('"'));
+  EXPECT_TRUE(text.contains("Caption=It's @#34;hot@#34; and dry@#33;\r\n"));
+  EXPECT_TRUE(text.contains("DataAreaColor=$00000039\r\n"));
+  EXPECT_TRUE(text.endsWith("\r\n"));
   EXPECT_EQ(nullptr, GraphStore().FindSeries(graph, "$S1"));
   EXPECT_THROW(GraphStore().ReadGraph("[Other]\r\nA=1\r\n", m.Graphs()), EGraphTextError);
   EXPECT_THROW(GraphStore().ReadGraph("", m.Graphs()), EGraphTextError);
+  EXPECT_THROW(GraphStore().ReadGraph("[GraphSettings]\r\nName=M.GraphsList.B\r\nAxes.Count=99\r\n", m.Graphs()), EKvError);
   EXPECT_EQ(1, m.Graphs()->Count());
+}
+
+TEST(GraphStore, GraphTextEscapesComeBack) {
+  for (const QString text : {QString("plain"), QString("a!b\"c'd"), QString("@#33; @# @@#34; @"), QString("!!\"\"@#")}) {
+    const QString escaped = EscapeGraphText(text);
+    EXPECT_FALSE(escaped.contains('!'));
+    EXPECT_FALSE(escaped.contains('"'));
+    EXPECT_EQ(text, UnescapeGraphText(escaped));
+  }
+  // Texts of older files have no escapes and read as they stand.
+  EXPECT_EQ("It's @ 5 # 3", UnescapeGraphText("It's @ 5 # 3"));
+}
+
+}  // namespace
+}  // namespace tyrne
+
+namespace tyrne {
+namespace {
+
+// The graph texts of a hand-written file, as the file holds them (older files wrote single quotes as
+// double ones and joined the texts with "!").
+QStringList StoredGraphTexts(const QString& fileName) {
+  auto m = LoadMeasurementFile(fileName, nullptr);
+  return m ? m->GraphsAsString.replace('"', '\'').split('!') : QStringList();
+}
+
+TIniDocument Ini(const QString& text) {
+  TIniDocument ini;
+  ini.FromText(UnescapeGraphText(text));
+  return ini;
+}
+
+// A hand-written file with two graphs: opened, saved and opened again, every key it holds is there with
+// its value, the paths following the graph list's and the graphs' new names.
+TEST_F(MeasurementFile, TwoGraphsKeepEveryKey) {
+  const QString golden = GoldenFile("two-graphs.mea");
+  const QStringList stored = StoredGraphTexts(golden);
+  ASSERT_EQ(2, stored.size());
+  auto m = LoadMeasurementFile(golden, &host_);
+  ASSERT_TRUE(m) << host_.Messages.join("\n").toStdString();
+  ASSERT_EQ(2, m->Graphs()->Count());
+  auto* first = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(0));
+  ASSERT_TRUE(first);
+  EXPECT_EQ("Sample 'A'\rdry air", first->Caption());
+  ASSERT_EQ(1, first->SeriesCount());
+  auto* series = qobject_cast<TKvPointSeries*>(first->RelatedSeries()[0]->SeriesComponent());
+  ASSERT_TRUE(series);
+  EXPECT_EQ(3, series->YData()->Count());
+  EXPECT_EQ(10957.25, series->YData()->Value(1));
+  EXPECT_FALSE(series->ExpressionsChanged());
+  EXPECT_EQ(first->PrimaryXAxis(), series->XAxis());
+  // The second graph's primary X axis is the first graph's.
+  auto* second = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(1));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(first->PrimaryXAxis(), second->PrimaryXAxis());
+  EXPECT_EQ(9, ShiftStateToInt(second->Zoom()->StartZoom()));
+
+  const QString saved = folder_.file("saved.mea");
+  ASSERT_TRUE(m->Save(saved, &host_));
+  auto again = LoadMeasurementFile(saved, &host_);
+  ASSERT_TRUE(again) << host_.Messages.join("\n").toStdString();
+  ASSERT_EQ(2, again->Graphs()->Count());
+  for (int g = 0; g < 2; ++g) {
+    const TIniDocument before = Ini(stored[g]);
+    const TIniDocument after = Ini(GraphStore().WriteGraph(again->Graphs()->Items(g)));
+    const QString oldGraph = before.ReadString("GraphSettings", "Name");
+    const QString newGraph = ComponentFullName(again->Graphs()->Items(g));
+    const QString oldList = OwnerPathOf(oldGraph);
+    const QString newList = ComponentFullName(again->Graphs());
+    auto moved = [&](QString value) {
+      if (value.startsWith(oldGraph)) return newGraph + value.mid(oldGraph.size());
+      if (value.startsWith(oldList + '.')) return newList + value.mid(oldList.size());
+      return value;
+    };
+    for (const QString& section : before.ReadSections())
+      for (const QString& key : before.ReadSection(section)) {
+        if (section == "GraphSettings" && key == "DataAreaColor") continue;  // set on every load
+        EXPECT_EQ(moved(before.ReadString(section, key)), after.ReadString(section, key, "<missing>"))
+            << section.toStdString() << " " << key.toStdString();
+      }
+    EXPECT_EQ("$00000039", after.ReadString("GraphSettings", "DataAreaColor"));
+  }
+}
+
+}  // namespace
+}  // namespace tyrne
+
+namespace tyrne {
+namespace {
+
+// A graph read from a file paints its series: the picture is kept next to the test binary.
+TEST_F(MeasurementFile, LoadedGraphPaints) {
+  auto m = LoadMeasurementFile(GoldenFile("two-graphs.mea"), &host_);
+  ASSERT_TRUE(m);
+  auto* graph = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(0));
+  ASSERT_TRUE(graph);
+  graph->SetBounds(0, 0, 600, 400);
+  QImage image(600, 400, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    TKvPainterGraphics g(painter);
+    graph->PaintGr(g);
+  }
+  EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() + "/measurement-graph.png"));
+  // Something beyond the white page was drawn (axes, title, points).
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_GT(drawn, 500);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "graph/foundations/KvIO.h"
 
 namespace tyrne::test {
 namespace {
@@ -40,6 +41,14 @@ void ExpectSameData(const TMeasurementNode& expected, const TMeasurementNode& ac
   }
 }
 
+QString GraphTextOf(const TComponent* graph) {
+  QString text = GraphStore().WriteGraph(graph);
+  // Graphs are renamed when read, graph lists when saved.
+  text.replace(ComponentFullName(graph), "<graph>");
+  text.replace(ComponentFullName(graph->Owner()), "<list>");
+  return text;
+}
+
 void ExpectSameMeasurement(const TMeasurement& expected, const TMeasurement& actual) {
   // The texts of nodes and graphs are rebuilt at each save; compare what they hold instead.
   const QMetaObject* meta = expected.metaObject();
@@ -61,7 +70,7 @@ void ExpectSameMeasurement(const TMeasurement& expected, const TMeasurement& act
   }
   ASSERT_EQ(expected.Graphs()->Count(), actual.Graphs()->Count());
   for (int i = 0; i < expected.Graphs()->Count(); ++i)
-    EXPECT_EQ(GraphStore().WriteGraph(expected.Graphs()->Items(i)), GraphStore().WriteGraph(actual.Graphs()->Items(i)));
+    EXPECT_EQ(GraphTextOf(expected.Graphs()->Items(i)), GraphTextOf(actual.Graphs()->Items(i)));
 }
 
 void FillNode(TMeasurementNode& node, int seed) {
@@ -98,7 +107,7 @@ void FillNode(TMeasurementNode& node, int seed) {
 }
 
 QString FilledGraphText() {
-  return "[GraphSettings]\r\nName=FormMain.MCOL.M.G.A\r\nTitle.Caption=It's \"hot\" and dry!\r\nVectors.Count=10\r\n";
+  return "[GraphSettings]\r\nName=FormMain.MCOL.M.G.A\r\nCaption=It's \"hot\" and dry!\r\nHint=@#1 @\\r@@\r\n";
 }
 
 std::unique_ptr<TMeasurement> MakeFilledMeasurement() {

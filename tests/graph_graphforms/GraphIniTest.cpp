@@ -1,0 +1,273 @@
+// The INI form of a graph: the golden section of a small graph, reading into existing objects, kept
+// records of classes that do not exist yet, and refused input that leaves the graph as it was.
+#include "core/base/FormatSettings.h"
+#include "graph/control/KvGraphRecord.h"
+#include "graph/control/KvZoomSettings.h"
+#include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvIO.h"
+#include "graph/series/KvLineSeries.h"
+#include "tests/graph_graphforms/GraphFormsFixture.h"
+
+namespace tyrne {
+namespace {
+
+using test::IniText;
+using test::ReadIni;
+using test::TGraphTree;
+
+QStringList Section(const QString& text, const QString& section) {
+  TIniDocument ini;
+  ini.FromText(text);
+  return ini.ReadSectionValues(section);
+}
+
+QStringList Sections(const QString& text) {
+  TIniDocument ini;
+  ini.FromText(text);
+  return ini.ReadSections();
+}
+
+TEST(GraphIni, GoldenSectionOfASmallGraph) {
+  for (char separator : {'.', ','}) {
+    TScopedFormatSettings fs{QChar(separator)};
+    TGraphTree tree("FormMain");
+    tree.graph->TestPrimaryAxis();
+    tree.graph->SetDistanceBorderAxisLeft(2.5f);
+    const QString text = IniText(*tree.graph, false);
+    EXPECT_EQ(QStringList({"GraphSettings", "GraphSettings.Axes(0)", "GraphSettings.Axes(1)"}), Sections(text));
+    const QStringList lines = Section(text, "GraphSettings");
+    const QStringList head = {"Name=FormMain.GL.G1",
+                              "Axes.Count=2",
+                              "RelatedSeries.Count=0",
+                              "RelatedLegends.Count=0",
+                              "Markers.Count=0",
+                              "Visible=1",
+                              "Anchors=3",
+                              "Align=0",
+                              "Top=0",
+                              "Left=0",
+                              "Width=600",
+                              "Height=400",
+                              "BorderStyle=0",
+                              "Hint=",
+                              "ParentShowHint=1",
+                              "ShowHint=0",
+                              "BackColor=ActiveBorder",  // the first name of the colour "Control"
+                              "DataAreaColor=Transparent",
+                              "ZeroOrigin=0",
+                              "PrimaryXAxis=FormMain.GL.XAxis1",
+                              "PrimaryYAxis=FormMain.GL.YAxis1",
+                              "DistanceBorderAxisTop=0",
+                              "DistanceBorderAxisBottom=0",
+                              "DistanceBorderAxisLeft=2.5",
+                              "DistanceBorderAxisRight=0",
+                              "Caption=",
+                              "Caption.Visible=0",
+                              "Caption.Alignment=2",
+                              "Caption.Color=Black",
+                              "Caption.DistanceBefore=0",
+                              "Caption.DistanceAfter=0"};
+    ASSERT_GT(lines.size(), head.size());
+    EXPECT_EQ(head, lines.mid(0, head.size()));
+    qsizetype i = head.size();
+    while (i < lines.size() && lines[i].startsWith("Caption.Font.")) ++i;
+    EXPECT_EQ("Caption.Font.Name", lines[head.size()].section('=', 0, 0));
+    const QStringList zoom = {"Zoom.Auto=1",
+                              "Zoom.BufferType=1",
+                              "Zoom.OptimizeSeries=0",
+                              "Zoom.BackOnClickBeside=1",
+                              "Zoom.BackOnRightBottomLeftTopFrame=0",
+                              "Zoom.ResetOnDoubleClickBeside=1",
+                              "Zoom.ResetOnRightBottomLeftTopFrame=0",
+                              "Zoom.HScrollbarVisible=1",
+                              "Zoom.VScrollbarVisible=1",
+                              "Zoom.StartZoom=8",
+                              "Zoom.StartPanning=9"};
+    EXPECT_EQ(zoom, lines.mid(i, zoom.size()));
+    // Then the styles, each under its prefix, in this order.
+    QStringList prefixes;
+    for (qsizetype j = i + zoom.size(); j < lines.size(); ++j) {
+      const QString prefix = lines[j].section('.', 0, 0);
+      if (prefixes.isEmpty() || prefixes.last() != prefix) prefixes << prefix;
+    }
+    EXPECT_EQ(QStringList({"MajorGridHorizontal", "MajorGridVertical", "MinorGridHorizontal", "MinorGridVertical",
+                           "BackgroundGradient", "DataAreaGradient", "DataAreaFrame"}),
+              prefixes);
+    EXPECT_TRUE(lines.contains("MajorGridHorizontal.Color=Green"));
+    EXPECT_TRUE(lines.contains("MinorGridVertical.Color=Gray"));
+    EXPECT_TRUE(lines.contains("DataAreaFrame.Visible=0"));
+  }
+}
+
+TEST(GraphIni, ValuesAndNestedSectionsInOrder) {
+  TGraphTree tree("F1");
+  tree.Fill();
+  const QString text = IniText(*tree.graph);
+  EXPECT_EQ(QStringList({"GraphSettings", "GraphSettings.Vectors(0)", "GraphSettings.Vectors(1)",
+                         "GraphSettings.Axes(0)", "GraphSettings.Axes(1)", "GraphSettings.RelatedSeries(0)"}),
+            Sections(text));
+  const QStringList lines = Section(text, "GraphSettings");
+  EXPECT_EQ("Vectors.Count=2", lines.value(1));
+  EXPECT_TRUE(lines.contains("DataAreaColor=$00000039"));
+  EXPECT_TRUE(lines.contains("Caption=Oven@\\rrun 3"));
+  EXPECT_TRUE(lines.contains("Hint=two@\\nlines @@ once"));
+  const QStringList series = Section(text, "GraphSettings.RelatedSeries(0)");
+  EXPECT_EQ("Type=TKvPointSeries", series.value(0));
+  EXPECT_EQ("Name=F1.GL.G1.S1", series.value(1));
+  EXPECT_EQ("Name=F1.GL.G1.VX", Section(text, "GraphSettings.Vectors(0)").value(0));
+  // Without values: no vector key, no vector sections.
+  const QString bare = IniText(*tree.graph, false);
+  EXPECT_FALSE(Section(bare, "GraphSettings").join('\n').contains("Vectors.Count"));
+  EXPECT_EQ(QStringList({"GraphSettings", "GraphSettings.Axes(0)", "GraphSettings.Axes(1)", "GraphSettings.RelatedSeries(0)"}),
+            Sections(bare));
+}
+
+// A graph read under another owner of another name: the stored owner part stands for its own owner.
+TEST(GraphIni, ReadsIntoAFreshTreeAndWritesTheSameText) {
+  TGraphTree source("F1");
+  source.Fill();
+  const QString text = IniText(*source.graph);
+  TGraphTree target("F2", "OtherList");
+  target.graph->SetName("Fresh");
+  ReadIni(*target.graph, text);
+  EXPECT_EQ("G1", target.graph->Name());
+  ASSERT_EQ(1, target.graph->SeriesCount());
+  auto* s = qobject_cast<TKvPointSeries*>(target.graph->RelatedSeries()[0]->SeriesComponent());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(target.graph, s->Owner());
+  EXPECT_EQ(3, s->XData()->Count());
+  EXPECT_EQ(9.0, s->YData()->Value(1));
+  EXPECT_EQ(target.graph->PrimaryYAxis(), s->YAxis());
+  EXPECT_EQ(target.list, target.graph->PrimaryXAxis()->Owner());
+  EXPECT_EQ("Oven\rrun 3", target.graph->Caption());
+  EXPECT_EQ("two\nlines @ once", target.graph->Hint);
+  EXPECT_EQ(0x00000039u, target.graph->DataAreaColor());
+  EXPECT_FALSE(target.graph->Loading());
+  QString again = IniText(*target.graph);
+  again.replace("F2.OtherList.", "F1.GL.");
+  EXPECT_EQ(text, again);
+}
+
+TEST(GraphIni, ReadingTheSameTextTwiceReusesTheObjects) {
+  TGraphTree tree("F1");
+  tree.Fill();
+  const QString text = IniText(*tree.graph);
+  TGraphTree target("F2");
+  ReadIni(*target.graph, text);
+  const int graphOwns = target.graph->ComponentCount();
+  const int listOwns = target.list->ComponentCount();
+  TComponent* series = target.graph->RelatedSeries()[0]->SeriesComponent();
+  TKvAxis* x = target.graph->PrimaryXAxis();
+  ReadIni(*target.graph, text);
+  EXPECT_EQ(graphOwns, target.graph->ComponentCount());
+  EXPECT_EQ(listOwns, target.list->ComponentCount());
+  EXPECT_EQ(series, target.graph->RelatedSeries()[0]->SeriesComponent());
+  EXPECT_EQ(x, target.graph->PrimaryXAxis());
+  EXPECT_EQ(2, target.graph->AxisCount());
+  EXPECT_EQ(1, target.graph->SeriesCount());
+}
+
+TEST(GraphIni, AStoredSeriesOfAnotherClassReplacesTheGraphsOwn) {
+  TGraphTree tree("F1");
+  tree.Fill();
+  QString text = IniText(*tree.graph);
+  text.replace("Type=TKvPointSeries", "Type=TKvLineSeries");
+  ReadIni(*tree.graph, text);
+  ASSERT_EQ(1, tree.graph->SeriesCount());
+  TComponent* s = tree.graph->RelatedSeries()[0]->SeriesComponent();
+  EXPECT_EQ("TKvLineSeries", s->ClassName());
+  EXPECT_EQ("S1", s->Name());
+}
+
+// Series of classes that do not exist yet, legends and markers come back as they were read, their paths
+// following the graph's new name.
+TEST(GraphIni, KeepsRecordsOfClassesThatDoNotExistYet) {
+  TGraphTree tree("F1");
+  tree.Fill();
+  QString text = IniText(*tree.graph);
+  text.replace("RelatedSeries.Count=1", "RelatedSeries.Count=2")
+      .replace("RelatedLegends.Count=0", "RelatedLegends.Count=1")
+      .replace("Markers.Count=0", "Markers.Count=1");
+  text += "[GraphSettings.RelatedSeries(1)]\r\nType=TKvBars\r\nName=F1.GL.G1.B1\r\nXAxis=F1.GL.XAxis1\r\n"
+          "Captions=a,b\r\n\r\n"
+          "[GraphSettings.RelatedLegends(0)]\r\nName=F1.GL.G1.L1\r\nGraph=F1.GL.G1\r\n\r\n"
+          "[GraphSettings.RelatedLegends(0).Font]\r\nName=Arial\r\n\r\n"
+          "[GraphSettings.Markers(0)]\r\nType=TKvCrossHair\r\nName=F1.M1\r\nX=1.5\r\n\r\n";
+  TGraphTree target("F2");
+  ReadIni(*target.graph, text);
+  target.graph->SetName("Renamed");
+  const QString written = IniText(*target.graph);
+  EXPECT_EQ(QStringList({"Type=TKvBars", "Name=F2.GL.Renamed.B1", "XAxis=F2.GL.XAxis1", "Captions=a,b"}),
+            Section(written, "GraphSettings.RelatedSeries(1)"));
+  EXPECT_EQ(QStringList({"Name=F2.GL.Renamed.L1", "Graph=F2.GL.Renamed"}), Section(written, "GraphSettings.RelatedLegends(0)"));
+  EXPECT_EQ(QStringList({"Name=Arial"}), Section(written, "GraphSettings.RelatedLegends(0).Font"));
+  EXPECT_EQ(QStringList({"Type=TKvCrossHair", "Name=F1.M1", "X=1.5"}), Section(written, "GraphSettings.Markers(0)"));
+  EXPECT_TRUE(Section(written, "GraphSettings").contains("Markers.Count=1"));
+  // Read twice, the kept records are there once.
+  ReadIni(*target.graph, written);
+  EXPECT_EQ(written, IniText(*target.graph));
+}
+
+// Zoom and panning keys are checked as a pair: swapping them is fine, equal ones are refused.
+TEST(GraphIni, ZoomAndPanningKeysAreCheckedAfterBothAreRead) {
+  TGraphTree tree("F1");
+  tree.Fill();
+  QString text = IniText(*tree.graph);
+  text.replace("Zoom.StartZoom=8", "Zoom.StartZoom=9").replace("Zoom.StartPanning=9", "Zoom.StartPanning=8");
+  ReadIni(*tree.graph, text);
+  EXPECT_EQ(9, ShiftStateToInt(tree.graph->Zoom()->StartZoom()));
+  EXPECT_EQ(8, ShiftStateToInt(tree.graph->Zoom()->StartPanning()));
+}
+
+struct TBadCase {
+  const char* what;
+  const char* from;
+  const char* to;
+};
+
+// Hostile or broken texts: a clear error, and the graph, its owner and its objects as they were.
+TEST(GraphIni, RefusedTextsLeaveTheGraphAsItWas) {
+  const TBadCase cases[] = {
+      {"axis outside the owner", "Name=F1.GL.XAxis1", "Name=Elsewhere.XAxis1"},
+      {"vector path naming an axis", "Name=F1.GL.G1.VX", "Name=F1.GL.YAxis1"},
+      {"unknown series class", "Type=TKvPointSeries", "Type=TKvTeapot"},
+      {"huge count", "Axes.Count=2", "Axes.Count=2000000000"},
+      {"negative count", "Axes.Count=2", "Axes.Count=-1"},
+      {"count that is no number", "Axes.Count=2", "Axes.Count=two"},
+      {"equal zoom and panning keys", "Zoom.StartPanning=9", "Zoom.StartPanning=8"},
+      {"alignment out of range", "Align=0", "Align=9"},
+      {"invalid component name", "Name=F1.GL.G1.S1", "Name=F1.GL.G1.S 1"},
+      {"axis record that is broken", "Position=0", "Position=7"},
+  };
+  for (const TBadCase& c : cases) {
+    TGraphTree tree("F1");
+    tree.Fill();
+    const QString before = IniText(*tree.graph);
+    QString text = before;
+    ASSERT_TRUE(text.contains(c.from)) << c.what;
+    text.replace(c.from, c.to);
+    const int listOwns = tree.list->ComponentCount();
+    const int graphOwns = tree.graph->ComponentCount();
+    EXPECT_THROW(ReadIni(*tree.graph, text), EKvError) << c.what;
+    EXPECT_EQ(before, IniText(*tree.graph)) << c.what;
+    EXPECT_EQ(listOwns, tree.list->ComponentCount()) << c.what;
+    EXPECT_EQ(graphOwns, tree.graph->ComponentCount()) << c.what;
+    EXPECT_FALSE(tree.graph->Loading()) << c.what;
+  }
+}
+
+// A series of another class that the graph does not own is never freed for a stored path naming it.
+TEST(GraphIni, FreesOnlyWhatIsTheGraphsOwn) {
+  TGraphTree tree("F1");
+  tree.Fill();
+  auto* stranger = new TKvLineSeries(tree.list);
+  stranger->SetName("Stranger");
+  QString text = IniText(*tree.graph);
+  text.replace("Name=F1.GL.G1.S1", "Name=F1.GL.Stranger");
+  QPointer<TComponent> guard(stranger);
+  EXPECT_THROW(ReadIni(*tree.graph, text), EStreamError);
+  EXPECT_TRUE(guard);
+}
+
+}  // namespace
+}  // namespace tyrne
