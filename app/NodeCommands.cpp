@@ -125,7 +125,8 @@ bool TNodeCommands::TreeViewMeasurementsMouseDown(Qt::MouseButton button, const 
 }
 
 bool TNodeCommands::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == tab_.TreeViewMeasurements->viewport() && event->type() == QEvent::MouseButtonPress) {
+  // The type first: while the tab is being destroyed, its members are gone.
+  if (event->type() == QEvent::MouseButtonPress && watched == tab_.TreeViewMeasurements->viewport()) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (TreeViewMeasurementsMouseDown(mouse->button(), mouse->globalPosition().toPoint())) return true;
   }

@@ -521,8 +521,10 @@ void TKvAxis::Calculate() {
 
   // 9. Child graphs share one data area width.
   if (graph && graph->HasChildGraphs()) {
+    // A member not laid out yet (no data area) has no width to share.
     QList<TKvGraph2D*> family{graph};
-    family << graph->ChildGraphs();
+    for (TKvGraph2D* c : graph->ChildGraphs())
+      if (c->DrawingArea().Width > 0) family << c;
     double L = -1e300, R = 1e300;
     for (TKvGraph2D* g : family) {
       const TGPRectF a = g->DrawingArea();

@@ -63,6 +63,17 @@ void TKvCustomSeries::Relink() {
 
 // ---- lifetime
 
+namespace {
+
+// Whether the weak pointer holds the component, compared as plain objects: a component that is being
+// freed has left its own class already, so the typed pointer must not be taken.
+template <class T>
+bool Holds(const QPointer<T>& pointer, const QObject* component) {
+  return !pointer.isNull() && reinterpret_cast<const QPointer<QObject>&>(pointer).data() == component;
+}
+
+}  // namespace
+
 void TKvCustomSeries::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != TOperation::opRemove || destroying_ || !component) return;
@@ -74,13 +85,13 @@ void TKvCustomSeries::Notification(TComponent* component, TOperation operation) 
     SetAxis(xAxis_, nullptr, "XAxis", QString(), false);
     SetAxis(yAxis_, nullptr, "YAxis", QString(), false);
   }
-  if (component == xAxis_.data()) DropAxis(xAxis_), detach = true;
-  if (component == yAxis_.data()) DropAxis(yAxis_), detach = true;
-  if (component == xData_.data()) DropVector(xData_), detach = true;
-  if (component == yData_.data()) DropVector(yData_), detach = true;
-  if (component == mergeWith_.data()) mergeWith_ = nullptr;
-  if (component == drawBandTo_.data()) drawBandTo_ = nullptr;
-  if (component == undo_.data()) SetUndoStack(nullptr);
+  if (Holds(xAxis_, component)) DropAxis(xAxis_), detach = true;
+  if (Holds(yAxis_, component)) DropAxis(yAxis_), detach = true;
+  if (Holds(xData_, component)) DropVector(xData_), detach = true;
+  if (Holds(yData_, component)) DropVector(yData_), detach = true;
+  if (Holds(mergeWith_, component)) mergeWith_ = nullptr;
+  if (Holds(drawBandTo_, component)) drawBandTo_ = nullptr;
+  if (Holds(undo_, component)) SetUndoStack(nullptr);
   if (detach) TestAllAssigned();
 }
 

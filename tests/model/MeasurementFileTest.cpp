@@ -410,7 +410,7 @@ TEST(GraphStore, ReadsAndWritesTheGraphIniForm) {
 }
 
 TEST(GraphStore, GraphTextEscapesComeBack) {
-  for (const QString text : {QString("plain"), QString("a!b\"c'd"), QString("@#33; @# @@#34; @"), QString("!!\"\"@#")}) {
+  for (const QString& text : {QString("plain"), QString("a!b\"c'd"), QString("@#33; @# @@#34; @"), QString("!!\"\"@#")}) {
     const QString escaped = EscapeGraphText(text);
     EXPECT_FALSE(escaped.contains('!'));
     EXPECT_FALSE(escaped.contains('"'));
@@ -512,6 +512,9 @@ TEST_F(MeasurementFile, LoadedGraphPaints) {
     graph->PaintGr(g);
   }
   EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() + "/measurement-graph.png"));
+  // The second graph shares the first one's X axis without a layout of its own yet: the data area keeps
+  // most of the graph's width.
+  EXPECT_GT(graph->DrawingArea().Width, 300);
   // Something beyond the white page was drawn (axes, title, points).
   int drawn = 0;
   for (int y = 0; y < image.height(); ++y)
