@@ -28,6 +28,10 @@ struct TKvAxisMapping {
     } else {
       d = (n - Start) / Normalize;
     }
+    return Pixel(d);
+  }
+  // The pixel of a distance from Start in pixels, held within the limit.
+  float Pixel(double d) const {
     double p;
     if (d > -kLimit && d < kLimit) {
       p = Reversed ? Length - d : d;

@@ -79,7 +79,7 @@ float AreaBaseline(const TKvSeriesAxes& axes) {
 namespace {
 
 // Two linear axes: both divisions of a point in one packed division (each lane rounds as the scalar
-// one does), then the steps of TKvAxisMapping::Map.
+// one does), then the mapping's pixel step.
 class TLinearPointMap {
  public:
   explicit TLinearPointMap(const TKvSeriesAxes& a) : x_(a.X), y_(a.Y) {
@@ -88,22 +88,11 @@ class TLinearPointMap {
   }
   TGPPointF operator()(double x, double y) const {
     const TV2 d = (TV2{x, y} - start_) / normalize_;
-    return TGPPointF{Finish(x_, d[0]), Finish(y_, d[1])};
+    return TGPPointF{x_.Pixel(d[0]), y_.Pixel(d[1])};
   }
 
  private:
   typedef double TV2 __attribute__((vector_size(16)));
-  static float Finish(const TKvAxisMapping& m, double d) {
-    constexpr double limit = TKvAxisMapping::kLimit;
-    double p;
-    if (d > -limit && d < limit) {
-      p = m.Reversed ? m.Length - d : d;
-    } else {
-      const bool up = !(d < 0);
-      p = up != m.Reversed ? limit : -limit;
-    }
-    return float(p + m.Origin);
-  }
   TKvAxisMapping x_, y_;
   TV2 start_, normalize_;
 };
