@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graph/control/KvAxis.h"
+#include "platform/VectorState.h"
 
 namespace tyrne {
 
@@ -281,6 +282,7 @@ void CalculatePoints(TKvSeriesPoints& points, const TKvSeriesData& data, const T
   points.Converting = true;
   int first = 0, last = 0;
   if (GetDrawRange(data, axes.XStart, axes.XStop, first, last)) {
+    ClearUpperVectorState();
     points.Points.reserve(size_t(std::min(last - first + 1, 4096)));
     points.PointIndex.reserve(points.Points.capacity());
     TConverter(points, data, axes).Run(first, last, symbols);

@@ -1,0 +1,30 @@
+#include "platform/VectorState.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+
+namespace tyrne {
+
+namespace {
+
+__attribute__((target("avx"))) void ZeroUpper() { _mm256_zeroupper(); }
+
+const bool kHasAvx = __builtin_cpu_supports("avx");
+
+}  // namespace
+
+void ClearUpperVectorState() {
+  if (kHasAvx) ZeroUpper();
+}
+
+}  // namespace tyrne
+
+#else
+
+namespace tyrne {
+
+void ClearUpperVectorState() {}
+
+}  // namespace tyrne
+
+#endif
