@@ -75,6 +75,33 @@ void PaintArea(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesSty
   });
 }
 
+// A thin solid line without smoothing covers, in one pixel column, the span between the lowest and the
+// highest point of a run there: the run's first and last point and its two extremes (in their order)
+// draw the same pixels. Drops repeated points too. Returns the new count.
+size_t CollapseColumns(std::vector<TGPPointF>& line) {
+  size_t out = 0;
+  const auto put = [&](TGPPointF q) {
+    if (out == 0 || line[out - 1] != q) line[out++] = q;
+  };
+  const size_t n = line.size();
+  size_t i = 0;
+  while (i < n) {
+    const TGPPointF a = line[i];
+    size_t j = i + 1, lo = i, hi = i;
+    for (; j < n && line[j].X == a.X; ++j) {
+      if (line[j].Y < line[lo].Y) lo = j;
+      if (line[j].Y > line[hi].Y) hi = j;
+    }
+    const TGPPointF lowest = line[lo], highest = line[hi], last = line[j - 1];
+    put(a);
+    if (lo < hi) put(lowest), put(highest);
+    else put(highest), put(lowest);
+    put(last);
+    i = j;
+  }
+  return out;
+}
+
 // The plain path: an opaque pen of whole width on whole pixels, unsmoothed, clipped to the whole-pixel
 // drawing area.
 void PaintPlainLine(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesStyle& style,
@@ -95,6 +122,7 @@ void PaintPlainLine(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeri
   pen.SetWidth(std::max(0.0f, float(RoundHalfEven(double(style.Line->Width())))));
   pen.SetMiterLimit(0);
   pen.SetCustomEndCap({});
+  const bool thinSolid = pen.GetWidth() <= 1 && pen.GetDashStyle() == TKvDashStyle::Solid;
   static thread_local std::vector<TGPPointF> line;  // kept between paints
   ForEachRun(points, [&](int first, int count) {
     if (count < 2) return;
@@ -103,6 +131,7 @@ void PaintPlainLine(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeri
       const TGPPointF q = points.Points[size_t(first + k)];
       line[size_t(k)] = {round(q.X), round(q.Y)};
     }
+    if (thinSolid) line.resize(CollapseColumns(line));
     g.DrawLines(pen, line);
   });
   g.Restore(state);

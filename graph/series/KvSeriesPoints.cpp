@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "graph/control/KvAxis.h"
 #include "platform/VectorState.h"
@@ -98,6 +99,68 @@ class TLinearPointMap {
   TV2 start_, normalize_;
 };
 
+// Each index of the draw range: no values, a gap (a value that is not finite), or a point.
+enum TKind : std::uint8_t { kNoValues, kGap, kPoint };
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TYRNE_WIDE_POINT_MAP 1
+// The same steps as TLinearPointMap four points at a time, on processors with AVX2: the same divisions
+// and roundings lane by lane, so the pixels are identical. Returns how many leading points it mapped.
+typedef double TV4 __attribute__((vector_size(32)));
+typedef float TF4 __attribute__((vector_size(16)));
+typedef long long TM4 __attribute__((vector_size(32)));
+
+struct TWideAxis {
+  TV4 Start, Normalize, Length, Origin;
+  bool Reversed;
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // internal functions, inlined
+__attribute__((target("avx2"))) inline TV4 Splat(double v) { return TV4{v, v, v, v}; }
+
+__attribute__((target("avx2"))) inline TWideAxis WideAxis(const TKvAxisMapping& m) {
+  return TWideAxis{Splat(m.Start), Splat(m.Normalize), Splat(m.Length), Splat(m.Origin), m.Reversed};
+}
+
+__attribute__((target("avx2"))) inline TF4 WidePixel(TV4 v, const TWideAxis& a) {
+  const TV4 limit = Splat(TKvAxisMapping::kLimit), negLimit = Splat(-TKvAxisMapping::kLimit);
+  const TV4 d = (v - a.Start) / a.Normalize;
+  const TM4 inside = (d > negLimit) & (d < limit);
+  const TM4 up = ~(d < Splat(0));  // NaN counts as beyond the stop end
+  const TV4 p = a.Reversed ? a.Length - d : d;
+  const TV4 beyond = a.Reversed ? (up ? negLimit : limit) : (up ? limit : negLimit);
+  return __builtin_convertvector((inside ? p : beyond) + a.Origin, TF4);
+}
+
+// The same steps as TLinearPointMap four points at a time, on processors with AVX2: the same divisions
+// and roundings lane by lane, so the pixels are identical. Returns how many leading points it mapped.
+__attribute__((target("avx2"))) int MapLinearWide(const TKvSeriesAxes& a, const double* xs, const double* ys,
+                                                  int count, TGPPointF* w, std::uint8_t* kinds) {
+  const TWideAxis lx = WideAxis(a.X), ly = WideAxis(a.Y);
+  const TV4 zero = Splat(0);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    TV4 x, y;
+    std::memcpy(&x, xs + i, sizeof x);
+    std::memcpy(&y, ys + i, sizeof y);
+    const TF4 px = WidePixel(x, lx), py = WidePixel(y, ly);
+    const TM4 finite = ((x - x) == zero) & ((y - y) == zero);
+    for (int k = 0; k < 4; ++k) {
+      w[i + k] = TGPPointF{px[k], py[k]};
+      kinds[i + k] = finite[k] ? kPoint : kGap;
+    }
+  }
+  return i;
+}
+#pragma GCC diagnostic pop
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 class TAnyPointMap {
  public:
   explicit TAnyPointMap(const TKvSeriesAxes& a) : x_(a.X), y_(a.Y) {}
@@ -106,9 +169,6 @@ class TAnyPointMap {
  private:
   TKvAxisMapping x_, y_;
 };
-
-// Each index of the draw range: no values, a gap (a value that is not finite), or a point.
-enum TKind : std::uint8_t { kNoValues, kGap, kPoint };
 
 class TConverter {
  public:
@@ -150,9 +210,13 @@ class TConverter {
     const TKvAxisMapping mx = axes_.X, my = axes_.Y;
     if (data_.X && data_.Y && !data_.HasValuesAt && !data_.TransformX && !data_.TransformY) {
       // Plain stored values: the same steps without a look at transformations or outliers.
-      if (mx.Kind == TKvAxisMapping::TKind::Linear && my.Kind == TKvAxisMapping::TKind::Linear)
-        MapPlain(TLinearPointMap(axes_), first, last, w, kinds);
-      else
+      if (mx.Kind == TKvAxisMapping::TKind::Linear && my.Kind == TKvAxisMapping::TKind::Linear) {
+        int done = 0;
+#ifdef TYRNE_WIDE_POINT_MAP
+        if (HasAvx2()) done = MapLinearWide(axes_, data_.X + first, data_.Y + first, last - first + 1, w, kinds);
+#endif
+        MapPlain(TLinearPointMap(axes_), first + done, last, w + done, kinds + done);
+      } else
         MapPlain(TAnyPointMap(axes_), first, last, w, kinds);
       world0_ = w;
       kinds_ = kinds;

@@ -352,6 +352,37 @@ TEST(Reduction, NonFiniteValuesAreGapsAndNeverPixels) {
   EXPECT_EQ(pts.Breaks, (std::vector<int>{1}));
 }
 
+// Every kept point is the axes' own mapping of its values, bit for bit, on both directions of both axes,
+// at and beyond the pixel limit, for tiny, huge and signed-zero values, with counts that leave a tail.
+TEST(Conversion, PlainPixelsAreTheMappingOfEachValue) {
+  const double ys[] = {0.0,     -0.0,   1e-310, -1e-310, 0.1,      1.0 / 3,  2.5,     -2.5,    1e5,    -1e5,
+                       99999.9, 1e300,  -1e300, 12345.6789, 0.30000000000000004, 7.0000001, -42.125, 1e-7};
+  const int n = int(std::size(ys));
+  for (const bool xReversed : {false, true})
+    for (const bool yReversed : {false, true})
+      for (const int count : {1, 3, 4, 5, n}) {
+        TKvSeriesAxes axes = LinearAxes(-3, 10.0 * n, -1.7, 4.3, 12.25, 7.5, 10.0 * n + 3, 333);
+        axes.X.Reversed = xReversed;
+        axes.Y.Reversed = yReversed;
+        axes.Y.Normalize = 6.0 / 333;
+        TSeriesFixture f;
+        f.Ascending = true;
+        for (int i = 0; i < count; ++i) {
+          f.X.push_back(10.0 * i + 0.37 * i);  // more than a pixel apart: every point is kept
+          f.Y.push_back(ys[i]);
+        }
+        TKvSeriesPoints pts;
+        CalculatePoints(pts, f.Data(), axes, true);
+        const std::string what = "reversed " + std::to_string(xReversed) + std::to_string(yReversed) + " count " +
+                                 std::to_string(count);
+        ASSERT_EQ(pts.PointCount, count) << what;
+        for (int i = 0; i < count; ++i) {
+          EXPECT_EQ(pts.Points[size_t(i)].X, axes.X.Map(f.X[size_t(i)])) << what << " point " << i;
+          EXPECT_EQ(pts.Points[size_t(i)].Y, axes.Y.Map(f.Y[size_t(i)])) << what << " point " << i;
+        }
+      }
+}
+
 TEST(Conversion, StateCountsAndEmptyData) {
   const TKvSeriesAxes axes = LinearAxes(0, 10, 0, 10);
   TKvSeriesPoints pts;

@@ -2,7 +2,10 @@
 // image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <random>
 
 #include "graph/foundations/KvRecordingGraphics.h"
 #include "graph/series/KvSeriesPaint.h"
@@ -269,6 +272,51 @@ TEST(PaintSymbols, DrawnAtEveryComputedPointOrThroughTheEvent) {
 }
 
 // ---- pixels
+
+// The plain path draws a thin solid line with fewer points per pixel column; the pixels are those of the
+// whole polyline of rounded points. Zigzags inside columns, long vertical runs, repeated points, steps
+// and jumps between columns, for a hairline and a one-pixel pen, unclipped and clipped.
+TEST(PaintPixels, PlainThinLineDrawsThePixelsOfEveryPoint) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int round = 0; round < 24; ++round) {
+    TSeriesFixture f;
+    f.Ascending = true;
+    double x = 0.2, y = 50;
+    const int n = 40 + 60 * round;
+    for (int i = 0; i < n; ++i) {
+      x += round % 3 == 0 ? 0.01 + 0.02 * u(rng) : 0.003 + 0.05 * u(rng);
+      y += round % 2 ? 6 * (u(rng) - 0.5) : (u(rng) < 0.1 ? 40 * (u(rng) - 0.5) : 2 * (u(rng) - 0.5));
+      y = std::clamp(y, round % 4 == 3 ? -20.0 : 2.0, round % 4 == 3 ? 120.0 : 98.0);
+      f.X.push_back(x);
+      f.Y.push_back(u(rng) < 0.05 && i > 0 ? f.Y.back() : y / 10);
+    }
+    TStyleFixture st;
+    st.Symbol.SetVisible(false);
+    st.Line.SetColor(0xFF000000);
+    st.Line.SetWidth(round % 2 ? 1.0f : 0.0f);
+    const TKvSeriesPoints pts = Convert(f, false);
+    ASSERT_GT(pts.PointCount, 2);
+    const TKvPaintView view{TGPRectF{0, 0, 100, 100}, false, TKvSmoothingMode::None};
+    const QImage got = Render(100, 100, [&](TKvGraphics& g) { PaintGr(g, pts, st.Style(), kAxes, view, {}, true); });
+    // The whole rounded polyline, drawn as it is.
+    const QImage want = Render(100, 100, [&](TKvGraphics& g) {
+      std::vector<TGPPointF> line;
+      for (int k = 0; k < pts.PointCount; ++k)
+        line.push_back({std::nearbyint(pts.Points[size_t(k)].X), std::nearbyint(pts.Points[size_t(k)].Y)});
+      const bool clipped = std::any_of(line.begin(), line.end(), [](TGPPointF q) {
+        return q.X < 0 || q.X > 100 || q.Y < 0 || q.Y > 100;
+      });
+      if (clipped) g.IntersectClip(TGPRectF{0, 0, 100, 100});
+      TKvPen pen = st.Style().LinePen;
+      pen.SetWidth(round % 2 ? 1.0f : 0.0f);
+      pen.SetMiterLimit(0);
+      g.DrawLines(pen, line);
+    });
+    if (round == 1) test::SaveForInspection(got, "series_plain_columns");
+    ASSERT_EQ(got, want) << "round " << round;
+  }
+}
 
 TEST(PaintPixels, LineAreaBandSymbolsAndGap) {
   TStyleFixture st;
