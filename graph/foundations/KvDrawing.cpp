@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <QImage>
+#include <QPainter>
+#include <vector>
+
+#include "graph/foundations/KvPainterGraphics.h"
 
 namespace tyrne {
 namespace {
@@ -96,6 +101,57 @@ bool AddPointSymbolOutline(TKvPath& path, TKvPointSymbol symbol, TGPPointF c, fl
     path.AddPolygon(std::span<const TGPPointF>(pts.data(), f.size()));
   }
   return true;
+}
+
+namespace {
+
+constexpr int kStampSteps = 8;       // positions per pixel of the stamped images
+constexpr size_t kMinStamped = 16;   // fewer symbols are drawn as shapes
+
+bool Stampable(const TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, size_t count, float size) {
+  return count >= kMinStamped && g.SmoothingMode() == TKvSmoothingMode::AntiAlias && g.CanStamp() &&
+         brush.Kind() == TKvBrushKind::Solid && pen.Brush().Kind() == TKvBrushKind::Solid && size > 0 &&
+         size <= 64 && pen.GetWidth() <= 16;
+}
+
+}  // namespace
+
+void DrawPointSymbols(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, std::span<const TGPPointF> centres,
+                      float size, TKvPointSymbol symbol) {
+  if (!Stampable(g, pen, brush, centres.size(), size)) {
+    for (const TGPPointF c : centres) DrawPointSymbol(g, pen, brush, c, size, symbol);
+    return;
+  }
+  // Each image holds the symbol centred at (half + fx, half + fy) for one pair of eighths fx, fy; the
+  // margin takes the pen and the smoothed edge.
+  const int half = int(std::ceil(size / 2 + std::max(pen.GetWidth(), 1.0f) / 2)) + 2;
+  const int side = 2 * half + 1;
+  std::vector<QImage> images(size_t(kStampSteps * kStampSteps));
+  const auto image = [&](int fx, int fy) -> const QImage* {
+    QImage& img = images[size_t(fy * kStampSteps + fx)];
+    if (img.isNull()) {
+      img = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+      img.fill(Qt::transparent);
+      QPainter painter(&img);
+      TKvPainterGraphics sg(painter);
+      sg.SetSmoothingMode(TKvSmoothingMode::AntiAlias);
+      const float step = 1.0f / kStampSteps;
+      DrawPointSymbol(sg, pen, brush, TGPPointF{half + fx * step, half + fy * step}, size, symbol);
+    }
+    return &img;
+  };
+  const double dx = g.Transform().dx(), dy = g.Transform().dy();
+  std::vector<TKvGraphics::TStamp> stamps;
+  stamps.reserve(centres.size());
+  for (const TGPPointF c : centres) {
+    const double x = (c.X + dx) * kStampSteps, y = (c.Y + dy) * kStampSteps;
+    if (!(std::fabs(x) < 1e8) || !(std::fabs(y) < 1e8)) continue;  // off any device
+    const long qx = std::lround(x), qy = std::lround(y);
+    const long ix = qx >= 0 ? qx / kStampSteps : -((-qx + kStampSteps - 1) / kStampSteps);  // floor
+    const long iy = qy >= 0 ? qy / kStampSteps : -((-qy + kStampSteps - 1) / kStampSteps);
+    stamps.push_back({image(int(qx - ix * kStampSteps), int(qy - iy * kStampSteps)), int(ix) - half, int(iy) - half});
+  }
+  g.DrawStamps(stamps);
 }
 
 void ExcludePointSymbolClip(TKvGraphics& g, TKvPointSymbol symbol, TGPPointF c, float size) {

@@ -10,6 +10,11 @@ enum class TKvPointSymbol : std::uint8_t { Dot, Cross, Ex, Star, FiveStar, Circl
 // One symbol centred at `centre`; the closed shapes are filled with the brush, then outlined with the pen.
 void DrawPointSymbol(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, TGPPointF centre, float size,
                      TKvPointSymbol symbol);
+// The same symbol at each centre, in order. On a backend that takes stamps (antialiased, solid pen and
+// brush, symbols of up to 64 pixels) each is drawn from images of the symbol rendered once per eighth of
+// a pixel of position; otherwise DrawPointSymbol at each.
+void DrawPointSymbols(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, std::span<const TGPPointF> centres,
+                      float size, TKvPointSymbol symbol);
 // Removes a closed symbol's area (outline of a pen width of 1) from the clip; the others change nothing.
 void ExcludePointSymbolClip(TKvGraphics& g, TKvPointSymbol symbol, TGPPointF centre, float size);
 // Adds that area (a closed symbol's outline) to a path; false for the open symbols, which add nothing.

@@ -108,4 +108,6 @@ void TKvGraphics::DrawSegments(const TKvPen& pen, std::span<const TGPPointF> end
   for (size_t i = 0; i + 1 < ends.size(); i += 2) DrawLine(pen, ends[i], ends[i + 1]);
 }
 
+void TKvGraphics::DrawStamps(std::span<const TStamp>) {}
+
 }  // namespace tyrne

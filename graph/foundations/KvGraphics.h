@@ -14,6 +14,8 @@
 #include "graph/foundations/KvPath.h"
 #include "graph/foundations/KvPen.h"
 
+class QImage;
+
 namespace tyrne {
 
 enum class TKvSmoothingMode : std::uint8_t { None, AntiAlias };
@@ -75,6 +77,16 @@ class TKvGraphics {
   virtual void FillDrawPolygon(const TKvBrush& brush, const TKvPen& pen, std::span<const TGPPointF> points);
   // Separate lines from point 2i to point 2i + 1.
   virtual void DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends);
+
+  // Small images drawn unscaled, in order, each with its top left corner on device pixel (X, Y), through
+  // the clip. Only a backend that paints into pixels of its own scale with a transform that only
+  // translates takes them (CanStamp); vector devices and the recording backend keep drawing shapes.
+  struct TStamp {
+    const QImage* Image;
+    int X, Y;
+  };
+  virtual bool CanStamp() const { return false; }
+  virtual void DrawStamps(std::span<const TStamp> stamps);
 
  protected:
   // Called after the transform, the clip or the smoothing mode changed.

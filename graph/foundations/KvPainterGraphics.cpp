@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 
 namespace tyrne {
@@ -58,6 +59,17 @@ QBrush PolygonGradientBrush(const TKvBrush& b) {
   // shifted by half a pixel.
   brush.setTransform(QTransform::fromTranslate(left - 0.5, top - 0.5) * b.Transform());
   return brush;
+}
+
+// A closed outline whose last points repeat its first ones (a shape closed by going round again) without
+// the repeat: the painter closes the outline itself, and going back over a side would turn the joins
+// there into spikes.
+std::span<const TGPPointF> WithoutRepeatedStart(std::span<const TGPPointF> points) {
+  const size_t n = points.size();
+  for (size_t k = n >= 3 ? n - 3 : 0; k >= 1; --k)
+    if (std::equal(points.begin(), points.begin() + std::ptrdiff_t(k), points.end() - std::ptrdiff_t(k)))
+      return points.first(n - k);
+  return points;
 }
 
 }  // namespace
@@ -208,6 +220,7 @@ void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF>
 
 void TKvPainterGraphics::DrawPolygon(const TKvPen& pen, std::span<const TGPPointF> points) {
   Use(&pen, nullptr);
+  points = WithoutRepeatedStart(points);
   QPolygonF poly;
   for (const TGPPointF& p : points) poly << QPointF(p.X, p.Y);
   painter_.drawPolygon(poly, Qt::OddEvenFill);
@@ -269,6 +282,7 @@ void TKvPainterGraphics::FillDrawEllipse(const TKvBrush& brush, const TKvPen& pe
 
 void TKvPainterGraphics::FillDrawPolygon(const TKvBrush& brush, const TKvPen& pen, std::span<const TGPPointF> points) {
   Use(&pen, &brush);
+  points = WithoutRepeatedStart(points);
   QVarLengthArray<QPointF, 16> pts(qsizetype(points.size()));
   for (size_t i = 0; i < points.size(); ++i) pts[qsizetype(i)] = QPointF(points[i].X, points[i].Y);
   painter_.drawPolygon(pts.constData(), int(pts.size()), Qt::OddEvenFill);
@@ -280,6 +294,21 @@ void TKvPainterGraphics::DrawSegments(const TKvPen& pen, std::span<const TGPPoin
   for (size_t i = 0; i + 1 < ends.size(); i += 2)
     lines.push_back(QLineF(ends[i].X, ends[i].Y, ends[i + 1].X, ends[i + 1].Y));
   painter_.drawLines(lines.constData(), int(lines.size()));
+}
+
+bool TKvPainterGraphics::CanStamp() const {
+  const QPaintDevice* d = painter_.device();
+  if (!d || d->devicePixelRatioF() != 1 || Transform().type() > QTransform::TxTranslate) return false;
+  const int type = d->devType();
+  return type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
+}
+
+void TKvPainterGraphics::DrawStamps(std::span<const TStamp> stamps) {
+  if (stamps.empty()) return;
+  painter_.setWorldTransform(QTransform());
+  for (const TStamp& s : stamps)
+    if (s.Image) painter_.drawImage(QPoint(s.X, s.Y), *s.Image);
+  painter_.setWorldTransform(DeviceTransform());
 }
 
 }  // namespace tyrne

@@ -31,6 +31,8 @@ class TKvPainterGraphics : public TKvGraphics {
   void FillDrawEllipse(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) override;
   void FillDrawPolygon(const TKvBrush& brush, const TKvPen& pen, std::span<const TGPPointF> points) override;
   void DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends) override;
+  bool CanStamp() const override;
+  void DrawStamps(std::span<const TStamp> stamps) override;
 
   // The painter brush for a library brush under the current transform (also used for pens on brushes).
   QBrush ToQBrush(const TKvBrush& brush) const;

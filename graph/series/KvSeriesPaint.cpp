@@ -217,7 +217,8 @@ void DrawSymbols(TKvGraphics& g, const TKvSeriesPoints& points, const TKvSeriesS
   if (!style.SymbolsShown()) return;
   const float size = style.Symbol->Size();
   const TKvPointSymbol symbol = style.Symbol->PointSymbol();
-  for (int k = 0; k < points.PointCount; ++k) DrawPointSymbol(g, style.SymbolPen, style.SymbolBrush, p[size_t(k)], size, symbol);
+  DrawPointSymbols(g, style.SymbolPen, style.SymbolBrush, std::span<const TGPPointF>(p.data(), size_t(points.PointCount)),
+                   size, symbol);
 }
 
 // ---- legend items

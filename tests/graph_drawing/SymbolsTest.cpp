@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
 #include "graph/foundations/KvDrawing.h"
 #include "graph/foundations/KvRecordingGraphics.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
@@ -152,6 +158,111 @@ TEST(PointSymbols, SheetOfAllSymbols) {
   EXPECT_LT(test::ColorDistance(Pixel(img, 20 + 40 * 5 + 10, 25), 0xFF000080), 60);
   EXPECT_EQ(Pixel(img, 20 + 40 * 1 + 8, 25 + 8), 0xFFFFFFFFu);
   EXPECT_EQ(Pixel(img, 20 + 40 * 6, 25), 0xFFFFA500u);
+}
+
+// Many symbols at once are stamped from images rendered per eighth of a pixel: on an image they look as
+// the shapes drawn one by one (the same pixels up to the smoothed edges), in the same order, through the
+// clip and a translation; where stamps cannot serve, the shapes are drawn.
+struct TStampCase {
+  TKvPointSymbol Symbol;
+  float Size;
+  float PenWidth;
+  TKvColor Fill;
+};
+
+// The largest difference of a channel; `differing` counts the pixels that differ by more than 16.
+int LargestDifference(const QImage& a, const QImage& b, int* differing = nullptr) {
+  int most = 0, count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const int d = test::ColorDistance(Pixel(a, x, y), Pixel(b, x, y));
+      most = std::max(most, d);
+      count += d > 16;
+    }
+  if (differing) *differing = count;
+  return most;
+}
+
+// The polygon symbols repeat their first points at the end; drawn on an image, their outlines of a thick
+// pen stay at the shape (going back over the first side gave spikes of ten pen widths).
+TEST(PointSymbols, PolygonOutlinesHaveNoSpikes) {
+  for (const TKvPointSymbol s : {TKvPointSymbol::FiveStar, TKvPointSymbol::Diamond, TKvPointSymbol::Delta,
+                                 TKvPointSymbol::Nabla})
+    for (const TKvSmoothingMode mode : {TKvSmoothingMode::None, TKvSmoothingMode::AntiAlias}) {
+      const QImage img = Render(
+          80, 80,
+          [&](TKvGraphics& g) {
+            DrawPointSymbol(g, TKvPen(0xFF000000, 2), TKvBrush::Solid(0xFFFFA500), {40, 40}, 21, s);
+          },
+          mode);
+      // r = 9.5: the shapes reach 1.08 r from the centre; a miter at the sharpest tip adds 1.62 pen widths.
+      int outside = 0;
+      for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+          if (std::max(std::abs(x - 40), std::abs(y - 40)) > 16) outside += Pixel(img, x, y) != 0xFFFFFFFFu;
+      EXPECT_EQ(outside, 0) << int(s) << " smoothing " << int(mode);
+    }
+}
+
+TEST(PointSymbols, ManySymbolsAreStampedAlike) {
+  const TStampCase cases[] = {{TKvPointSymbol::Circle, 7, 1, 0xFFFFA500},  {TKvPointSymbol::Square, 9, 1, 0xFF00A000},
+                              {TKvPointSymbol::Diamond, 11, 2, 0x8000FF00}, {TKvPointSymbol::Cross, 8, 1, 0xFF000000},
+                              {TKvPointSymbol::FiveStar, 15, 1, 0xFFFF0000}, {TKvPointSymbol::Dot, 3, 3, 0xFF000000},
+                              {TKvPointSymbol::Delta, 5.5f, 0.5f, 0xFF0000FF}};
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> u(0, 1);
+  for (const TStampCase& c : cases) {
+    std::vector<TGPPointF> centres;
+    for (int i = 0; i < 60; ++i) centres.push_back({4 + 112 * u(rng), 4 + 72 * u(rng)});
+    const TKvPen pen(0xFF000080, c.PenWidth);
+    const TKvBrush brush = TKvBrush::Solid(c.Fill);
+    const auto paint = [&](bool many) {
+      return Render(
+          120, 80,
+          [&](TKvGraphics& g) {
+            g.IntersectClip(TGPRectF{10, 10, 90, 55});  // whole pixels, as the graph's data area
+            g.TranslateTransform(0.5f, -0.25f);
+            if (many) {
+              ASSERT_TRUE(g.CanStamp());
+              DrawPointSymbols(g, pen, brush, centres, c.Size, c.Symbol);
+            } else {
+              for (const TGPPointF p : centres) DrawPointSymbol(g, pen, brush, p, c.Size, c.Symbol);
+            }
+          },
+          TKvSmoothingMode::AntiAlias);
+    };
+    const QImage stamped = paint(true), shapes = paint(false);
+    if (c.Symbol == TKvPointSymbol::Circle) test::SaveForInspection(stamped, "symbols_stamped");
+    int differing = 0;
+    const int most = LargestDifference(stamped, shapes, &differing);
+    // Only smoothed edges differ, by a little.
+    EXPECT_LE(most, 64) << int(c.Symbol);
+    EXPECT_LT(differing, stamped.width() * stamped.height() / 50) << int(c.Symbol);
+    // Nothing outside the clip.
+    for (int x = 0; x < 120; ++x) EXPECT_EQ(Pixel(stamped, x, 5), 0xFFFFFFFFu) << int(c.Symbol);
+  }
+}
+
+TEST(PointSymbols, ShapesWhereStampsCannotServe) {
+  const std::vector<TGPPointF> centres(20, TGPPointF{5, 5});
+  const TKvPen pen(0xFF000000, 1);
+  const auto ops = [&](TKvGraphics& g, const TKvBrush& brush, size_t count) {
+    DrawPointSymbols(g, pen, brush, std::span<const TGPPointF>(centres.data(), count), 7, TKvPointSymbol::Circle);
+  };
+  TKvRecordingGraphics rec;
+  rec.SetSmoothingMode(TKvSmoothingMode::AntiAlias);
+  ops(rec, TKvBrush::Solid(0xFFFF0000), centres.size());
+  EXPECT_EQ(rec.Calls().size(), 2 * centres.size()) << "the recording backend keeps the shapes (fill, outline)";
+  // A few symbols, unsmoothed painting, a gradient fill, a turned transform: shapes on an image too.
+  const QImage few = Render(20, 20, [&](TKvGraphics& g) { ops(g, TKvBrush::Solid(0xFFFF0000), 3); },
+                            TKvSmoothingMode::AntiAlias);
+  EXPECT_NE(Pixel(few, 5, 5), 0xFFFFFFFFu);
+  QImage img(20, 20, QImage::Format_ARGB32);
+  QPainter p(&img);
+  TKvPainterGraphics g(p);
+  EXPECT_FALSE(g.CanStamp() && g.SmoothingMode() == TKvSmoothingMode::AntiAlias) << "unsmoothed by default";
+  g.RotateTransform(30);
+  EXPECT_FALSE(g.CanStamp());
 }
 
 TEST(Rectangles, CornersAreNormalised) {
