@@ -182,7 +182,16 @@ class TConverter {
     int i = first;
     while (i <= last) {
       int a = -1, b = -1;
-      for (; i <= last; ++i) {
+      if (plain_) {
+        // Only points and gaps: a piece runs from its first point up to the next gap.
+        while (i <= last && kinds_[i - first_] == kGap) ++i;
+        if (i > last) break;
+        a = i;
+        const void* gap = std::memchr(kinds_ + (a - first_), kGap, size_t(last - a + 1));
+        b = gap ? int(static_cast<const std::uint8_t*>(gap) - kinds_) + first_ - 1 : last;
+        i = b + 2;
+      }
+      for (; i <= last && !plain_; ++i) {
         const std::uint8_t k = kinds_[i - first_];
         if (k == kNoValues) continue;
         if (k == kGap) {
@@ -218,6 +227,7 @@ class TConverter {
         MapPlain(TLinearPointMap(axes_), first + done, last, w + done, kinds + done);
       } else
         MapPlain(TAnyPointMap(axes_), first, last, w, kinds);
+      plain_ = true;
       world0_ = w;
       kinds_ = kinds;
       return;
@@ -322,6 +332,7 @@ class TConverter {
   const TKvSeriesData& data_;
   const TKvSeriesAxes& axes_;
   int first_ = 0;
+  bool plain_ = false;  // every index has values: its kind is a point or a gap
   const TGPPointF* world0_ = nullptr;
   const std::uint8_t* kinds_ = nullptr;
   // Work arrays of the main thread's conversions, kept between them.
