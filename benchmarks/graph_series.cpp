@@ -1,7 +1,7 @@
 // One series of a million ascending points (a noisy walk and a smooth signal): conversion and reduction
 // for a 1000-pixel data area, a full line paint of a point series on a real graph (conversion and drawing
 // through its PaintGr) into a 1600x1000 image with and without antialiasing, a repaint that reuses the
-// points, and 10 000 symbols through DrawSymbols; each beside QCustomPlot doing the same with the same data
+// points, and 10 000 symbols through DrawSymbols (with and without antialiasing); each beside QCustomPlot doing the same with the same data
 // into the same image in the same run.
 #include <benchmark/benchmark.h>
 
@@ -192,8 +192,8 @@ void BM_SeriesLineRepaintMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_SeriesLineRepaintMillion)->ArgNames({"antialias", "smooth"})->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
-void BM_SeriesSymbols(benchmark::State& state) { BM_SeriesPaint(state, Scatter(), true, true, true); }
-BENCHMARK(BM_SeriesSymbols)->Unit(benchmark::kMillisecond);
+void BM_SeriesSymbols(benchmark::State& state) { BM_SeriesPaint(state, Scatter(), true, state.range(0) != 0, true); }
+BENCHMARK(BM_SeriesSymbols)->ArgName("antialias")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 #ifdef TYRNE_HAVE_QCUSTOMPLOT
 // QCustomPlot's graph with its line conversion (pixel points with its adaptive sampling) reachable.
