@@ -164,6 +164,30 @@ TEST_F(SeriesOnGraph, PixelsOfLineGapAreaAndSymbols) {
   }
 }
 
+// Enough symbols on a smoothed graph are stamped: each sits on its point, none between them or outside the
+// data area.
+TEST_F(SeriesOnGraph, ManySmoothedSymbolsSitOnTheirPoints) {
+  graph->SetSmoothingMode(KvGraphEnums::TKvSmoothingMode::HighQuality);
+  auto* s = Make<TKvPointSeries>({}, {});
+  for (int i = 0; i <= 40; ++i) {
+    vx->Add(0.25 * i);
+    vy->Add(5 + 4 * std::sin(i * 0.3));
+  }
+  s->Calculate();
+  graph->Calculate();
+  s->Line()->SetVisible(false);
+  s->PointSymbol()->SetSize(7);
+  s->PointSymbol()->SetFillColor(kRed);
+  s->PointSymbol()->SetBorderColor(kRed);
+  const QImage img = Paint(QStringLiteral("series-many-symbols"));
+  for (int i = 1; i < 40; ++i) {
+    const double x = 0.25 * i, y = 5 + 4 * std::sin(i * 0.3);
+    EXPECT_EQ(Pixel(img, At(x, y).x(), At(x, y).y()), kRed) << i;
+  }
+  EXPECT_FALSE(Near(img, At(5, 9.8), kRed));
+  EXPECT_FALSE(Near(img, At(5, 0.2), kRed));
+}
+
 TEST_F(SeriesOnGraph, BandFillsBetweenTwoLinesWithoutTouchingTheSettings) {
   auto* upper = Make<TKvLineSeries>({1, 9}, {8, 8});
   auto* lower = Make<TKvLineSeries>({1, 9}, {4, 4}, Vector("LX"), Vector("LY"));
