@@ -20,8 +20,11 @@
 //
 // The parser reads characters (a QString) or the bytes of a Windows-1252 file, so that a file of hundreds of
 // megabytes is never decoded whole: identifiers and numbers are ASCII, and a quoted run is decoded on its
-// own (ASCII straight, other bytes through the code page). One string property of the outermost object may
-// be kept undecoded (TQuotedText), checked by a pass that decodes nothing.
+// own (ASCII straight, other bytes through the code page). A file is read in chunks into one buffer
+// (TFileWindow): where the parser reaches the end of the bytes read, More() moves what is still needed (the
+// token being read) to the buffer's front and reads the next chunk behind it. Quoted runs are handed on in
+// parts at a chunk's end, so only a token other than a string grows the buffer. One string property of the
+// outermost object may be handed out piece by piece as it is read (TStreamedValue).
 #include <QMetaEnum>
 #include <QPointer>
 #include <charconv>
@@ -31,13 +34,18 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
+
 
 #include "platform/ClassRegistry.h"
 #include "platform/Component.h"
 #include "platform/ComponentProperties.h"
 #include "platform/ComponentStreaming.h"
 #include "platform/Cp1252.h"
+#include "platform/FileWindow.h"
+#include "platform/TextFile.h"
+#include "platform/VectorState.h"
 
 namespace tyrne {
 namespace {
@@ -80,54 +88,24 @@ struct TStringOut {  // into one string
   QString& out;
   void Run(const char16_t* b, const char16_t* e) { out.append(reinterpret_cast<const QChar*>(b), e - b); }
   void Run(const unsigned char* b, const unsigned char* e) {
-    const unsigned char* q = b;
-    while (q < e && *q < 0x80) ++q;
-    if (q == e) {
-      out.append(QLatin1String(reinterpret_cast<const char*>(b), e - b));
-      return;
-    }
-    out.append(DecodeCp1252(QByteArrayView(reinterpret_cast<const char*>(b), e - b)));
+    const qsizetype at = out.size();
+    out.resize(at + (e - b));
+    DecodeCp1252To(QByteArrayView(reinterpret_cast<const char*>(b), e - b), reinterpret_cast<char16_t*>(out.data()) + at);
   }
   void Char(char16_t c) { out.append(QChar(c)); }
 };
-
-struct TSkipOut {  // nowhere: the form is checked only
-  template <class Ch>
-  void Run(const Ch*, const Ch*) {}
-  void Char(char16_t) {}
-};
-
-struct TStopDecoding {};
 
 }  // namespace
 
 template <class Ch>
 class TComponentTextParser {
  public:
-  TComponentTextParser(const Ch* begin, const Ch* end) : p_(begin), end_(end) {}
+  TComponentTextParser(const Ch* begin, const Ch* end) : p_(begin), end_(end), begin_(begin) {}
+  // Over a file whose first chunk the window holds.
+  explicit TComponentTextParser(TFileWindow& window)
+      : p_(window.Data()), end_(window.Data() + window.Size()), begin_(p_), window_(&window) {}
 
-  // The string property of the outermost object to keep undecoded, and the text it points into.
-  void KeepQuoted(const char* property, TQuotedText* quoted, const QByteArray* bytes, const QString* chars) {
-    quotedProperty_ = property;
-    quoted_ = quoted;
-    bytes_ = bytes;
-    chars_ = chars;
-    base_ = p_;
-  }
-
-  // Decodes a kept value: pieces of up to kPiece characters to `piece`.
-  static void DecodeQuoted(const Ch* base, const TQuotedText& text,
-                           const std::function<bool(QStringView, qsizetype)>& piece) {
-    TComponentTextParser parser(base + text.begin_, base + text.end_);
-    parser.line_ = text.line_;
-    const Ch* const start = parser.p_;
-    TPieceOut out{piece, [&] { return qsizetype(parser.p_ - start); }};
-    try {
-      parser.StringValue(out);
-      out.Drain();
-    } catch (const TStopDecoding&) {
-    }
-  }
+  void Stream(const TStreamedValue* streamed) { streamed_ = streamed && streamed->property ? streamed : nullptr; }
 
   TComponent* Read(const QMetaObject* expected) {
     std::unique_ptr<TComponent> root;
@@ -149,36 +127,87 @@ class TComponentTextParser {
   int line_ = 1;
   int depth_ = 0;
   std::vector<QPointer<TComponent>> loaded_;
-  const char* quotedProperty_ = nullptr;
-  TQuotedText* quoted_ = nullptr;
-  const QByteArray* bytes_ = nullptr;
-  const QString* chars_ = nullptr;
-  const Ch* base_ = nullptr;
+  const Ch* begin_;                 // of a text held whole
+  TFileWindow* window_ = nullptr;  // of a file read in chunks
+  const Ch* token_ = nullptr;      // the start of a token being read, kept by More()
+  const TStreamedValue* streamed_ = nullptr;
+  qint64 valueStart_ = 0;  // where the streamed value began
 
   static constexpr qsizetype kPiece = qsizetype(1) << 16;
 
-  // Into pieces handed to a callback, with the length of the quoted form read so far.
+  // Where `p` stands in the whole text, and the whole text's length (as far as known).
+  qint64 Position(const Ch* p) const {
+    if constexpr (std::is_same_v<Ch, unsigned char>)
+      if (window_) return window_->Offset() + (p - window_->Data());
+    return p - begin_;
+  }
+  qint64 Total() const {
+    if constexpr (std::is_same_v<Ch, unsigned char>)
+      if (window_) return window_->Total();
+    return end_ - begin_;
+  }
+  double Progress() const {
+    const qint64 span = Total() - valueStart_;
+    return span > 0 ? std::clamp(double(Position(p_) - valueStart_) / double(span), 0.0, 1.0) : 0.0;
+  }
+
+  // The end of the characters at hand is reached: reads the next chunk of a file, keeping the current
+  // token. False at the end of the text (and of a text held whole).
+  bool More() {
+    if constexpr (std::is_same_v<Ch, unsigned char>) {
+      if (!window_) return false;
+      const Ch* const keep = token_ && token_ < p_ ? token_ : p_;
+      const qsizetype keepAt = keep - window_->Data();
+      const qsizetype at = p_ - keep;
+      const qsizetype tokenAt = token_ ? token_ - keep : 0;
+      const qsizetype got = window_->Refill(keepAt);
+      const Ch* const moved = window_->Data();
+      p_ = moved + at;
+      if (token_) token_ = moved + tokenAt;
+      end_ = moved + window_->Size();
+      return got > 0;
+    } else {
+      return false;
+    }
+  }
+  // True when `n` characters from p_ on are at hand.
+  bool Has(qsizetype n) {
+    while (end_ - p_ < n)
+      if (!More()) return false;
+    return true;
+  }
+  bool At() { return p_ < end_ || More(); }  // a character at p_
+
+  static void Widen(const char16_t* b, const char16_t* e, char16_t* out) { std::copy(b, e, out); }
+  static void Widen(const unsigned char* b, const unsigned char* e, char16_t* out) {
+    DecodeCp1252To(QByteArrayView(reinterpret_cast<const char*>(b), e - b), out);
+  }
+
+  // The streamed value into pieces handed to its callback; after a refusal only checked.
   struct TPieceOut {
-    const std::function<bool(QStringView, qsizetype)>& piece;
-    std::function<qsizetype()> done;
-    std::u16string buffer = std::u16string();
+    TComponentTextParser& parser;
+    const std::function<bool(QStringView, double)>& piece;
+    std::unique_ptr<char16_t[]> buffer = std::make_unique<char16_t[]>(size_t(kPiece));
+    qsizetype used = 0;
+    bool stopped = false;
     void Run(const Ch* b, const Ch* e) {
-      while (b < e) {
-        const qsizetype n = std::min<qsizetype>(e - b, kPiece - qsizetype(buffer.size()));
-        const size_t at = buffer.size();
-        buffer.resize(at + size_t(n));
-        for (qsizetype i = 0; i < n; ++i) buffer[at + size_t(i)] = CharOf(b[i]);
+      while (b < e && !stopped) {
+        const qsizetype n = std::min<qsizetype>(e - b, kPiece - used);
+        Widen(b, b + n, buffer.get() + used);
+        used += n;
         b += n;
-        if (qsizetype(buffer.size()) >= kPiece) Drain();
+        if (used == kPiece) Drain(false);
       }
     }
     void Char(char16_t c) {
-      buffer.push_back(c);
-      if (qsizetype(buffer.size()) >= kPiece) Drain();
+      if (stopped) return;
+      buffer[size_t(used++)] = c;
+      if (used == kPiece) Drain(false);
     }
-    void Drain() {
-      if (!buffer.empty() && !piece(QStringView(buffer.data(), qsizetype(buffer.size())), done())) throw TStopDecoding();
-      buffer.clear();
+    void Drain(bool last) {
+      if (stopped || used == 0) return;
+      stopped = !piece(QStringView(buffer.get(), used), last ? 1.0 : parser.Progress());
+      used = 0;
     }
   };
 
@@ -186,7 +215,7 @@ class TComponentTextParser {
   static bool EndsRun(char16_t c) { return c <= '\'' && (c == '\'' || c == '\r' || c == '\n' || c == 0); }
 
   static char16_t CharOf(char16_t c) { return c; }
-  static char16_t CharOf(unsigned char c) { return c < 0x80 ? char16_t(c) : Cp1252Char(c); }
+  static char16_t CharOf(unsigned char c) { return Cp1252Char(c); }
 
   [[noreturn]] void Fail(const QString& message) const { Fail(line_, message); }
   [[noreturn]] static void Fail(int line, const QString& message) {
@@ -194,8 +223,8 @@ class TComponentTextParser {
   }
 
   void SkipBlanks() {
-    while (p_ < end_ && *p_ <= ' ' && *p_ != 0) {
-      if (*p_ == '\n' || (*p_ == '\r' && (p_ + 1 == end_ || p_[1] != '\n'))) ++line_;
+    while (At() && *p_ <= ' ' && *p_ != 0) {
+      if (*p_ == '\n' || (*p_ == '\r' && (!Has(2) || p_[1] != '\n'))) ++line_;
       ++p_;
     }
   }
@@ -207,8 +236,9 @@ class TComponentTextParser {
   }
 
   // The token at the current position, for messages.
-  QString Describe(char16_t c) const {
+  QString Describe(char16_t c) {
     if (p_ >= end_) return "end of text";
+    Has(41);
     if (IsIdentStart(c)) {
       const Ch* q = p_;
       while (q < end_ && IsIdentChar(*q) && q - p_ < 40) ++q;
@@ -227,19 +257,21 @@ class TComponentTextParser {
   QString Ident() {
     const char16_t c = Peek();
     if (p_ >= end_ || !IsIdentStart(c)) Fail(QString("identifier expected but %1 found").arg(Describe(c)));
-    const Ch* start = p_;
-    while (p_ < end_ && IsIdentChar(*p_)) ++p_;
-    return Text(start, p_);
+    token_ = p_;
+    while (At() && IsIdentChar(*p_)) ++p_;
+    const QString ident = Text(token_, p_);
+    token_ = nullptr;
+    return ident;
   }
 
   // True when the next token is the identifier `word` (any letter case); consumes nothing.
   bool PeekWord(QLatin1String word) {
     Peek();
     const qsizetype n = word.size();
-    if (end_ - p_ < n) return false;
+    if (!Has(n)) return false;
     for (qsizetype i = 0; i < n; ++i)
       if ((char16_t(p_[i]) | 0x20) != (char16_t(word[i].unicode()) | 0x20)) return false;
-    return p_ + n == end_ || !IsIdentChar(p_[n]);
+    return !Has(n + 1) || !IsIdentChar(p_[n]);
   }
 
   bool PeekHeader() { return PeekWord(QLatin1String("object")) || PeekWord(QLatin1String("inherited")) || PeekWord(QLatin1String("inline")); }
@@ -328,19 +360,15 @@ class TComponentTextParser {
     const int index = info->byName.value(name.toUpper(), -1);
     const bool isName = index < 0 && name.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
     if (index < 0 && !isName) Fail(propLine, QString("property %1 does not exist in class %2").arg(name, c->ClassName()));
-    if (quoted_ && depth_ == 1 && index >= 0 && info->all[size_t(index)].kind == TStreamKind::String &&
-        name.compare(QLatin1String(quotedProperty_), Qt::CaseInsensitive) == 0) {
+    if (streamed_ && depth_ == 1 && index >= 0 && info->all[size_t(index)].kind == TStreamKind::String &&
+        name.compare(QLatin1String(streamed_->property), Qt::CaseInsensitive) == 0) {
       const char16_t first = Peek();
       if (p_ < end_ && (first == '\'' || first == '#')) {
-        TQuotedText kept;
-        kept.line_ = line_;
-        kept.begin_ = p_ - base_;
-        TSkipOut skip;
-        StringValue(skip);
-        kept.end_ = p_ - base_;
-        if (bytes_) kept.bytes_ = *bytes_;
-        if (chars_) kept.chars_ = *chars_;
-        *quoted_ = std::move(kept);
+        if (streamed_->start) streamed_->start(line_);
+        valueStart_ = Position(p_);
+        TPieceOut out{*this, streamed_->piece};
+        StringValue(out);
+        out.Drain(true);
         return;
       }
     }
@@ -471,36 +499,45 @@ class TComponentTextParser {
   // Adjacent quoted runs and character codes: 'ab'#13#10'c''d'.
   template <class Out>
   void StringPieces(Out& out) {
-    while (p_ < end_) {
+    ClearUpperVectorState();
+    while (At()) {
       if (*p_ == '\'') {
         ++p_;
         const Ch* run = p_;
         while (true) {
           while (p_ < end_ && !EndsRun(*p_)) ++p_;
-          if (p_ >= end_ || *p_ == '\r' || *p_ == '\n' || *p_ == 0) Fail("unterminated string");
-          if (*p_ == '\'') {
-            if (p_ + 1 < end_ && p_[1] == '\'') {
-              out.Run(run, p_ + 1);
-              p_ += 2;
-              run = p_;
-              continue;
-            }
+          if (p_ >= end_) {  // a run goes on in the next chunk, or is unterminated
             out.Run(run, p_);
-            ++p_;
-            break;
+            if (!More()) Fail("unterminated string");
+            run = p_;
+            continue;
           }
+          if (*p_ != '\'') Fail("unterminated string");
+          if (p_ + 1 >= end_ && window_) {  // is the quote doubled?
+            out.Run(run, p_);
+            Has(2);
+            run = p_;
+          }
+          if (p_ + 1 < end_ && p_[1] == '\'') {
+            out.Run(run, p_ + 1);
+            p_ += 2;
+            run = p_;
+            continue;
+          }
+          out.Run(run, p_);
           ++p_;
+          break;
         }
       } else if (*p_ == '#') {
         ++p_;
         quint32 code = 0;
         int digits = 0;
-        if (p_ < end_ && *p_ == '$') {
+        if (At() && *p_ == '$') {
           ++p_;
-          for (int h; p_ < end_ && (h = HexValue(*p_)) >= 0; ++p_, ++digits)
+          for (int h; At() && (h = HexValue(*p_)) >= 0; ++p_, ++digits)
             if ((code = code * 16 + quint32(h)) > 0xFFFF) Fail("character code out of range");
         } else {
-          for (; p_ < end_ && IsDigit(*p_); ++p_, ++digits)
+          for (; At() && IsDigit(*p_); ++p_, ++digits)
             if ((code = code * 10 + quint32(*p_ - '0')) > 0xFFFF) Fail("character code out of range");
         }
         if (digits == 0) Fail("character code expected after '#'");
@@ -513,10 +550,10 @@ class TComponentTextParser {
 
   void Number(TValue& v) {
     Peek();
-    const Ch* start = p_;
-    if (p_ < end_ && *p_ == '-') {
+    token_ = p_;
+    if (At() && *p_ == '-') {
       ++p_;
-      if (p_ < end_ && IsIdentStart(*p_)) {
+      if (At() && IsIdentStart(*p_)) {
         const QString word = Ident();
         if (word.compare(QLatin1String("INF"), Qt::CaseInsensitive) != 0) Fail(QString("invalid number -%1").arg(word));
         v.kind = TValue::Ident;
@@ -524,17 +561,18 @@ class TComponentTextParser {
         return;
       }
     }
-    while (p_ < end_ && IsDigit(*p_)) ++p_;
+    while (At() && IsDigit(*p_)) ++p_;
     bool isFloat = false;
-    while (p_ < end_ && (IsDigit(*p_) || *p_ == '.' || *p_ == 'e' || *p_ == 'E' || *p_ == '+' || *p_ == '-')) {
+    while (At() && (IsDigit(*p_) || *p_ == '.' || *p_ == 'e' || *p_ == 'E' || *p_ == '+' || *p_ == '-')) {
       ++p_;
       isFloat = true;
     }
     std::string token;
-    token.reserve(size_t(p_ - start));
-    for (const Ch* q = start; q < p_; ++q) token.push_back(char(*q));
+    token.reserve(size_t(p_ - token_));
+    for (const Ch* q = token_; q < p_; ++q) token.push_back(char(*q));
+    token_ = nullptr;
     char suffix = 0;
-    if (p_ < end_ && (*p_ < 0x80) && std::string_view("cCdDsSfF").find(char(*p_)) != std::string_view::npos) {
+    if (At() && (*p_ < 0x80) && std::string_view("cCdDsSfF").find(char(*p_)) != std::string_view::npos) {
       suffix = char(*p_ | 0x20);
       ++p_;
       isFloat = true;
@@ -563,7 +601,7 @@ class TComponentTextParser {
     ++p_;
     quint64 n = 0;
     int digits = 0;
-    for (int h; p_ < end_ && (h = HexValue(*p_)) >= 0; ++p_, ++digits) {
+    for (int h; At() && (h = HexValue(*p_)) >= 0; ++p_, ++digits) {
       if (n > (quint64(std::numeric_limits<qint64>::max()) >> 4)) Fail("integer out of range");
       n = n * 16 + quint64(h);
     }
@@ -648,52 +686,36 @@ class TComponentTextParser {
   }
 };
 
-namespace {
-
-const unsigned char* Bytes(const QByteArray& bytes) { return reinterpret_cast<const unsigned char*>(bytes.constData()); }
-
-}  // namespace
-
-void TQuotedText::Decode(const std::function<bool(QStringView, qsizetype)>& piece) const {
-  if (IsNull()) return;
-  if (!bytes_.isNull()) TComponentTextParser<unsigned char>::DecodeQuoted(Bytes(bytes_), *this, piece);
-  else TComponentTextParser<char16_t>::DecodeQuoted(QStringView(chars_).utf16(), *this, piece);
-}
-
-TComponent* StringToComponent(const QString& text) { return StringToComponent(text, nullptr, nullptr, nullptr); }
+TComponent* StringToComponent(const QString& text) { return StringToComponent(text, nullptr, nullptr); }
 
 TComponent* StringToComponent(const QString& text, const QMetaObject* expected) {
-  return StringToComponent(text, expected, nullptr, nullptr);
+  return StringToComponent(text, expected, nullptr);
 }
 
-TComponent* StringToComponent(const QString& text, const QMetaObject* expected, const char* quotedProperty,
-                              TQuotedText* quoted) {
-  const QStringView view(text);
-  TComponentTextParser<char16_t> parser(view.utf16(), view.utf16() + view.size());
-  if (quoted) {
-    *quoted = TQuotedText();
-    parser.KeepQuoted(quotedProperty, quoted, nullptr, &text);
-  }
+TComponent* StringToComponent(QStringView text, const QMetaObject* expected, const TStreamedValue* streamed) {
+  TComponentTextParser<char16_t> parser(text.utf16(), text.utf16() + text.size());
+  parser.Stream(streamed);
   return parser.Read(expected);
 }
 
 TComponent* LoadComponentFromTextFile(const QString& fileName) { return LoadComponentFromTextFile(fileName, nullptr); }
 
-TComponent* LoadComponentFromTextFile(const QString& fileName, const QMetaObject* expected, const char* quotedProperty,
-                                      TQuotedText* quoted) {
+TComponent* LoadComponentFromTextFile(const QString& fileName, const QMetaObject* expected,
+                                      const TStreamedValue* streamed, qsizetype chunkBytes) {
   try {
-    const QByteArray bytes = ReadFileBytes(fileName);
-    TTextEncoding encoding = TTextEncoding::Cp1252;
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    TFileWindow window(fileName, chunkBytes);
+    while (window.Size() < 3 && window.Refill(0) > 0) {
+    }
+    const QByteArrayView head(reinterpret_cast<const char*>(window.Data()), std::min<qsizetype>(window.Size(), 3));
+    if (head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
       // Text files with a byte-order mark are rare (the program writes none): decoded whole.
-      const QString text = DecodeText(bytes, &encoding);
-      return StringToComponent(text, expected, quotedProperty, quoted);
+      while (window.Refill(0) > 0) {
+      }
+      const QString text = DecodeText(QByteArrayView(reinterpret_cast<const char*>(window.Data()), window.Size()));
+      return StringToComponent(text, expected, streamed);
     }
-    TComponentTextParser<unsigned char> parser(Bytes(bytes), Bytes(bytes) + bytes.size());
-    if (quoted) {
-      *quoted = TQuotedText();
-      parser.KeepQuoted(quotedProperty, quoted, &bytes, nullptr);
-    }
+    TComponentTextParser<unsigned char> parser(window);
+    parser.Stream(streamed);
     return parser.Read(expected);
   } catch (const std::bad_alloc&) {
     throw EFileError(QStringLiteral("Cannot read file \"%1\": not enough memory").arg(fileName).toStdString());

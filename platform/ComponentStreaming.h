@@ -53,34 +53,22 @@ QString ComponentToString(const TComponent* component);
 void WriteComponentText(const TComponent* component, ITextSink& sink,
                         std::initializer_list<TStreamedString> streamed = {});
 
-// A string value of a component text kept as it stands in the text (quoted runs, character codes, "+"
-// joins), for a value too long to hold decoded beside the text. The reader has checked its form. It keeps
-// the text it points into alive.
-class TQuotedText {
- public:
-  bool IsNull() const { return begin_ == end_; }
-  qsizetype Size() const { return end_ - begin_; }
-  int Line() const { return line_; }  // where the value starts in the text
-  // Hands the decoded value out in consecutive pieces of some kilobytes, each with the length of the quoted
-  // form decoded so far. Stops early when `piece` gives false.
-  void Decode(const std::function<bool(QStringView piece, qsizetype done)>& piece) const;
-
- private:
-  template <class Ch>
-  friend class TComponentTextParser;
-  QByteArray bytes_;  // a Windows-1252 text, or
-  QString chars_;     // a text of characters
-  qsizetype begin_ = 0, end_ = 0;
-  int line_ = 1;
+// A string property of the outermost object that the reader hands out while it reads it instead of
+// assigning it, so that a value of hundreds of megabytes is never held whole. `start` is called where such a
+// value begins, with its line (a later one of the same property starts again); `piece` gets the decoded value
+// in consecutive pieces of some kilobytes with the share of the text read so far (0..1, 1 with the last
+// piece). When `piece` gives false, the rest of the value is still checked but no longer handed out.
+struct TStreamedValue {
+  const char* property = nullptr;
+  std::function<void(int line)> start;
+  std::function<bool(QStringView piece, double progress)> piece;
 };
 // A new component without owner, of the class the text names (which must be registered). With
 // `expected`, a class that is neither it nor derived from it raises EReadError before anything is made.
 TComponent* StringToComponent(const QString& text);
 TComponent* StringToComponent(const QString& text, const QMetaObject* expected);
-// As above; the string property `quotedProperty` of the outermost object is not assigned but handed out
-// undecoded in `quoted` (null when the text does not set it).
-TComponent* StringToComponent(const QString& text, const QMetaObject* expected, const char* quotedProperty,
-                              TQuotedText* quoted);
+// As above, the value of `streamed.property` handed out as it is read.
+TComponent* StringToComponent(QStringView text, const QMetaObject* expected, const TStreamedValue* streamed);
 template <class T>
 T* StringToComponentAs(const QString& text) {
   return static_cast<T*>(StringToComponent(text, &T::staticMetaObject));
@@ -90,11 +78,13 @@ T* StringToComponentAs(const QString& text) {
 // megabytes; raises EFileError (or what a streamed value raises), and then the previous file stays.
 void SaveComponentToTextFile(const TComponent* component, const QString& fileName,
                              std::initializer_list<TStreamedString> streamed = {});
-// Read with byte-order-mark detection, else Windows-1252 (parsed from the bytes, without a decoded copy of
-// the whole text); EFileError or EReadError. With `quotedProperty`, as StringToComponent.
+// Read with byte-order-mark detection, else Windows-1252, parsed from the file's bytes as they come in
+// chunks of `chunkBytes` through one reused buffer (a file of hundreds of megabytes is neither held nor
+// decoded whole); EFileError or EReadError. With `streamed`, as StringToComponent.
+constexpr qsizetype kFileChunkBytes = qsizetype(1) << 20;
 TComponent* LoadComponentFromTextFile(const QString& fileName);
 TComponent* LoadComponentFromTextFile(const QString& fileName, const QMetaObject* expected,
-                                      const char* quotedProperty = nullptr, TQuotedText* quoted = nullptr);
+                                      const TStreamedValue* streamed = nullptr, qsizetype chunkBytes = kFileChunkBytes);
 
 // A floating-point value as the writer puts it into the text ("41192.686002152770000000", "NAN", ...).
 QString StreamedFloatText(double value);

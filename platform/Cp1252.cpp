@@ -25,10 +25,22 @@ char16_t Cp1252Char(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? kHigh[b 
 
 QString DecodeCp1252(QByteArrayView bytes) {
   QString out(bytes.size(), Qt::Uninitialized);
-  char16_t* d = reinterpret_cast<char16_t*>(out.data());
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (qsizetype i = 0; i < bytes.size(); ++i) d[i] = Cp1252Char(s[i]);
+  DecodeCp1252To(bytes, reinterpret_cast<char16_t*>(out.data()));
   return out;
+}
+
+// Widened whole first (a loop the compiler vectorises), then the rare bytes above 127 looked up.
+void DecodeCp1252To(QByteArrayView bytes, char16_t* d) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const qsizetype n = bytes.size();
+  unsigned high = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    d[i] = s[i];
+    high |= s[i];
+  }
+  if (high & 0x80)
+    for (qsizetype i = 0; i < n; ++i)
+      if (s[i] >= 0x80) d[i] = Cp1252Char(s[i]);
 }
 
 QByteArray EncodeCp1252(QStringView text, bool* lossless) {

@@ -13,7 +13,7 @@ namespace tyrne {
 class IHost;
 class ITextSink;
 class TComponentObjectList;
-class TQuotedText;
+class TNodeTextsReader;
 class TMeasurementNode;
 
 // The newest indexes and the start time of a measurement, taken in one pass over its nodes by a caller
@@ -112,8 +112,7 @@ class TMeasurement : public TComponent {
   QStringList GraphTexts() const;
   void SetGraphsAsString(const QStringList& graphTexts);
 
-  // Rebuilds the nodes from NodesAsString, or from the file's text of it when the measurement was just
-  // read by LoadMeasurementFile (NodesAsString then stays empty). A node text that cannot be read shows the loader's message
+  // Rebuilds the nodes from NodesAsString. A node text that cannot be read shows the loader's message
   // through `host`, ends the step (the nodes read so far stay) and gives false.
   bool RetrieveNodesFromDataString(IHost* host = nullptr);
   // Rebuilds the graphs from GraphsAsString; raises when a graph text cannot be read (the graphs read
@@ -140,9 +139,10 @@ class TMeasurement : public TComponent {
 
  private:
   friend std::unique_ptr<TMeasurement> LoadMeasurementFile(const QString& fileName, IHost* host);
+  // The nodes the reader read, in their order, and its failure told through `host` (false).
+  bool TakeNodes(TNodeTextsReader& reader, IHost* host);
   TComponentObjectList* nodes_ = nullptr;
   TComponentObjectList* graphs_ = nullptr;
-  std::unique_ptr<TQuotedText> nodesSource_;  // the nodes text as it stands in the file just read
 };
 
 // Logs and shows (when `host` is given) why a save of the measurement captioned `caption` to

@@ -31,9 +31,8 @@ void Tell(IHost* host, const QString& message, const QString& reason) {
   if (host) host->ShowMessage(reason.isEmpty() ? message : message + QStringLiteral("\n\n") + reason);
 }
 
-QString Percent(qsizetype done, qsizetype total) {
-  return QString::number(total > 0 ? std::lround(double(done) / double(total) * 100.0) : 100);
-}
+QString Percent(double share) { return QString::number(std::lround(share * 100.0)); }
+QString Percent(qsizetype done, qsizetype total) { return Percent(total > 0 ? double(done) / double(total) : 1.0); }
 
 // A "*" at `at` ends a node text unless it begins the instrument commands "*CLS" or "*RST" (older files hold
 // those unmarked). Unknown while fewer than three characters follow and more may come.
@@ -130,90 +129,123 @@ void ReportSaveFailure(IHost* host, const QString& caption, const QString& fileN
        reason);
 }
 
-// The nodes text comes in pieces: from the file as it stands there (decoded piece by piece, so that it is
-// never held whole), or from NodesAsString. Each node text is cut off at its "*" (CutAt), its unmarked
-// "*CLS" and "*RST" are protected (DecodeCutNodeText), which is what marking them in the whole remaining
-// text before every cut gives, and read. There is no bound on the number of nodes but the text itself.
-bool TMeasurement::RetrieveNodesFromDataString(IHost* host) {
-  const QString method = QStringLiteral("RetrieveNodesFromDataString");
-  LogMeasurement().EnterMethod(method);
-  nodes_->Clear();
-  const std::unique_ptr<TQuotedText> source = std::move(nodesSource_);
-  const qsizetype total = source ? source->Size() : NodesAsString.size();
-  // The node text read so far. It is decoded and read where it stands and then holds the next node's text,
-  // so one buffer serves every node.
-  QString pending;
-  qsizetype scanned = 0;  // pending holds no cut before this
-  qsizetype done = 0;     // of total
-  int count = 0;
-  bool ok = true;
-  const auto readNode = [&](qsizetype length) {  // the node text is pending's first `length` characters
-    ++count;
-    // A node text longer than what follows it is decoded where it stands (what follows is set aside), a
-    // shorter one is copied out: neither costs more than the node text's own length.
-    const bool inPlace = length >= pending.size() - length;
-    try {
-      QString rest, copy;
-      if (inPlace) {
-        rest = pending.mid(length + 1);
-        pending.truncate(length);
-        DecodeCutNodeTextInPlace(pending);
-      } else {
-        copy = DecodeCutNodeText(QStringView(pending).first(length));
-      }
-      std::unique_ptr<TMeasurementNode> node(TMeasurementNode::FromDecodedText(inPlace ? pending : copy));
-      nodes_->InsertComponent(node.get());
-      node->SetMeasurement(this);
-      node.release();
-      if (inPlace) {
-        pending.truncate(0);
-        pending.append(rest);
-      } else {
-        pending.remove(0, length + 1);
-      }
-    } catch (const std::exception& e) {
-      Tell(host, QString::fromLatin1(kNodesFailed), QStringLiteral("Node %1: ").arg(count) + QString::fromStdString(e.what()));
-      return ok = false;
-    }
-    if (host) host->SetLoadingProgress(QStringLiteral("Extract nodes from data ") + Percent(done, total) + QStringLiteral(" %"));
-    return true;
-  };
-  const auto cut = [&](bool final) {
+// The nodes text read piece by piece into nodes. Each node text is cut off at its "*" (CutAt), its
+// unmarked "*CLS" and "*RST" are protected (DecodeCutNodeText), which is what marking them in the whole
+// remaining text before every cut gives, and read. There is no bound on the number of nodes but the text
+// itself. A node that cannot be read ends the reading; Error() then says why.
+class TNodeTextsReader {
+ public:
+  explicit TNodeTextsReader(IHost* host) : host_(host) {}
+
+  // A nodes text begins: what was read of an earlier one is dropped.
+  void Restart() {
+    nodes_.DestroyComponents();
+    pending_.clear();
+    scanned_ = 0;
+    error_.clear();
+  }
+  // The next piece and the share of the nodes text read with it; false once a node failed.
+  bool Feed(QStringView piece, double progress) {
+    if (!error_.isEmpty()) return false;
+    pending_.append(piece);
+    progress_ = progress;
+    return Cut(false);
+  }
+  // The last node; false when a node failed.
+  bool Finish() {
+    progress_ = 1;
+    if (error_.isEmpty() && Cut(true) && !pending_.isEmpty()) ReadNode(pending_.size());
+    pending_ = QString();
+    return error_.isEmpty();
+  }
+  const QString& Error() const { return error_; }
+  // The nodes read, owned by a holder that checks their names as the measurement's node list would.
+  TComponent& Nodes() { return nodes_; }
+
+ private:
+  bool Cut(bool final) {
     for (;;) {
-      const qsizetype at = pending.indexOf(QLatin1Char('*'), scanned);
+      const qsizetype at = pending_.indexOf(QLatin1Char('*'), scanned_);
       if (at < 0) {
-        scanned = pending.size();
+        scanned_ = pending_.size();
         return true;
       }
-      const TCut c = CutAt(pending, at, final);
+      const TCut c = CutAt(pending_, at, final);
       if (c == TCut::Unknown) {
-        scanned = at;
+        scanned_ = at;
         return true;
       }
       if (c == TCut::No) {
-        scanned = at + 1;
+        scanned_ = at + 1;
         continue;
       }
-      if (!readNode(at)) return false;
-      scanned = 0;
+      if (!ReadNode(at)) return false;
+      scanned_ = 0;
     }
-  };
-  const auto feed = [&](QStringView piece, qsizetype doneSoFar) {
-    pending.append(piece);
-    done = doneSoFar;
-    return cut(false);
-  };
-  if (source) {
-    source->Decode(feed);
-  } else {
-    constexpr qsizetype kPiece = qsizetype(1) << 16;
-    for (qsizetype at = 0; ok && at < total; at += kPiece)
-      feed(QStringView(NodesAsString).mid(at, kPiece), std::min(total, at + kPiece));
   }
-  done = total;
-  if (ok && cut(true) && !pending.isEmpty()) readNode(pending.size());
+
+  // The node text is pending's first `length` characters. A node text longer than what follows it is
+  // decoded where it stands (what follows is set aside), a shorter one is copied out: neither costs more
+  // than the node text's own length. So one buffer serves every node.
+  bool ReadNode(qsizetype length) {
+    const bool inPlace = length >= pending_.size() - length;
+    try {
+      QString rest, copy;
+      if (inPlace) {
+        rest = pending_.mid(length + 1);
+        pending_.truncate(length);
+        DecodeCutNodeTextInPlace(pending_);
+      } else {
+        copy = DecodeCutNodeText(QStringView(pending_).first(length));
+      }
+      std::unique_ptr<TMeasurementNode> node(TMeasurementNode::FromDecodedText(inPlace ? pending_ : copy));
+      nodes_.InsertComponent(node.get());
+      node.release();
+      if (inPlace) {
+        pending_.truncate(0);
+        pending_.append(rest);
+      } else {
+        pending_.remove(0, length + 1);
+      }
+    } catch (const std::exception& e) {
+      error_ = QStringLiteral("Node %1: ").arg(nodes_.ComponentCount() + 1) + QString::fromStdString(e.what());
+      return false;
+    }
+    if (host_) host_->SetLoadingProgress(QStringLiteral("Extract nodes from data ") + Percent(progress_) + QStringLiteral(" %"));
+    return true;
+  }
+
+  IHost* host_;
+  TComponent nodes_;
+  QString pending_;         // the node text read so far
+  qsizetype scanned_ = 0;   // pending holds no cut before this
+  double progress_ = 0;
+  QString error_;
+};
+
+bool TMeasurement::TakeNodes(TNodeTextsReader& reader, IHost* host) {
+  const QString method = QStringLiteral("RetrieveNodesFromDataString");
+  LogMeasurement().EnterMethod(method);
+  nodes_->Clear();
+  const bool ok = reader.Finish();
+  TComponent& read = reader.Nodes();
+  while (read.ComponentCount() > 0) {
+    auto* node = static_cast<TMeasurementNode*>(read.Components(0));
+    nodes_->InsertComponent(node);
+    node->SetMeasurement(this);
+  }
+  if (!ok) Tell(host, QString::fromLatin1(kNodesFailed), reader.Error());
   LogMeasurement().ExitMethod(method);
   return ok;
+}
+
+bool TMeasurement::RetrieveNodesFromDataString(IHost* host) {
+  TNodeTextsReader reader(host);
+  const qsizetype total = NodesAsString.size();
+  constexpr qsizetype kPiece = qsizetype(1) << 16;
+  for (qsizetype at = 0; at < total; at += kPiece)
+    if (!reader.Feed(QStringView(NodesAsString).mid(at, kPiece), double(std::min(total, at + kPiece)) / double(total))) break;
+  return TakeNodes(reader, host);
 }
 
 void TMeasurement::RetrieveGraphsFromDataString(IHost* host) {
@@ -238,24 +270,25 @@ void TMeasurement::RetrieveGraphsFromDataString(IHost* host) {
   }
 }
 
+// The nodes are read from the nodes text as the file reader hands it out, never held whole; they join the
+// measurement once the whole file was read.
 std::unique_ptr<TMeasurement> LoadMeasurementFile(const QString& fileName, IHost* host) {
   std::unique_ptr<TMeasurement> measurement;
+  TNodeTextsReader nodes(host);
   try {
-    // The node texts stay in the file's bytes as they stand until the nodes are read.
-    TQuotedText nodes;
-    std::unique_ptr<TComponent> component(
-        LoadComponentFromTextFile(fileName, &TMeasurement::staticMetaObject, "NodesAsString", &nodes));
+    const TStreamedValue nodesText{"NodesAsString", [&nodes](int) { nodes.Restart(); },
+                                   [&nodes](QStringView piece, double progress) { return nodes.Feed(piece, progress); }};
+    std::unique_ptr<TComponent> component(LoadComponentFromTextFile(fileName, &TMeasurement::staticMetaObject, &nodesText));
     if (component->ClassName() != QLatin1String("TMeasurement"))
       throw EReadError(QStringLiteral("The file holds a %1").arg(component->ClassName()).toStdString());
     measurement.reset(static_cast<TMeasurement*>(component.release()));
-    if (!nodes.IsNull()) measurement->nodesSource_ = std::make_unique<TQuotedText>(std::move(nodes));
     measurement->FileLocation = fileName;
     measurement->Initialize();
   } catch (const std::exception& e) {
     Tell(host, QString::fromLatin1(kOpenFailed), QString::fromStdString(e.what()));
     return nullptr;
   }
-  if (!measurement->RetrieveNodesFromDataString(host)) return nullptr;
+  if (!measurement->TakeNodes(nodes, host)) return nullptr;
   try {
     measurement->RetrieveGraphsFromDataString(host);
   } catch (const std::exception& e) {

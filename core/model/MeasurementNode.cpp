@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "core/base/DelimitedText.h"
 #include "core/base/FormatSettings.h"
@@ -83,29 +84,41 @@ void TMeasurementNode::WriteNodeText(ITextSink& sink) const {
                      {{"DataString", data_->empty(), [this, separator](ITextSink& s) { WriteDataPoints(*data_, separator, s); }}});
 }
 
-// The data text is read from the node text piece by piece, as the reader finds it, instead of being
-// decoded into a string of its own first; its errors read as those of the property.
+// The data text is read from the node text piece by piece as the reader finds it, instead of being decoded
+// into a string of its own first; its errors read as those of the property, after the rest of the text read.
 TMeasurementNode* TMeasurementNode::FromDecodedText(const QString& text) {
-  TQuotedText dataText;
-  std::unique_ptr<TMeasurementNode> node(static_cast<TMeasurementNode*>(
-      StringToComponent(text, &TMeasurementNode::staticMetaObject, "DataString", &dataText)));
+  std::optional<TDataTextReader> reader;
+  int line = 0;
+  QString error;
+  const TStreamedValue dataText{"DataString",
+                                [&](int at) {
+                                  reader.emplace();
+                                  line = at;
+                                  error.clear();
+                                },
+                                [&](QStringView piece, double) {
+                                  try {
+                                    reader->Feed(piece);
+                                    return true;
+                                  } catch (const EDataTextError& e) {
+                                    error = QString::fromUtf8(e.what());
+                                    return false;
+                                  }
+                                }};
+  std::unique_ptr<TMeasurementNode> node(
+      static_cast<TMeasurementNode*>(StringToComponent(text, &TMeasurementNode::staticMetaObject, &dataText)));
   if (node->ClassName() != QLatin1String("TMeasurementNode"))
     throw EReadError(QStringLiteral("A node text holds a %1").arg(node->ClassName()).toStdString());
-  if (dataText.IsNull()) return node.release();
-  try {
-    TDataTextReader reader;
-    reader.Reserve(size_t(text.count(QLatin1Char('!'))) + 1);
-    dataText.Decode([&reader](QStringView piece, qsizetype) {
-      reader.Feed(piece);
-      return true;
-    });
-    node->data_ = std::make_shared<std::vector<TMeasurementResult>>(reader.Finish());
-  } catch (const EDataTextError& e) {
-    throw EReadError(QStringLiteral("Line %1: cannot set property TMeasurementNode.DataString: %2")
-                         .arg(dataText.Line())
-                         .arg(QString::fromUtf8(e.what()))
-                         .toStdString());
+  if (!reader) return node.release();
+  if (error.isEmpty()) {
+    try {
+      node->data_ = std::make_shared<std::vector<TMeasurementResult>>(reader->Finish());
+    } catch (const EDataTextError& e) {
+      error = QString::fromUtf8(e.what());
+    }
   }
+  if (!error.isEmpty())
+    throw EReadError(QStringLiteral("Line %1: cannot set property TMeasurementNode.DataString: %2").arg(line).arg(error).toStdString());
   return node.release();
 }
 

@@ -1,0 +1,54 @@
+#include "platform/FileWindow.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/TextFile.h"
+
+namespace tyrne {
+namespace {
+
+[[noreturn]] void Fail(const QString& what, const QString& fileName, const QString& reason) {
+  throw EFileError(QString("%1 \"%2\": %3").arg(what, fileName, reason).toStdString());
+}
+
+}  // namespace
+
+TFileWindow::TFileWindow(const QString& fileName, qsizetype chunkBytes)
+    : file_(fileName), chunk_(std::max<qsizetype>(chunkBytes, 1)) {
+  if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) Fail("Cannot open file", fileName, file_.errorString());
+  total_ = file_.size();
+}
+
+qsizetype TFileWindow::Refill(qsizetype keep) {
+  const qsizetype kept = size_ - keep;
+  if (keep > 0 && kept > 0) std::memmove(buffer_.data(), buffer_.data() + keep, size_t(kept));
+  offset_ += keep;
+  size_ = kept;
+  if (eof_) return 0;
+  if (qsizetype(buffer_.size()) - kept < chunk_) Grow(kept + chunk_);
+  const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()) + kept, qint64(buffer_.size()) - kept);
+  if (got < 0 || file_.error() != QFileDevice::NoError) Fail("Cannot read file", file_.fileName(), file_.errorString());
+  if (got == 0) eof_ = true;
+  size_ += qsizetype(got);
+  return qsizetype(got);
+}
+
+// Past the first chunk the buffer only grows for a token longer than a chunk: doubled, as long as the
+// system has the memory.
+void TFileWindow::Grow(qsizetype bytes) {
+  const qsizetype wanted = std::max(bytes, qsizetype(buffer_.size()) * 2);
+  const auto refuse = [&] {
+    Fail("Cannot read file", file_.fileName(),
+         QStringLiteral("a token needs more memory than is available (%1 bytes)").arg(wanted));
+  };
+  if (!buffer_.empty() && wanted - qint64(buffer_.size()) > AvailableMemory()) refuse();
+  try {
+    buffer_.resize(size_t(wanted));
+  } catch (const std::bad_alloc&) {
+    refuse();
+  }
+}
+
+}  // namespace tyrne
