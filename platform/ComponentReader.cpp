@@ -25,6 +25,10 @@
 // token being read) to the buffer's front and reads the next chunk behind it. Quoted runs are handed on in
 // parts at a chunk's end, so only a token other than a string grows the buffer. One string property of the
 // outermost object may be handed out piece by piece as it is read (TStreamedValue).
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QMetaEnum>
 #include <QPointer>
 #include <charconv>
@@ -96,6 +100,35 @@ struct TStringOut {  // into one string
 };
 
 }  // namespace
+
+// A quote, a line end or a NUL: what ends a quoted run or makes it malformed.
+inline bool EndsRun(char16_t c) { return c <= '\'' && (c == '\'' || c == '\r' || c == '\n' || c == 0); }
+
+// The first character of [p, e) that ends a quoted run, or e; sixteen bytes at a time where SSE2 is there.
+#if defined(__SSE2__)
+inline __m128i RunEndMask8(__m128i x) {
+  const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(x, _mm_setzero_si128()));
+  return _mm_or_si128(a, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))));
+}
+inline __m128i RunEndMask16(__m128i x) {
+  const __m128i a = _mm_or_si128(_mm_cmpeq_epi16(x, _mm_set1_epi16('\'')), _mm_cmpeq_epi16(x, _mm_setzero_si128()));
+  return _mm_or_si128(a, _mm_or_si128(_mm_cmpeq_epi16(x, _mm_set1_epi16('\r')), _mm_cmpeq_epi16(x, _mm_set1_epi16('\n'))));
+}
+#endif
+
+template <class Ch>
+const Ch* RunEnd(const Ch* p, const Ch* e) {
+#if defined(__SSE2__)
+  constexpr std::ptrdiff_t kLanes = 16 / sizeof(Ch);
+  for (; e - p >= kLanes; p += kLanes) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int bits = _mm_movemask_epi8(sizeof(Ch) == 1 ? RunEndMask8(x) : RunEndMask16(x));
+    if (bits) return p + __builtin_ctz(unsigned(bits)) / int(sizeof(Ch));
+  }
+#endif
+  while (p < e && !EndsRun(*p)) ++p;
+  return p;
+}
 
 template <class Ch>
 class TComponentTextParser {
@@ -210,9 +243,6 @@ class TComponentTextParser {
       used = 0;
     }
   };
-
-  // A quote, a line end or a NUL: what ends a quoted run or makes it malformed.
-  static bool EndsRun(char16_t c) { return c <= '\'' && (c == '\'' || c == '\r' || c == '\n' || c == 0); }
 
   static char16_t CharOf(char16_t c) { return c; }
   static char16_t CharOf(unsigned char c) { return Cp1252Char(c); }
@@ -366,6 +396,7 @@ class TComponentTextParser {
       if (p_ < end_ && (first == '\'' || first == '#')) {
         if (streamed_->start) streamed_->start(line_);
         valueStart_ = Position(p_);
+        ClearUpperVectorState();  // a long scan follows
         TPieceOut out{*this, streamed_->piece};
         StringValue(out);
         out.Drain(true);
@@ -499,13 +530,12 @@ class TComponentTextParser {
   // Adjacent quoted runs and character codes: 'ab'#13#10'c''d'.
   template <class Out>
   void StringPieces(Out& out) {
-    ClearUpperVectorState();
     while (At()) {
       if (*p_ == '\'') {
         ++p_;
         const Ch* run = p_;
         while (true) {
-          while (p_ < end_ && !EndsRun(*p_)) ++p_;
+          p_ = RunEnd(p_, end_);
           if (p_ >= end_) {  // a run goes on in the next chunk, or is unterminated
             out.Run(run, p_);
             if (!More()) Fail("unterminated string");

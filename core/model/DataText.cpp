@@ -5,6 +5,7 @@
 #include "core/model/DataText.h"
 
 #include "platform/ComponentStreaming.h"
+#include "platform/VectorState.h"
 
 #include <algorithm>
 #include <charconv>
@@ -73,8 +74,8 @@ char* WriteGeneralFloat(char* out, double value, char sep) {
 
 bool IsSeparatorChar(char16_t c) { return c <= 32; }
 
-bool EqualsIgnoringCase(std::u16string_view a, const char* b) {
-  const size_t n = std::strlen(b);
+bool EqualsIgnoringCase(std::u16string_view a, std::string_view b) {
+  const size_t n = b.size();
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
     char16_t c = a[i];
@@ -86,9 +87,11 @@ bool EqualsIgnoringCase(std::u16string_view a, const char* b) {
 
 // A number field written with "." or "," as decimal separator, "NAN" (exact) or an infinity (any case).
 bool ParseNumber(std::u16string_view field, double& value) {
-  if (field == u"NAN") { value = kNaN; return true; }
-  if (EqualsIgnoringCase(field, "INF") || EqualsIgnoringCase(field, "+INF")) { value = kInf; return true; }
-  if (EqualsIgnoringCase(field, "-INF")) { value = -kInf; return true; }
+  if (!field.empty() && !(field[0] >= u'0' && field[0] <= u'9')) {  // the words come first, numbers mostly
+    if (field == u"NAN") { value = kNaN; return true; }
+    if (EqualsIgnoringCase(field, "INF") || EqualsIgnoringCase(field, "+INF")) { value = kInf; return true; }
+    if (EqualsIgnoringCase(field, "-INF")) { value = -kInf; return true; }
+  }
   char buf[400];
   if (field.empty() || field.size() >= sizeof buf) return false;
   size_t n = 0;
@@ -264,6 +267,7 @@ std::vector<TMeasurementResult> DataPointsFromText(const QString& text) {
 // "!" separates points; after one, the rest waits for Finish.
 void TDataTextReader::Feed(QStringView piece) {
   if (piece.isEmpty()) return;
+  ClearUpperVectorState();
   const size_t old = carry_.size();
   carry_.append(piece.utf16(), size_t(piece.size()));
   if (quoted_) return;

@@ -33,6 +33,8 @@ std::vector<TMeasurementResult> DataPointsFromText(const QString& text);
 // the same errors), holding no more of the text than the point that a piece leaves unfinished.
 class TDataTextReader {
  public:
+  // Room for this many points (a bound from the text, such as its count of "!" plus one).
+  void Reserve(size_t points) { points_.reserve(points); }
   void Feed(QStringView piece);  // raises EDataTextError
   std::vector<TMeasurementResult> Finish();  // raises EDataTextError
 

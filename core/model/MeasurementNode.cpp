@@ -93,6 +93,7 @@ TMeasurementNode* TMeasurementNode::FromDecodedText(const QString& text) {
   const TStreamedValue dataText{"DataString",
                                 [&](int at) {
                                   reader.emplace();
+                                  reader->Reserve(size_t(std::count(text.utf16(), text.utf16() + text.size(), u'!')) + 1);
                                   line = at;
                                   error.clear();
                                 },
@@ -256,10 +257,43 @@ namespace {
 // The current markers, in one pass and in place: they cannot overlap one another, and what replaces one
 // cannot form another, so one pass gives what three replacements in turn would. Each marker shrinks to one
 // character, so the text is written behind where it is read.
+// Markers stand a few dozen characters apart in a data text, so the next one is found by its first character
+// and compared, not by a string search set up anew for every marker.
+qsizetype FindMarkerPrefix(QStringView text, QStringView prefix, qsizetype from) {
+  if (text.size() - from < prefix.size()) return -1;
+  const char16_t* const b = text.utf16();
+  const char16_t* const e = b + text.size() - (prefix.size() - 1);
+  const char16_t first = prefix.front().unicode();
+  for (const char16_t* p = b + from; p < e; ++p) {
+    p = std::find(p, e, first);
+    if (p == e) break;
+    if (QStringView(p, prefix.size()) == prefix) return p - b;
+  }
+  return -1;
+}
+
+// True when the text holds `n` (at least 1) "#" in a row. A window of n characters ending at a character
+// other than "#" holds no such run, so the search mostly steps n characters at a time.
+bool HasHashRun(QStringView text, qsizetype n) {
+  const char16_t* const s = text.utf16();
+  const qsizetype size = text.size();
+  for (qsizetype i = n - 1; i < size;) {
+    if (s[i] != u'#') {
+      i += n;
+      continue;
+    }
+    qsizetype run = 1;
+    while (run < n && s[i - run] == u'#') ++run;
+    if (run == n) return true;
+    i += n - run;
+  }
+  return false;
+}
+
 void DecodeMarkers(QString& text) {
   const QStringView prefix = QStringView(kMarkStar).chopped(1);  // the markers differ in their last digit
   const qsizetype markerLength = kMarkStar.size();
-  qsizetype at = text.indexOf(prefix);
+  qsizetype at = FindMarkerPrefix(text, prefix, 0);
   if (at < 0) return;
   const qsizetype size = text.size();
   QChar* const data = text.data();
@@ -276,7 +310,7 @@ void DecodeMarkers(QString& text) {
       data[to++] = QChar(plain);
       from = at + markerLength;
     }
-    at = QStringView(data, size).indexOf(prefix, plain ? from : at + 1);
+    at = FindMarkerPrefix(QStringView(data, size), prefix, plain ? from : at + 1);
   }
   keep(size);
   text.truncate(to);
@@ -287,7 +321,7 @@ void DecodeMarkers(QString& text) {
 // The markers of older files first, in their order; they are rare, so a text without "#####" skips them.
 QString DecodeNodeText(QStringView nodeText) {
   QString text = nodeText.toString();
-  if (text.contains(QLatin1String("#####"))) {
+  if (HasHashRun(text, 5)) {
     text.replace(QLatin1String("#####2"), QLatin1String("\""));
     text.replace(QLatin1String("#####1"), QLatin1String("*"));
     text.replace(QLatin1String("#####"), QLatin1String("*"));
@@ -299,7 +333,7 @@ QString DecodeNodeText(QStringView nodeText) {
 // Marking "*CLS" and "*RST" and decoding gives them back unchanged unless "####" stands before one (the
 // marker then completes an older marker), so only texts with "####" are marked first.
 QString DecodeCutNodeText(QStringView nodeText) {
-  if (!nodeText.contains(QLatin1String("####"))) return DecodeNodeText(nodeText);
+  if (!HasHashRun(nodeText, 4)) return DecodeNodeText(nodeText);
   QString marked = nodeText.toString();
   marked.replace(QLatin1String("*CLS"), kMarkStar + QLatin1String("CLS"));
   marked.replace(QLatin1String("*RST"), kMarkStar + QLatin1String("RST"));
@@ -307,7 +341,7 @@ QString DecodeCutNodeText(QStringView nodeText) {
 }
 
 void DecodeCutNodeTextInPlace(QString& nodeText) {
-  if (nodeText.contains(QLatin1String("####"))) nodeText = DecodeCutNodeText(nodeText);
+  if (HasHashRun(nodeText, 4)) nodeText = DecodeCutNodeText(nodeText);
   else DecodeMarkers(nodeText);
 }
 

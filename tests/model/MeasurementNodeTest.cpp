@@ -143,6 +143,9 @@ TEST(MeasurementNode, DecodingMatchesReplacementsInTurn) {
     for (int n = count(rng); n > 0; --n) s += tokens[pick(rng)];
     ASSERT_EQ(inTurn(s, false), DecodeNodeText(s)) << s.toStdString();
     ASSERT_EQ(inTurn(s, true), DecodeCutNodeText(s)) << s.toStdString();
+    QString inPlace = s;
+    DecodeCutNodeTextInPlace(inPlace);
+    ASSERT_EQ(inTurn(s, true), inPlace) << s.toStdString();
   }
 }
 
