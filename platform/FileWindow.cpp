@@ -27,7 +27,8 @@ qsizetype TFileWindow::Refill(qsizetype keep) {
   offset_ += keep;
   size_ = kept;
   if (eof_) return 0;
-  if (qsizetype(buffer_.size()) - kept < chunk_) Grow(kept + chunk_);
+  // A buffer more than half full of kept bytes doubles, so that every read fills at least half of it.
+  if (buffer_.empty() || kept > qsizetype(buffer_.size()) / 2) Grow(std::max(chunk_, 2 * kept));
   const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()) + kept, qint64(buffer_.size()) - kept);
   if (got < 0 || file_.error() != QFileDevice::NoError) Fail("Cannot read file", file_.fileName(), file_.errorString());
   if (got == 0) eof_ = true;
@@ -35,8 +36,8 @@ qsizetype TFileWindow::Refill(qsizetype keep) {
   return qsizetype(got);
 }
 
-// Past the first chunk the buffer only grows for a token longer than a chunk: doubled, as long as the
-// system has the memory.
+// Past the first chunk the buffer only grows for a token of half a chunk or more, as long as the system
+// has the memory.
 void TFileWindow::Grow(qsizetype bytes) {
   const qsizetype wanted = std::max(bytes, qsizetype(buffer_.size()) * 2);
   const auto refuse = [&] {

@@ -15,10 +15,11 @@ class TFileWindow {
   qsizetype Size() const { return size_; }
   qint64 Offset() const { return offset_; }
   qint64 Total() const { return total_; }  // the file's size when it was opened (0 for a pipe)
+  qsizetype Capacity() const { return qsizetype(buffer_.size()); }
 
-  // Drops the bytes before Data() + keep, moves the others to the front and reads up to one chunk behind
-  // them; the buffer grows (within the memory the system can give) when the kept bytes fill it. Gives the
-  // number of bytes read, 0 at the file's end.
+  // Drops the bytes before Data() + keep, moves the others to the front and reads what fits behind them;
+  // the buffer (one chunk at first) grows, within the memory the system can give, only when the kept bytes
+  // fill more than half of it. Gives the number of bytes read, 0 at the file's end.
   qsizetype Refill(qsizetype keep);
 
  private:

@@ -264,25 +264,38 @@ std::vector<TMeasurementResult> DataPointsFromText(const QString& text) {
 
 // The text read so far is cut at a "!" between two word characters: the words before it are whole points,
 // and reading them apart from the rest gives what reading the whole does. Before any double quote every
-// "!" separates points; after one, the rest waits for Finish.
+// "!" separates points; after one, the rest waits for Finish. The points between the piece's first and last
+// cut are read from the piece where it stands; only the ends pass through the carried text.
 void TDataTextReader::Feed(QStringView piece) {
   if (piece.isEmpty()) return;
   ClearUpperVectorState();
-  const size_t old = carry_.size();
-  carry_.append(piece.utf16(), size_t(piece.size()));
-  if (quoted_) return;
-  if (std::find(carry_.begin() + std::ptrdiff_t(old), carry_.end(), u'"') != carry_.end()) {
+  const char16_t* const b = piece.utf16();
+  const char16_t* const e = b + piece.size();
+  if (quoted_ || std::find(b, e, u'"') != e) {
     quoted_ = true;
+    carry_.append(b, e);
     return;
   }
-  // The last cut, searched from the end down to the old text's last character (which had no follower).
-  const std::ptrdiff_t lowest = std::max<std::ptrdiff_t>(std::ptrdiff_t(old) - 1, 1);  // with a predecessor
-  std::ptrdiff_t cut = std::ptrdiff_t(carry_.size()) - 2;                                 // with a follower
-  for (; cut >= lowest; --cut)
-    if (carry_[size_t(cut)] == u'!' && IsWordChar(carry_[size_t(cut) - 1]) && IsWordChar(carry_[size_t(cut) + 1])) break;
-  if (cut < lowest) return;
-  ReadPoints(carry_.data(), carry_.data() + cut, points_, pointScratch_, fieldScratch_);
-  carry_.erase(0, size_t(cut) + 1);
+  // Positions count in the carried text followed by the piece.
+  const std::ptrdiff_t old = std::ptrdiff_t(carry_.size());
+  const std::ptrdiff_t total = old + piece.size();
+  const auto at = [&](std::ptrdiff_t i) { return i < old ? carry_[size_t(i)] : b[i - old]; };
+  const auto isCut = [&](std::ptrdiff_t i) { return at(i) == u'!' && IsWordChar(at(i - 1)) && IsWordChar(at(i + 1)); };
+  // From the end down to the old text's last character (which had no follower).
+  const std::ptrdiff_t lowest = std::max<std::ptrdiff_t>(old - 1, 1);  // with a predecessor
+  std::ptrdiff_t last = total - 2;                                      // with a follower
+  while (last >= lowest && !isCut(last)) --last;
+  if (last < lowest) {
+    carry_.append(b, e);
+    return;
+  }
+  std::ptrdiff_t first = lowest;
+  while (!isCut(first)) ++first;
+  if (first >= old) carry_.append(b, size_t(first - old));
+  else carry_.resize(size_t(first));
+  ReadPoints(carry_.data(), carry_.data() + carry_.size(), points_, pointScratch_, fieldScratch_);
+  if (last > first) ReadPoints(b + (first + 1 - old), b + (last - old), points_, pointScratch_, fieldScratch_);
+  carry_.assign(b + (last + 1 - old), e);
 }
 
 std::vector<TMeasurementResult> TDataTextReader::Finish() {

@@ -182,7 +182,7 @@ TEST(DataText, PiecesReadAsTheWhole) {
   for (const QString& text : texts) {
     SCOPED_TRACE(text.toStdString());
     for (qsizetype cut = 0; cut <= text.size(); ++cut) ExpectSameRead(text, {cut});
-    for (qsizetype step : {1, 2, 3}) {
+    for (qsizetype step : {1, 2, 3, 5, 9, 17}) {  // pieces of several points too
       std::vector<qsizetype> cuts;
       for (qsizetype at = step; at < text.size(); at += step) cuts.push_back(at);
       ExpectSameRead(text, cuts);
