@@ -1,7 +1,10 @@
 // Arbitrary bytes as a component text file: the reader either raises EReadError or gives a component
 // whose text reads back, and whose text is stable from the second round trip on (floats settle on
 // their 16-digit form after the first).
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 
@@ -58,6 +61,16 @@ std::unique_ptr<TComponent> Read(const QString& text) {
   return std::unique_ptr<TComponent>(StringToComponent(text, &TFuzzItem::staticMetaObject));
 }
 
+// The outcome of a read: the component's text or the message.
+QString Outcome(const std::function<TComponent*()>& read) {
+  try {
+    std::unique_ptr<TComponent> c(read());
+    return ComponentToString(c.get());
+  } catch (const std::exception& e) {
+    return QString("error: ") + e.what();
+  }
+}
+
 }  // namespace
 }  // namespace tyrne::fuzz
 
@@ -66,7 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = (RegisterClass<fuzz::TFuzzItem>(), true);
   (void)registered;
   if (size > (1u << 20)) return 0;
-  const QString text = DecodeText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+  const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  const QString text = DecodeText(bytes);
+  // The file read in small chunks reads as its text read whole.
+  static QTemporaryDir dir;
+  const QString file = dir.filePath("input.txt");
+  {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes.data(), bytes.size()) != bytes.size()) std::abort();
+  }
+  const QString whole = fuzz::Outcome([&] { return StringToComponent(text, &fuzz::TFuzzItem::staticMetaObject); });
+  if (fuzz::Outcome([&] { return LoadComponentFromTextFile(file, &fuzz::TFuzzItem::staticMetaObject, nullptr, 7); }) != whole)
+    std::abort();
   std::unique_ptr<TComponent> first;
   try {
     first = fuzz::Read(text);
