@@ -260,6 +260,11 @@ TEST_F(MeasurementFile, MalformedFilesOpenNothing) {
        kNodesFailed},
       {"two nodes of one name", FileWithNodes(kGoodNode + "*" + kGoodNode).toLatin1(), kNodesFailed},
       {"empty node text", FileWithNodes(kGoodNode + "**" + kGoodNode).toLatin1(), kNodesFailed},
+      // The nodes are read while the file is: a broken node in a file that is broken after it is told as
+      // a broken file.
+      {"broken node, then a broken file", FileWithNodes(kGoodNode + "*" + kGoodNode, "  Colour = 5\r\n").toLatin1(),
+       kOpenFailed},
+
       {"graph without settings",
        FileWithNodes(kGoodNode, "  GraphsAsString = '[Other]'#13#10'A=1'#13#10\r\n").toLatin1(), kGraphsFailed},
   };
@@ -275,6 +280,17 @@ TEST_F(MeasurementFile, MalformedFilesOpenNothing) {
   EXPECT_EQ(nullptr, LoadMeasurementFile(folder_.file("missing.mea"), &host_));
   EXPECT_EQ(1, host_.Messages.size());
   EXPECT_EQ(nullptr, LoadMeasurementFile(folder_.file("missing.mea"), nullptr));
+}
+
+// A nodes text given twice counts as the last one, as a property set twice does, even when the first was broken.
+TEST_F(MeasurementFile, TheLastNodesTextCounts) {
+  folder_.write("twice.mea", FileWithNodes(kGoodNode + "*" + kGoodNode,
+                                           "  NodesAsString = 'object N7: TMeasurementNode'#13#10'end'\r\n")
+                                 .toLatin1());
+  auto loaded = LoadMeasurementFile(folder_.file("twice.mea"), &host_);
+  ASSERT_TRUE(loaded) << host_.Messages.join("\n").toStdString();
+  ASSERT_EQ(1, loaded->NodeCount());
+  EXPECT_EQ("N7", loaded->Node(0)->Name());
 }
 
 // Called on its own, the node step keeps what it read before the broken node.
