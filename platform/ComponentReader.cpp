@@ -41,7 +41,6 @@
 #include <type_traits>
 #include <vector>
 
-
 #include "platform/ClassRegistry.h"
 #include "platform/Component.h"
 #include "platform/ComponentProperties.h"
