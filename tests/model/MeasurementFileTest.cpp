@@ -363,6 +363,25 @@ TEST_F(MeasurementFile, StreamedSaveWritesTheWholeTextsBytes) {
   }
 }
 
+// The nodes text that the file reader hands out is the measurement's, wherever the file's chunks end.
+TEST_F(MeasurementFile, NodesTextOfAFileReadInChunks) {
+  auto m = MakeMeasurement();
+  for (int i = 0; i < 3000; ++i) m->Node(1)->AddData(45000 + i / 8.0, i % 13 ? -i / 1024.0 : NAN, i, i * 1e6);
+  m->Node(0)->Caption = QString::fromUtf8("\u00c5ngstr\u00f6m 'x' \"y\" *z \u20ac");
+  const QString path = folder_.file("chunks.mea");
+  ASSERT_TRUE(m->Save(path, &host_));
+  m->MakeNodesAsString();
+  for (qsizetype chunk : {qsizetype(7), qsizetype(4096), qsizetype(65537)}) {
+    QString nodes;
+    const TStreamedValue streamed{"NodesAsString", nullptr, [&](QStringView piece, double) {
+                                    nodes += piece;
+                                    return true;
+                                  }};
+    delete LoadComponentFromTextFile(path, &TMeasurement::staticMetaObject, &streamed, chunk);
+    EXPECT_EQ(m->NodesAsString, nodes) << chunk;
+  }
+}
+
 // Nothing in the format bounds the number of nodes.
 TEST_F(MeasurementFile, AFileOfManyNodesOpens) {
   TMeasurement m;

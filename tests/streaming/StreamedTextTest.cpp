@@ -189,7 +189,7 @@ TEST_F(StreamedText, AFileReadInChunksReadsAsItsWholeText) {
       "object TStreamProbe\r\n  Count = 1.5.5\r\nend\r\n",
       "object TStreamProbe\r\n  " + longName + " = 1\r\nend\r\n",
       "object TStreamProbe\r\n  Count = 1\r\n",
-      QByteArray("object TStreamProbe\r\n  Caption = 'a'\0'b'\r\nend\r\n", 45),
+      QByteArray("object TStreamProbe\r\n  Caption = 'a'\0'b'\r\nend\r\n", 47),
       "object TStreamProbe\r\n  Ratio = -INF\r\n  Single = -inX\r\nend\r\n",
       "object TStreamProbe\r\n  Lines.Strings = ('x' 'y')\r\nend\r\n",
   };
