@@ -1,5 +1,7 @@
 #include "core/expr/ExprProgram.h"
 
+#include <cstring>
+
 #include "core/expr/BcParser.h"
 #include "core/expr/BuiltinFunctions.h"
 #include "core/expr/ExprArithmetic.h"
@@ -7,6 +9,86 @@
 
 namespace tyrne {
 namespace {
+
+// The instructions that are no binary operator, in code order. Call1Var calls with a variable's value,
+// LoadCall1Var does so as the first instruction; Jump skips `count` instructions, JumpIfZero does so when
+// the top (which it takes off) is 0.
+#define TYRNE_PLAIN_OPS(X)                                                                                  \
+  X(End) X(Const) X(Var) X(Unknown) X(Call1) X(Call1Var) X(CallN) X(If) X(Not) X(Negate) X(LoadConst)       \
+  X(LoadVar) X(LoadCall1Var) X(Jump) X(JumpIfZero)
+// The binary operators, in code order. Call2 calls the instruction's function, the others are computed in
+// place (MIN and MAX as the built-in functions compute them). The unchecked and restarting forms are of
+// the fast form: unchecked, and checked with the checked program run again on a result that is not
+// finite. UnlessLess... compare and skip `count` instructions when the comparison does not hold.
+#define TYRNE_BINARY_OPS(X)                                                                                 \
+  X(Call2) X(Add) X(Subtract) X(Multiply) X(Divide) X(Power) X(Less) X(LessEqual) X(Greater)                \
+  X(GreaterEqual) X(Equal) X(NotEqual) X(And) X(Or) X(Min) X(Max) X(AddUnchecked) X(SubtractUnchecked)      \
+  X(MultiplyUnchecked) X(AddRestart) X(SubtractRestart) X(MultiplyRestart) X(UnlessLess) X(UnlessLessEqual) \
+  X(UnlessGreater) X(UnlessGreaterEqual) X(UnlessEqual) X(UnlessNotEqual)
+// Where the operands of a binary operator come from. The value on top is held apart from the cells below
+// it. Stack: the value below the top and the top; Const, Var: the top and the instruction's constant or
+// variable; ConstTop, VarTop: the instruction's constant or variable and the top; VarConst, ConstVar: the
+// variable and the constant (pushed as a new top). One instruction instead of two or three for the common
+// "X*2", "X>100", "2*X", "2.5*(...)" and "MIN(850,...)".
+#define TYRNE_SOURCE_LIST(X, OP) \
+  X(OP, Stack) X(OP, Const) X(OP, Var) X(OP, ConstTop) X(OP, VarTop) X(OP, VarConst) X(OP, ConstVar)
+
+#define TYRNE_ENUMERATOR(NAME) NAME,
+#define TYRNE_SOURCE_ENUMERATOR(OP, SOURCE) SOURCE,
+enum class TOp : std::uint8_t { TYRNE_PLAIN_OPS(TYRNE_ENUMERATOR) Count };
+enum class TBinary : std::uint8_t { TYRNE_BINARY_OPS(TYRNE_ENUMERATOR) Count };
+enum class TSource : std::uint8_t { TYRNE_SOURCE_LIST(TYRNE_SOURCE_ENUMERATOR, ) Count };
+#undef TYRNE_SOURCE_ENUMERATOR
+#undef TYRNE_ENUMERATOR
+
+constexpr int kSources = int(TSource::Count);
+constexpr int kFirstBinary = int(TOp::Count);
+static_assert(kFirstBinary + int(TBinary::Count) * kSources <= 256, "an instruction code is one byte");
+
+// One code per instruction: an operation, or a binary operator with its operand source, so that an
+// evaluation makes one dispatch per instruction.
+constexpr std::uint8_t Code(TOp op) { return std::uint8_t(op); }
+constexpr std::uint8_t Code(TBinary op, TSource source) {
+  return std::uint8_t(kFirstBinary + int(op) * kSources + int(source));
+}
+bool Decode(std::uint8_t code, TBinary& op, TSource& source) {
+  if (code < kFirstBinary) return false;
+  op = TBinary((code - kFirstBinary) / kSources);
+  source = TSource((code - kFirstBinary) % kSources);
+  return true;
+}
+
+bool IsComparison(TBinary op) { return op >= TBinary::Less && op <= TBinary::NotEqual; }
+bool IsChained(TBinary op) { return op == TBinary::Add || op == TBinary::Subtract || op == TBinary::Multiply; }
+bool IsJump(std::uint8_t code) {
+  TBinary op{};
+  TSource source{};
+  if (Decode(code, op, source)) return op >= TBinary::UnlessLess && op <= TBinary::UnlessNotEqual;
+  return code == Code(TOp::Jump) || code == Code(TOp::JumpIfZero);
+}
+
+// True when the value of `node` can neither raise nor call anything (a function, an unknown-name
+// handler): comparisons, logic, MIN, MAX, signs and IF of constants and variables. Skipping it changes
+// nothing but the time taken.
+bool IsQuiet(const TNode& node) {
+  if (dynamic_cast<const TBasicNode*>(&node) || dynamic_cast<const TVarNode*>(&node)) return true;
+  if (const auto* one = dynamic_cast<const TOneParamNode*>(&node))
+    return (one->Func == OpNegate || one->Func == OpNot || one->Func == OpIdentity) && IsQuiet(*one->Child);
+  if (const auto* two = dynamic_cast<const TTwoParamNode*>(&node)) {
+    static const TTwoParamFunc kQuiet[] = {OpLess,  OpLessEqual, OpGreater, OpGreaterEqual, OpEqual,
+                                           OpNotEqual, OpAnd,    OpOr,      FuncMin,        FuncMax};
+    bool quiet = false;
+    for (TTwoParamFunc f : kQuiet) quiet = quiet || f == two->Func;
+    return quiet && IsQuiet(*two->Left) && IsQuiet(*two->Right);
+  }
+  if (const auto* n = dynamic_cast<const TNParamNode*>(&node)) {
+    if (n->Func != FuncIf || n->Children.size() != 3) return false;
+    for (const TNodePtr& child : n->Children)
+      if (!IsQuiet(*child)) return false;
+    return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -25,7 +107,7 @@ void TExprProgram::Compile(const TNode& root) {
   end.code = Code(TOp::End);
   code_.push_back(end);
   MakeFastForm();
-  if (maxDepth_ >= kLocalStack) deepStack_.resize(std::size_t(maxDepth_) + 1);
+  if (maxDepth_ >= kLocalStack) deepStack_.resize(std::size_t(maxDepth_) + 2);
   else deepStack_.clear();
 }
 
@@ -41,14 +123,17 @@ void TExprProgram::StartWithLoad() {
     first.code = Code(TOp::LoadVar);
     return;
   }
-  if (first.code < kFirstBinary) return;
-  const auto op = TBinary((first.code - kFirstBinary) / kSources);
-  const auto source = TSource((first.code - kFirstBinary) % kSources);
-  if (source != TSource::VarConst && source != TSource::ConstVar) return;
+  if (first.code == Code(TOp::Call1Var)) {
+    first.code = Code(TOp::LoadCall1Var);
+    return;
+  }
+  TBinary op{};
+  TSource source{};
+  if (!Decode(first.code, op, source) || (source != TSource::VarConst && source != TSource::ConstVar)) return;
   TInstruction load = first;
   load.code = Code(source == TSource::VarConst ? TOp::LoadVar : TOp::LoadConst);
   first.code = Code(op, source == TSource::VarConst ? TSource::Const : TSource::Var);
-  code_.insert(code_.begin(), load);
+  code_.insert(code_.begin(), load);  // jumps are relative: they still land where they did
 }
 
 // A sum, difference or product whose result goes straight on as the top operand of the next one need not
@@ -56,37 +141,32 @@ void TExprProgram::StartWithLoad() {
 // gives an infinity or NaN), so the chain's last operation sees it. That one, on a result that is not
 // finite, runs the checked program from the start, which then raises where the tree would, or gives the
 // infinity or NaN. Only a program without calls (and unknown names) has this form, so that running it
-// again cannot repeat what a function does.
+// again cannot repeat what a function does. A chain does not run into an instruction that a jump lands
+// on, whose operand may come from elsewhere.
 void TExprProgram::MakeFastForm() {
-  fast_.clear();
-  const auto decode = [](std::uint8_t code, TBinary& op, TSource& source) {
-    if (code < kFirstBinary) return false;
-    op = TBinary((code - kFirstBinary) / kSources);
-    source = TSource((code - kFirstBinary) % kSources);
-    return true;
-  };
-  const auto chained = [](TBinary op) { return op == TBinary::Add || op == TBinary::Subtract || op == TBinary::Multiply; };
+  fast_ = code_;
   TBinary op{};
   TSource source{};
   for (const TInstruction& in : code_) {
-    if (in.code == Code(TOp::Unknown) || in.code == Code(TOp::Call1) || in.code == Code(TOp::CallN)) return;
-    if (decode(in.code, op, source) && op == TBinary::Call2) return;
+    if (in.code == Code(TOp::Unknown) || in.code == Code(TOp::Call1) || in.code == Code(TOp::Call1Var) ||
+        in.code == Code(TOp::LoadCall1Var) || in.code == Code(TOp::CallN))
+      return;
+    if (Decode(in.code, op, source) && op == TBinary::Call2) return;
   }
-  std::vector<TInstruction> fast = code_;
-  bool any = false;
-  for (std::size_t i = 0; i + 1 < fast.size(); ++i) {
+  std::vector<bool> landing(code_.size() + 1, false);
+  for (std::size_t i = 0; i < code_.size(); ++i)
+    if (IsJump(code_[i].code)) landing[i + 1 + std::size_t(code_[i].count)] = true;
+  for (std::size_t i = 0; i + 1 < fast_.size(); ++i) {
     TBinary nextOp{};
     TSource nextSource{};
-    if (!decode(code_[i].code, op, source) || !chained(op)) continue;
-    if (!decode(code_[i + 1].code, nextOp, nextSource) || !chained(nextOp)) continue;
+    if (!Decode(code_[i].code, op, source) || !IsChained(op) || landing[i + 1]) continue;
+    if (!Decode(code_[i + 1].code, nextOp, nextSource) || !IsChained(nextOp)) continue;
     if (nextSource == TSource::VarConst || nextSource == TSource::ConstVar) continue;  // the result is pushed
     const int offset = int(op) - int(TBinary::Add);
-    fast[i].code = Code(TBinary(int(TBinary::AddUnchecked) + offset), source);
+    fast_[i].code = Code(TBinary(int(TBinary::AddUnchecked) + offset), source);
     const int nextOffset = int(nextOp) - int(TBinary::Add);
-    fast[i + 1].code = Code(TBinary(int(TBinary::AddRestart) + nextOffset), nextSource);
-    any = true;
+    fast_[i + 1].code = Code(TBinary(int(TBinary::AddRestart) + nextOffset), nextSource);
   }
-  if (any) fast_ = std::move(fast);
 }
 
 void TExprProgram::Append(const TInstruction& instruction, int stackEffect) {
@@ -111,6 +191,15 @@ void TExprProgram::Emit(const TNode& node) {
     names_.push_back(unknown->VarName);
     Append(in, 1);
   } else if (const auto* one = dynamic_cast<const TOneParamNode*>(&node)) {
+    const auto* argument = dynamic_cast<const TVarNode*>(one->Child.get());
+    const bool call = one->Func != OpIdentity && one->Func != OpNegate && one->Func != OpNot;
+    if (call && argument) {
+      in.code = Code(TOp::Call1Var);
+      in.argument = argument->pVar;
+      in.one = one->Func;
+      Append(in, 1);
+      return;
+    }
     Emit(*one->Child);
     if (one->Func == OpIdentity) return;
     if (one->Func == OpNegate) in.code = Code(TOp::Negate);
@@ -132,12 +221,44 @@ void TExprProgram::Emit(const TNode& node) {
     EmitBinary((*it)->Func, bottom, *(*it)->Right);
     for (++it; it != spine.rend(); ++it) EmitBinary((*it)->Func, nullptr, *(*it)->Right);
   } else if (const auto* n = dynamic_cast<const TNParamNode*>(&node)) {
+    const bool isIf = n->Func == FuncIf && n->Children.size() == 3;
+    if (isIf && IsQuiet(*n->Children[1]) && IsQuiet(*n->Children[2])) {
+      EmitShortIf(*n->Children[0], *n->Children[1], *n->Children[2]);
+      return;
+    }
     for (const TNodePtr& child : n->Children) Emit(*child);
-    in.code = Code(n->Func == FuncIf && n->Children.size() == 3 ? TOp::If : TOp::CallN);
+    in.code = Code(isIf ? TOp::If : TOp::CallN);
     in.n = n->Func;
     in.count = std::int32_t(n->Children.size());
     Append(in, 1 - in.count);
   }
+}
+
+// The condition, then a jump over the first branch when it is 0 (a comparison that ends the condition
+// becomes one that jumps), the first branch with a jump over the second, and the second.
+void TExprProgram::EmitShortIf(const TNode& condition, const TNode& a, const TNode& b) {
+  Emit(condition);
+  TBinary op{};
+  TSource source{};
+  if (Decode(code_.back().code, op, source) && IsComparison(op)) {
+    code_.back().code = Code(TBinary(int(TBinary::UnlessLess) + int(op) - int(TBinary::Less)), source);
+    --depth_;  // it leaves no value
+  } else {
+    TInstruction test;
+    test.code = Code(TOp::JumpIfZero);
+    Append(test, -1);
+  }
+  const std::size_t test = code_.size() - 1;
+  const int depth = depth_;
+  Emit(a);
+  TInstruction jump;
+  jump.code = Code(TOp::Jump);
+  Append(jump, 0);
+  const std::size_t skip = code_.size() - 1;
+  code_[test].count = std::int32_t(code_.size() - test - 1);
+  depth_ = depth;
+  Emit(b);
+  code_[skip].count = std::int32_t(code_.size() - skip - 1);
 }
 
 void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode* left, const TNode& right) {
@@ -203,16 +324,27 @@ void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode* left, const TNode
 
 NUMBER TExprProgram::RunDeep(TbcParser& parser) const {
   if (deepStackInUse_) {
-    std::vector<NUMBER> own(static_cast<std::size_t>(maxDepth_) + 1);
-    return Execute(fast_.empty() ? code_.data() : fast_.data(), own.data(), parser);
+    std::vector<NUMBER> own(static_cast<std::size_t>(maxDepth_) + 2, 0);
+    return Execute(fast_.data(), own.data() + 1, parser);
   }
   struct TInUse {
     bool& flag;
     explicit TInUse(bool& f) : flag(f) { flag = true; }
     ~TInUse() { flag = false; }
   } inUse(deepStackInUse_);
-  return Execute(fast_.empty() ? code_.data() : fast_.data(), deepStack_.data(), parser);
+  return Execute(fast_.data(), deepStack_.data() + 1, parser);
 }
+
+namespace {
+
+// A finite quotient (which only a non-zero divisor gives) is what the checked division gives; anything
+// else takes it.
+inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
+  const NUMBER r = x / y;
+  return r - r == 0 ? r : CheckedDivide(x, y, "/");
+}
+
+}  // namespace
 
 // The cases of one binary operator: its operands fetched from each source, then `step` (which uses x and y).
 #define TYRNE_SOURCES(OP, ...)                                                                          \
@@ -227,18 +359,24 @@ NUMBER TExprProgram::RunDeep(TbcParser& parser) const {
 #define TYRNE_BINARY(OP, ...) TYRNE_SOURCES(OP, top = __VA_ARGS__; continue;)
 // The end of an unchecked chain: a result that is not finite runs the checked program.
 #define TYRNE_RESTART(OP, RESULT) TYRNE_SOURCES(OP, top = RESULT; if (top - top == 0) continue; goto checked;)
-
-namespace {
-
-// A finite quotient of a non-zero divisor is what the checked division gives; anything else takes it.
-inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
-  const NUMBER r = x / y;
-  return y != 0 && r - r == 0 ? r : CheckedDivide(x, y, "/");
-}
-
-}  // namespace
+// A comparison that skips when it does not hold. It takes its operands off the stack (the cell before the
+// stack stands for the value below an empty one).
+#define TYRNE_UNLESS(OP, HOLDS)                                                                           \
+  case Code(TBinary::OP, TSource::Stack): x = *--below; y = top; top = *--below; goto OP;                 \
+  case Code(TBinary::OP, TSource::Const): x = top; y = in->value; top = *--below; goto OP;                \
+  case Code(TBinary::OP, TSource::Var): x = top; y = *in->cell; top = *--below; goto OP;                  \
+  case Code(TBinary::OP, TSource::ConstTop): x = in->value; y = top; top = *--below; goto OP;             \
+  case Code(TBinary::OP, TSource::VarTop): x = *in->cell; y = top; top = *--below; goto OP;               \
+  case Code(TBinary::OP, TSource::VarConst): x = *in->cell; y = in->value; goto OP;                       \
+  case Code(TBinary::OP, TSource::ConstVar): x = in->value; y = *in->cell;                                \
+  OP: if (!(HOLDS)) in += in->count; continue;
 
 NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser& parser) const {
+  NUMBER local[kLocalStack + 1];
+  if (!stack) {
+    std::memset(local, 0, sizeof local[0]);  // the cell before the stack (0, without an x87 store)
+    stack = local + 1;
+  }
   // The top value lives in `top`; a push moves it into the next cell (the first push moves no value).
   NUMBER top = 0, x, y;
   NUMBER* below = stack;  // one past the cells below the top
@@ -247,6 +385,7 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
       case Code(TOp::End): return top;
       case Code(TOp::LoadConst): top = in->value; continue;
       case Code(TOp::LoadVar): top = *in->cell; continue;
+      case Code(TOp::LoadCall1Var): top = in->one(*in->argument); continue;
       case Code(TOp::Const): *below++ = top; top = in->value; continue;
       case Code(TOp::Var): *below++ = top; top = *in->cell; continue;
       case Code(TOp::Unknown):
@@ -254,6 +393,7 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         top = parser.ResolveUnknownVariable(names_[std::size_t(in->count)]);
         continue;
       case Code(TOp::Call1): top = in->one(top); continue;
+      case Code(TOp::Call1Var): *below++ = top; top = in->one(*in->argument); continue;
       case Code(TOp::Not): top = top == 0 ? 1 : 0; continue;
       case Code(TOp::Negate): top = -top; continue;
       case Code(TOp::CallN):
@@ -265,6 +405,12 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
       case Code(TOp::If):
         below -= 2;
         top = below[0] != 0 ? below[1] : top;
+        continue;
+      case Code(TOp::Jump): in += in->count; continue;
+      case Code(TOp::JumpIfZero):
+        x = top;
+        top = *--below;
+        if (x == 0) in += in->count;
         continue;
       TYRNE_BINARY(Call2, in->two(x, y))
       TYRNE_BINARY(Add, CheckResult(x + y, x, y, "+"))
@@ -288,13 +434,20 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
       TYRNE_RESTART(AddRestart, x + y)
       TYRNE_RESTART(SubtractRestart, x - y)
       TYRNE_RESTART(MultiplyRestart, x * y)
-      default: return top;
+      TYRNE_UNLESS(UnlessLess, x < y)
+      TYRNE_UNLESS(UnlessLessEqual, x <= y)
+      TYRNE_UNLESS(UnlessGreater, x > y)
+      TYRNE_UNLESS(UnlessGreaterEqual, x >= y)
+      TYRNE_UNLESS(UnlessEqual, x == y)
+      TYRNE_UNLESS(UnlessNotEqual, x != y)
+      default: __builtin_unreachable();  // every code is one of the cases
     }
   }
 checked:
   return Execute(code_.data(), stack, parser);
 }
 
+#undef TYRNE_UNLESS
 #undef TYRNE_RESTART
 #undef TYRNE_BINARY
 #undef TYRNE_SOURCES

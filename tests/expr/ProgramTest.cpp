@@ -89,6 +89,78 @@ TEST(Program, ChainsOfArithmeticAsTheTreeGivesThem) {
   }
 }
 
+// An IF whose branches can neither raise nor call jumps over the one it does not take; any other IF
+// computes both. Nested, inside sums and calls, with conditions of every comparison, logic and plain
+// values, and with branches that raise.
+TEST(Program, IfAsTheTreeGivesIt) {
+  const char* const texts[] = {
+      "IF(X>1,2,3)",          "IF(X<Y,X,Y)",           "IF(X<=2,-X,!Y)",         "IF(X>=Y,MIN(X,Y),MAX(X,2))",
+      "IF(X=Y,1,0)",          "IF(X<>Y,Y,X)",          "IF(X,Y,2)",              "IF(X>1&Y<2,X,Y)",
+      "IF(X|Y,1,2)",          "IF(!X,1,2)",            "IF(X*Y>1,X,Y)+1",        "X*Y+IF(X>Y,2,3)",
+      "2-IF(X,Y,-Y)",         "IF(X>1,2,3)*IF(Y<1,X,Y)", "MIN(IF(X>=Y,X,Y),IF(X<>Y,1,0))",
+      "IF(X>100,IF(X>200,3,2),IF(X>50,1,0))",          "IF(X,IF(Y,1,2),IF(Y>X,3,-X))",
+      "IF(2>X,Y,X)*Y*Y",      "Y*Y*IF(X-Y,X,Y)",       "IF(Y<X,X,Y)-X-Y",        "POW(IF(X>0,X,2),IF(Y>0,Y,1))",
+      "IF(X>0,1/X,0)",        "IF(X>0,0,1/X)",         "IF(X>Y,X*Y,Y)",          "IF(X<1,SQRT(X),X)",
+      "IF(X>1,2,Y*3)",        "IF(IF(X>0,Y,X)>1,Y,X)", "IF(2<Y,X<Y,X>Y)",        "-IF(X>=0,X,-X)",
+      "SQRT(X)+IF(X>100,X*2,X/2)",
+  };
+  for (const char* text : texts) {
+    for (bool optimization : {true, false}) {
+      TbcParser p;
+      p.SetOptimizationOn(optimization);
+      p.SetExpression(text);
+      p.Parse();
+      NUMBER* x = p.VariableCell("X");
+      NUMBER* y = p.VariableCell("Y");
+      for (NUMBER xv : kValues) {
+        for (NUMBER yv : kValues) {
+          *x = xv;
+          *y = yv;
+          EXPECT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
+              << text << " X=" << double(xv) << " Y=" << double(yv);
+        }
+      }
+    }
+  }
+}
+
+// A branch that names an unknown variable or calls a function runs whichever way the condition goes:
+// the handler is asked once per evaluation, in the order of the text, and the branch's faults raise.
+TEST(Program, IfBranchesWithHandlersOrFaultsRunBothWays) {
+  const struct {
+    const char* text;
+    const char* handlerCalls;  // for X = 5 and X = -5
+  } cases[] = {
+      {"IF(X>0,U,2)", "U"},
+      {"IF(X>0,2,U+1)", "U"},
+      {"IF(X>0,V,U)", "VU"},
+      {"IF(U>0,IF(X>0,1,2),V)", "UV"},
+      {"IF(X>0,IF(Y>0,U,1),2)", "U"},
+  };
+  for (const auto& c : cases) {
+    TbcParser p;
+    std::string calls;
+    p.SetOnVariableFound([&](TbcParser*, const QString& name, NUMBER& value) {
+      calls += name.toStdString();
+      value = 1;
+    });
+    p.SetExpression(c.text);
+    for (NUMBER xv : {NUMBER(5), NUMBER(-5)}) {
+      p.SetX(xv);
+      calls.clear();
+      p.Value();
+      EXPECT_EQ(calls, c.handlerCalls) << c.text << " X=" << double(xv);
+    }
+  }
+  // The division by X is the branch not taken at X = 0.
+  for (const char* text : {"IF(X=0,2,1/X)", "IF(X<>0,1/X,2)", "IF(X,1/X,X)"}) {
+    TbcParser p;
+    p.SetExpression(text);
+    p.SetX(0);
+    EXPECT_EQ(Outcome([&] { return p.Value(); }), "error: Floating point division by zero in /.") << text;
+  }
+}
+
 TEST(Program, CallsPrefixesAndUnknownNames) {
   const char* const texts[] = {
       "-X",          "!X",          "+X",         "--X",        "SQRT(X)",         "LN(X)",
