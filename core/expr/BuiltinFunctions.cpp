@@ -38,7 +38,6 @@ NUMBER Log10Checked(NUMBER x, const char* op) {
   return std::log10(x);
 }
 
-NUMBER Abs(NUMBER a) { return std::fabs(a); }
 NUMBER Atan(NUMBER a) { return std::atan(a); }
 NUMBER Ceil(NUMBER a) {
   const NUMBER i = std::trunc(a);
@@ -75,10 +74,6 @@ NUMBER Sign(NUMBER a) { return a < 0 ? -1 : a > 0 ? 1 : 0; }
 NUMBER Sin(NUMBER a) { return CheckResult(std::sin(a), a, 0, "SIN"); }
 NUMBER Sinh(NUMBER a) { return CheckResult((std::exp(a) - std::exp(-a)) * 0.5L, a, 0, "SINH"); }
 NUMBER Sqr(NUMBER a) { return CheckResult(a * a, a, 0, "SQR"); }
-NUMBER Sqrt(NUMBER a) {
-  if (a < 0) RaiseInvalidOperation("SQRT");
-  return std::sqrt(a);
-}
 NUMBER Tan(NUMBER a) { return CheckResult(std::tan(a), a, 0, "TAN"); }
 NUMBER Thermocouple(int code, NUMBER volts, NUMBER ambient) {
   double celsius = 0;
@@ -126,7 +121,7 @@ TAnyFunc Addr(F f) {
 
 TDefaultFunctions Build() {
   const TRaw raw[] = {
-    {"ABS", TKind::One, Addr(Abs), 0, "ABS(A)\tAbsolute value\tReturn the absolute value of A.\r\n"},
+    {"ABS", TKind::One, Addr(FuncAbs), 0, "ABS(A)\tAbsolute value\tReturn the absolute value of A.\r\n"},
     {"ATAN", TKind::One, Addr(Atan), 0, "ATAN(A)\tArctangent\tReturns Arctangent of A.\r\n"},
     {"CEIL", TKind::One, Addr(Ceil), 0, "CEIL(A)\tCeiling\tReturns the next highest integer value.\r\n"},
     {"COS", TKind::One, Addr(Cos), 0, "COS(A)\tCosine\tReturns cosine of angle A.\r\n"},
@@ -153,7 +148,7 @@ TDefaultFunctions Build() {
     {"SIN", TKind::One, Addr(Sin), 0, "SIN(A)\tSine\tReturns sine of angle A.\r\n"},
     {"SINH", TKind::One, Addr(Sinh), 0, "SINH(A)\tSine hyperbolic\tReturns hyperbolic sine of angle A.\r\n"},
     {"SQR", TKind::One, Addr(Sqr), 0, "SQR(A)\tSquare\tReturns A squared\r\n"},
-    {"SQRT", TKind::One, Addr(Sqrt), 0, "SQRT(A)\tSquare root\tReturns square root of A.\r\n"},
+    {"SQRT", TKind::One, Addr(FuncSqrt), 0, "SQRT(A)\tSquare root\tReturns square root of A.\r\n"},
     {"TAN", TKind::One, Addr(Tan), 0, "TAN(A)\tTangent\tReturns Tangent of A.\r\n"},
     {"TCK", TKind::Two, Addr(Tck), 0, "TCK(V; T)\tThermocouple K type\tReturns a temperature in °C. Parameter V is voltage (from K-type thermocouple) with valid range of -6 mV to 54 mV. Parameter T is the ambient temperature in °C with valid range of -100°C to 100°C. Function returns -1000°C if parameters are out of valid range. For the parameter T a known room temperature can be entered or for more accurate results a true temperature can be calculated using TTT function or by other means.\r\n"},
     {"TCS", TKind::Two, Addr(Tcs), 0, "TCS(V; T)\tThermocouple S type\tReturns a temperature in °C. Parameter V is voltage (from S-type thermocouple) with valid range of -0.235 mV to 18.693 mV. Parameter T is the ambient temperature in °C with valid range of -100°C to 100°C. Function returns -1000°C if parameters are out of valid range. For the parameter T a known room temperature can be entered or for more accurate results a true temperature can be calculated using TTT function or by other means.\r\n"},
@@ -182,6 +177,8 @@ TDefaultFunctions Build() {
 NUMBER FuncIf(const NUMBER* args) { return args[0] != 0 ? args[1] : args[2]; }
 NUMBER FuncMax(NUMBER a, NUMBER b) { return a > b ? a : b; }
 NUMBER FuncMin(NUMBER a, NUMBER b) { return a < b ? a : b; }
+NUMBER FuncAbs(NUMBER a) { return std::fabs(a); }
+NUMBER FuncSqrt(NUMBER a) { return CheckedSqrt(a, "SQRT"); }
 
 const TDefaultFunctions& DefaultFunctions() {
   static const TDefaultFunctions defaults = Build();

@@ -23,10 +23,12 @@ struct TDefaultFunctions {
 // Thread-safe; the result never changes.
 const TDefaultFunctions& DefaultFunctions();
 
-// IF, MAX and MIN, which the evaluator's program also computes in place of a call.
+// IF, MAX, MIN, ABS and SQRT, which the evaluator's program also computes in place of a call.
 NUMBER FuncIf(const NUMBER* args);
 NUMBER FuncMax(NUMBER a, NUMBER b);
 NUMBER FuncMin(NUMBER a, NUMBER b);
+NUMBER FuncAbs(NUMBER a);
+NUMBER FuncSqrt(NUMBER a);
 
 // The laboratory functions report failure as this value.
 constexpr long double kLabFailureValue = -1000;

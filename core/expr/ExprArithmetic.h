@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/expr/ExprTypes.h"
+#include "core/expr/ParserError.h"
 
 namespace tyrne {
 
@@ -21,6 +22,11 @@ inline NUMBER CheckResult(NUMBER r, NUMBER x, NUMBER y, const char* op) {
 NUMBER CheckedDivide(NUMBER x, NUMBER y, const char* op);
 // x raised to the real power y.
 NUMBER CheckedPower(NUMBER x, NUMBER y, const char* op);
+// The square root; a negative argument raises an invalid operation.
+inline NUMBER CheckedSqrt(NUMBER x, const char* op) {
+  if (x < 0) RaiseInvalidOperation(op);
+  return std::sqrt(x);
+}
 // Natural and base-2 logarithms: 0 raises division by zero, a negative argument an invalid operation.
 NUMBER CheckedLn(NUMBER x, const char* op);
 NUMBER CheckedLog2(NUMBER x, const char* op);

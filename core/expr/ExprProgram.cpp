@@ -11,11 +11,14 @@ namespace tyrne {
 namespace {
 
 // The instructions that are no binary operator, in code order. Call1Var calls with a variable's value,
-// LoadCall1Var does so as the first instruction; Jump skips `count` instructions, JumpIfZero does so when
-// the top (which it takes off) is 0.
+// LoadCall1Var does so as the first instruction; Sqrt and Abs are the built-in functions, of the top or
+// (SqrtVar, AbsVar) of a variable. Jump skips `count` instructions, JumpIfZero does so when the top
+// (which it takes off) is 0. Of the fast form: EndChecked and IfChecked run the checked program when
+// their operands are not all finite, SqrtUnchecked and SqrtVarUnchecked do not check.
 #define TYRNE_PLAIN_OPS(X)                                                                                  \
   X(End) X(Const) X(Var) X(Unknown) X(Call1) X(Call1Var) X(CallN) X(If) X(Not) X(Negate) X(LoadConst)       \
-  X(LoadVar) X(LoadCall1Var) X(Jump) X(JumpIfZero)
+  X(LoadVar) X(LoadCall1Var) X(Jump) X(JumpIfZero) X(Sqrt) X(SqrtVar) X(Abs) X(AbsVar) X(EndChecked)        \
+  X(IfChecked) X(SqrtUnchecked) X(SqrtVarUnchecked)
 // The binary operators, in code order. Call2 calls the instruction's function, the others are computed in
 // place (MIN and MAX as the built-in functions compute them). The unchecked and restarting forms are of
 // the fast form: unchecked, and checked with the checked program run again on a result that is not
@@ -23,8 +26,8 @@ namespace {
 #define TYRNE_BINARY_OPS(X)                                                                                 \
   X(Call2) X(Add) X(Subtract) X(Multiply) X(Divide) X(Power) X(Less) X(LessEqual) X(Greater)                \
   X(GreaterEqual) X(Equal) X(NotEqual) X(And) X(Or) X(Min) X(Max) X(AddUnchecked) X(SubtractUnchecked)      \
-  X(MultiplyUnchecked) X(AddRestart) X(SubtractRestart) X(MultiplyRestart) X(UnlessLess) X(UnlessLessEqual) \
-  X(UnlessGreater) X(UnlessGreaterEqual) X(UnlessEqual) X(UnlessNotEqual)
+  X(MultiplyUnchecked) X(DivideUnchecked) X(AddRestart) X(SubtractRestart) X(MultiplyRestart)              \
+  X(UnlessLess) X(UnlessLessEqual) X(UnlessGreater) X(UnlessGreaterEqual) X(UnlessEqual) X(UnlessNotEqual)
 // Where the operands of a binary operator come from. The value on top is held apart from the cells below
 // it. Stack: the value below the top and the top; Const, Var: the top and the instruction's constant or
 // variable; ConstTop, VarTop: the instruction's constant or variable and the top; VarConst, ConstVar: the
@@ -60,12 +63,7 @@ bool Decode(std::uint8_t code, TBinary& op, TSource& source) {
 
 bool IsComparison(TBinary op) { return op >= TBinary::Less && op <= TBinary::NotEqual; }
 bool IsChained(TBinary op) { return op == TBinary::Add || op == TBinary::Subtract || op == TBinary::Multiply; }
-bool IsJump(std::uint8_t code) {
-  TBinary op{};
-  TSource source{};
-  if (Decode(code, op, source)) return op >= TBinary::UnlessLess && op <= TBinary::UnlessNotEqual;
-  return code == Code(TOp::Jump) || code == Code(TOp::JumpIfZero);
-}
+bool TakesFromStack(TSource source) { return source != TSource::VarConst && source != TSource::ConstVar; }
 
 // True when the value of `node` can neither raise nor call anything (a function, an unknown-name
 // handler): comparisons, logic, MIN, MAX, signs and IF of constants and variables. Skipping it changes
@@ -136,15 +134,17 @@ void TExprProgram::StartWithLoad() {
   code_.insert(code_.begin(), load);  // jumps are relative: they still land where they did
 }
 
-// A sum, difference or product whose result goes straight on as the top operand of the next one need not
-// be checked: a value that is not finite stays so through every later one (an infinity or NaN operand
-// gives an infinity or NaN), so the chain's last operation sees it. That one, on a result that is not
-// finite, runs the checked program from the start, which then raises where the tree would, or gives the
-// infinity or NaN. Only a program without calls (and unknown names) has this form, so that running it
-// again cannot repeat what a function does. A chain does not run into an instruction that a jump lands
-// on, whose operand may come from elsewhere.
+// The fast form leaves out the checks of operations whose fault always shows as a result that is not
+// finite (sums, differences, products, quotients, square roots), where that result goes on to an
+// instruction that runs the checked program from the start when it meets one: a sum, difference or
+// product that keeps a value that is not finite so (an infinity or NaN operand gives an infinity or NaN)
+// and checks its own result, an IF that checks its operands, or the end. The checked program then raises
+// where the tree would, or gives the infinity or NaN. Between the unchecked operation and that
+// instruction nothing else may raise first. Only a program without calls (and unknown names) has this
+// form, so that running it again cannot repeat what a function does.
 void TExprProgram::MakeFastForm() {
   fast_ = code_;
+  const std::size_t n = code_.size();
   TBinary op{};
   TSource source{};
   for (const TInstruction& in : code_) {
@@ -153,19 +153,65 @@ void TExprProgram::MakeFastForm() {
       return;
     if (Decode(in.code, op, source) && op == TBinary::Call2) return;
   }
-  std::vector<bool> landing(code_.size() + 1, false);
-  for (std::size_t i = 0; i < code_.size(); ++i)
-    if (IsJump(code_[i].code)) landing[i + 1 + std::size_t(code_[i].count)] = true;
-  for (std::size_t i = 0; i + 1 < fast_.size(); ++i) {
-    TBinary nextOp{};
-    TSource nextSource{};
-    if (!Decode(code_[i].code, op, source) || !IsChained(op) || landing[i + 1]) continue;
-    if (!Decode(code_[i + 1].code, nextOp, nextSource) || !IsChained(nextOp)) continue;
-    if (nextSource == TSource::VarConst || nextSource == TSource::ConstVar) continue;  // the result is pushed
-    const int offset = int(op) - int(TBinary::Add);
-    fast_[i].code = Code(TBinary(int(TBinary::AddUnchecked) + offset), source);
-    const int nextOffset = int(nextOp) - int(TBinary::Add);
-    fast_[i + 1].code = Code(TBinary(int(TBinary::AddRestart) + nextOffset), nextSource);
+  // The instruction that takes each value off the stack. At the jump over its second branch an IF's first
+  // branch leaves its value, which the second branch's stands for.
+  std::vector<std::size_t> consumer(n, n);
+  std::vector<std::size_t> values;
+  const auto take = [&](std::size_t by, int count) {
+    for (; count > 0 && !values.empty(); --count) {
+      consumer[values.back()] = by;
+      values.pop_back();
+    }
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t code = code_[i].code;
+    if (Decode(code, op, source)) {
+      take(i, source == TSource::Stack ? 2 : TakesFromStack(source) ? 1 : 0);
+      if (op < TBinary::UnlessLess) values.push_back(i);
+      continue;
+    }
+    switch (TOp(code)) {
+      case TOp::Jump: values.pop_back(); continue;
+      case TOp::End: case TOp::JumpIfZero: take(i, 1); continue;
+      case TOp::If: take(i, 3); break;
+      case TOp::Not: case TOp::Negate: case TOp::Sqrt: case TOp::Abs: take(i, 1); break;
+      default: break;  // loads and pushes
+    }
+    values.push_back(i);
+  }
+  const auto uncheckable = [&](std::size_t i) {
+    const std::uint8_t code = code_[i].code;
+    if (Decode(code, op, source)) return IsChained(op) || op == TBinary::Divide;
+    return code == Code(TOp::Sqrt) || code == Code(TOp::SqrtVar);
+  };
+  const auto checks = [&](std::size_t i) {
+    const std::uint8_t code = code_[i].code;
+    if (Decode(code, op, source)) return IsChained(op) && TakesFromStack(source);
+    return code == Code(TOp::End) || code == Code(TOp::If);
+  };
+  const auto raises = [&](std::size_t i) {
+    return uncheckable(i) || (Decode(code_[i].code, op, source) && op == TBinary::Power);
+  };
+  // Decided from the end: firstRaising is the first instruction from i + 1 on that raises and stays checked.
+  std::vector<bool> unchecked(n, false);
+  std::size_t firstRaising = n;
+  for (std::size_t i = n; i-- > 0;) {
+    const std::size_t to = consumer[i];
+    unchecked[i] = uncheckable(i) && to < n && checks(to) && firstRaising >= to;
+    if (raises(i) && !unchecked[i]) firstRaising = i;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!unchecked[i]) continue;
+    std::uint8_t& code = fast_[i].code;
+    if (Decode(code, op, source)) code = Code(TBinary(int(TBinary::AddUnchecked) + int(op) - int(TBinary::Add)), source);
+    else code = Code(code == Code(TOp::Sqrt) ? TOp::SqrtUnchecked : TOp::SqrtVarUnchecked);
+    const std::size_t to = consumer[i];
+    if (unchecked[to]) continue;  // its own consumer checks
+    std::uint8_t& check = fast_[to].code;
+    if (check == Code(TOp::End)) check = Code(TOp::EndChecked);
+    else if (check == Code(TOp::If)) check = Code(TOp::IfChecked);
+    else if (Decode(check, op, source) && IsChained(op))
+      check = Code(TBinary(int(TBinary::AddRestart) + int(op) - int(TBinary::Add)), source);
   }
 }
 
@@ -192,22 +238,23 @@ void TExprProgram::Emit(const TNode& node) {
     Append(in, 1);
   } else if (const auto* one = dynamic_cast<const TOneParamNode*>(&node)) {
     const auto* argument = dynamic_cast<const TVarNode*>(one->Child.get());
-    const bool call = one->Func != OpIdentity && one->Func != OpNegate && one->Func != OpNot;
-    if (call && argument) {
-      in.code = Code(TOp::Call1Var);
+    const TOneParamFunc f = one->Func;
+    if (f == OpIdentity) {
+      Emit(*one->Child);
+      return;
+    }
+    const bool direct = f == FuncSqrt || f == FuncAbs;
+    if (argument && f != OpNegate && f != OpNot) {
+      in.code = Code(f == FuncSqrt ? TOp::SqrtVar : f == FuncAbs ? TOp::AbsVar : TOp::Call1Var);
       in.argument = argument->pVar;
-      in.one = one->Func;
+      in.one = f;
       Append(in, 1);
       return;
     }
     Emit(*one->Child);
-    if (one->Func == OpIdentity) return;
-    if (one->Func == OpNegate) in.code = Code(TOp::Negate);
-    else if (one->Func == OpNot) in.code = Code(TOp::Not);
-    else {
-      in.code = Code(TOp::Call1);
-      in.one = one->Func;
-    }
+    in.code = Code(f == OpNegate ? TOp::Negate : f == OpNot ? TOp::Not : f == FuncSqrt ? TOp::Sqrt
+                   : f == FuncAbs ? TOp::Abs : TOp::Call1);
+    if (!direct) in.one = f;
     Append(in, 0);
   } else if (const auto* two = dynamic_cast<const TTwoParamNode*>(&node)) {
     // A chain is a long left spine: its operands are emitted in a loop, bottom up.
@@ -383,6 +430,9 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
   for (const TInstruction* in = code;; ++in) {
     switch (in->code) {
       case Code(TOp::End): return top;
+      case Code(TOp::EndChecked):
+        if (top - top == 0) return top;
+        goto checked;
       case Code(TOp::LoadConst): top = in->value; continue;
       case Code(TOp::LoadVar): top = *in->cell; continue;
       case Code(TOp::LoadCall1Var): top = in->one(*in->argument); continue;
@@ -394,6 +444,12 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         continue;
       case Code(TOp::Call1): top = in->one(top); continue;
       case Code(TOp::Call1Var): *below++ = top; top = in->one(*in->argument); continue;
+      case Code(TOp::Sqrt): top = CheckedSqrt(top, "SQRT"); continue;
+      case Code(TOp::SqrtVar): *below++ = top; top = CheckedSqrt(*in->argument, "SQRT"); continue;
+      case Code(TOp::SqrtUnchecked): top = std::sqrt(top); continue;
+      case Code(TOp::SqrtVarUnchecked): *below++ = top; top = std::sqrt(*in->argument); continue;
+      case Code(TOp::Abs): top = std::fabs(top); continue;
+      case Code(TOp::AbsVar): *below++ = top; top = std::fabs(*in->argument); continue;
       case Code(TOp::Not): top = top == 0 ? 1 : 0; continue;
       case Code(TOp::Negate): top = -top; continue;
       case Code(TOp::CallN):
@@ -404,6 +460,11 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         continue;
       case Code(TOp::If):
         below -= 2;
+        top = below[0] != 0 ? below[1] : top;
+        continue;
+      case Code(TOp::IfChecked):
+        below -= 2;
+        if (below[0] - below[0] + (below[1] - below[1]) + (top - top) != 0) goto checked;
         top = below[0] != 0 ? below[1] : top;
         continue;
       case Code(TOp::Jump): in += in->count; continue;
@@ -431,6 +492,7 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
       TYRNE_BINARY(AddUnchecked, x + y)
       TYRNE_BINARY(SubtractUnchecked, x - y)
       TYRNE_BINARY(MultiplyUnchecked, x * y)
+      TYRNE_BINARY(DivideUnchecked, x / y)
       TYRNE_RESTART(AddRestart, x + y)
       TYRNE_RESTART(SubtractRestart, x - y)
       TYRNE_RESTART(MultiplyRestart, x * y)
