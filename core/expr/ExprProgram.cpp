@@ -14,11 +14,12 @@ namespace {
 // LoadCall1Var does so as the first instruction; Sqrt and Abs are the built-in functions, of the top or
 // (SqrtVar, AbsVar) of a variable. Jump skips `count` instructions, JumpIfZero does so when the top
 // (which it takes off) is 0. Of the fast form: EndChecked and IfChecked run the checked program when
-// their operands are not all finite, SqrtUnchecked and SqrtVarUnchecked do not check.
+// their operands are not all finite, SqrtUnchecked and SqrtVarUnchecked do not check. ConstD and LoadConstD
+// are Const and LoadConst of a constant that a double holds exactly.
 #define TYRNE_PLAIN_OPS(X)                                                                                  \
   X(End) X(Const) X(Var) X(Unknown) X(Call1) X(Call1Var) X(CallN) X(If) X(Not) X(Negate) X(LoadConst)       \
   X(LoadVar) X(LoadCall1Var) X(Jump) X(JumpIfZero) X(Sqrt) X(SqrtVar) X(Abs) X(AbsVar) X(EndChecked)        \
-  X(IfChecked) X(SqrtUnchecked) X(SqrtVarUnchecked)
+  X(IfChecked) X(SqrtUnchecked) X(SqrtVarUnchecked) X(ConstD) X(LoadConstD)
 // The binary operators, in code order. Call2 calls the instruction's function, the others are computed in
 // place (MIN and MAX as the built-in functions compute them). The unchecked and restarting forms are of
 // the fast form: unchecked, and checked with the checked program run again on a result that is not
@@ -33,28 +34,30 @@ namespace {
 // variable; ConstTop, VarTop: the instruction's constant or variable and the top; VarConst, ConstVar: the
 // variable and the constant (pushed as a new top). One instruction instead of two or three for the common
 // "X*2", "X>100", "2*X", "2.5*(...)" and "MIN(850,...)".
-#define TYRNE_SOURCE_LIST(X, OP) \
-  X(OP, Stack) X(OP, Const) X(OP, Var) X(OP, ConstTop) X(OP, VarTop) X(OP, VarConst) X(OP, ConstVar)
+// The D sources are those of a constant that a double holds exactly, which loads faster than the
+// extended one and gives the same value.
+#define TYRNE_SOURCE_LIST(X, OP)                                                                         \
+  X(OP, Stack) X(OP, Const) X(OP, Var) X(OP, ConstTop) X(OP, VarTop) X(OP, VarConst) X(OP, ConstVar)     \
+  X(OP, ConstD) X(OP, ConstTopD) X(OP, VarConstD) X(OP, ConstVarD)
 
 #define TYRNE_ENUMERATOR(NAME) NAME,
 #define TYRNE_SOURCE_ENUMERATOR(OP, SOURCE) SOURCE,
-enum class TOp : std::uint8_t { TYRNE_PLAIN_OPS(TYRNE_ENUMERATOR) Count };
-enum class TBinary : std::uint8_t { TYRNE_BINARY_OPS(TYRNE_ENUMERATOR) Count };
-enum class TSource : std::uint8_t { TYRNE_SOURCE_LIST(TYRNE_SOURCE_ENUMERATOR, ) Count };
+enum class TOp : std::uint16_t { TYRNE_PLAIN_OPS(TYRNE_ENUMERATOR) Count };
+enum class TBinary : std::uint16_t { TYRNE_BINARY_OPS(TYRNE_ENUMERATOR) Count };
+enum class TSource : std::uint16_t { TYRNE_SOURCE_LIST(TYRNE_SOURCE_ENUMERATOR, ) Count };
 #undef TYRNE_SOURCE_ENUMERATOR
 #undef TYRNE_ENUMERATOR
 
 constexpr int kSources = int(TSource::Count);
 constexpr int kFirstBinary = int(TOp::Count);
-static_assert(kFirstBinary + int(TBinary::Count) * kSources <= 256, "an instruction code is one byte");
 
 // One code per instruction: an operation, or a binary operator with its operand source, so that an
 // evaluation makes one dispatch per instruction.
-constexpr std::uint8_t Code(TOp op) { return std::uint8_t(op); }
-constexpr std::uint8_t Code(TBinary op, TSource source) {
-  return std::uint8_t(kFirstBinary + int(op) * kSources + int(source));
+constexpr std::uint16_t Code(TOp op) { return std::uint16_t(op); }
+constexpr std::uint16_t Code(TBinary op, TSource source) {
+  return std::uint16_t(kFirstBinary + int(op) * kSources + int(source));
 }
-bool Decode(std::uint8_t code, TBinary& op, TSource& source) {
+bool Decode(std::uint16_t code, TBinary& op, TSource& source) {
   if (code < kFirstBinary) return false;
   op = TBinary((code - kFirstBinary) / kSources);
   source = TSource((code - kFirstBinary) % kSources);
@@ -64,6 +67,12 @@ bool Decode(std::uint8_t code, TBinary& op, TSource& source) {
 bool IsComparison(TBinary op) { return op >= TBinary::Less && op <= TBinary::NotEqual; }
 bool IsChained(TBinary op) { return op == TBinary::Add || op == TBinary::Subtract || op == TBinary::Multiply; }
 bool TakesFromStack(TSource source) { return source != TSource::VarConst && source != TSource::ConstVar; }
+
+// The extended constant as a double, when that holds it exactly.
+bool ShortConstant(NUMBER value, double& out) {
+  out = double(value);
+  return NUMBER(out) == value;  // false for NaN too
+}
 
 // True when the value of `node` can neither raise nor call anything (a function, an unknown-name
 // handler): comparisons, logic, MIN, MAX, signs and IF of constants and variables. Skipping it changes
@@ -105,6 +114,8 @@ void TExprProgram::Compile(const TNode& root) {
   end.code = Code(TOp::End);
   code_.push_back(end);
   MakeFastForm();
+  ShortenConstants(code_);
+  ShortenConstants(fast_);
   if (maxDepth_ >= kLocalStack) deepStack_.resize(std::size_t(maxDepth_) + 2);
   else deepStack_.clear();
 }
@@ -164,7 +175,7 @@ void TExprProgram::MakeFastForm() {
     }
   };
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t code = code_[i].code;
+    const std::uint16_t code = code_[i].code;
     if (Decode(code, op, source)) {
       take(i, source == TSource::Stack ? 2 : TakesFromStack(source) ? 1 : 0);
       if (op < TBinary::UnlessLess) values.push_back(i);
@@ -180,12 +191,12 @@ void TExprProgram::MakeFastForm() {
     values.push_back(i);
   }
   const auto uncheckable = [&](std::size_t i) {
-    const std::uint8_t code = code_[i].code;
+    const std::uint16_t code = code_[i].code;
     if (Decode(code, op, source)) return IsChained(op) || op == TBinary::Divide;
     return code == Code(TOp::Sqrt) || code == Code(TOp::SqrtVar);
   };
   const auto checks = [&](std::size_t i) {
-    const std::uint8_t code = code_[i].code;
+    const std::uint16_t code = code_[i].code;
     if (Decode(code, op, source)) return IsChained(op) && TakesFromStack(source);
     return code == Code(TOp::End) || code == Code(TOp::If);
   };
@@ -202,16 +213,42 @@ void TExprProgram::MakeFastForm() {
   }
   for (std::size_t i = 0; i < n; ++i) {
     if (!unchecked[i]) continue;
-    std::uint8_t& code = fast_[i].code;
+    std::uint16_t& code = fast_[i].code;
     if (Decode(code, op, source)) code = Code(TBinary(int(TBinary::AddUnchecked) + int(op) - int(TBinary::Add)), source);
     else code = Code(code == Code(TOp::Sqrt) ? TOp::SqrtUnchecked : TOp::SqrtVarUnchecked);
     const std::size_t to = consumer[i];
     if (unchecked[to]) continue;  // its own consumer checks
-    std::uint8_t& check = fast_[to].code;
+    std::uint16_t& check = fast_[to].code;
     if (check == Code(TOp::End)) check = Code(TOp::EndChecked);
     else if (check == Code(TOp::If)) check = Code(TOp::IfChecked);
     else if (Decode(check, op, source) && IsChained(op))
       check = Code(TBinary(int(TBinary::AddRestart) + int(op) - int(TBinary::Add)), source);
+  }
+}
+
+void TExprProgram::ShortenConstants(std::vector<TInstruction>& code) {
+  static const struct {
+    TSource from, to;
+  } kShort[] = {{TSource::Const, TSource::ConstD},
+                {TSource::ConstTop, TSource::ConstTopD},
+                {TSource::VarConst, TSource::VarConstD},
+                {TSource::ConstVar, TSource::ConstVarD}};
+  for (TInstruction& in : code) {
+    double value = 0;
+    TBinary op{};
+    TSource source{};
+    if (in.code == Code(TOp::Const) || in.code == Code(TOp::LoadConst)) {
+      if (!ShortConstant(in.value, value)) continue;
+      in.code = Code(in.code == Code(TOp::Const) ? TOp::ConstD : TOp::LoadConstD);
+      in.shortValue = value;
+    } else if (Decode(in.code, op, source)) {
+      for (const auto& s : kShort) {
+        if (s.from != source || !ShortConstant(in.value, value)) continue;
+        in.code = Code(op, s.to);
+        in.shortValue = value;
+        break;
+      }
+    }
   }
 }
 
@@ -401,7 +438,11 @@ inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
   case Code(TBinary::OP, TSource::ConstTop): x = in->value; y = top; __VA_ARGS__                        \
   case Code(TBinary::OP, TSource::VarTop): x = *in->cell; y = top; __VA_ARGS__                          \
   case Code(TBinary::OP, TSource::VarConst): *below++ = top; x = *in->cell; y = in->value; __VA_ARGS__  \
-  case Code(TBinary::OP, TSource::ConstVar): *below++ = top; x = in->value; y = *in->cell; __VA_ARGS__
+  case Code(TBinary::OP, TSource::ConstVar): *below++ = top; x = in->value; y = *in->cell; __VA_ARGS__    \
+  case Code(TBinary::OP, TSource::ConstD): x = top; y = in->shortValue; __VA_ARGS__                       \
+  case Code(TBinary::OP, TSource::ConstTopD): x = in->shortValue; y = top; __VA_ARGS__                    \
+  case Code(TBinary::OP, TSource::VarConstD): *below++ = top; x = *in->cell; y = in->shortValue; __VA_ARGS__ \
+  case Code(TBinary::OP, TSource::ConstVarD): *below++ = top; x = in->shortValue; y = *in->cell; __VA_ARGS__
 // An operator whose result is the new top.
 #define TYRNE_BINARY(OP, ...) TYRNE_SOURCES(OP, top = __VA_ARGS__; continue;)
 // The end of an unchecked chain: a result that is not finite runs the checked program.
@@ -414,7 +455,11 @@ inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
   case Code(TBinary::OP, TSource::Var): x = top; y = *in->cell; top = *--below; goto OP;                  \
   case Code(TBinary::OP, TSource::ConstTop): x = in->value; y = top; top = *--below; goto OP;             \
   case Code(TBinary::OP, TSource::VarTop): x = *in->cell; y = top; top = *--below; goto OP;               \
+  case Code(TBinary::OP, TSource::ConstD): x = top; y = in->shortValue; top = *--below; goto OP;          \
+  case Code(TBinary::OP, TSource::ConstTopD): x = in->shortValue; y = top; top = *--below; goto OP;       \
   case Code(TBinary::OP, TSource::VarConst): x = *in->cell; y = in->value; goto OP;                       \
+  case Code(TBinary::OP, TSource::VarConstD): x = *in->cell; y = in->shortValue; goto OP;                 \
+  case Code(TBinary::OP, TSource::ConstVarD): x = in->shortValue; y = *in->cell; goto OP;                 \
   case Code(TBinary::OP, TSource::ConstVar): x = in->value; y = *in->cell;                                \
   OP: if (!(HOLDS)) in += in->count; continue;
 
@@ -434,9 +479,11 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         if (top - top == 0) return top;
         goto checked;
       case Code(TOp::LoadConst): top = in->value; continue;
+      case Code(TOp::LoadConstD): top = in->shortValue; continue;
       case Code(TOp::LoadVar): top = *in->cell; continue;
       case Code(TOp::LoadCall1Var): top = in->one(*in->argument); continue;
       case Code(TOp::Const): *below++ = top; top = in->value; continue;
+      case Code(TOp::ConstD): *below++ = top; top = in->shortValue; continue;
       case Code(TOp::Var): *below++ = top; top = *in->cell; continue;
       case Code(TOp::Unknown):
         *below++ = top;

@@ -32,6 +32,7 @@ class TExprProgram {
   struct TInstruction {
     union {
       NUMBER value = 0;        // of Const, and of a source with a constant
+      double shortValue;       // the same constant where a double holds it exactly
       const NUMBER* argument;  // the variable cell that a call of one argument reads
     };
     union {
@@ -40,7 +41,7 @@ class TExprProgram {
       TTwoParamFunc two;
       TNParamFunc n;
     };
-    std::uint8_t code = 0;   // the operation and where its operands come from (ExprProgram.cpp)
+    std::uint16_t code = 0;  // the operation and where its operands come from (ExprProgram.cpp)
     std::int32_t count = 0;  // arguments of CallN, index of an unknown name, instructions a jump skips
   };
 
@@ -52,6 +53,7 @@ class TExprProgram {
   void Append(const TInstruction& instruction, int stackEffect);
   void StartWithLoad();
   void MakeFastForm();
+  static void ShortenConstants(std::vector<TInstruction>& code);
   // `stack` has a cell before it, which a jump over an empty stack reads as the value below; without one
   // the run takes a local array of kLocalStack cells.
   NUMBER Execute(const TInstruction* code, NUMBER* stack, TbcParser& parser) const;

@@ -89,6 +89,32 @@ TEST(Program, ChainsOfArithmeticAsTheTreeGivesThem) {
   }
 }
 
+// Constants in every operand position, of which a double holds some exactly and others not (more than
+// 53 bits, beyond its range, below its subnormals): each keeps its extended value.
+TEST(Program, ConstantsKeepTheirExtendedValue) {
+  const char* const constants[] = {"0.1", "3", "2.5", "123456789012345678", "1E400", "1E-4940",
+                                   "4.9406564584124654E-324", "-0", "1E-3", "45123.25"};
+  const char* const forms[] = {"X+%1", "%1-X", "X*Y-%1", "%1*(X+Y)", "X>%1", "MIN(%1,X)", "IF(X<%1,%1,X)",
+                               "IF(X>0,%1,Y)", "%1", "X/%1", "%1/X"};
+  const NUMBER values[] = {0, 1, 0.1L, -3, 1e-4940L, 123456789012345677.0L};
+  for (const char* constant : constants) {
+    for (const char* form : forms) {
+      const QString text = QString(form).arg(constant);
+      TbcParser p;
+      p.SetExpression(text);
+      p.Parse();
+      NUMBER* x = p.VariableCell("X");
+      NUMBER* y = p.VariableCell("Y");
+      for (NUMBER xv : values) {
+        *x = xv;
+        *y = 2 * xv;
+        EXPECT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
+            << text.toStdString() << " X=" << double(xv);
+      }
+    }
+  }
+}
+
 // An IF whose branches can neither raise nor call jumps over the one it does not take; any other IF
 // computes both. Nested, inside sums and calls, with conditions of every comparison, logic and plain
 // values, and with branches that raise.
