@@ -28,8 +28,7 @@ NUMBER Uniform() {
 }
 
 NUMBER Elapsed(NUMBER t, NUMBER factor, const char* op) {
-  const NUMBER start = TbcParser::MeasurementStartTime();
-  return CheckResult((t - start) * factor, t, start, op);
+  return ElapsedSince(t, TbcParser::MeasurementStartTime(), factor, op);
 }
 
 NUMBER Log10Checked(NUMBER x, const char* op) {
@@ -52,6 +51,8 @@ NUMBER Cotan(NUMBER a) {
 NUMBER EHour(NUMBER t) { return Elapsed(t, 24, "EHour"); }
 NUMBER EMin(NUMBER t) { return Elapsed(t, 1440, "EMin"); }
 NUMBER ESec(NUMBER t) { return Elapsed(t, 86400, "ESec"); }
+
+const TElapsedUnit kElapsedUnits[] = {{EHour, "EHour", 24}, {EMin, "EMin", 1440}, {ESec, "ESec", 86400}};
 NUMBER Exp(NUMBER a) { return CheckResult(std::exp(a), a, 0, "EXP"); }
 NUMBER Floor(NUMBER a) {
   const NUMBER i = std::trunc(a);
@@ -179,6 +180,12 @@ NUMBER FuncMax(NUMBER a, NUMBER b) { return a > b ? a : b; }
 NUMBER FuncMin(NUMBER a, NUMBER b) { return a < b ? a : b; }
 NUMBER FuncAbs(NUMBER a) { return std::fabs(a); }
 NUMBER FuncSqrt(NUMBER a) { return CheckedSqrt(a, "SQRT"); }
+
+const TElapsedUnit* ElapsedUnitOf(TOneParamFunc func) {
+  for (const TElapsedUnit& unit : kElapsedUnits)
+    if (unit.func == func) return &unit;
+  return nullptr;
+}
 
 const TDefaultFunctions& DefaultFunctions() {
   static const TDefaultFunctions defaults = Build();

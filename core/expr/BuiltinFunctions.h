@@ -29,6 +29,15 @@ NUMBER FuncMax(NUMBER a, NUMBER b);
 NUMBER FuncMin(NUMBER a, NUMBER b);
 NUMBER FuncAbs(NUMBER a);
 NUMBER FuncSqrt(NUMBER a);
+// The elapsed-time functions EHour, EMin and ESec, which the program also computes in place: each with
+// its name and the number of its units in a day.
+struct TElapsedUnit {
+  TOneParamFunc func;
+  const char* name;
+  int perDay;
+};
+// The unit that `func` computes, or nullptr when it is none of them.
+const TElapsedUnit* ElapsedUnitOf(TOneParamFunc func);
 
 // The laboratory functions report failure as this value.
 constexpr long double kLabFailureValue = -1000;

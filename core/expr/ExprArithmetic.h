@@ -27,6 +27,10 @@ inline NUMBER CheckedSqrt(NUMBER x, const char* op) {
   if (x < 0) RaiseInvalidOperation(op);
   return std::sqrt(x);
 }
+// The time from `start` to t (both in days) in units of which a day has `perDay`.
+inline NUMBER ElapsedSince(NUMBER t, NUMBER start, NUMBER perDay, const char* op) {
+  return CheckResult((t - start) * perDay, t, start, op);
+}
 // Natural and base-2 logarithms: 0 raises division by zero, a negative argument an invalid operation.
 NUMBER CheckedLn(NUMBER x, const char* op);
 NUMBER CheckedLog2(NUMBER x, const char* op);

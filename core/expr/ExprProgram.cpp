@@ -15,11 +15,13 @@ namespace {
 // (SqrtVar, AbsVar) of a variable. Jump skips `count` instructions, JumpIfZero does so when the top
 // (which it takes off) is 0. Of the fast form: EndChecked and IfChecked run the checked program when
 // their operands are not all finite, SqrtUnchecked and SqrtVarUnchecked do not check. ConstD and LoadConstD
-// are Const and LoadConst of a constant that a double holds exactly.
+// are Const and LoadConst of a constant that a double holds exactly. Elapsed, ElapsedVar and
+// LoadElapsedVar are the built-in elapsed-time functions.
 #define TYRNE_PLAIN_OPS(X)                                                                                  \
   X(End) X(Const) X(Var) X(Unknown) X(Call1) X(Call1Var) X(CallN) X(If) X(Not) X(Negate) X(LoadConst)       \
   X(LoadVar) X(LoadCall1Var) X(Jump) X(JumpIfZero) X(Sqrt) X(SqrtVar) X(Abs) X(AbsVar) X(EndChecked)        \
-  X(IfChecked) X(SqrtUnchecked) X(SqrtVarUnchecked) X(ConstD) X(LoadConstD)
+  X(IfChecked) X(SqrtUnchecked) X(SqrtVarUnchecked) X(ConstD) X(LoadConstD) X(Elapsed) X(ElapsedVar)    \
+  X(LoadElapsedVar)
 // The binary operators, in code order. Call2 calls the instruction's function, the others are computed in
 // place (MIN and MAX as the built-in functions compute them). The unchecked and restarting forms are of
 // the fast form: unchecked, and checked with the checked program run again on a result that is not
@@ -132,8 +134,8 @@ void TExprProgram::StartWithLoad() {
     first.code = Code(TOp::LoadVar);
     return;
   }
-  if (first.code == Code(TOp::Call1Var)) {
-    first.code = Code(TOp::LoadCall1Var);
+  if (first.code == Code(TOp::Call1Var) || first.code == Code(TOp::ElapsedVar)) {
+    first.code = Code(first.code == Code(TOp::Call1Var) ? TOp::LoadCall1Var : TOp::LoadElapsedVar);
     return;
   }
   TBinary op{};
@@ -185,7 +187,7 @@ void TExprProgram::MakeFastForm() {
       case TOp::Jump: values.pop_back(); continue;
       case TOp::End: case TOp::JumpIfZero: take(i, 1); continue;
       case TOp::If: take(i, 3); break;
-      case TOp::Not: case TOp::Negate: case TOp::Sqrt: case TOp::Abs: take(i, 1); break;
+      case TOp::Not: case TOp::Negate: case TOp::Sqrt: case TOp::Abs: case TOp::Elapsed: take(i, 1); break;
       default: break;  // loads and pushes
     }
     values.push_back(i);
@@ -201,7 +203,9 @@ void TExprProgram::MakeFastForm() {
     return code == Code(TOp::End) || code == Code(TOp::If);
   };
   const auto raises = [&](std::size_t i) {
-    return uncheckable(i) || (Decode(code_[i].code, op, source) && op == TBinary::Power);
+    const std::uint16_t code = code_[i].code;
+    if (code == Code(TOp::Elapsed) || code == Code(TOp::ElapsedVar) || code == Code(TOp::LoadElapsedVar)) return true;
+    return uncheckable(i) || (Decode(code, op, source) && op == TBinary::Power);
   };
   // Decided from the end: firstRaising is the first instruction from i + 1 on that raises and stays checked.
   std::vector<bool> unchecked(n, false);
@@ -280,18 +284,20 @@ void TExprProgram::Emit(const TNode& node) {
       Emit(*one->Child);
       return;
     }
-    const bool direct = f == FuncSqrt || f == FuncAbs;
+    const TElapsedUnit* unit = ElapsedUnitOf(f);
     if (argument && f != OpNegate && f != OpNot) {
-      in.code = Code(f == FuncSqrt ? TOp::SqrtVar : f == FuncAbs ? TOp::AbsVar : TOp::Call1Var);
+      in.code = Code(f == FuncSqrt ? TOp::SqrtVar : f == FuncAbs ? TOp::AbsVar : unit ? TOp::ElapsedVar : TOp::Call1Var);
       in.argument = argument->pVar;
       in.one = f;
+      if (unit) in.unit = unit;
       Append(in, 1);
       return;
     }
     Emit(*one->Child);
     in.code = Code(f == OpNegate ? TOp::Negate : f == OpNot ? TOp::Not : f == FuncSqrt ? TOp::Sqrt
-                   : f == FuncAbs ? TOp::Abs : TOp::Call1);
-    if (!direct) in.one = f;
+                   : f == FuncAbs ? TOp::Abs : unit ? TOp::Elapsed : TOp::Call1);
+    in.one = f;
+    if (unit) in.unit = unit;
     Append(in, 0);
   } else if (const auto* two = dynamic_cast<const TTwoParamNode*>(&node)) {
     // A chain is a long left spine: its operands are emitted in a loop, bottom up.
@@ -496,6 +502,13 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
       case Code(TOp::SqrtUnchecked): top = std::sqrt(top); continue;
       case Code(TOp::SqrtVarUnchecked): *below++ = top; top = std::sqrt(*in->argument); continue;
       case Code(TOp::Abs): top = std::fabs(top); continue;
+      case Code(TOp::Elapsed):
+        top = ElapsedSince(top, TbcParser::MeasurementStartTime(), in->unit->perDay, in->unit->name);
+        continue;
+      case Code(TOp::ElapsedVar): *below++ = top; [[fallthrough]];
+      case Code(TOp::LoadElapsedVar):
+        top = ElapsedSince(*in->argument, TbcParser::MeasurementStartTime(), in->unit->perDay, in->unit->name);
+        continue;
       case Code(TOp::AbsVar): *below++ = top; top = std::fabs(*in->argument); continue;
       case Code(TOp::Not): top = top == 0 ? 1 : 0; continue;
       case Code(TOp::Negate): top = -top; continue;

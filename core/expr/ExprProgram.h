@@ -15,6 +15,7 @@ namespace tyrne {
 
 class TNode;
 class TbcParser;
+struct TElapsedUnit;
 
 class TExprProgram {
  public:
@@ -40,6 +41,7 @@ class TExprProgram {
       TOneParamFunc one;
       TTwoParamFunc two;
       TNParamFunc n;
+      const TElapsedUnit* unit;  // of the elapsed time computed in place
     };
     std::uint16_t code = 0;  // the operation and where its operands come from (ExprProgram.cpp)
     std::int32_t count = 0;  // arguments of CallN, index of an unknown name, instructions a jump skips

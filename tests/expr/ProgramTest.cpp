@@ -187,12 +187,16 @@ TEST(Program, IfBranchesWithHandlersOrFaultsRunBothWays) {
   }
 }
 
+// The elapsed-time functions read the measurement start time (45123 days here).
 TEST(Program, CallsPrefixesAndUnknownNames) {
+  TbcParser::SetMeasurementStartTime(45123);
   const char* const texts[] = {
       "-X",          "!X",          "+X",         "--X",        "SQRT(X)",         "LN(X)",
       "MAX(X,Y)",    "MIN(Y,X)",    "POW(X,2)",   "MOD(X,Y)",   "IF(X,Y,U)",       "MOSE(X,Y,1,2)",
       "X*U-U/Y",     "IF(X<0,-X,X)+INTPOW(Y,3)",  "-(X+Y)^2",   "TCK(X/1000,Y)",   "!(X=Y)|U",
       "MIN(850,X)",  "MAX(X,-2)",   "MAX(2*X,Y)", "IF(X>1,2,Y*3)",  "IF(X,U,MIN(U,Y))", "IF(1/X,Y,2)",
+      "ABS(X)",      "ABS(X-Y)*2",  "SQRT(X)*Y",  "Y+SQRT(X-Y)",    "EMin(X)",         "EHour(X*Y)>30",
+      "ESec(Y)+1",   "X*Y+EMin(X)*Y", "SQRT(X)+IF(X>100,X*2,X/2)",  "SQRT(X*Y)*Y",     "1E4000*EHour(X)",
   };
   for (const char* text : texts) {
     for (bool optimization : {true, false}) {
@@ -203,7 +207,7 @@ TEST(Program, CallsPrefixesAndUnknownNames) {
       p.SetExpression(text);
       p.Parse();
       for (NUMBER xv : kValues) {
-        for (NUMBER yv : {NUMBER(0), NUMBER(2), NUMBER(-1)}) {
+        for (NUMBER yv : {NUMBER(0), NUMBER(2), NUMBER(-1), NUMBER(45123.5L)}) {
           p.SetX(xv);
           p.SetY(yv);
           u = xv - yv;
@@ -213,19 +217,23 @@ TEST(Program, CallsPrefixesAndUnknownNames) {
       }
     }
   }
+  TbcParser::SetMeasurementStartTime(0);
 }
 
-// IF, MIN and MAX are computed in place only while they are the built-in functions.
+// IF, MIN, MAX, SQRT, ABS and the elapsed times are computed in place only while they are the built-in
+// functions.
 TEST(Program, FunctionsRegisteredUnderBuiltInNamesAreCalled) {
   TbcParser p;
-  p.DeleteFunc("MIN");
-  p.DeleteFunc("IF");
+  for (const char* name : {"MIN", "IF", "SQRT", "ABS", "EMin"}) p.DeleteFunc(name);
   p.CreateTwoParamFunc("MIN", [](NUMBER a, NUMBER b) -> NUMBER { return a + b; });
   p.CreateNParamFunc("IF", [](const NUMBER* a) -> NUMBER { return a[0] * a[1] * a[2]; }, 3);
-  p.SetExpression("MIN(X,2)+IF(X,3,Y)");
+  p.CreateOneParamFunc("SQRT", [](NUMBER a) -> NUMBER { return a + 1000; });
+  p.CreateOneParamFunc("ABS", [](NUMBER a) -> NUMBER { return a + 10000; });
+  p.CreateOneParamFunc("EMin", [](NUMBER a) -> NUMBER { return a + 100000; });
+  p.SetExpression("MIN(X,2)+IF(X,3,Y)+SQRT(X)+ABS(-X)+EMin(X)");
   p.SetX(5);
   p.SetY(7);
-  EXPECT_EQ(p.Value(), 5 + 2 + 5 * 3 * 7);
+  EXPECT_EQ(p.Value(), 5 + 2 + 5 * 3 * 7 + 1005 + 9995 + 100005);
 }
 
 // Deeper than a run's own stack array: the program takes its own cells, also for a nested run.
