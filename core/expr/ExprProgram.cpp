@@ -16,12 +16,16 @@ namespace {
 // (which it takes off) is 0. Of the fast form: EndChecked and IfChecked run the checked program when
 // their operands are not all finite, SqrtUnchecked and SqrtVarUnchecked do not check. ConstD and LoadConstD
 // are Const and LoadConst of a constant that a double holds exactly. Elapsed, ElapsedVar and
-// LoadElapsedVar are the built-in elapsed-time functions.
+// LoadElapsedVar are the built-in elapsed-time functions. AddProduct... and SubtractProduct... are of the
+// fast form: the top plus or minus the product of the instruction's variable and constant, unchecked or
+// as the end of a chain.
 #define TYRNE_PLAIN_OPS(X)                                                                                  \
   X(End) X(Const) X(Var) X(Unknown) X(Call1) X(Call1Var) X(CallN) X(If) X(Not) X(Negate) X(LoadConst)       \
   X(LoadVar) X(LoadCall1Var) X(Jump) X(JumpIfZero) X(Sqrt) X(SqrtVar) X(Abs) X(AbsVar) X(EndChecked)        \
   X(IfChecked) X(SqrtUnchecked) X(SqrtVarUnchecked) X(ConstD) X(LoadConstD) X(Elapsed) X(ElapsedVar)    \
-  X(LoadElapsedVar)
+  X(LoadElapsedVar) X(AddProductUnchecked) X(SubtractProductUnchecked) X(AddProductRestart)                 \
+  X(SubtractProductRestart) X(AddProductUncheckedD) X(SubtractProductUncheckedD) X(AddProductRestartD)      \
+  X(SubtractProductRestartD)
 // The binary operators, in code order. Call2 calls the instruction's function, the others are computed in
 // place (MIN and MAX as the built-in functions compute them). The unchecked and restarting forms are of
 // the fast form: unchecked, and checked with the checked program run again on a result that is not
@@ -59,8 +63,13 @@ constexpr std::uint16_t Code(TOp op) { return std::uint16_t(op); }
 constexpr std::uint16_t Code(TBinary op, TSource source) {
   return std::uint16_t(kFirstBinary + int(op) * kSources + int(source));
 }
+// The code of a binary operator that ends the program with its result (its End is not run).
+constexpr int kFirstReturn = kFirstBinary + int(TBinary::Count) * kSources;
+constexpr std::uint16_t ReturnCode(TBinary op, TSource source) {
+  return std::uint16_t(kFirstReturn + int(op) * kSources + int(source));
+}
 bool Decode(std::uint16_t code, TBinary& op, TSource& source) {
-  if (code < kFirstBinary) return false;
+  if (code < kFirstBinary || code >= kFirstReturn) return false;
   op = TBinary((code - kFirstBinary) / kSources);
   source = TSource((code - kFirstBinary) % kSources);
   return true;
@@ -68,6 +77,12 @@ bool Decode(std::uint16_t code, TBinary& op, TSource& source) {
 
 bool IsComparison(TBinary op) { return op >= TBinary::Less && op <= TBinary::NotEqual; }
 bool IsChained(TBinary op) { return op == TBinary::Add || op == TBinary::Subtract || op == TBinary::Multiply; }
+bool IsJump(std::uint16_t code) {
+  TBinary op{};
+  TSource source{};
+  if (Decode(code, op, source)) return op >= TBinary::UnlessLess;
+  return code == Code(TOp::Jump) || code == Code(TOp::JumpIfZero);
+}
 bool TakesFromStack(TSource source) { return source != TSource::VarConst && source != TSource::ConstVar; }
 
 // The extended constant as a double, when that holds it exactly.
@@ -118,6 +133,9 @@ void TExprProgram::Compile(const TNode& root) {
   MakeFastForm();
   ShortenConstants(code_);
   ShortenConstants(fast_);
+  FuseEnd(code_);
+  FuseEnd(fast_);
+  FuseProducts();
   if (maxDepth_ >= kLocalStack) deepStack_.resize(std::size_t(maxDepth_) + 2);
   else deepStack_.clear();
 }
@@ -197,10 +215,11 @@ void TExprProgram::MakeFastForm() {
     if (Decode(code, op, source)) return IsChained(op) || op == TBinary::Divide;
     return code == Code(TOp::Sqrt) || code == Code(TOp::SqrtVar);
   };
+  const bool endFuses = EndFuses(code_);  // then the last operator checks as it would before an End
   const auto checks = [&](std::size_t i) {
     const std::uint16_t code = code_[i].code;
     if (Decode(code, op, source)) return IsChained(op) && TakesFromStack(source);
-    return code == Code(TOp::End) || code == Code(TOp::If);
+    return (code == Code(TOp::End) && !endFuses) || code == Code(TOp::If);
   };
   const auto raises = [&](std::size_t i) {
     const std::uint16_t code = code_[i].code;
@@ -227,6 +246,57 @@ void TExprProgram::MakeFastForm() {
     else if (check == Code(TOp::If)) check = Code(TOp::IfChecked);
     else if (Decode(check, op, source) && IsChained(op))
       check = Code(TBinary(int(TBinary::AddRestart) + int(op) - int(TBinary::Add)), source);
+  }
+}
+
+bool TExprProgram::EndFuses(const std::vector<TInstruction>& code) {
+  const std::size_t n = code.size();
+  TBinary op{};
+  TSource source{};
+  if (n < 2 || !Decode(code[n - 2].code, op, source) || op >= TBinary::UnlessLess) return false;
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    if (IsJump(code[i].code) && i + 1 + std::size_t(code[i].count) == n - 1) return false;
+  return true;
+}
+
+void TExprProgram::FuseEnd(std::vector<TInstruction>& code) {
+  TBinary op{};
+  TSource source{};
+  if (!EndFuses(code)) return;
+  TInstruction& last = code[code.size() - 2];
+  Decode(last.code, op, source);
+  last.code = ReturnCode(op, source);
+}
+
+// In the fast form a product of a variable and a constant that goes straight into a sum or difference
+// with the value below it is computed by that sum or difference: one instruction, and no push.
+void TExprProgram::FuseProducts() {
+  TBinary op{};
+  TSource source{};
+  for (std::size_t i = 0; i + 1 < fast_.size(); ++i) {
+    if (!Decode(fast_[i].code, op, source) || op != TBinary::MultiplyUnchecked) continue;
+    const bool shortValue = source == TSource::VarConstD || source == TSource::ConstVarD;
+    if (!shortValue && source != TSource::VarConst && source != TSource::ConstVar) continue;
+    TBinary next{};
+    if (!Decode(fast_[i + 1].code, next, source) || source != TSource::Stack) continue;
+    TOp fused;
+    switch (next) {
+      case TBinary::AddUnchecked: fused = shortValue ? TOp::AddProductUncheckedD : TOp::AddProductUnchecked; break;
+      case TBinary::SubtractUnchecked:
+        fused = shortValue ? TOp::SubtractProductUncheckedD : TOp::SubtractProductUnchecked;
+        break;
+      case TBinary::AddRestart: fused = shortValue ? TOp::AddProductRestartD : TOp::AddProductRestart; break;
+      case TBinary::SubtractRestart: fused = shortValue ? TOp::SubtractProductRestartD : TOp::SubtractProductRestart; break;
+      default: continue;
+    }
+    bool landing = false;
+    for (std::size_t j = 0; j < fast_.size(); ++j)
+      landing = landing || (IsJump(fast_[j].code) && j + 1 + std::size_t(fast_[j].count) == i + 1);
+    if (landing) continue;
+    fast_[i].code = Code(fused);
+    fast_.erase(fast_.begin() + std::ptrdiff_t(i) + 1);
+    for (std::size_t j = 0; j < i; ++j)  // jumps over the removed instruction skip one less
+      if (IsJump(fast_[j].code) && j + 1 + std::size_t(fast_[j].count) > i + 1) --fast_[j].count;
   }
 }
 
@@ -436,23 +506,40 @@ inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
 
 }  // namespace
 
-// The cases of one binary operator: its operands fetched from each source, then `step` (which uses x and y).
-#define TYRNE_SOURCES(OP, ...)                                                                          \
-  case Code(TBinary::OP, TSource::Stack): x = *--below; y = top; __VA_ARGS__                            \
-  case Code(TBinary::OP, TSource::Const): x = top; y = in->value; __VA_ARGS__                           \
-  case Code(TBinary::OP, TSource::Var): x = top; y = *in->cell; __VA_ARGS__                             \
-  case Code(TBinary::OP, TSource::ConstTop): x = in->value; y = top; __VA_ARGS__                        \
-  case Code(TBinary::OP, TSource::VarTop): x = *in->cell; y = top; __VA_ARGS__                          \
-  case Code(TBinary::OP, TSource::VarConst): *below++ = top; x = *in->cell; y = in->value; __VA_ARGS__  \
-  case Code(TBinary::OP, TSource::ConstVar): *below++ = top; x = in->value; y = *in->cell; __VA_ARGS__    \
-  case Code(TBinary::OP, TSource::ConstD): x = top; y = in->shortValue; __VA_ARGS__                       \
-  case Code(TBinary::OP, TSource::ConstTopD): x = in->shortValue; y = top; __VA_ARGS__                    \
-  case Code(TBinary::OP, TSource::VarConstD): *below++ = top; x = *in->cell; y = in->shortValue; __VA_ARGS__ \
-  case Code(TBinary::OP, TSource::ConstVarD): *below++ = top; x = in->shortValue; y = *in->cell; __VA_ARGS__
-// An operator whose result is the new top.
-#define TYRNE_BINARY(OP, ...) TYRNE_SOURCES(OP, top = __VA_ARGS__; continue;)
+// The cases of one binary operator with the codes that CODE gives: its operands fetched from each source,
+// then `step` (which uses x and y).
+#define TYRNE_SOURCES(CODE, OP, ...)                                                                          \
+  case CODE(TBinary::OP, TSource::Stack): x = *--below; y = top; __VA_ARGS__                            \
+  case CODE(TBinary::OP, TSource::Const): x = top; y = in->value; __VA_ARGS__                           \
+  case CODE(TBinary::OP, TSource::Var): x = top; y = *in->cell; __VA_ARGS__                             \
+  case CODE(TBinary::OP, TSource::ConstTop): x = in->value; y = top; __VA_ARGS__                        \
+  case CODE(TBinary::OP, TSource::VarTop): x = *in->cell; y = top; __VA_ARGS__                          \
+  case CODE(TBinary::OP, TSource::VarConst): *below++ = top; x = *in->cell; y = in->value; __VA_ARGS__  \
+  case CODE(TBinary::OP, TSource::ConstVar): *below++ = top; x = in->value; y = *in->cell; __VA_ARGS__    \
+  case CODE(TBinary::OP, TSource::ConstD): x = top; y = in->shortValue; __VA_ARGS__                       \
+  case CODE(TBinary::OP, TSource::ConstTopD): x = in->shortValue; y = top; __VA_ARGS__                    \
+  case CODE(TBinary::OP, TSource::VarConstD): *below++ = top; x = *in->cell; y = in->shortValue; __VA_ARGS__ \
+  case CODE(TBinary::OP, TSource::ConstVarD): *below++ = top; x = in->shortValue; y = *in->cell; __VA_ARGS__
+// An operator whose result is the new top, also as the last instruction.
+#define TYRNE_BINARY(OP, ...)                        \
+  TYRNE_SOURCES(Code, OP, top = __VA_ARGS__; continue;) \
+  TYRNE_SOURCES(ReturnCode, OP, return __VA_ARGS__;)
 // The end of an unchecked chain: a result that is not finite runs the checked program.
-#define TYRNE_RESTART(OP, RESULT) TYRNE_SOURCES(OP, top = RESULT; if (top - top == 0) continue; goto checked;)
+#define TYRNE_RESTART(OP, RESULT)                                                          \
+  TYRNE_SOURCES(Code, OP, top = RESULT; if (top - top == 0) continue; goto checked;)        \
+  TYRNE_SOURCES(ReturnCode, OP, top = RESULT; if (top - top == 0) return top; goto checked;)
+// A sum or difference of the top and a product of a variable and a constant.
+#define TYRNE_PRODUCT(NAME, OPERATOR)                                                       \
+  case Code(TOp::NAME##Unchecked): top = top OPERATOR *in->cell * in->value; continue;      \
+  case Code(TOp::NAME##UncheckedD): top = top OPERATOR *in->cell * in->shortValue; continue; \
+  case Code(TOp::NAME##Restart):                                                            \
+    top = top OPERATOR *in->cell * in->value;                                               \
+    if (top - top == 0) continue;                                                           \
+    goto checked;                                                                           \
+  case Code(TOp::NAME##RestartD):                                                           \
+    top = top OPERATOR *in->cell * in->shortValue;                                          \
+    if (top - top == 0) continue;                                                           \
+    goto checked;
 // A comparison that skips when it does not hold. It takes its operands off the stack (the cell before the
 // stack stands for the value below an empty one).
 #define TYRNE_UNLESS(OP, HOLDS)                                                                           \
@@ -528,6 +615,8 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         top = below[0] != 0 ? below[1] : top;
         continue;
       case Code(TOp::Jump): in += in->count; continue;
+      TYRNE_PRODUCT(AddProduct, +)
+      TYRNE_PRODUCT(SubtractProduct, -)
       case Code(TOp::JumpIfZero):
         x = top;
         top = *--below;
@@ -570,6 +659,7 @@ checked:
 }
 
 #undef TYRNE_UNLESS
+#undef TYRNE_PRODUCT
 #undef TYRNE_RESTART
 #undef TYRNE_BINARY
 #undef TYRNE_SOURCES

@@ -56,6 +56,11 @@ class TExprProgram {
   void StartWithLoad();
   void MakeFastForm();
   static void ShortenConstants(std::vector<TInstruction>& code);
+  // The operator before the End ends the program itself when it gives the result and no jump lands on
+  // the End.
+  static bool EndFuses(const std::vector<TInstruction>& code);
+  static void FuseEnd(std::vector<TInstruction>& code);
+  void FuseProducts();
   // `stack` has a cell before it, which a jump over an empty stack reads as the value below; without one
   // the run takes a local array of kLocalStack cells.
   NUMBER Execute(const TInstruction* code, NUMBER* stack, TbcParser& parser) const;

@@ -70,6 +70,9 @@ TEST(Program, ChainsOfArithmeticAsTheTreeGivesThem) {
       "X*Y*Y*0",       "(X+Y)*2-Y",      "2*(X*Y+Y)*Y", "X*1E4000*1E4000*0", "(X-Y)*(X+Y)", "MIN(1,X*Y*Y)",
       "X*Y*Y/Y",       "X*Y*Y>1",        "X-Y-Y-X",     "Y*(X*X-Y)+1",       "IF(X*Y>0,X*Y*Y,Y-X-X)",
       "-(X*Y)*Y",      "(X*Y)^2*Y",      "X*Y+(Y*X-1)*Y",
+      // products of a variable and a constant added to or taken from what is below them
+      "X*2+Y*3",       "X-Y*0.1",        "Y*X-X*1E4000", "X*1E-3-Y*5.67E-4",   "(1.5*X+2.5*Y-0.5*X)/3",
+      "(X+Y*3)*2",     "IF(X>Y,1,2)+Y*3", "X*Y-Y*3>IF(Y>1,X,Y)", "IF(X-Y*2>0,1,2)", "SQRT(X)+Y*2-X*0.5",
   };
   for (const char* chain : chains) {
     TbcParser p;
