@@ -13,10 +13,16 @@ namespace tyrne {
 // The slow path of CheckResult: r is not finite.
 NUMBER CheckNonFinite(NUMBER r, NUMBER x, NUMBER y, const char* op);
 
-// r computed from x and y (pass y = 0 for one operand). r - r is 0 exactly when r is finite (NaN for an
-// infinity or NaN), a test on the value in its register without loading a limit.
+// r - r is 0 for a finite r and NaN for an infinity or NaN: a test on the value in its register that
+// loads no limit (and compares the difference with itself, not with a loaded 0).
+inline bool IsFinite(NUMBER r) {
+  const NUMBER d = r - r;
+  return d == d;
+}
+
+// r computed from x and y (pass y = 0 for one operand).
 inline NUMBER CheckResult(NUMBER r, NUMBER x, NUMBER y, const char* op) {
-  return r - r == 0 ? r : CheckNonFinite(r, x, y, op);
+  return IsFinite(r) ? r : CheckNonFinite(r, x, y, op);
 }
 
 NUMBER CheckedDivide(NUMBER x, NUMBER y, const char* op);

@@ -501,7 +501,7 @@ namespace {
 // else takes it.
 inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
   const NUMBER r = x / y;
-  return r - r == 0 ? r : CheckedDivide(x, y, "/");
+  return IsFinite(r) ? r : CheckedDivide(x, y, "/");
 }
 
 }  // namespace
@@ -526,19 +526,19 @@ inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
   TYRNE_SOURCES(ReturnCode, OP, return __VA_ARGS__;)
 // The end of an unchecked chain: a result that is not finite runs the checked program.
 #define TYRNE_RESTART(OP, RESULT)                                                          \
-  TYRNE_SOURCES(Code, OP, top = RESULT; if (top - top == 0) continue; goto checked;)        \
-  TYRNE_SOURCES(ReturnCode, OP, top = RESULT; if (top - top == 0) return top; goto checked;)
+  TYRNE_SOURCES(Code, OP, top = RESULT; if (IsFinite(top)) continue; goto checked;)        \
+  TYRNE_SOURCES(ReturnCode, OP, top = RESULT; if (IsFinite(top)) return top; goto checked;)
 // A sum or difference of the top and a product of a variable and a constant.
 #define TYRNE_PRODUCT(NAME, OPERATOR)                                                       \
   case Code(TOp::NAME##Unchecked): top = top OPERATOR *in->cell * in->value; continue;      \
   case Code(TOp::NAME##UncheckedD): top = top OPERATOR *in->cell * in->shortValue; continue; \
   case Code(TOp::NAME##Restart):                                                            \
     top = top OPERATOR *in->cell * in->value;                                               \
-    if (top - top == 0) continue;                                                           \
+    if (IsFinite(top)) continue;                                                           \
     goto checked;                                                                           \
   case Code(TOp::NAME##RestartD):                                                           \
     top = top OPERATOR *in->cell * in->shortValue;                                          \
-    if (top - top == 0) continue;                                                           \
+    if (IsFinite(top)) continue;                                                           \
     goto checked;
 // A comparison that skips when it does not hold. It takes its operands off the stack (the cell before the
 // stack stands for the value below an empty one).
@@ -569,7 +569,7 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
     switch (in->code) {
       case Code(TOp::End): return top;
       case Code(TOp::EndChecked):
-        if (top - top == 0) return top;
+        if (IsFinite(top)) return top;
         goto checked;
       case Code(TOp::LoadConst): top = in->value; continue;
       case Code(TOp::LoadConstD): top = in->shortValue; continue;
@@ -611,7 +611,7 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         continue;
       case Code(TOp::IfChecked):
         below -= 2;
-        if (below[0] - below[0] + (below[1] - below[1]) + (top - top) != 0) goto checked;
+        if (!IsFinite(below[0]) || !IsFinite(below[1]) || !IsFinite(top)) goto checked;
         top = below[0] != 0 ? below[1] : top;
         continue;
       case Code(TOp::Jump): in += in->count; continue;
