@@ -40,11 +40,13 @@ namespace {
 // variable; ConstTop, VarTop: the instruction's constant or variable and the top; VarConst, ConstVar: the
 // variable and the constant (pushed as a new top). One instruction instead of two or three for the common
 // "X*2", "X>100", "2*X", "2.5*(...)" and "MIN(850,...)".
-// The D sources are those of a constant that a double holds exactly, which loads faster than the
-// extended one and gives the same value.
+// VarConstLoad and ConstVarLoad are those of the first instruction, which has no top to push. The D
+// sources are those of a constant that a double holds exactly, which loads faster than the extended one
+// and gives the same value.
 #define TYRNE_SOURCE_LIST(X, OP)                                                                         \
   X(OP, Stack) X(OP, Const) X(OP, Var) X(OP, ConstTop) X(OP, VarTop) X(OP, VarConst) X(OP, ConstVar)     \
-  X(OP, ConstD) X(OP, ConstTopD) X(OP, VarConstD) X(OP, ConstVarD)
+  X(OP, VarConstLoad) X(OP, ConstVarLoad) X(OP, ConstD) X(OP, ConstTopD) X(OP, VarConstD)                \
+  X(OP, ConstVarD) X(OP, VarConstLoadD) X(OP, ConstVarLoadD)
 
 #define TYRNE_ENUMERATOR(NAME) NAME,
 #define TYRNE_SOURCE_ENUMERATOR(OP, SOURCE) SOURCE,
@@ -83,7 +85,14 @@ bool IsJump(std::uint16_t code) {
   if (Decode(code, op, source)) return op >= TBinary::UnlessLess;
   return code == Code(TOp::Jump) || code == Code(TOp::JumpIfZero);
 }
-bool TakesFromStack(TSource source) { return source != TSource::VarConst && source != TSource::ConstVar; }
+bool TakesFromStack(TSource source) {
+  switch (source) {
+    case TSource::VarConst: case TSource::ConstVar: case TSource::VarConstLoad: case TSource::ConstVarLoad:
+    case TSource::VarConstD: case TSource::ConstVarD: case TSource::VarConstLoadD: case TSource::ConstVarLoadD:
+      return false;
+    default: return true;
+  }
+}
 
 // The extended constant as a double, when that holds it exactly.
 bool ShortConstant(NUMBER value, double& out) {
@@ -141,7 +150,7 @@ void TExprProgram::Compile(const TNode& root) {
 }
 
 // The first instruction pushes nothing that matters (there is no value yet): it becomes a load, and a
-// first operator of a variable and a constant a load followed by the operator on the loaded top.
+// first operator of a variable and a constant one that pushes nothing.
 void TExprProgram::StartWithLoad() {
   TInstruction& first = code_.front();
   if (first.code == Code(TOp::Const)) {
@@ -158,11 +167,9 @@ void TExprProgram::StartWithLoad() {
   }
   TBinary op{};
   TSource source{};
-  if (!Decode(first.code, op, source) || (source != TSource::VarConst && source != TSource::ConstVar)) return;
-  TInstruction load = first;
-  load.code = Code(source == TSource::VarConst ? TOp::LoadVar : TOp::LoadConst);
-  first.code = Code(op, source == TSource::VarConst ? TSource::Const : TSource::Var);
-  code_.insert(code_.begin(), load);  // jumps are relative: they still land where they did
+  if (!Decode(first.code, op, source) || op >= TBinary::UnlessLess) return;  // those push nothing anyway
+  if (source == TSource::VarConst) first.code = Code(op, TSource::VarConstLoad);
+  if (source == TSource::ConstVar) first.code = Code(op, TSource::ConstVarLoad);
 }
 
 // The fast form leaves out the checks of operations whose fault always shows as a result that is not
@@ -306,7 +313,9 @@ void TExprProgram::ShortenConstants(std::vector<TInstruction>& code) {
   } kShort[] = {{TSource::Const, TSource::ConstD},
                 {TSource::ConstTop, TSource::ConstTopD},
                 {TSource::VarConst, TSource::VarConstD},
-                {TSource::ConstVar, TSource::ConstVarD}};
+                {TSource::ConstVar, TSource::ConstVarD},
+                {TSource::VarConstLoad, TSource::VarConstLoadD},
+                {TSource::ConstVarLoad, TSource::ConstVarLoadD}};
   for (TInstruction& in : code) {
     double value = 0;
     TBinary op{};
@@ -519,7 +528,11 @@ inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
   case CODE(TBinary::OP, TSource::ConstD): x = top; y = in->shortValue; __VA_ARGS__                       \
   case CODE(TBinary::OP, TSource::ConstTopD): x = in->shortValue; y = top; __VA_ARGS__                    \
   case CODE(TBinary::OP, TSource::VarConstD): *below++ = top; x = *in->cell; y = in->shortValue; __VA_ARGS__ \
-  case CODE(TBinary::OP, TSource::ConstVarD): *below++ = top; x = in->shortValue; y = *in->cell; __VA_ARGS__
+  case CODE(TBinary::OP, TSource::ConstVarD): *below++ = top; x = in->shortValue; y = *in->cell; __VA_ARGS__ \
+  case CODE(TBinary::OP, TSource::VarConstLoad): x = *in->cell; y = in->value; __VA_ARGS__                 \
+  case CODE(TBinary::OP, TSource::ConstVarLoad): x = in->value; y = *in->cell; __VA_ARGS__                 \
+  case CODE(TBinary::OP, TSource::VarConstLoadD): x = *in->cell; y = in->shortValue; __VA_ARGS__           \
+  case CODE(TBinary::OP, TSource::ConstVarLoadD): x = in->shortValue; y = *in->cell; __VA_ARGS__
 // An operator whose result is the new top, also as the last instruction.
 #define TYRNE_BINARY(OP, ...)                        \
   TYRNE_SOURCES(Code, OP, top = __VA_ARGS__; continue;) \
