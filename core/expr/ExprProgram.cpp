@@ -103,18 +103,21 @@ bool ShortConstant(NUMBER value, double& out) {
 // True when the value of `node` can neither raise nor call anything (a function, an unknown-name
 // handler): comparisons, logic, MIN, MAX, signs and IF of constants and variables. Skipping it changes
 // nothing but the time taken.
-bool IsQuiet(const TNode& node) {
-  if (dynamic_cast<const TBasicNode*>(&node) || dynamic_cast<const TVarNode*>(&node)) return true;
-  if (const auto* one = dynamic_cast<const TOneParamNode*>(&node))
-    return (one->Func == OpNegate || one->Func == OpNot || one->Func == OpIdentity) && IsQuiet(*one->Child);
-  if (const auto* two = dynamic_cast<const TTwoParamNode*>(&node)) {
-    static const TTwoParamFunc kQuiet[] = {OpLess,  OpLessEqual, OpGreater, OpGreaterEqual, OpEqual,
-                                           OpNotEqual, OpAnd,    OpOr,      FuncMin,        FuncMax};
+bool IsQuiet(const TNode& root) {
+  static const TTwoParamFunc kQuiet[] = {OpLess,     OpLessEqual, OpGreater, OpGreaterEqual, OpEqual,
+                                         OpNotEqual, OpAnd,       OpOr,      FuncMin,        FuncMax};
+  const TNode* node = &root;
+  // A chain is a long left spine: followed in a loop.
+  while (const auto* two = dynamic_cast<const TTwoParamNode*>(node)) {
     bool quiet = false;
     for (TTwoParamFunc f : kQuiet) quiet = quiet || f == two->Func;
-    return quiet && IsQuiet(*two->Left) && IsQuiet(*two->Right);
+    if (!quiet || !IsQuiet(*two->Right)) return false;
+    node = two->Left.get();
   }
-  if (const auto* n = dynamic_cast<const TNParamNode*>(&node)) {
+  if (dynamic_cast<const TBasicNode*>(node) || dynamic_cast<const TVarNode*>(node)) return true;
+  if (const auto* one = dynamic_cast<const TOneParamNode*>(node))
+    return (one->Func == OpNegate || one->Func == OpNot || one->Func == OpIdentity) && IsQuiet(*one->Child);
+  if (const auto* n = dynamic_cast<const TNParamNode*>(node)) {
     if (n->Func != FuncIf || n->Children.size() != 3) return false;
     for (const TNodePtr& child : n->Children)
       if (!IsQuiet(*child)) return false;

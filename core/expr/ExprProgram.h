@@ -3,8 +3,8 @@
 // (operands before their operator, arguments in order), so an evaluation is one loop with no allocation,
 // no virtual call and no name lookup. It reads variables through their cells and gives the values and
 // raises the errors that evaluating the tree would. An IF whose branches can neither raise nor call jumps
-// over the branch it does not take. A program without calls also has a fast form whose sums, differences
-// and products check only the end of each chain of them (see ExprProgram.cpp).
+// over the branch it does not take. A program without calls also has a fast form that checks results
+// only where they meet an instruction that can run the checked program again (see ExprProgram.cpp).
 #include <QString>
 #include <cstdint>
 #include <vector>

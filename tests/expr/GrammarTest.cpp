@@ -337,7 +337,10 @@ TEST(Grammar, LongChainsAndDeepNestingOnASmallStack) {
   for (; chain.size() + 4 <= TbcParser::kMaxExpressionLength; ++products) chain += "*2-X";  // 2X - 2X ... - X
   QString deep = "X";
   for (int i = 1; i < TbcParser::kMaxNestingDepth; ++i) deep = "1|2&3=4<5+6*(7^" + deep + ")";
-  NUMBER chainValue = -1, deepValue = -1;
+  QString quiet = "IF(X>1,X";  // a branch of a long chain of logic
+  while (quiet.size() + 6 <= TbcParser::kMaxExpressionLength) quiet += "|X<2";
+  quiet += ",0)";
+  NUMBER chainValue = -1, deepValue = -1, quietValue = -1;
   QString failure;
   std::unique_ptr<QThread> thread(QThread::create([&] {
     try {
@@ -347,6 +350,8 @@ TEST(Grammar, LongChainsAndDeepNestingOnASmallStack) {
       chainValue = p.Value();
       p.SetExpression(deep);
       deepValue = p.Value();
+      p.SetExpression(quiet);
+      quietValue = p.Value();
     } catch (const EbcParserError& e) {
       failure = e.Message();
     }
@@ -357,6 +362,7 @@ TEST(Grammar, LongChainsAndDeepNestingOnASmallStack) {
   EXPECT_EQ(failure, "");
   EXPECT_EQ(chainValue, 3 * (3 - 2 * products));
   EXPECT_EQ(deepValue, 1);
+  EXPECT_EQ(quietValue, 1);
 }
 
 }  // namespace
