@@ -104,8 +104,6 @@ enum TKind : std::uint8_t { kNoValues, kGap, kPoint };
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define TYRNE_WIDE_POINT_MAP 1
-// The same steps as TLinearPointMap four points at a time, on processors with AVX2: the same divisions
-// and roundings lane by lane, so the pixels are identical. Returns how many leading points it mapped.
 typedef double TV4 __attribute__((vector_size(32)));
 typedef float TF4 __attribute__((vector_size(16)));
 typedef long long TM4 __attribute__((vector_size(32)));
