@@ -9,12 +9,16 @@ namespace {
 
 __attribute__((target("avx"))) void ZeroUpper() { _mm256_zeroupper(); }
 
-const bool kHasAvx = __builtin_cpu_supports("avx");
+bool HasAvx() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
+}
 
 }  // namespace
 
 void ClearUpperVectorState() {
-  if (kHasAvx) ZeroUpper();
+  static const bool hasAvx = HasAvx();
+  if (hasAvx) ZeroUpper();
 }
 
 }  // namespace tyrne

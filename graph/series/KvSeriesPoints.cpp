@@ -154,7 +154,7 @@ __attribute__((target("avx2"))) int MapLinearWide(const TKvSeriesAxes& a, const 
 #pragma GCC diagnostic pop
 
 bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return has;
 }
 #endif
