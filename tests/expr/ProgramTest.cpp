@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "core/expr/BcParser.h"
@@ -240,6 +241,55 @@ TEST(Program, FunctionsRegisteredUnderBuiltInNamesAreCalled) {
 }
 
 // Deeper than a run's own stack array: the program takes its own cells, also for a nested run.
+// Random expressions of every operator, IF, the functions with direct forms, constants a double does and
+// does not hold, and three variables: the program gives what the tree gives at every value.
+std::string RandomExpression(std::mt19937& rng, int depth) {
+  static const char* const leaves[] = {"X", "Y", "Z", "0", "1", "2", "-1.5", "0.1", "3", "1E300", "1E4000"};
+  static const char* const unary[] = {"-", "!", "SQRT", "ABS"};
+  const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+  if (depth == 0 || pick(4) == 0) return pick(2) ? leaves[pick(3)] : leaves[pick(int(std::size(leaves)))];
+  const auto sub = [&] { return RandomExpression(rng, depth - 1); };
+  switch (pick(5)) {
+    case 0: return std::string(unary[pick(int(std::size(unary)))]) + "(" + sub() + ")";
+    case 1: return "IF(" + sub() + "," + sub() + "," + sub() + ")";
+    case 2: return std::string(pick(2) ? "MIN(" : "MAX(") + sub() + "," + sub() + ")";
+    default: {
+      // Sums, differences, products and quotients most often, as measured quantities are combined.
+      static const char* const arithmetic[] = {"+", "-", "*", "/"};
+      const std::string a = sub(), b = sub();
+      const char* op = pick(2) ? arithmetic[pick(4)] : kOperators[pick(int(std::size(kOperators)))];
+      return pick(2) ? "(" + a + op + b + ")" : a + op + b;
+    }
+  }
+}
+
+TEST(Program, RandomExpressionsAsTheTreeGivesThem) {
+  std::mt19937 rng(29);
+  // Mostly ordinary values, which faults and missing values elsewhere do not hide.
+  const NUMBER values[] = {1,     -2.5L,  3,       0.5L,     7,  -1, 0,
+                           1e4000L, -1e4000L, 1e-4000L, std::numeric_limits<NUMBER>::infinity(),
+                           std::numeric_limits<NUMBER>::quiet_NaN()};
+  int compared = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const std::string text = RandomExpression(rng, 1 + round % 5);
+    for (bool optimization : {true, false}) {
+      TbcParser p;
+      p.SetOptimizationOn(optimization);
+      p.SetExpression(QString::fromStdString(text));
+      if (Outcome([&] { p.Parse(); return NUMBER(0); }) != "0") continue;  // a constant fault raises on folding
+      NUMBER* cells[] = {p.VariableCell("X"), p.VariableCell("Y"), p.VariableCell("Z")};
+      for (int k = 0; k < 12; ++k) {
+        for (NUMBER* cell : cells)
+          if (cell) *cell = values[std::uniform_int_distribution<size_t>(0, std::size(values) - 1)(rng)];
+        ASSERT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
+            << text << " optimization " << optimization;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 30000);
+}
+
 TEST(Program, DeepRightNesting) {
   QString text = "X";
   for (int i = 0; i < 100; ++i) text = "1+(" + text + ")";
