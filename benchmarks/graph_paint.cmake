@@ -5,7 +5,7 @@ set(_paint_peer "")
 if(TARGET QCustomPlotQt6::QCustomPlotQt6)
   set(_paint_peer QCustomPlotQt6::QCustomPlotQt6)
 endif()
-tyrne_benchmark(graph_paint SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/graph_paint.cpp ${CMAKE_CURRENT_SOURCE_DIR}/QtWidgetsBenchmarkMain.cpp
+tyrne_benchmark(graph_paint SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/graph_paint.cpp ${CMAKE_CURRENT_SOURCE_DIR}/QtWidgetsBenchmarkMain.cpp ${CMAKE_CURRENT_SOURCE_DIR}/BenchLines.cpp
                 LINKS tyrne_graph_series Qt6::Widgets ${_paint_peer})
 if(_paint_peer)
   target_compile_definitions(bench_graph_paint PRIVATE TYRNE_HAVE_QCUSTOMPLOT)

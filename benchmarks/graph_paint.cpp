@@ -13,6 +13,7 @@
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvPainterGraphics.h"
 #include "graph/series/KvLineSeries.h"
+#include "benchmarks/BenchLines.h"
 
 #ifdef TYRNE_HAVE_QCUSTOMPLOT
 #include <qcustomplot.h>
@@ -23,27 +24,8 @@ namespace {
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
-constexpr int kPoints = 1000000;
-
-// X 0, 1, 2 ...; Y a random walk.
-struct TWalk {
-  std::vector<double> X, Y;
-  TWalk() {
-    std::mt19937 rng(3);
-    std::normal_distribution<double> step(0, 1);
-    double y = 0;
-    for (int i = 0; i < kPoints; ++i) {
-      y += step(rng);
-      X.push_back(i);
-      Y.push_back(y);
-    }
-  }
-};
-
-const TWalk& Walk() {
-  static const TWalk w;
-  return w;
-}
+constexpr int kPoints = bench::kLinePoints;
+using bench::Walk;
 
 struct TBenchGraph {
   TComponent owner;

@@ -15,6 +15,7 @@
 #include "graph/foundations/KvPainterGraphics.h"
 #include "graph/foundations/KvPointSymbolSettings.h"
 #include "graph/series/KvPointSeries.h"
+#include "benchmarks/BenchLines.h"
 
 #ifdef TYRNE_HAVE_QCUSTOMPLOT
 #include <qcustomplot.h>
@@ -25,48 +26,12 @@ namespace {
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
-constexpr int kPoints = 1000000;
+constexpr int kPoints = bench::kLinePoints;
 constexpr int kSymbols = 10000;
 
-struct TBenchData {
-  std::vector<double> X, Y;
-  double YMin = 0, YMax = 0;
-};
-
-// X 0, 1, 2 ...; Y a random walk.
-const TBenchData& Walk() {
-  static const TBenchData d = [] {
-    TBenchData b;
-    std::mt19937 rng(3);
-    std::normal_distribution<double> step(0, 1);
-    double y = 0;
-    for (int i = 0; i < kPoints; ++i) {
-      y += step(rng);
-      b.X.push_back(i);
-      b.Y.push_back(y);
-      b.YMin = std::min(b.YMin, y), b.YMax = std::max(b.YMax, y);
-    }
-    return b;
-  }();
-  return d;
-}
-
-// X 0, 1, 2 ...; Y a slow sine with noise well below a pixel, as a measured signal.
-const TBenchData& Smooth() {
-  static const TBenchData d = [] {
-    TBenchData b;
-    std::mt19937 rng(5);
-    std::normal_distribution<double> noise(0, 0.2);
-    for (int i = 0; i < kPoints; ++i) {
-      const double y = 1000 * std::sin(i * 3e-5) + noise(rng);
-      b.X.push_back(i);
-      b.Y.push_back(y);
-      b.YMin = std::min(b.YMin, y), b.YMax = std::max(b.YMax, y);
-    }
-    return b;
-  }();
-  return d;
-}
+using TBenchData = bench::TBenchLine;
+using bench::Smooth;
+using bench::Walk;
 
 // Data set 0 is the noisy walk, 1 the smooth signal.
 const TBenchData& Line(std::int64_t set) { return set ? Smooth() : Walk(); }
