@@ -48,7 +48,6 @@
 #include "platform/Cp1252.h"
 #include "platform/FileWindow.h"
 #include "platform/TextFile.h"
-#include "platform/VectorState.h"
 
 namespace tyrne {
 namespace {
@@ -395,7 +394,6 @@ class TComponentTextParser {
       if (p_ < end_ && (first == '\'' || first == '#')) {
         if (streamed_->start) streamed_->start(line_);
         valueStart_ = Position(p_);
-        ClearUpperVectorState();  // a long scan follows
         TPieceOut out{*this, streamed_->piece};
         StringValue(out);
         out.Drain(true);

@@ -5,7 +5,6 @@
 #include "core/model/DataText.h"
 
 #include "platform/ComponentStreaming.h"
-#include "platform/VectorState.h"
 
 #include <algorithm>
 #include <charconv>
@@ -268,7 +267,6 @@ std::vector<TMeasurementResult> DataPointsFromText(const QString& text) {
 // cut are read from the piece where it stands; only the ends pass through the carried text.
 void TDataTextReader::Feed(QStringView piece) {
   if (piece.isEmpty()) return;
-  ClearUpperVectorState();
   const char16_t* const b = piece.utf16();
   const char16_t* const e = b + piece.size();
   if (quoted_ || std::find(b, e, u'"') != e) {
