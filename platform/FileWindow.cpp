@@ -15,8 +15,8 @@ namespace {
 
 }  // namespace
 
-TFileWindow::TFileWindow(const QString& fileName, qsizetype chunkBytes)
-    : file_(fileName), chunk_(std::max<qsizetype>(chunkBytes, 1)) {
+TFileWindow::TFileWindow(const QString& fileName, qsizetype chunkBytes, qint64 memoryLimit)
+    : file_(fileName), chunk_(std::max<qsizetype>(chunkBytes, 1)), memoryLimit_(memoryLimit) {
   if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) Fail("Cannot open file", fileName, file_.errorString());
   total_ = file_.size();
 }
@@ -36,15 +36,15 @@ qsizetype TFileWindow::Refill(qsizetype keep) {
   return qsizetype(got);
 }
 
-// Past the first chunk the buffer only grows for a token of half a chunk or more, as long as the system
-// has the memory.
+// Past the first chunk the buffer only grows for a token of half a chunk or more, within the limit and as
+// long as the system has the memory.
 void TFileWindow::Grow(qsizetype bytes) {
   const qsizetype wanted = std::max(bytes, qsizetype(buffer_.size()) * 2);
   const auto refuse = [&] {
     Fail("Cannot read file", file_.fileName(),
          QStringLiteral("a token needs more memory than is available (%1 bytes)").arg(wanted));
   };
-  if (!buffer_.empty() && wanted - qint64(buffer_.size()) > AvailableMemory()) refuse();
+  if (!buffer_.empty() && wanted - qint64(buffer_.size()) > memoryLimit_) refuse();
   try {
     buffer_.resize(size_t(wanted));
   } catch (const std::bad_alloc&) {

@@ -5,12 +5,15 @@
 #include <QString>
 #include <vector>
 
+#include "platform/TextFile.h"
+
 namespace tyrne {
 
-// Holds the bytes [Offset(), Offset() + Size()) of the file at Data(). Raises EFileError.
+// Holds the bytes [Offset(), Offset() + Size()) of the file at Data(). Raises EFileError. Past its first
+// chunk the buffer grows by at most `memoryLimit` bytes at a time.
 class TFileWindow {
  public:
-  TFileWindow(const QString& fileName, qsizetype chunkBytes);
+  TFileWindow(const QString& fileName, qsizetype chunkBytes, qint64 memoryLimit = AvailableMemory());
   const unsigned char* Data() const { return buffer_.data(); }
   qsizetype Size() const { return size_; }
   qint64 Offset() const { return offset_; }
@@ -30,6 +33,7 @@ class TFileWindow {
   std::vector<unsigned char> buffer_;
   qsizetype size_ = 0;
   qint64 offset_ = 0, total_ = 0;
+  qint64 memoryLimit_;
   bool eof_ = false;
 };
 

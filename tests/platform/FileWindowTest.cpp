@@ -46,6 +46,28 @@ TEST(FileWindow, GrowsOnlyForKeptBytes) {
   EXPECT_LE(w.Capacity(), 256);
 }
 
+// A token that outgrows the memory the reader may take fails with the file's name, and never half read.
+TEST(FileWindow, GrowthBeyondTheMemoryLimitIsRefused) {
+  TempFolder dir;
+  dir.write("f.txt", QByteArray(100, 'x'));
+  TFileWindow w(dir.file("f.txt"), 16, 40);  // grows 16 -> 32 -> 64, then would take 64 more
+  QString message;
+  try {
+    while (w.Refill(0) > 0) {
+    }
+  } catch (const EFileError& e) {
+    message = QString::fromStdString(e.what());
+  }
+  EXPECT_TRUE(message.contains("f.txt")) << message.toStdString();
+  EXPECT_TRUE(message.contains("a token needs more memory than is available")) << message.toStdString();
+  EXPECT_EQ(64, w.Capacity());
+  // Within the limit the same file reads whole.
+  TFileWindow roomy(dir.file("f.txt"), 16, 256);
+  while (roomy.Refill(0) > 0) {
+  }
+  EXPECT_EQ(QByteArray(100, 'x'), Bytes(roomy));
+}
+
 TEST(FileWindow, ShortEmptyAndMissingFiles) {
   TempFolder dir;
   dir.write("short.txt", "abc");
