@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "core/base/Host.h"
+#include "base/Host.h"
 #include "core/startup/EngineShutdown.h"
 
 namespace tyrne {

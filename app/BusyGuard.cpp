@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "core/base/Host.h"
+#include "base/Host.h"
 
 namespace tyrne {
 

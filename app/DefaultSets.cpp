@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/base/IniDocument.h"
-#include "core/base/NumberText.h"
+#include "base/IniDocument.h"
+#include "base/NumberText.h"
 #include "core/startup/Globals.h"
 #include "platform/TextFile.h"
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/base/Host.h"
+#include "base/Host.h"
 
 class QCheckBox;
 class QGroupBox;

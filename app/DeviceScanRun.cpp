@@ -6,7 +6,7 @@
 
 #include "app/MainThreadHost.h"
 #include "app/MfiaDriver.h"
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "core/devices/DeviceSetupFile.h"
 #include "instruments/search/LineSink.h"
 #include "instruments/search/Notifier.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/base/Host.h"
+#include "base/Host.h"
 #include "core/devices/DeviceTree.h"
 
 class QCheckBox;

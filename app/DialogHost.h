@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes, questions, file, folder and input dialogs with Qt; and a host for the start sequence, which runs
 // before the main window exists (it has no status bar, log or timer yet).
-#include "core/base/Host.h"
+#include "base/Host.h"
 
 class QWidget;
 

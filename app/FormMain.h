@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/base/Host.h"
+#include "base/Host.h"
 
 class QButtonGroup;
 class QCheckBox;

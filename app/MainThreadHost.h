@@ -6,7 +6,7 @@
 #include <atomic>
 #include <functional>
 
-#include "core/base/Host.h"
+#include "base/Host.h"
 
 class QObject;
 

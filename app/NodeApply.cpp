@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/NodeEditor.h"
-#include "core/base/NumberText.h"
+#include "base/NumberText.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 

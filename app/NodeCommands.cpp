@@ -20,7 +20,7 @@
 #include "app/NodePages.h"
 #include "app/NodePointDeletion.h"
 #include "app/NumberEdit.h"
-#include "core/base/Host.h"
+#include "base/Host.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/base/Common.h"
-#include "core/base/FormatPattern.h"
-#include "core/base/FormatSettings.h"
-#include "core/base/NumberText.h"
+#include "base/Common.h"
+#include "base/FormatPattern.h"
+#include "base/FormatSettings.h"
+#include "base/NumberText.h"
 #include "core/model/MeasurementNode.h"
 
 namespace tyrne {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/base/FormatPattern.h"
-#include "core/base/Logging.h"
-#include "core/base/NumberText.h"
+#include "base/FormatPattern.h"
+#include "base/Logging.h"
+#include "base/NumberText.h"
 #include "core/model/MeasurementNode.h"
 #include "instruments/catalogue/DefaultCommands.h"
 #include "instruments/catalogue/Device.h"

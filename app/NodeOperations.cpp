@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "app/DefaultSets.h"
-#include "core/base/ComponentObjectList.h"
-#include "core/base/NumberText.h"
-#include "core/base/PropertyCopy.h"
+#include "base/ComponentObjectList.h"
+#include "base/NumberText.h"
+#include "base/PropertyCopy.h"
 #include "core/model/ExpressionVariables.h"
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/NodeEditor.h"
-#include "core/base/FormatPattern.h"
-#include "core/base/Host.h"
-#include "core/base/NumberText.h"
+#include "base/FormatPattern.h"
+#include "base/Host.h"
+#include "base/NumberText.h"
 #include "core/model/MeasurementNode.h"
 #include "instruments/catalogue/Device.h"
 

@@ -18,7 +18,7 @@
 #include "app/NodePageState.h"
 #include "app/NodePages.h"
 #include "app/NumberEdit.h"
-#include "core/base/Rounding.h"
+#include "base/Rounding.h"
 
 namespace tyrne {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 

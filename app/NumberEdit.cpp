@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/NumberText.h"
-#include "core/base/Rounding.h"
+#include "base/NumberText.h"
+#include "base/Rounding.h"
 
 namespace tyrne {
 

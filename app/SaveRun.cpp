@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <exception>
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "core/model/MeasurementPaths.h"
 
 namespace tyrne {

@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/base/Host.h"
+#include "base/Host.h"
 #include "platform/serial/SerialPortMap.h"
 
 namespace tyrne {

@@ -8,9 +8,11 @@
 #include "app/DialogHost.h"
 #include "app/FormMain.h"
 #include "app/RunControlHost.h"
-#include "core/base/FormatSettings.h"
-#include "core/base/Logging.h"
+#include "base/FormatSettings.h"
+#include "base/Logging.h"
+#include "core/startup/Globals.h"
 #include "core/startup/Startup.h"
+#include "instruments/zi/ZiFunctions.h"
 
 int main(int argc, char** argv) {
   // Without any display Qt would abort with advice to reinstall; say what is missing instead.
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     // The data folder, its layout and files, before any window exists.
     tyrne::TDialogHost dialogs;
     if (!tyrne::TStartup(dialogs).Run(QCoreApplication::applicationDirPath())) return 1;
+    tyrne::TZIUtilities::SetProgramFolder(tyrne::ExeFolder);  // the analyser library is in its Utility folder
 
     tyrne::TFormMain window;
     new tyrne::TRunControlHost(window);  // Timer1 runs the run control; a child of the window

@@ -2,7 +2,7 @@
 // A host for benchmarks: no windows, no log; questions get Answer, the timer keeps its state.
 #include <QString>
 
-#include "core/base/Host.h"
+#include "base/Host.h"
 
 namespace tyrne::bench {
 

@@ -15,7 +15,7 @@
 
 #include "app/DeviceTreeItemModel.h"
 #include "app/DevicesTab.h"
-#include "core/base/Host.h"
+#include "base/Host.h"
 #include "core/devices/DeviceSetupFile.h"
 #include "core/devices/DeviceTree.h"
 #include "instruments/search/LineSink.h"

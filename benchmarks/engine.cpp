@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/base/Clock.h"
-#include "core/base/ComponentObjectList.h"
-#include "core/base/Host.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
+#include "base/Host.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/engine/RunControl.h"

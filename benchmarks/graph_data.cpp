@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvSetProperty.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvIO.h"

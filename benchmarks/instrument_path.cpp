@@ -8,9 +8,9 @@
 #include <chrono>
 #include <memory>
 
-#include "core/base/Clock.h"
-#include "core/base/ComponentObjectList.h"
-#include "core/base/Logging.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
+#include "base/Logging.h"
 #include "core/engine/InstrumentPath.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/engine/MeasuringEngine.h"

@@ -21,7 +21,7 @@
 #include <random>
 #include <string>
 
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/DataText.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"

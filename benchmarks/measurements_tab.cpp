@@ -20,8 +20,8 @@
 
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
-#include "core/base/ComponentObjectList.h"
-#include "core/base/Host.h"
+#include "base/ComponentObjectList.h"
+#include "base/Host.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/model/MeasurementPaths.h"

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/NodeEditor.h"
-#include "core/base/Clock.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
 #include "core/devices/DeviceTree.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"

@@ -14,7 +14,7 @@
 #include "app/NodeOperations.h"
 #include "app/NodePointDeletion.h"
 #include "benchmarks/QuietHost.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 

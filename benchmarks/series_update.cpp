@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "benchmarks/QuietHost.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"

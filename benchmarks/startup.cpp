@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "app/FormMain.h"
-#include "core/base/Clock.h"
-#include "core/base/Host.h"
+#include "base/Clock.h"
+#include "base/Host.h"
 #include "core/startup/Globals.h"
 #include "core/startup/Startup.h"
 #include "platform/settings/SettingsStore.h"

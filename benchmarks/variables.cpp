@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/base/Clock.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/ExpressionVariables.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"

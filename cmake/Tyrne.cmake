@@ -7,14 +7,19 @@ function(tyrne_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
-# tyrne_test(<name> LINKS <libs...>): one GoogleTest binary from the *.cpp of the current folder, run by CTest.
+# tyrne_test(<name> LINKS <libs...>): the tests of the current folder (its *.cpp, less the shared support
+# files of TYRNE_TEST_SHARED), an object library that the test program of the folder's floor links
+# (tests/CMakeLists.txt). The folder's definitions and dependencies go on <name>.
 function(tyrne_test name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_executable(${name} ${_src})
-  target_link_libraries(${name} PRIVATE tyrne_testmain ${ARG_LINKS})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
+  get_property(_shared GLOBAL PROPERTY TYRNE_TEST_SHARED)
+  if(_shared)
+    list(REMOVE_ITEM _src ${_shared})
+  endif()
+  add_library(${name} OBJECT ${_src})
+  target_link_libraries(${name} PUBLIC tyrne_testsupport ${ARG_LINKS})
+  target_precompile_headers(${name} REUSE_FROM tyrne_testsupport)
 endfunction()
 
 # tyrne_fuzz_target(<name> SOURCE <file> LINKS <libs...> CORPUS <folder>):

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "core/base/DelimitedText.h"
-#include "core/base/TextUtil.h"
+#include "base/DelimitedText.h"
+#include "base/TextUtil.h"
 #include "core/devices/DeviceTree.h"
 
 namespace tyrne {

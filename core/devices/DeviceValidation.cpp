@@ -1,7 +1,7 @@
 // The validation of the device scan: every check logs its step, and the first failure ends it.
 #include <exception>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "core/devices/DeviceFromTreeNode.h"
 #include "core/devices/DeviceScan.h"
 #include "instruments/catalogue/InstrumentCatalogue.h"

@@ -1,6 +1,6 @@
 #include "core/engine/CommandRunner.h"
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/model/ActionEvaluation.h"
 #include "core/model/MeasurementNode.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/base/Logging.h"
-#include "core/base/NumberText.h"
+#include "base/Logging.h"
+#include "base/NumberText.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/model/ActionEvaluation.h"
 #include "core/model/MeasurementNode.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/base/FormatPattern.h"
-#include "core/base/Logging.h"
-#include "core/base/NumberText.h"
-#include "core/base/TextUtil.h"
+#include "base/FormatPattern.h"
+#include "base/Logging.h"
+#include "base/NumberText.h"
+#include "base/TextUtil.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/model/ActionEvaluation.h"
 #include "core/model/MeasurementNode.h"

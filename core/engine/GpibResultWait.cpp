@@ -1,6 +1,6 @@
 #include "core/engine/GpibResultWait.h"
 
-#include "core/base/FormatPattern.h"
+#include "base/FormatPattern.h"
 #include "core/engine/MeasuringEngine.h"
 #include "instruments/catalogue/InstrumentCatalogue.h"
 #include "instruments/serial/Prologix.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/base/DelimitedText.h"
-#include "core/base/FormatPattern.h"
-#include "core/base/NumberText.h"
-#include "core/base/Rounding.h"
+#include "base/DelimitedText.h"
+#include "base/FormatPattern.h"
+#include "base/NumberText.h"
+#include "base/Rounding.h"
 #include "core/model/MeasurementNode.h"
 #include "instruments/catalogue/InstrumentText.h"
 

@@ -5,9 +5,9 @@
 #include <exception>
 #include <limits>
 
-#include "core/base/FormatPattern.h"
-#include "core/base/Logging.h"
-#include "core/base/NumberText.h"
+#include "base/FormatPattern.h"
+#include "base/Logging.h"
+#include "base/NumberText.h"
 #include "core/engine/ExceptionText.h"
 #include "core/engine/GpibResultWait.h"
 #include "core/engine/ImpedanceAnalysers.h"

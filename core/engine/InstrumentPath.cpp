@@ -4,10 +4,10 @@
 #include <limits>
 #include <memory>
 
-#include "core/base/DateTime.h"
-#include "core/base/DelimitedText.h"
-#include "core/base/FormatPattern.h"
-#include "core/base/Logging.h"
+#include "base/DateTime.h"
+#include "base/DelimitedText.h"
+#include "base/FormatPattern.h"
+#include "base/Logging.h"
 #include "core/engine/CommandRunner.h"
 #include "core/engine/LanSession.h"
 #include "core/engine/MeasureRoutines.h"

@@ -1,7 +1,7 @@
 #include "core/engine/LanSession.h"
 
-#include "core/base/FormatPattern.h"
-#include "core/base/Logging.h"
+#include "base/FormatPattern.h"
+#include "base/Logging.h"
 #include "core/engine/CommandRunner.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/model/MeasurementNode.h"

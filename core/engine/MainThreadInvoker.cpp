@@ -6,7 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "core/engine/ExceptionText.h"
 
 namespace tyrne {

@@ -10,12 +10,12 @@
 #include <limits>
 #include <mutex>
 
-#include "core/base/Clock.h"
-#include "core/base/Common.h"
-#include "core/base/ComponentObjectList.h"
-#include "core/base/Host.h"
-#include "core/base/Logging.h"
-#include "core/base/PropertyCopy.h"
+#include "base/Clock.h"
+#include "base/Common.h"
+#include "base/ComponentObjectList.h"
+#include "base/Host.h"
+#include "base/Logging.h"
+#include "base/PropertyCopy.h"
 #include "core/engine/ExceptionText.h"
 #include "core/engine/MainThreadInvoker.h"
 #include "core/model/Measurement.h"

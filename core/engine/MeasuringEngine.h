@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/base/DateTime.h"
-#include "core/base/TimeStampStringList.h"
+#include "base/DateTime.h"
+#include "base/TimeStampStringList.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/model/MeasurementResult.h"
 #include "core/startup/MeasuringEngineBase.h"

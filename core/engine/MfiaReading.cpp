@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/base/Logging.h"
-#include "core/base/NumberText.h"
-#include "core/base/Rounding.h"
+#include "base/Logging.h"
+#include "base/NumberText.h"
+#include "base/Rounding.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/model/MeasurementNode.h"
 #include "instruments/zi/ZiAPI.h"

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/base/Clock.h"
-#include "core/base/ComponentObjectList.h"
-#include "core/base/Host.h"
-#include "core/base/Logging.h"
-#include "core/base/NumberText.h"
-#include "core/base/Rounding.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
+#include "base/Host.h"
+#include "base/Logging.h"
+#include "base/NumberText.h"
+#include "base/Rounding.h"
 #include "core/engine/ExceptionText.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/model/ActionEvaluation.h"

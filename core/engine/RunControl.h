@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/base/DateTime.h"
+#include "base/DateTime.h"
 
 namespace tyrne {
 

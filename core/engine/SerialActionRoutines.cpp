@@ -4,10 +4,10 @@
 #include <QStringList>
 #include <limits>
 
-#include "core/base/Common.h"
-#include "core/base/Logging.h"
-#include "core/base/NumberText.h"
-#include "core/base/TextUtil.h"
+#include "base/Common.h"
+#include "base/Logging.h"
+#include "base/NumberText.h"
+#include "base/TextUtil.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/model/ActionEvaluation.h"
 #include "core/model/MeasurementNode.h"

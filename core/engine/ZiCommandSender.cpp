@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/base/Logging.h"
-#include "core/base/NumberText.h"
+#include "base/Logging.h"
+#include "base/NumberText.h"
 #include "core/engine/CommandRunner.h"
 #include "core/engine/MeasuringEngine.h"
 #include "instruments/catalogue/CommandText.h"

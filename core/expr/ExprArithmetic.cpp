@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/base/Rounding.h"
+#include "base/Rounding.h"
 #include "core/expr/ParserError.h"
 
 namespace tyrne {

@@ -4,11 +4,11 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/base/Common.h"
-#include "core/base/FormatPattern.h"
-#include "core/base/Logging.h"
-#include "core/base/NumberText.h"
-#include "core/base/Rounding.h"
+#include "base/Common.h"
+#include "base/FormatPattern.h"
+#include "base/Logging.h"
+#include "base/NumberText.h"
+#include "base/Rounding.h"
 #include "core/model/ExpressionVariables.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 
 namespace tyrne {
 

@@ -1,6 +1,6 @@
 // Data texts hold tens of thousands of points per node and are built and parsed whole at every save and
 // load, so both directions work on one buffer without a string per point or per number. The number text is
-// the general 15-digit form of FloatToStr (core/base/NumberText), produced here with std::to_chars because
+// the general 15-digit form of FloatToStr (base/NumberText), produced here with std::to_chars because
 // the shared routine is too slow for millions of numbers; a test holds the two to the same output.
 #include "core/model/DataText.h"
 

@@ -5,16 +5,16 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/base/ComponentObjectList.h"
-#include "core/base/NumberText.h"
+#include "base/ComponentObjectList.h"
+#include "base/NumberText.h"
 #include "core/expr/BcParser.h"
 
-#include "core/base/FloatToStrInterceptor.h"
-#include "core/base/Logging.h"
-#include "core/model/GraphSeriesUpdate.h"
+#include "base/FloatToStrInterceptor.h"
+#include "base/Logging.h"
 #include "core/model/LastFunction.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "core/model/SeriesVariables.h"
 
 // The substitution gives the same text as replacing, in a fixed order, every variable of every node in
 // the whole text (index variables, then per node in list order its common suffixes, the MAX suffixes,

@@ -6,7 +6,7 @@
 #include <QStringView>
 #include <functional>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 
 namespace tyrne {
 
@@ -40,7 +40,7 @@ const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QSt
 
 
 // The series variables ("$S" + number + suffix) belong to the graph series: in texts that contain "$S"
-// they are replaced by SubstituteSeriesVariables (GraphSeriesUpdate.h), or by the hook while one is set
+// they are replaced by SubstituteSeriesVariables (SeriesVariables.h), or by the hook while one is set
 // (nullptr restores the default). Set before any evaluation.
 using TSeriesSubstitution = std::function<void(const TMeasurement& measurement, int index, QString& text)>;
 void SetSeriesSubstitution(TSeriesSubstitution substitution);

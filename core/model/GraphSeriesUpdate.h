@@ -1,11 +1,11 @@
 #pragma once
-// The graph series of a measurement: the series variables ("$S2.YAV") and the update that appends the
-// newest point to every point series of the measurement's graphs after a pass, and the sweep series point
-// by point during a frequency sweep. Runs on the main thread; the changes it makes record no undo.
+// The graph series of a measurement: the update that appends the newest point to every point series of
+// the measurement's graphs after a pass, and the sweep series point by point during a frequency sweep.
+// Runs on the main thread; the changes it makes record no undo.
 #include <QString>
 #include <functional>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 
 namespace tyrne {
 
@@ -13,11 +13,6 @@ class IHost;
 class TComponent;
 class TKvCustomSeries;
 class TMeasurement;
-
-// Replaces "$S<n>" + each series suffix (".C", ".XS" ... ".LRMA") of the series the measurement finds as
-// "$S<n>", for n from 1 to its SerieIDCounter, by "(value)". The regression suffixes give NaN while the
-// series has no regression companion.
-void SubstituteSeriesVariables(const TMeasurement& measurement, int index, QString& text);
 
 // A test evaluation of one of the series' expressions at the index: sets ExpressionsTested first; false for
 // an empty expression or one that fails to evaluate; true when the substituted text holds "NAN".

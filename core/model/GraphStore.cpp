@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "core/model/GraphSeriesUpdate.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/series/KvPointSeries.h"

@@ -1,7 +1,7 @@
 #include "core/model/Measurement.h"
 
-#include "core/base/Common.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/Common.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/GraphStore.h"
 #include "core/model/MeasurementNode.h"
 #include "platform/ClassRegistry.h"

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "platform/Component.h"
 
 namespace tyrne {

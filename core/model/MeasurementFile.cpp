@@ -4,10 +4,10 @@
 #include <cmath>
 #include <memory>
 
-#include "core/base/Common.h"
-#include "core/base/ComponentObjectList.h"
-#include "core/base/Host.h"
-#include "core/base/Logging.h"
+#include "base/Common.h"
+#include "base/ComponentObjectList.h"
+#include "base/Host.h"
+#include "base/Logging.h"
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <QVariant>
 
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "core/base/DelimitedText.h"
-#include "core/base/FormatSettings.h"
-#include "core/base/Host.h"
-#include "core/base/Logging.h"
+#include "base/DelimitedText.h"
+#include "base/FormatSettings.h"
+#include "base/Host.h"
+#include "base/Logging.h"
 #include "core/model/DataText.h"
 #include "core/model/Measurement.h"
 #include "platform/ClassRegistry.h"

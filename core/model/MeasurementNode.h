@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "core/model/MeasurementResult.h"
 #include "instruments/catalogue/Device.h"
 #include "platform/Component.h"

@@ -1,7 +1,7 @@
 #include "core/model/MeasurementSnapshot.h"
 
-#include "core/base/ComponentObjectList.h"
-#include "core/base/PropertyCopy.h"
+#include "base/ComponentObjectList.h"
+#include "base/PropertyCopy.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementFingerprint.h"
 #include "core/model/MeasurementNode.h"

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "core/base/Clock.h"
-#include "core/base/Host.h"
+#include "base/Clock.h"
+#include "base/Host.h"
 
 namespace tyrne {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/startup/EngineShutdown.h"
 
-#include "core/base/Clock.h"
-#include "core/base/Logging.h"
+#include "base/Clock.h"
+#include "base/Logging.h"
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"
 

@@ -1,6 +1,6 @@
 #include "core/startup/Globals.h"
 
-#include "core/base/Common.h"
+#include "base/Common.h"
 #include "platform/Component.h"
 
 namespace tyrne {

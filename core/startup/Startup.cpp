@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/base/Clock.h"
-#include "core/base/Common.h"
-#include "core/base/Host.h"
-#include "core/base/Logging.h"
+#include "base/Clock.h"
+#include "base/Common.h"
+#include "base/Host.h"
+#include "base/Logging.h"
 #include "core/startup/DataFolderLock.h"
 #include "core/startup/EmbeddedFiles.h"
 #include "core/startup/Globals.h"

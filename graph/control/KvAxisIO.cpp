@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisRecord.h"
 #include "graph/foundations/KvDoubleVector.h"

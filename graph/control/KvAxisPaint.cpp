@@ -5,7 +5,7 @@
 #include <exception>
 #include <vector>
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisParent.h"
 #include "graph/foundations/KvArrowSettings.h"

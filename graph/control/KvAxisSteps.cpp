@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/base/FormatPattern.h"
-#include "core/base/NumberText.h"
+#include "base/FormatPattern.h"
+#include "base/NumberText.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisCalendar.h"
 #include "graph/control/KvAxisParent.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/NumberText.h"
+#include "base/NumberText.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisCalendar.h"
 #include "graph/control/KvAxisParent.h"

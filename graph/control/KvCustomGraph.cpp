@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvPainterGraphics.h"

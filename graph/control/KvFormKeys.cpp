@@ -2,7 +2,7 @@
 
 #include <QDomDocument>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/foundations/KvFields.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvIOFont.h"

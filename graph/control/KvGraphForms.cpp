@@ -3,7 +3,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvFormKeys.h"
 #include "graph/control/KvGraph2D.h"

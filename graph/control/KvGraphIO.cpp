@@ -2,7 +2,7 @@
 #include <QBuffer>
 #include <QFile>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/control/KvGraphRecord.h"

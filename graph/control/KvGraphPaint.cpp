@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "core/base/Rounding.h"
+#include "base/Rounding.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/control/KvGraphApplication.h"

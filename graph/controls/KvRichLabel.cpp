@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "core/base/Rounding.h"
+#include "base/Rounding.h"
 #include "graph/foundations/KvMath.h"
 #include "graph/foundations/KvPainterGraphics.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/base/TextUtil.h"
+#include "base/TextUtil.h"
 #include "graph/foundations/KvErrors.h"
 
 namespace tyrne {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/FormatPattern.h"
-#include "core/base/NumberText.h"
-#include "core/base/Rounding.h"
-#include "core/base/TextUtil.h"
+#include "base/FormatPattern.h"
+#include "base/NumberText.h"
+#include "base/Rounding.h"
+#include "base/TextUtil.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvStringFunctions.h"
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cmath>
 
-#include "core/base/DateTime.h"
+#include "base/DateTime.h"
 
 namespace tyrne {
 

@@ -5,7 +5,7 @@
 #include <QDomElement>
 #include <QFile>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFields.h"

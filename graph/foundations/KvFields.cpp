@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvStringFunctions.h"

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "core/base/Rounding.h"
+#include "base/Rounding.h"
 #include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvUndoStack.h"
 

@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QDomElement>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvGradientSettings.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/Rounding.h"
+#include "base/Rounding.h"
 
 namespace tyrne {
 namespace {

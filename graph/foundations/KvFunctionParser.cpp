@@ -5,8 +5,8 @@
 #include <limits>
 #include <random>
 
-#include "core/base/NumberText.h"
-#include "core/base/Rounding.h"
+#include "base/NumberText.h"
+#include "base/Rounding.h"
 #include "graph/foundations/KvErrors.h"
 
 namespace tyrne {

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "core/base/TextUtil.h"
+#include "base/TextUtil.h"
 #include "graph/foundations/KvColor.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvStream.h"

@@ -4,7 +4,7 @@
 #include <QDomElement>
 #include <functional>
 
-#include "core/base/Rounding.h"
+#include "base/Rounding.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFields.h"
 #include "graph/foundations/KvFont.h"

@@ -4,7 +4,7 @@
 #include <QIODevice>
 #include <optional>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFields.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/base/FormatPattern.h"
+#include "base/FormatPattern.h"
 #include "graph/foundations/KvErrors.h"
 
 namespace tyrne {

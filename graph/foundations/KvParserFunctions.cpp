@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/base/Rounding.h"
+#include "base/Rounding.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFunctionParser.h"
 #include "graph/foundations/KvVariableRegistry.h"

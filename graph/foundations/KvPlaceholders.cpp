@@ -1,7 +1,7 @@
 #include "graph/foundations/KvPlaceholders.h"
 
-#include "core/base/FormatPattern.h"
-#include "core/base/NumberText.h"
+#include "base/FormatPattern.h"
+#include "base/NumberText.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFunctionParser.h"
 #include "graph/foundations/KvVariableRegistry.h"

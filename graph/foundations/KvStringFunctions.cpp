@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "core/base/FormatPattern.h"
-#include "core/base/NumberText.h"
-#include "core/base/TextUtil.h"
+#include "base/FormatPattern.h"
+#include "base/NumberText.h"
+#include "base/TextUtil.h"
 #include "graph/foundations/KvErrors.h"
 
 namespace tyrne {

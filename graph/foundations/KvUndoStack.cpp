@@ -7,7 +7,7 @@
 #include <QMetaProperty>
 #include <QRegularExpression>
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"

@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/control/KvSeriesGraph.h"
 #include "graph/foundations/KvGraphics.h"
 #include "graph/foundations/KvIO.h"

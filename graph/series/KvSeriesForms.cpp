@@ -9,8 +9,8 @@
 #include <QDomElement>
 #include <QFile>
 
-#include "core/base/IniDocument.h"
-#include "core/base/Logging.h"
+#include "base/IniDocument.h"
+#include "base/Logging.h"
 #include "graph/control/KvSeriesGraph.h"
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvErrors.h"

@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "core/base/DelimitedText.h"
-#include "core/base/TextUtil.h"
+#include "base/DelimitedText.h"
+#include "base/TextUtil.h"
 
 // The device text is split into words like the class library's DelimitedText (blank separated,
 // double-quoted words may hold blanks). The forms it takes, by the words in order:

@@ -1,6 +1,6 @@
 #include "instruments/catalogue/InstrumentCatalogue.h"
 
-#include "core/base/TextUtil.h"
+#include "base/TextUtil.h"
 
 namespace tyrne {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/base/DelimitedText.h"
-#include "core/base/FormatPattern.h"
+#include "base/DelimitedText.h"
+#include "base/FormatPattern.h"
 
 namespace tyrne {
 

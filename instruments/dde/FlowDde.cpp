@@ -2,10 +2,10 @@
 
 #include <QStringList>
 
-#include "core/base/Clock.h"
-#include "core/base/Host.h"
-#include "core/base/NumberText.h"
-#include "core/base/Rounding.h"
+#include "base/Clock.h"
+#include "base/Host.h"
+#include "base/NumberText.h"
+#include "base/Rounding.h"
 #include "instruments/dde/DdeClient.h"
 
 namespace tyrne {

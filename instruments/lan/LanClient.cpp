@@ -1,6 +1,6 @@
 #include "instruments/lan/LanClient.h"
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "platform/Cp1252.h"
 
 namespace tyrne {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/base/Clock.h"
-#include "core/base/Logging.h"
+#include "base/Clock.h"
+#include "base/Logging.h"
 #include "instruments/catalogue/InstrumentCatalogue.h"
 #include "instruments/search/LineSink.h"
 #include "instruments/search/Notifier.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "platform/serial/PosixSerialDevice.h"
 
 namespace tyrne {

@@ -1,6 +1,6 @@
 #include "instruments/serial/Prologix.h"
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "instruments/serial/SerialText.h"
 
 // A controller keeps its settings between links, so a stored setting says only what this link sent. A

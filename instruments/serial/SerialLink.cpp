@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/base/Clock.h"
-#include "core/base/Logging.h"
-#include "core/base/NumberText.h"
+#include "base/Clock.h"
+#include "base/Logging.h"
+#include "base/NumberText.h"
 #include "instruments/serial/SerialText.h"
 #include "platform/serial/PosixSerialDevice.h"
 

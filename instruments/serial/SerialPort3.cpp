@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/base/Clock.h"
-#include "core/base/FormatPattern.h"
+#include "base/Clock.h"
+#include "base/FormatPattern.h"
 #include "instruments/serial/SerialText.h"
 
 namespace tyrne {

@@ -1,10 +1,10 @@
 #pragma once
 // Text helpers of the serial links: 8-bit text in the system code page (Windows-1252); the trim of
-// characters of code 32 and below is core/base/TextUtil.h's TrimLowChars.
+// characters of code 32 and below is base/TextUtil.h's TrimLowChars.
 #include <QByteArray>
 #include <QString>
 
-#include "core/base/TextUtil.h"
+#include "base/TextUtil.h"
 
 namespace tyrne {
 

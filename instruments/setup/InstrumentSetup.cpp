@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/base/Clock.h"
-#include "core/base/Host.h"
-#include "core/base/Logging.h"
+#include "base/Clock.h"
+#include "base/Host.h"
+#include "base/Logging.h"
 #include "instruments/catalogue/Device.h"
 #include "instruments/serial/PrologixCommands.h"
 #include "instruments/serial/SerialPort.h"

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "core/base/Host.h"
-#include "core/base/TextUtil.h"
+#include "base/Host.h"
+#include "base/TextUtil.h"
 #include "instruments/zi/ZiAPI.h"
 #include "instruments/zi/ZiFunctions.h"
 

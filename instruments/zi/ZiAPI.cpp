@@ -4,7 +4,7 @@
 #include <QSaveFile>
 #include <stdexcept>
 
-#include "core/base/TextUtil.h"
+#include "base/TextUtil.h"
 #include "instruments/zi/ZiDevices.h"
 #include "instruments/zi/ZiFunctions.h"
 #include "instruments/zi/ZiJSONDocument.h"

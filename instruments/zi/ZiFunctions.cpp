@@ -10,8 +10,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/base/TextUtil.h"
-#include "core/startup/Globals.h"
+#include "base/TextUtil.h"
 #include "platform/Cp1252.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -52,6 +51,7 @@ struct TBinding {
   std::atomic<int> boundCount{0};
   std::array<std::atomic<void*>, kZIEntryCount> entries{};
   QString pathOverride;
+  QString programFolder;  // with a trailing "/"; empty: the current folder
 };
 
 TBinding& Binding() {
@@ -83,9 +83,17 @@ QString TZIUtilities::LibraryPath() {
     path = Binding().pathOverride;
   }
   if (path.isEmpty()) path = ReadRegistryString(kPathSetting).trimmed();
-  if (path.isEmpty()) path = ExeFolder + QStringLiteral("Utility/") + QString::fromLatin1(kLibraryFile);
+  if (path.isEmpty()) {
+    std::lock_guard guard(Binding().lock);
+    path = Binding().programFolder + QStringLiteral("Utility/") + QString::fromLatin1(kLibraryFile);
+  }
   // Always absolute: a name without a folder would make the loader search for it.
   return QFileInfo(path).absoluteFilePath();
+}
+
+void TZIUtilities::SetProgramFolder(const QString& folder) {
+  std::lock_guard guard(Binding().lock);
+  Binding().programFolder = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 void TZIUtilities::SetLibraryPath(const QString& path) {

@@ -110,8 +110,10 @@ class TZIUtilities {
   TZIUtilities() = delete;
 
   // The library file's absolute path: the setting "ziAPI/LibraryPath" when set (made absolute), else
-  // ExeFolder + "Utility/" + kLibraryFile. Never a bare name, so no search path is consulted.
+  // the program folder + "Utility/" + kLibraryFile. Never a bare name, so no search path is consulted.
   static QString LibraryPath();
+  // The program's own folder, whose Utility folder holds the library (set once at start).
+  static void SetProgramFolder(const QString& folder);
   static const char* const kLibraryFile;
   // Replaces the path for this process (tests, stand-in libraries); empty returns to the default.
   static void SetLibraryPath(const QString& path);

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "core/base/DateTime.h"
+#include "base/DateTime.h"
 #include "instruments/zi/ZiAPI.h"
 #include "instruments/zi/ZiDevices.h"
 #include "instruments/zi/ZiFunctions.h"

@@ -16,7 +16,7 @@
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
 #include "app/SaveRun.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "app/DefaultSets.h"
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "core/startup/EmbeddedFiles.h"
 #include "platform/TextFile.h"
 #include "tests/common/TestSupport.h"

@@ -10,8 +10,8 @@
 
 #include "app/DevicesTab.h"
 #include "app/FormMain.h"
-#include "core/base/Clock.h"
-#include "core/base/Logging.h"
+#include "base/Clock.h"
+#include "base/Logging.h"
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"
 #include "platform/settings/SettingsStore.h"

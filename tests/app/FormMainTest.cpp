@@ -21,9 +21,9 @@
 
 #include "app/DevicesTab.h"
 #include "app/FormMain.h"
-#include "core/base/Clock.h"
-#include "core/base/ComponentObjectList.h"
-#include "core/base/Logging.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
+#include "base/Logging.h"
 #include "core/startup/DataFolderLock.h"
 #include "core/startup/DeviceSetupID.h"
 #include "core/startup/EngineShutdown.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/common/TestSupport.h"
 

@@ -26,7 +26,7 @@
 #include "app/NodeDataPage.h"
 #include "app/NodePages.h"
 #include "app/NumberEdit.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"

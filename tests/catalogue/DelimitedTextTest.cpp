@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "core/base/DelimitedText.h"
+#include "base/DelimitedText.h"
 
 namespace tyrne {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "instruments/catalogue/InstrumentText.h"
 
 namespace tyrne {

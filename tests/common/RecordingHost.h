@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "core/base/Host.h"
+#include "base/Host.h"
 
 namespace tyrne::test {
 

@@ -1,9 +1,16 @@
 // GoogleTest entry point: a Qt application object on the offscreen platform, no real home or settings.
-#include <QApplication>
+// Programs whose tests use widgets define TYRNE_TEST_WIDGETS; the others get a core application.
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifdef TYRNE_TEST_WIDGETS
+#include <QApplication>
+using TTestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TTestApplication = QCoreApplication;
+#endif
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,7 +20,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
   qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
   QStandardPaths::setTestModeEnabled(true);
-  QApplication app(argc, argv);
+  TTestApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 
 namespace tyrne::test {
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "core/base/Clock.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/model/Measurement.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "core/engine/RunControl.h"
 #include "tests/engine/EngineFixture.h"
 

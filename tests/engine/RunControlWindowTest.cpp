@@ -15,8 +15,8 @@
 
 #include "app/FormMain.h"
 #include "app/RunControlHost.h"
-#include "core/base/ComponentObjectList.h"
-#include "core/base/Logging.h"
+#include "base/ComponentObjectList.h"
+#include "base/Logging.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/engine/RunControl.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "tests/expr/ExprTestSupport.h"
 
 namespace tyrne {

@@ -6,7 +6,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/foundations/KvErrors.h"
 #include "platform/TextFile.h"
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "core/base/DelimitedText.h"
+#include "base/DelimitedText.h"
 #include "instruments/catalogue/Device.h"
 #include "instruments/catalogue/InstrumentCatalogue.h"
 #include "instruments/catalogue/InstrumentText.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/base/Clock.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/ExpressionVariables.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"

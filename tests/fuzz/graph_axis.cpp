@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/control/KvAxis.h"
 #include "graph/foundations/KvErrors.h"
 #include "tests/fuzz/FormHarness.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"

@@ -5,8 +5,8 @@
 #include <QDomDocument>
 #include <QTemporaryDir>
 
-#include "core/base/FormatSettings.h"
-#include "core/base/IniDocument.h"
+#include "base/FormatSettings.h"
+#include "base/IniDocument.h"
 #include "graph/control/KvStringList.h"
 #include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvErrors.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <random>
 
-#include "core/base/FormatPattern.h"
+#include "base/FormatPattern.h"
 #include "graph/control/KvAxisCalendar.h"
 #include "tests/graph_axis/AxisFixture.h"
 #include "tests/graph_helpers/SeparatorFixture.h"

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "graph/foundations/KvCaptionFonts.h"
 #include "graph/foundations/KvCaptionWalk.h"
 #include "graph/foundations/KvGradientSettings.h"

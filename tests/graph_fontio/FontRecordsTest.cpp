@@ -3,8 +3,8 @@
 #include <QBuffer>
 #include <QDomDocument>
 
-#include "core/base/FormatSettings.h"
-#include "core/base/IniDocument.h"
+#include "base/FormatSettings.h"
+#include "base/IniDocument.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvGradientSettings.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFunctionParser.h"
 

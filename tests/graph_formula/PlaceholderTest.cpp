@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvPlaceholders.h"
 #include "graph/foundations/KvVariableRegistry.h"

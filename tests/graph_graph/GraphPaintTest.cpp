@@ -11,7 +11,7 @@
 
 #include "GraphFixture.h"
 #include "tests/common/TestSupport.h"
-#include "core/base/Rounding.h"
+#include "base/Rounding.h"
 #include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvPainterGraphics.h"

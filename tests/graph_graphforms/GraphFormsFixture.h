@@ -7,7 +7,7 @@
 #include <memory>
 #include <ostream>
 
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvDoubleVector.h"

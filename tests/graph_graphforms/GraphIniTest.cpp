@@ -1,6 +1,6 @@
 // The INI form of a graph: the golden section of a small graph, reading into existing objects, kept
 // records of classes that do not exist yet, and refused input that leaves the graph as it was.
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "graph/control/KvGraphRecord.h"
 #include "graph/control/KvZoomSettings.h"
 #include "graph/foundations/KvErrors.h"

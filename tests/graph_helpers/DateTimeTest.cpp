@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "tests/graph_helpers/SeparatorFixture.h"
 #include "graph/foundations/KvDateTime.h"
 #include "graph/foundations/KvErrors.h"

@@ -2,7 +2,7 @@
 // Runs a test under "." and "," as the decimal separator.
 #include <gtest/gtest.h>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 
 namespace tyrne::test {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <random>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "tests/graph_helpers/SeparatorFixture.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvStringFunctions.h"

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <cmath>
 
-#include "core/base/Rounding.h"
+#include "base/Rounding.h"
 #include "graph/controls/KvRichLabel.h"
 #include "graph/foundations/KvIO.h"
 

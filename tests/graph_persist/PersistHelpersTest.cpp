@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "core/base/FormatSettings.h"
-#include "core/base/IniDocument.h"
+#include "base/FormatSettings.h"
+#include "base/IniDocument.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFields.h"
 #include "graph/foundations/KvIO.h"

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvSeriesGraph.h"
 #include "graph/foundations/KvDoubleVector.h"

@@ -4,8 +4,8 @@
 #include <QDomDocument>
 #include <QDomElement>
 
-#include "core/base/FormatSettings.h"
-#include "core/base/IniDocument.h"
+#include "base/FormatSettings.h"
+#include "base/IniDocument.h"
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvLineSettings.h"

@@ -5,8 +5,8 @@
 #include <QMetaProperty>
 #include <functional>
 
-#include "core/base/FormatSettings.h"
-#include "core/base/IniDocument.h"
+#include "base/FormatSettings.h"
+#include "base/IniDocument.h"
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIOStyles.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <random>
 
-#include "core/base/FormatSettings.h"
-#include "core/base/IniDocument.h"
-#include "core/base/NumberText.h"
+#include "base/FormatSettings.h"
+#include "base/IniDocument.h"
+#include "base/NumberText.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"

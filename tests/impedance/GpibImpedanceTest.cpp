@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "core/engine/InstrumentPath.h"
 #include "core/engine/ProcessEnvironment.h"
 #include "tests/engine/EngineFixture.h"

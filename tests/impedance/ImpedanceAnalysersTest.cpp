@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "core/model/MeasurementNode.h"
 
 namespace tyrne::test {

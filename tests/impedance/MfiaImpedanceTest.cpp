@@ -5,7 +5,7 @@
 #include <QThread>
 #include <cmath>
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 #include "core/engine/InstrumentPath.h"
 #include "core/engine/MfiaReading.h"
 #include "core/engine/ProcessEnvironment.h"

@@ -4,8 +4,8 @@
 #include <limits>
 #include <random>
 
-#include "core/base/FormatSettings.h"
-#include "core/base/NumberText.h"
+#include "base/FormatSettings.h"
+#include "base/NumberText.h"
 #include "core/model/DataText.h"
 
 namespace tyrne {

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <sys/resource.h>
 
-#include "core/base/ComponentObjectList.h"
-#include "core/base/FormatSettings.h"
-#include "core/base/IniDocument.h"
+#include "base/ComponentObjectList.h"
+#include "base/FormatSettings.h"
+#include "base/IniDocument.h"
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"

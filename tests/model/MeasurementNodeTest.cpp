@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "core/base/Clock.h"
-#include "core/base/FormatSettings.h"
-#include "core/base/PropertyCopy.h"
+#include "base/Clock.h"
+#include "base/FormatSettings.h"
+#include "base/PropertyCopy.h"
 #include "core/model/MeasurementNode.h"
 #include "platform/ComponentStreaming.h"
 #include "tests/common/RecordingHost.h"

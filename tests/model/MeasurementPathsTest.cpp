@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementFingerprint.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <thread>
 
-#include "core/base/ComponentObjectList.h"
-#include "core/base/FormatSettings.h"
+#include "base/ComponentObjectList.h"
+#include "base/FormatSettings.h"
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementFingerprint.h"

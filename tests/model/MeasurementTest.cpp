@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/base/Clock.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 

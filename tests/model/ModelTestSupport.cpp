@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"

@@ -3,7 +3,7 @@
 #include <QMetaProperty>
 #include <cmath>
 
-#include "core/base/PropertyCopy.h"
+#include "base/PropertyCopy.h"
 #include "instruments/catalogue/DefaultCommands.h"
 #include "instruments/zi/ZHInst.h"
 #include "tests/common/RecordingHost.h"

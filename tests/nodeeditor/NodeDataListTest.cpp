@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "app/NodeDataList.h"
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "core/model/MeasurementNode.h"
 #include "tests/nodeeditor/CaseName.h"
 

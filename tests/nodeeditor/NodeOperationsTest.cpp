@@ -9,9 +9,9 @@
 #include <limits>
 
 #include "app/NodeOperations.h"
-#include "core/base/Clock.h"
-#include "core/base/ComponentObjectList.h"
-#include "core/base/FormatSettings.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
+#include "base/FormatSettings.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "tests/common/TestSupport.h"

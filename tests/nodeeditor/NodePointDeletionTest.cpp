@@ -5,7 +5,7 @@
 #include <QList>
 
 #include "app/NodePointDeletion.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "tests/nodeeditor/CaseName.h"

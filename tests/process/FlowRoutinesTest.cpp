@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "instruments/dde/FlowDde.h"
 #include "tests/process/ProcessFixture.h"
 #include "tests/sim/SimModbusSlave.h"

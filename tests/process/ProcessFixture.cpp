@@ -1,6 +1,6 @@
 #include "tests/process/ProcessFixture.h"
 
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 
 namespace tyrne::test {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "tests/process/ProcessFixture.h"
 #include "tests/sim/SimOxygenAnalyser.h"
 

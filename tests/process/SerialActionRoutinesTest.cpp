@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "core/engine/SerialActionRoutines.h"
 #include "tests/process/ProcessFixture.h"
 #include "tests/sim/SimOxygenAnalyser.h"

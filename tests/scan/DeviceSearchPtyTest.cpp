@@ -2,7 +2,7 @@
 // one port, a Eurotherm Modbus slave on the other, the ports named in a map file; the default GPIB set-up.
 #include <gtest/gtest.h>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "core/devices/DeviceScan.h"
 #include "core/devices/DeviceSetupFile.h"
 #include "instruments/search/LineSink.h"

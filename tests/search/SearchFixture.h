@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "instruments/dde/DdeClient.h"
 #include "instruments/search/LineSink.h"
 #include "instruments/search/Notifier.h"

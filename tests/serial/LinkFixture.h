@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
-#include "core/base/Clock.h"
-#include "core/base/DateTime.h"
+#include "base/Clock.h"
+#include "base/DateTime.h"
 #include "instruments/serial/SerialLink.h"
 #include "tests/sim/SimSerialLine.h"
 

@@ -1,7 +1,7 @@
 // The Win32 read time-out rules (interval 20 ms, total 10 ms per byte + 200 ms) on the in-memory line.
 #include <gtest/gtest.h>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "tests/sim/SimSerialLine.h"
 
 namespace tyrne::test {

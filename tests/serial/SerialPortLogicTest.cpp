@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "instruments/serial/SerialPort.h"
 #include "tests/serial/LinkFixture.h"
 

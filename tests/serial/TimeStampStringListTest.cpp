@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/base/Clock.h"
-#include "core/base/FormatSettings.h"
-#include "core/base/TimeStampStringList.h"
+#include "base/Clock.h"
+#include "base/FormatSettings.h"
+#include "base/TimeStampStringList.h"
 
 namespace tyrne::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/base/Clock.h"
-#include "core/base/ComponentObjectList.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "graph/control/KvGraph2D.h"

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "instruments/setup/InstrumentSetup.h"
 #include "tests/sim/SimInstrument.h"
 #include "tests/sim/SimPrologixPeer.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "platform/serial/SerialDevice.h"
 
 namespace tyrne::sim {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "platform/serial/SerialInputQueue.h"
 
 namespace tyrne::sim {

@@ -4,8 +4,8 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
-#include "core/base/Clock.h"
-#include "core/base/IniDocument.h"
+#include "base/Clock.h"
+#include "base/IniDocument.h"
 #include "core/startup/EmbeddedFiles.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/common/TestSupport.h"

@@ -1,7 +1,7 @@
 // Waiting for and freeing the measuring thread when the program closes.
 #include <gtest/gtest.h>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "core/startup/EngineShutdown.h"
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"

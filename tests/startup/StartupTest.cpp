@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-#include "core/base/Clock.h"
-#include "core/base/Logging.h"
+#include "base/Clock.h"
+#include "base/Logging.h"
 #include "core/startup/DataFolderLock.h"
 #include "core/startup/EmbeddedFiles.h"
 #include "core/startup/Globals.h"

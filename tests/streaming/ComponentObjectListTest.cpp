@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QVariant>
 
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 
 // Classes named like the measurement model's, which the caption order looks for. Not registered.
 namespace tyrne::test::lists {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "StreamingProbes.h"
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "platform/ComponentStreaming.h"
 #include "tests/common/TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "StreamingProbes.h"
-#include "core/base/PropertyCopy.h"
+#include "base/PropertyCopy.h"
 
 namespace tyrne::test {
 namespace {

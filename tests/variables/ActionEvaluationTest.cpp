@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "VariablesFixture.h"
-#include "core/base/FormatSettings.h"
-#include "core/base/Logging.h"
+#include "base/FormatSettings.h"
+#include "base/Logging.h"
 #include "core/model/ActionEvaluation.h"
 #include "tests/common/TestSupport.h"
 

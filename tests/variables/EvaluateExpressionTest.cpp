@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "VariablesFixture.h"
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "core/expr/BcParser.h"
 #include "core/model/ExpressionVariables.h"
 

@@ -5,8 +5,8 @@
 
 #include "OrderedReplacementOracle.h"
 #include "VariablesFixture.h"
-#include "core/base/FloatToStrInterceptor.h"
-#include "core/base/FormatSettings.h"
+#include "base/FloatToStrInterceptor.h"
+#include "base/FormatSettings.h"
 #include "core/model/ExpressionVariables.h"
 
 namespace tyrne {

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "core/base/FloatToStrInterceptor.h"
+#include "base/FloatToStrInterceptor.h"
 #include "core/model/LastFunction.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"

@@ -3,7 +3,7 @@
 // fixed order of the variables, node by node. Kept as the reference the fast substitution must match.
 #include <QString>
 
-#include "core/base/DateTime.h"
+#include "base/DateTime.h"
 
 namespace tyrne {
 class TMeasurement;

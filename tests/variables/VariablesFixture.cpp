@@ -1,6 +1,6 @@
 #include "VariablesFixture.h"
 
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 
 namespace tyrne::test {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "core/base/Clock.h"
+#include "base/Clock.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 

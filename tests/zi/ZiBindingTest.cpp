@@ -6,7 +6,6 @@
 #include <QFile>
 #include <memory>
 
-#include "core/startup/Globals.h"
 #include "instruments/zi/ZiAPI.h"
 #include "instruments/zi/ZiFunctions.h"
 #include "platform/settings/SettingsStore.h"
@@ -71,10 +70,9 @@ TEST(ZiBinding, MissingLibraryLoadsNothingAndRaisesOnlyWhereTheLibraryIsNeeded) 
 }
 
 TEST(ZiBinding, LibraryPathIsAlwaysAbsolute) {
-  const QString savedExe = ExeFolder;
   test::TempFolder folder;
   SetSettingsFilePath(folder.file("settings.ini"));
-  ExeFolder = folder.path() + "/";
+  TZIUtilities::SetProgramFolder(folder.path());
   EXPECT_EQ(TZIUtilities::LibraryPath(), folder.path() + "/Utility/libziAPI-linux64.so");
   EXPECT_FALSE(TZIUtilities::DLLAvailable());
   QDir(folder.path()).mkdir("Utility");
@@ -93,7 +91,7 @@ TEST(ZiBinding, LibraryPathIsAlwaysAbsolute) {
   EXPECT_TRUE(AllFunctionsBound());
   TZIUtilities::UnloadAPI();
   SetSettingsFilePath(QString());
-  ExeFolder = savedExe;
+  TZIUtilities::SetProgramFolder(QString());
 }
 
 TEST(ZiHelpers, Texts) {

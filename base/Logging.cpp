@@ -1,4 +1,4 @@
-#include "core/base/Logging.h"
+#include "base/Logging.h"
 
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
@@ -8,9 +8,9 @@
 #include <QDir>
 #include <mutex>
 
-#include "core/base/Clock.h"
-#include "core/base/FormatPattern.h"
-#include "core/base/RollingLogFile.h"
+#include "base/Clock.h"
+#include "base/FormatPattern.h"
+#include "base/RollingLogFile.h"
 
 // The logging service is spdlog. "Main form" and "Common" write into one shared sink, the destination, that
 // holds the two switchable outputs: the live viewer (a callback of the main window) and the log file; the

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/base/DateTime.h"
+#include "base/DateTime.h"
 
 namespace tyrne {
 

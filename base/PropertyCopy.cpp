@@ -1,4 +1,4 @@
-#include "core/base/PropertyCopy.h"
+#include "base/PropertyCopy.h"
 
 #include <QMetaProperty>
 #include <QMutex>

@@ -1,7 +1,7 @@
-#include "core/base/TimeStampStringList.h"
+#include "base/TimeStampStringList.h"
 
-#include "core/base/Clock.h"
-#include "core/base/FormatPattern.h"
+#include "base/Clock.h"
+#include "base/FormatPattern.h"
 
 namespace tyrne {
 

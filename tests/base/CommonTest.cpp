@@ -8,10 +8,10 @@
 #include <mutex>
 #include <unistd.h>
 
-#include "core/base/Common.h"
-#include "core/base/FloatToStrInterceptor.h"
-#include "core/base/FormatSettings.h"
-#include "core/base/Logging.h"
+#include "base/Common.h"
+#include "base/FloatToStrInterceptor.h"
+#include "base/FormatSettings.h"
+#include "base/Logging.h"
 #include "tests/common/TestSupport.h"
 
 namespace tyrne {

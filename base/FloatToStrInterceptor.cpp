@@ -1,6 +1,6 @@
-#include "core/base/FloatToStrInterceptor.h"
+#include "base/FloatToStrInterceptor.h"
 
-#include "core/base/NumberText.h"
+#include "base/NumberText.h"
 
 namespace tyrne {
 

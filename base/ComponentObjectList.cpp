@@ -1,4 +1,4 @@
-#include "core/base/ComponentObjectList.h"
+#include "base/ComponentObjectList.h"
 
 #include <QCollator>
 #include <QLocale>

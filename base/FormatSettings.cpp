@@ -1,4 +1,4 @@
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "core/base/TextUtil.h"
+#include "base/TextUtil.h"
 
 #include <cstdint>
 #include <limits>

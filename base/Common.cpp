@@ -1,4 +1,4 @@
-#include "core/base/Common.h"
+#include "base/Common.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -9,12 +9,12 @@
 #include <mutex>
 #include <random>
 
-#include "core/base/FormatPattern.h"
-#include "core/base/Logging.h"
-#include "core/base/NumberText.h"
+#include "base/FormatPattern.h"
+#include "base/Logging.h"
+#include "base/NumberText.h"
 
 #ifndef TYRNE_VERSION_MAJOR
-#error "core/base/CMakeLists.txt passes the build's version"
+#error "base/CMakeLists.txt passes the build's version"
 #endif
 
 namespace tyrne {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/base/FormatPattern.h"
+#include "base/FormatPattern.h"
 
 namespace tyrne {
 namespace {

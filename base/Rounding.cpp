@@ -1,4 +1,4 @@
-#include "core/base/Rounding.h"
+#include "base/Rounding.h"
 
 #include <cmath>
 

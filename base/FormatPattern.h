@@ -4,8 +4,8 @@
 // ("hh:nn:ss:zzz", "yyyy-mm-dd hh.mm"). The general 15-digit text lives in NumberText.h.
 #include <QString>
 
-#include "core/base/DateTime.h"
-#include "core/base/FormatSettings.h"
+#include "base/DateTime.h"
+#include "base/FormatSettings.h"
 
 namespace tyrne {
 

@@ -1,4 +1,4 @@
-#include "core/base/DateTime.h"
+#include "base/DateTime.h"
 
 #include <cmath>
 

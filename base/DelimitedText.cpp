@@ -1,4 +1,4 @@
-#include "core/base/DelimitedText.h"
+#include "base/DelimitedText.h"
 
 // The rules are those of the class library's non-strict DelimitedText setter:
 // - blanks and control characters before and after a word are skipped;

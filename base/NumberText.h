@@ -3,7 +3,7 @@
 // live in FormatPattern.h; both use the program's TFormatSettings, never the C locale.
 #include <QString>
 
-#include "core/base/FormatSettings.h"
+#include "base/FormatSettings.h"
 
 namespace tyrne {
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/base/Clock.h"
-#include "core/base/Logging.h"
-#include "core/base/RollingLogFile.h"
+#include "base/Clock.h"
+#include "base/Logging.h"
+#include "base/RollingLogFile.h"
 #include "tests/common/TestSupport.h"
 
 namespace tyrne {

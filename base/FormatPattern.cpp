@@ -1,4 +1,4 @@
-#include "core/base/FormatPattern.h"
+#include "base/FormatPattern.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/base/NumberText.h"
+#include "base/NumberText.h"
 
 // Rounding rule: a value is first written as its 18 significant decimal digits (the correctly rounded
 // decimal text of the double), then that text is rounded half away from zero at the last digit shown.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "core/base/DateTime.h"
+#include "base/DateTime.h"
 
 namespace tyrne {
 

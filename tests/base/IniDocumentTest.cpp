@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <cmath>
 
-#include "core/base/FormatSettings.h"
-#include "core/base/IniDocument.h"
+#include "base/FormatSettings.h"
+#include "base/IniDocument.h"
 #include "platform/TextFile.h"
 #include "tests/common/TestSupport.h"
 

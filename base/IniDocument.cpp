@@ -1,9 +1,9 @@
-#include "core/base/IniDocument.h"
+#include "base/IniDocument.h"
 
 #include <QFileInfo>
 #include <limits>
 
-#include "core/base/NumberText.h"
+#include "base/NumberText.h"
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "core/base/Clock.h"
-#include "core/base/DateTime.h"
-#include "core/base/NumberText.h"
-#include "core/base/Rounding.h"
+#include "base/Clock.h"
+#include "base/DateTime.h"
+#include "base/NumberText.h"
+#include "base/Rounding.h"
 
 namespace tyrne {
 namespace {

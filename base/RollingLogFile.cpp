@@ -1,4 +1,4 @@
-#include "core/base/RollingLogFile.h"
+#include "base/RollingLogFile.h"
 
 #include <QDir>
 #include <QFile>
