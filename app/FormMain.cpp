@@ -28,6 +28,7 @@
 #include "app/NodeCommands.h"
 #include "app/NodeDataPage.h"
 #include "app/NodeEditorSession.h"
+#include "app/NodePageHandlers.h"
 #include "app/NodePages.h"
 #include "app/NodePagesBinding.h"
 #include "base/Clock.h"
@@ -114,13 +115,7 @@ void TFormMain::BuildControls() {
   NodePages = new TNodePages(*MeasurementsTab);
   NodeEditor->ShowPage = [this](const TNodePageState& page) { ShowNodePageState(page, *NodePages, *MeasurementsTab); };
   NodeEditor->ReadPage = [this](TNodePageState& page) { page = ReadNodePageState(*NodePages, *MeasurementsTab); };
-  // A type button fills the device list of its type.
-  NodePages->OnTypeClicked = [this](const QString& code) {
-    TNodePageState& page = NodeEditor->Page;
-    page = ReadNodePageState(*NodePages, *MeasurementsTab);
-    RadioButtonChange(code, page, NodeEditor->Context);
-    ShowNodePageState(page, *NodePages, *MeasurementsTab);
-  };
+  new TNodePageHandlers(*MeasurementsTab, *NodePages, NodeEditor);
   NodeDataPage = new TNodeDataPage(*MeasurementsTab);
   NodeEditor->FetchNodeList = [this](const TMeasurementNode& node) { return NodeDataPage->FetchNodeList(node); };
   NodeCommands = new TNodeCommands(*MeasurementsTab, *NodePages, *NodeDataPage);
