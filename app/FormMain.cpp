@@ -95,6 +95,7 @@ TFormMain::~TFormMain() {
 void TFormMain::BuildControls() {
   setWindowTitle("Tyrne 2");
   PageControlMain = new QTabWidget;
+  PageControlMain->setObjectName("PageControlMain");
   setCentralWidget(PageControlMain);
 
   DevicesTab = new TDevicesTab(*this);
@@ -151,6 +152,9 @@ void TFormMain::BuildControls() {
 
   DefaultsTab = new TDefaultsTab(*this);
   PageControlMain->addTab(DefaultsTab, "Defaults");
+  MeasurementsTab->KvDoubleEditSampleArea = DefaultsTab->KvDoubleEditSampleArea;
+  MeasurementsTab->KvDoubleEditSampleThicknes = DefaultsTab->KvDoubleEditSampleThicknes;
+  MeasurementsTab->KvDoubleEditSampleDensity = DefaultsTab->KvDoubleEditSampleDensity;
   OnUpdateDefaults = [this] { DefaultsTab->UpdateDefaults(); };
 
   QVBoxLayout* runInfo = AddPage(PageControlMain, "Run info");
@@ -178,6 +182,7 @@ void TFormMain::BuildControls() {
   AddPage(PageControlMain, "Help: Functions")->addWidget(MemoFunctions);
   AddPage(PageControlMain, "Help: Parameters")->addWidget(NewMemo(QString(), true));
 
+  statusBar()->setObjectName("StatusBar1");
   StatusPanel0 = new QLabel;
   statusBar()->addWidget(StatusPanel0, 1);
   LabelLoadingProgress = new QLabel;
