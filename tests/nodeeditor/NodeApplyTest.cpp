@@ -49,20 +49,22 @@ const QString kK2000M2Before = K2000Before("FUNC 'RES'                        //
 const QString kK2000M4Before = K2000Before("FUNC 'FRES'                       // Set mode to 4 wire resistance\r\n");
 const QString kK2000After =
     kHeader + "//:ROUT:OPEN:ALL                  // Open possibly closed channels (needed when using scanner card)\r\n";
-const QString kSolartronBefore = kHeader +
-                                 "//AU 0            // Auto integration {0|1|2|3|4|5|6}\r\n"
-                                 "//                // 0=Off,         1=Long on V1,   2=Short on V1\r\n"
-                                 "//                // 3=Long on V2,  4=Short on V2,  5=Long on I,    6=Short on I\r\n"
-                                 "FC                // Clear file\r\n"
-                                 "CE                // Clear errors\r\n";
-const QString kSolartronDuring = kHeader +
-                                 "*CLS                              // Clear instrument\r\n"
-                                 "GT 0                              // Use voltage\r\n"
-                                 "VA X                              // Voltage amplitude = X\r\n"
-                                 "FR X                              // Frequency = X\r\n"
-                                 "VB X                              // Voltage bias = X, used only if X other than 0 \r\n"
-                                 "// Wait for X seconds\r\n"
-                                 "SI                                // Take single measurement\r\n";
+const QString kSolartronBefore =
+    kHeader +
+    "//AU 0            // Auto integration {0|1|2|3|4|5|6}\r\n"
+    "//                // 0=Off,         1=Long on V1,   2=Short on V1\r\n"
+    "//                // 3=Long on V2,  4=Short on V2,  5=Long on I,    6=Short on I\r\n"
+    "FC                // Clear file\r\n"
+    "CE                // Clear errors\r\n";
+const QString kSolartronDuring =
+    kHeader +
+    "*CLS                              // Clear instrument\r\n"
+    "GT 0                              // Use voltage\r\n"
+    "VA X                              // Voltage amplitude = X\r\n"
+    "FR X                              // Frequency = X\r\n"
+    "VB X                              // Voltage bias = X, used only if X other than 0 \r\n"
+    "// Wait for X seconds\r\n"
+    "SI                                // Take single measurement\r\n";
 // The analyser's lines address its own node path, /DEV4711 for "mf-dev4711", before and after the point.
 const QString kMfiaBefore =
     kHeader +
