@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -66,7 +67,13 @@ void TNodePageHandlers::Run(const std::function<void(TNodePageState& page)>& han
 }
 
 bool TNodePageHandlers::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
+  // Leaving is the focus going to another control of the window; a window losing its activation (another
+  // window, a box, the window being taken down) or a popup menu leaves nothing.
+  const auto leaves = [event] {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+  };
+  if (event->type() == QEvent::FocusOut && leaves()) {
     if (watched == pages_.KvDoubleEditAF2Max)
       Run(&KvDoubleEditAF2MaxExit);
     else if (watched == pages_.ListBoxNodeDevice || watched == pages_.ListBoxActionTargetInstrument)

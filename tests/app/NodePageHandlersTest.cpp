@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -68,10 +69,10 @@ class NodePageHandlersTest : public test::MeasurementsFixture {
     edit->selectAll();
     QTest::keyClicks(edit, text);
   }
-  // Leaves the focused control for another one.
+  // Leaves the focused control with a click on another one.
   void Leave() {
-    tab_->EditNodeCaption->setFocus();
-    QApplication::processEvents();
+    QTest::mouseClick(tab_->EditNodeCaption, Qt::LeftButton);
+    ASSERT_TRUE(tab_->EditNodeCaption->hasFocus());
   }
   static QStringList Items(const QListWidget* list) {
     QStringList items;
@@ -325,6 +326,30 @@ TEST_F(NodePageHandlersTest, LeavingTheInstrumentListSetsTheAnalysersLimits) {
   Type(pages_->KvDoubleEditACVoltage, "5");
   Leave();
   EXPECT_EQ(pages_->KvDoubleEditACVoltage->Value(), 3) << "clamped to the analyser's range";
+}
+
+// A popup menu or taking the window down while an exit control has the focus is no leaving of the control.
+TEST_F(NodePageHandlersTest, APopupOrClosingTheWindowIsNoLeaving) {
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    SelectNode(i == 0 ? "AU" : "IC", i == 0 ? tab_->TabSheetActionNode : tab_->TabSheetNodeType);
+    QWidget* control = i == 0 ? static_cast<QWidget*>(pages_->KvDoubleEditAF2Max) : pages_->ListBoxNodeDevice;
+    control->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(control->hasFocus());
+    if (i == 0) {
+      Type(pages_->KvDoubleEditAF2Max, "0.5");
+      QMenu menu;  // a popup takes the focus without leaving the control
+      menu.addAction("Clone highlighted node");
+      menu.popup(control->mapToGlobal(QPoint(0, 0)));
+      QApplication::processEvents();
+      menu.close();
+      QApplication::processEvents();
+      EXPECT_EQ(pages_->KvDoubleEditAF2Max->Value(), 0.5);
+    }
+    window_.reset();
+    if (i == 0) SetUp();
+  }
 }
 
 }  // namespace
