@@ -28,6 +28,7 @@
 #include "app/NodeCommands.h"
 #include "app/NodeDataPage.h"
 #include "app/NodeEditorSession.h"
+#include "app/NodePageHandlers.h"
 #include "app/NodePages.h"
 #include "app/NodePagesBinding.h"
 #include "base/Clock.h"
@@ -94,6 +95,7 @@ TFormMain::~TFormMain() {
 void TFormMain::BuildControls() {
   setWindowTitle("Tyrne 2");
   PageControlMain = new QTabWidget;
+  PageControlMain->setObjectName("PageControlMain");
   setCentralWidget(PageControlMain);
 
   DevicesTab = new TDevicesTab(*this);
@@ -114,13 +116,7 @@ void TFormMain::BuildControls() {
   NodePages = new TNodePages(*MeasurementsTab);
   NodeEditor->ShowPage = [this](const TNodePageState& page) { ShowNodePageState(page, *NodePages, *MeasurementsTab); };
   NodeEditor->ReadPage = [this](TNodePageState& page) { page = ReadNodePageState(*NodePages, *MeasurementsTab); };
-  // A type button fills the device list of its type.
-  NodePages->OnTypeClicked = [this](const QString& code) {
-    TNodePageState& page = NodeEditor->Page;
-    page = ReadNodePageState(*NodePages, *MeasurementsTab);
-    RadioButtonChange(code, page, NodeEditor->Context);
-    ShowNodePageState(page, *NodePages, *MeasurementsTab);
-  };
+  new TNodePageHandlers(*MeasurementsTab, *NodePages, NodeEditor);
   NodeDataPage = new TNodeDataPage(*MeasurementsTab);
   NodeEditor->FetchNodeList = [this](const TMeasurementNode& node) { return NodeDataPage->FetchNodeList(node); };
   NodeCommands = new TNodeCommands(*MeasurementsTab, *NodePages, *NodeDataPage);
@@ -156,6 +152,9 @@ void TFormMain::BuildControls() {
 
   DefaultsTab = new TDefaultsTab(*this);
   PageControlMain->addTab(DefaultsTab, "Defaults");
+  MeasurementsTab->KvDoubleEditSampleArea = DefaultsTab->KvDoubleEditSampleArea;
+  MeasurementsTab->KvDoubleEditSampleThicknes = DefaultsTab->KvDoubleEditSampleThicknes;
+  MeasurementsTab->KvDoubleEditSampleDensity = DefaultsTab->KvDoubleEditSampleDensity;
   OnUpdateDefaults = [this] { DefaultsTab->UpdateDefaults(); };
 
   QVBoxLayout* runInfo = AddPage(PageControlMain, "Run info");
@@ -183,6 +182,7 @@ void TFormMain::BuildControls() {
   AddPage(PageControlMain, "Help: Functions")->addWidget(MemoFunctions);
   AddPage(PageControlMain, "Help: Parameters")->addWidget(NewMemo(QString(), true));
 
+  statusBar()->setObjectName("StatusBar1");
   StatusPanel0 = new QLabel;
   statusBar()->addWidget(StatusPanel0, 1);
   LabelLoadingProgress = new QLabel;

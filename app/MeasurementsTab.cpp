@@ -296,13 +296,6 @@ QWidget* TMeasurementsTab::BuildSettingsPage() {
   KvDoubleEditMultimeterTimeout = AddNumberRow(speedForm, "KvDoubleEditMultimeterTimeout", "Multimeter timeout (s)");
   grid->addWidget(speed, 1, 1);
 
-  auto* geometry = Named(new QGroupBox("Sample geometry"), "GroupBoxMeasurementGeometry");
-  auto* geometryForm = new QFormLayout(geometry);
-  KvDoubleEditMSampleArea = AddNumberRow(geometryForm, "KvDoubleEditMSampleArea", "Area");
-  KvDoubleEditMSampleThicknes = AddNumberRow(geometryForm, "KvDoubleEditMSampleThicknes", "Thickness");
-  KvDoubleEditMSampleDensity = AddNumberRow(geometryForm, "KvDoubleEditMSampleDensity", "Density");
-  grid->addWidget(geometry, 2, 0);
-
   auto* tools = Named(new QGroupBox("Tools"), "GroupBoxMeasurementTools");
   auto* toolsColumn = new QVBoxLayout(tools);
   ButtonResetMeasurement = NewButton("ButtonResetMeasurement", "Reset the measurement");
@@ -310,7 +303,7 @@ QWidget* TMeasurementsTab::BuildSettingsPage() {
   toolsColumn->addWidget(ButtonResetMeasurement);
   toolsColumn->addWidget(ButtonTemplate);
   toolsColumn->addStretch(1);
-  grid->addWidget(tools, 2, 1);
+  grid->addWidget(tools, 2, 0, 1, 2);
 
   auto* info = Named(new QGroupBox("Information (measurements without file location will not get autosaved)"),
                      "GroupBoxMeasurementInformation");
@@ -455,9 +448,9 @@ void TMeasurementsTab::FetchMeasurementData(TMeasurement& me) {
   KvIntegerEditFrequencyLimit->SetValue(me.FrequencyLimit);
   KvDoubleEditImpTimeout->SetValue(me.ImpTimeout);
   KvDoubleEditMultimeterTimeout->SetValue(me.MultiTimeout);
-  KvDoubleEditMSampleArea->SetValue(me.SampleArea);
-  KvDoubleEditMSampleThicknes->SetValue(me.SampleThickness);
-  KvDoubleEditMSampleDensity->SetValue(me.SampleDensity);
+  if (KvDoubleEditSampleArea) KvDoubleEditSampleArea->SetValue(me.SampleArea);
+  if (KvDoubleEditSampleThicknes) KvDoubleEditSampleThicknes->SetValue(me.SampleThickness);
+  if (KvDoubleEditSampleDensity) KvDoubleEditSampleDensity->SetValue(me.SampleDensity);
   LabelFilePath->setText(me.FileLocation);
 }
 
@@ -483,9 +476,10 @@ void TMeasurementsTab::ButtonNodeApplyClick() {
   me->FrequencyLimit = KvIntegerEditFrequencyLimit->Value();
   me->ImpTimeout = KvDoubleEditImpTimeout->Value();
   me->MultiTimeout = KvDoubleEditMultimeterTimeout->Value();
-  me->SampleArea = KvDoubleEditMSampleArea->Value();
-  me->SampleThickness = KvDoubleEditMSampleThicknes->Value();
-  me->SampleDensity = KvDoubleEditMSampleDensity->Value() == 0 ? 1.0 : KvDoubleEditMSampleDensity->Value();
+  if (KvDoubleEditSampleArea) me->SampleArea = KvDoubleEditSampleArea->Value();
+  if (KvDoubleEditSampleThicknes) me->SampleThickness = KvDoubleEditSampleThicknes->Value();
+  if (KvDoubleEditSampleDensity)
+    me->SampleDensity = KvDoubleEditSampleDensity->Value() == 0 ? 1.0 : KvDoubleEditSampleDensity->Value();
   SortTree();
   if (!item->parent()) return;
   if (auto* node = qobject_cast<TMeasurementNode*>(ItemObject(item)); node && ApplyNode && !ApplyNode(*node)) return;

@@ -98,10 +98,11 @@ class TMeasurementsTab : public QWidget {
   TMeasurementNumberEdit* KvIntegerEditFrequencyLimit = nullptr;
   TMeasurementNumberEdit* KvDoubleEditImpTimeout = nullptr;
   TMeasurementNumberEdit* KvDoubleEditMultimeterTimeout = nullptr;
-  // The page's own sample geometry (the Defaults tab has a set of its own).
-  TMeasurementNumberEdit* KvDoubleEditMSampleArea = nullptr;
-  TMeasurementNumberEdit* KvDoubleEditMSampleThicknes = nullptr;
-  TMeasurementNumberEdit* KvDoubleEditMSampleDensity = nullptr;
+  // The sample geometry of the selected measurement: the edits of the Defaults tab's group "Sample
+  // geometry", shared with it (a shown default set overwrites them); set by the window.
+  TMeasurementNumberEdit* KvDoubleEditSampleArea = nullptr;
+  TMeasurementNumberEdit* KvDoubleEditSampleThicknes = nullptr;
+  TMeasurementNumberEdit* KvDoubleEditSampleDensity = nullptr;
   QLabel* LabelFilePath = nullptr;
   QPushButton* ButtonResetMeasurement = nullptr;
   QPushButton* ButtonTemplate = nullptr;

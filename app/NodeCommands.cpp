@@ -8,12 +8,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <exception>
 #include <functional>
 
 #include "app/BusGuard.h"
 #include "app/BusyGuard.h"
 #include "app/DefaultSets.h"
+#include "app/DialogHost.h"
 #include "app/MeasurementsTab.h"
 #include "app/NodeDataPage.h"
 #include "app/NodeOperations.h"
@@ -62,13 +62,7 @@ TNodeCommands::TNodeCommands(TMeasurementsTab& tab, TNodePages& pages, TNodeData
 
   // No exception leaves a click: it is shown.
   const auto bind = [this](auto* sender, auto signal, std::function<void()> handler) {
-    connect(sender, signal, this, [this, handler] {
-      try {
-        handler();
-      } catch (const std::exception& e) {
-        tab_.Host().ShowMessage(QString::fromLocal8Bit(e.what()));
-      }
-    });
+    connect(sender, signal, this, [this, handler] { RunShowingErrors(tab_.Host(), handler); });
   };
   bind(MenuItemClone, &QAction::triggered, [this] { CloneNode(); });
   bind(tab.ButtonAddNode, &QPushButton::clicked, [this] { ButtonNodeAddClick(); });

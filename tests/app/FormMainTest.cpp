@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -90,6 +91,20 @@ TEST_F(FormMainTest, CreationSteps) {
   EXPECT_TRUE(w.Timer1->isActive());
   EXPECT_EQ(w.Timer1->interval(), 100);
   EXPECT_FALSE(w.PageControlMeasurementDetails->isTabVisible(w.PageControlMeasurementDetails->indexOf(w.TabSheetM1)));
+}
+
+// The frame's controls are found by their names: the main tabs, and the status bar whose panel carries
+// the status texts.
+TEST_F(FormMainTest, FrameControlsCarryTheirNames) {
+  auto* pages = window_->findChild<QTabWidget*>("PageControlMain");
+  EXPECT_EQ(pages, window_->PageControlMain);
+  auto* status = window_->findChild<QStatusBar*>("StatusBar1");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status, window_->statusBar());
+  window_->SetStatusText("Searching for instruments");
+  QStringList shown;
+  for (QLabel* label : status->findChildren<QLabel*>()) shown << label->text();
+  EXPECT_TRUE(shown.contains("Searching for instruments")) << shown.join('|').toStdString();
 }
 
 TEST_F(FormMainTest, NoDeviceSetupGivesIdentifierZero) {
