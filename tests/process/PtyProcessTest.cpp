@@ -50,6 +50,27 @@ TEST_F(PtyProcessTest, OxygenAnalyserOnAPseudoTerminal) {
   EXPECT_EQ(QByteArray(" OXY\r"), peer.Received());
 }
 
+// An answer that came after the routine had read is still waiting at the next opening; the next query
+// must not read it as part of its own answer.
+TEST_F(PtyProcessTest, LateOxygenAnswerIsNotReadWithTheNextOne) {
+  sim::TSimOxygenPeer peer;
+  ASSERT_TRUE(peer.Start());
+  peer.Lines.SetCts(true);
+  Serve(peer.Lines.Wrap());
+  TMeasurementNode* node = Node("OX", "OXIVAN OX " + peer.DevicePath() + " ADDR:1 EOS:0 GPIB");
+  peer.Analyser.SetReading("19.5");
+  peer.Analyser.SetAnswerDelayMs(150);  // after the read, before the port closes
+  RunRealTime(node);  // reads nothing: the answer comes later
+  ASSERT_EQ(1, node->DataCount());
+
+  peer.Analyser.SetReading("20.95");
+  peer.Analyser.SetAnswerDelayMs(0);
+  RunRealTime(node);
+  ASSERT_EQ(2, node->DataCount());
+  EXPECT_DOUBLE_EQ(20.95, node->Data()[1].Value1);
+  EXPECT_TRUE(Feedback().contains("Oxivan Original : 20.95\n"));
+}
+
 TEST_F(PtyProcessTest, BroadcastToARecorder) {
   sim::TSimSerialRecorder recorder;
   ASSERT_TRUE(recorder.Start());
