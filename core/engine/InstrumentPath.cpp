@@ -157,6 +157,14 @@ void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForA
     default: break;
   }
   if (!portOk_) return;
+  // Nodes without an instrument (an undefined interface) have no controller to send to.
+  if (device_.Port.isEmpty()) {
+    if (!TCommandText::Parse(text).isEmpty()) {
+      fb_.Add("Commands not sent: the instrument text gives no port");
+      LogEngine().Send("Commands of node $" + n_.Name() + " not sent: the instrument text gives no port");
+    }
+    return;
+  }
   fb_.Add("**Sending following commands through Prologix");
   RunInstrumentText(e_, n_, text, [&](const QString& line) {
     const TSerialResponse r = link.GPIBSend2(line, false);

@@ -118,6 +118,16 @@ TEST_F(InstrumentPath, NodeThatCannotBeAddressedOrSwitchedSendsNothing) {
   EXPECT_EQ(f.Host.Messages.size(), 2);
 }
 
+TEST_F(InstrumentPath, CommandsOfANodeWithoutInstrumentAreNotSentToAnEmptyPort) {
+  measurement->MultiTimeout = 0;
+  TMeasurementNode* node = Node("M2", "");
+  node->GPIBAfterPoint = "// remark only\r\n*CLS";
+  const auto points = Pass({node});
+  EXPECT_TRUE(std::isnan(points[0].Value1));
+  EXPECT_TRUE(Log().contains("Commands not sent: the instrument text gives no port"));
+  EXPECT_FALSE(Log().contains("Send failed"));
+}
+
 TEST_F(InstrumentPath, SilentInstrumentCostsItsTimeOutAndCloseEndsTheWait) {
   meter.SetReady(false);
   measurement->MultiTimeout = 600;
