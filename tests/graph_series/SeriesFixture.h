@@ -43,6 +43,7 @@ class TStubGraph : public TComponent, public IKvAxisParent, public IKvSeriesGrap
   }
   void UnregisterSeries(TComponent* s) override { series.removeAll(s); }
   bool HasSeries(const TComponent* s) const override { return series.contains(const_cast<TComponent*>(s)); }
+  QList<TComponent*> RelatedSeriesList() const override { return series; }
   QList<TComponent*> Markers() const override {
     QList<TComponent*> list;
     for (const QPointer<TComponent>& m : markers)
