@@ -218,6 +218,31 @@ TEST_F(MeasurementFilesTest, OpeningTheSameMeasurementTwice) {
   EXPECT_EQ(ListText(), file + "\r\n" + copy + "\r\n");
 }
 
+// A file opened from an autosave folder (below the data folder's, through a link to it, or a copy of one
+// elsewhere) is said so and loses its location, so that no later save writes over it.
+TEST_F(MeasurementFilesTest, OpenedFromAnAutosaveFolderLosesItsLocation) {
+  WriteFile("Measurements/Autosave/old/oven-save_1.mea", "Old");
+  WriteFile("Measurements/Autosave/Oven-save_3.mea", "Linked");
+  WriteFile("../backup/autosave/oven-save_2.mea", "Copied");
+  ASSERT_TRUE(QFile::link(Data("Measurements/Autosave"), temp_.file("saves")));
+  for (const char* file : {"data/Measurements/Autosave/old/oven-save_1.mea", "saves/Oven-save_3.mea",
+                           "backup/autosave/oven-save_2.mea"}) {
+    const QByteArray before = temp_.read(file);
+    host_.Messages.clear();
+    host_.QueueFile(temp_.file(file));
+    tab_->BitBtn3->click();
+    QApplication::processEvents();
+    TMeasurement* opened = tab_->SelectedMeasurement();
+    ASSERT_NE(opened, nullptr) << file;
+    EXPECT_TRUE(opened->FileLocation.isEmpty()) << file;
+    EXPECT_TRUE(tab_->LabelFilePath->text().isEmpty());
+    ASSERT_EQ(host_.Messages.size(), 1) << file;
+    EXPECT_TRUE(host_.Messages[0].startsWith("This measurement file location contains word \"autosave\""));
+    tab_->ButtonSaveAll->click();
+    EXPECT_EQ(temp_.read(file), before) << "Save all left it alone";
+  }
+}
+
 TEST_F(MeasurementFilesTest, OpenFillsTheTreeAndAsksAboutActiveMeasurements) {
   const QString file = WriteFile("Measurements/oven.mea", "Oven", 1, 3, 5, true);
   window_->PageControlMain->setCurrentIndex(0);
