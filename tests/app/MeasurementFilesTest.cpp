@@ -2,6 +2,7 @@
 // writer: save counts, file names, the list of open files, loading and its window, and the restored timer
 // and page control.
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +142,33 @@ TEST_F(MeasurementFilesTest, AutosavesNeverReplaceAFile) {
   EXPECT_EQ(a.SaveCount, 1);
   EXPECT_EQ(b.SaveCount, 1);
   EXPECT_TRUE(a.FileLocation.isEmpty()) << "an autosave does not move the location";
+}
+
+// Hour after hour of autosaves keep the newest 24 of a measurement, the one just written among them.
+TEST_F(MeasurementFilesTest, AutosavesOfAMeasurementAreBounded) {
+  const QDateTime start = QDateTime::currentDateTime().addDays(-2);
+  for (int i = 0; i < 30; ++i) {
+    const QString name = QString("data/Measurements/Autosave/Oven-save_%1.mea").arg(i);
+    temp_.write(name, "older");
+    QFile file(temp_.file(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(start.addSecs(3600 * i), QFileDevice::FileModificationTime);
+  }
+  temp_.write("data/Measurements/Autosave/readme.txt", "mine");
+  TMeasurement& m = Add("Oven");
+  m.SaveCount = 30;
+  Autosave();
+  QStringList expected;
+  for (int i = 7; i <= 30; ++i) expected << QString("Oven-save_%1.mea").arg(i);
+  expected << "readme.txt";
+  expected.sort();
+  EXPECT_EQ(AutosaveFiles(), expected);
+  EXPECT_NE(temp_.read("data/Measurements/Autosave/Oven-save_30.mea"), "older");
+  QApplication::processEvents();
+  const QString log = window_->MemoLogViewer->toPlainText();
+  for (int i = 0; i < 7; ++i)
+    EXPECT_TRUE(log.contains("Common: Autosave folder: removed " + Data(QString("Measurements/Autosave/Oven-save_%1.mea").arg(i))))
+        << i;
 }
 
 TEST_F(MeasurementFilesTest, CaptionsBecomeSafeNamesInTheirFolder) {
