@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -250,7 +251,12 @@ void TMeasurementsTab::BuildControls() {
   TabSheetFurnaceControl = AddPage(pages, "TabSheetFurnaceControl", "9. Furnace Control");
   ListBoxSwitchingDevice = Named(new QListWidget, "ListBoxSwitchingDevice");
   TabSheetExternalSwitching->layout()->addWidget(ListBoxSwitchingDevice);
-  right->addWidget(PageControlMeasurementDetails, 1);
+  // The node pages are taller than a laptop screen leaves: they scroll, the buttons below stay in view.
+  ScrollBoxMeasurementDetails = Named(new QScrollArea, "ScrollBoxMeasurementDetails");
+  ScrollBoxMeasurementDetails->setWidgetResizable(true);
+  ScrollBoxMeasurementDetails->setFrameShape(QFrame::NoFrame);
+  ScrollBoxMeasurementDetails->setWidget(PageControlMeasurementDetails);
+  right->addWidget(ScrollBoxMeasurementDetails, 1);
 
   auto* nodeButtons = new QHBoxLayout;
   ButtonAddNode = NewButton("ButtonAddNode", "Add new node");

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -71,6 +72,7 @@ class TMeasurementsTab : public QWidget {
   QLineEdit* EditMeasurementName = nullptr;
   QLineEdit* EditNodeCaption = nullptr;
   QLineEdit* EditNodeName = nullptr;
+  QScrollArea* ScrollBoxMeasurementDetails = nullptr;  // holds the details page control
   QTabWidget* PageControlMeasurementDetails = nullptr;
   QWidget* TabSheetM1 = nullptr;
   QWidget* TabSheetMeasurementData = nullptr;
