@@ -41,6 +41,7 @@ namespace {
 const char* const kNothingSelected = "Can not apply, no measurement or node selected";
 const char* const kNoMeasurementSelected = "Can not apply, no measurement selected";
 const char* const kBlankCaption = "Can not apply, the measurement caption is empty.";
+const char* const kBlankNodeCaption = "Can not apply, the node caption is empty.";
 const char* const kTemplateRefused =
     "This measurement has been made a template. It cannot be changed or measured with. To start new measurement "
     "based on this template you must first save it with a new name.";
@@ -478,9 +479,14 @@ void TMeasurementsTab::ButtonNodeApplyClick() {
     host_.ShowMessage(kTemplateRefused);
     return;
   }
+  // A blank caption would leave a blank row in the tree: nothing is written.
   const QString caption = EditMeasurementCaption->text();
   if (caption.trimmed().isEmpty()) {
     host_.ShowMessage(kBlankCaption);
+    return;
+  }
+  if (item->parent() && (TypedNodeCaption ? TypedNodeCaption() : EditNodeCaption->text()).trimmed().isEmpty()) {
+    host_.ShowMessage(kBlankNodeCaption);
     return;
   }
   me->Caption = caption;

@@ -111,6 +111,8 @@ class TMeasurementsTab : public QWidget {
   // The node editor, the data table and the tools plug in here.
   std::function<void(QTreeWidgetItem& item)> FetchNodeData;
   std::function<void(TMeasurementNode& node)> ShowNode;
+  // The node caption as typed on the node pages (without it, the text of EditNodeCaption).
+  std::function<QString()> TypedNodeCaption;
   // The node half of Apply; false when it refused the pages (then the apply ends and the pages stay).
   std::function<bool(TMeasurementNode& node)> ApplyNode;
   std::function<void(TMeasurement& measurement)> MakeMeasurementData;
