@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -40,6 +41,7 @@ namespace {
 const char* const kNothingSelected = "Can not apply, no measurement or node selected";
 const char* const kNoMeasurementSelected = "Can not apply, no measurement selected";
 const char* const kBlankCaption = "Can not apply, the measurement caption is empty.";
+const char* const kBlankNodeCaption = "Can not apply, the node caption is empty.";
 const char* const kTemplateRefused =
     "This measurement has been made a template. It cannot be changed or measured with. To start new measurement "
     "based on this template you must first save it with a new name.";
@@ -250,7 +252,12 @@ void TMeasurementsTab::BuildControls() {
   TabSheetFurnaceControl = AddPage(pages, "TabSheetFurnaceControl", "9. Furnace Control");
   ListBoxSwitchingDevice = Named(new QListWidget, "ListBoxSwitchingDevice");
   TabSheetExternalSwitching->layout()->addWidget(ListBoxSwitchingDevice);
-  right->addWidget(PageControlMeasurementDetails, 1);
+  // The node pages are taller than a laptop screen leaves: they scroll, the buttons below stay in view.
+  ScrollBoxMeasurementDetails = Named(new QScrollArea, "ScrollBoxMeasurementDetails");
+  ScrollBoxMeasurementDetails->setWidgetResizable(true);
+  ScrollBoxMeasurementDetails->setFrameShape(QFrame::NoFrame);
+  ScrollBoxMeasurementDetails->setWidget(PageControlMeasurementDetails);
+  right->addWidget(ScrollBoxMeasurementDetails, 1);
 
   auto* nodeButtons = new QHBoxLayout;
   ButtonAddNode = NewButton("ButtonAddNode", "Add new node");
@@ -465,9 +472,14 @@ void TMeasurementsTab::ButtonNodeApplyClick() {
     host_.ShowMessage(kTemplateRefused);
     return;
   }
+  // A blank caption would leave a blank row in the tree: nothing is written.
   const QString caption = EditMeasurementCaption->text();
   if (caption.trimmed().isEmpty()) {
     host_.ShowMessage(kBlankCaption);
+    return;
+  }
+  if (item->parent() && (TypedNodeCaption ? TypedNodeCaption() : EditNodeCaption->text()).trimmed().isEmpty()) {
+    host_.ShowMessage(kBlankNodeCaption);
     return;
   }
   me->Caption = caption;

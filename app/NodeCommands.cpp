@@ -21,6 +21,7 @@
 #include "app/NodePointDeletion.h"
 #include "app/NumberEdit.h"
 #include "base/Host.h"
+#include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
@@ -220,8 +221,11 @@ void TNodeCommands::DeleteDataClick() {
     return;
   }
   const QPointer<TMeasurement> me = tab_.SelectedMeasurement();
+  // The graphs follow: their series are built again from what the nodes keep.
   const bool deleted = RunWithoutPass([&] {
-    if (node) DeleteNodePoints(me, *node, range);
+    if (!node) return;
+    DeleteNodePoints(me, *node, range);
+    if (me) RebuildPointSeries(*me, tab_.Clock());
   });
   if (deleted) tab_.TreeViewMeasurementsChange();
 }

@@ -125,6 +125,31 @@ bool ValidateBoth(const TMeasurement& measurement, TKvCustomSeries& series, cons
 
 int XCount(const TKvCustomSeries& series) { return series.XData() ? series.XData()->Count() : 0; }
 
+// The points a pass's update has gone through: the longest active node that is no sweep node.
+int NonSweepPointCount(const TMeasurement& measurement) {
+  int count = 0;
+  for (int i = 0; i < measurement.NodeCount(); ++i) {
+    const TMeasurementNode* node = measurement.Node(i);
+    if (node->Active && node->NodeType != QLatin1String("IS")) count = std::max(count, node->DataCount());
+  }
+  return count;
+}
+
+// The sweep series takes the node's points it has not taken yet. The series' own count of node points
+// taken: a skipped point ("NAN") adds nothing to the series, so its point count is no measure of how far
+// the node was read.
+void FollowSweepNode(const TMeasurement& measurement, TKvPointSeries& series, const TMeasurementNode& node,
+                     const IClock& clock) {
+  int next = series.SweepNextIndex() >= 0 ? series.SweepNextIndex() : XCount(series);
+  const int count = node.DataCount();
+  if (count < next) return;
+  for (; next < count && series.ExpressionsValid(); ++next) {
+    QString message;
+    CalculateSeriePoints(measurement, series, next, series.YExpression(), series.XExpression(), message, clock);
+    series.SetSweepNextIndex(next + 1);
+  }
+}
+
 }  // namespace
 
 bool ValidateExpression(const TMeasurement& measurement, TKvCustomSeries& series, int index,
@@ -260,16 +285,39 @@ void UpdateSeriesSweeps(TMeasurement& measurement, IHost* host, const IClock& cl
         continue;
       }
       ClearChangedData(*series);
-      // The series' own count of node points taken: a skipped point ("NAN") adds nothing to the series,
-      // so its point count is no measure of how far the node was read.
-      int next = series->SweepNextIndex() >= 0 ? series->SweepNextIndex() : XCount(*series);
-      const int count = node->DataCount();
-      if (count < next) continue;
-      for (; next < count && series->ExpressionsValid(); ++next) {
-        QString message;
-        CalculateSeriePoints(measurement, *series, next, series->YExpression(), series->XExpression(), message, clock);
-        series->SetSweepNextIndex(next + 1);
+      FollowSweepNode(measurement, *series, *node, clock);
+    }
+  }
+}
+
+void RebuildPointSeries(TMeasurement& measurement, const IClock& clock) {
+  CommonLog(QString());
+  CommonLog("Rebuilding the graphs of measurement " + measurement.Caption + " from the node data");
+  const int points = NonSweepPointCount(measurement);
+  for (const QPointer<TComponent>& graph : GraphsOf(measurement)) {
+    if (!graph) continue;
+    for (const TOwnedSeries& owned : PointSeriesOf(graph)) {
+      TKvPointSeries* series = owned.series;
+      if (!series) continue;
+      TUndoPause pause(*series, graph);
+      ClearSeriesData(*series, true, 0);
+      series->SetExpressionsChanged(false);
+      if (const int k = series->SweepNode(); k != 0) {
+        const TMeasurementNode* node = FindMeasurementNode(measurement, QString('N' + QString::number(k)));
+        if (node && node->DataCount() > 0 && ValidateBoth(measurement, *series, clock))
+          FollowSweepNode(measurement, *series, *node, clock);
+      } else if (points > 0 && ValidateBoth(measurement, *series, clock)) {
+        for (int i = 0; i < points; ++i) {
+          QString message;
+          CalculateSeriePoints(measurement, *series, i, series->YExpression(), series->XExpression(), message, clock);
+        }
       }
+      series->Invalidate();
+      series->Calculate();
+    }
+    if (auto* g = qobject_cast<TKvGraph2D*>(graph.data())) {
+      g->Invalidate();
+      g->Calculate();
     }
   }
 }

@@ -330,6 +330,34 @@ TEST_F(MeasurementsTabTest, SampleGeometryIsEditedOnTheDefaultsTab) {
   EXPECT_EQ(m.SampleDensity, 0.9);
 }
 
+// A node caption typed blank is refused as a measurement caption is: the window's own node editor
+// writes nothing and the tree keeps its row text.
+TEST_F(MeasurementsTabTest, BlankNodeCaptionIsRefused) {
+  TMeasurement& m = Add("Oven", {{"A10 Thermocouple"}});
+  window_->show();
+  window_->PageControlMain->setCurrentWidget(tab_);
+  Select(Root(0)->child(0));
+  TMeasurementNode& node = *m.Node(0);
+  for (const char* typed : {"", "   "}) {
+    SCOPED_TRACE(typed);
+    host_.Messages.clear();
+    tab_->EditNodeCaption->clear();
+    QTest::keyClicks(tab_->EditNodeCaption, typed);
+    tab_->EditMeasurementCaption->setText("Oven 2");
+    QTest::mouseClick(tab_->ButtonNodeApply, Qt::LeftButton);
+    EXPECT_EQ(host_.Messages, QStringList{"Can not apply, the node caption is empty."});
+    EXPECT_EQ(node.Caption, "A10 Thermocouple");
+    EXPECT_EQ(Root(0)->child(0)->text(0), "A10 Thermocouple");
+    EXPECT_EQ(m.Caption, "Oven") << "nothing of the apply is written";
+    EXPECT_EQ(tab_->EditNodeCaption->text(), typed) << "the typed text stays";
+  }
+  host_.Messages.clear();
+  tab_->EditNodeCaption->setText("A10 Furnace");
+  QTest::mouseClick(tab_->ButtonNodeApply, Qt::LeftButton);
+  EXPECT_EQ(node.Caption, "A10 Furnace");
+  EXPECT_EQ(m.Caption, "Oven 2");
+}
+
 TEST_F(MeasurementsTabTest, ApplySortsTheTreeIgnoringCase) {
   Add("b oven", {{"b"}, {"A"}, {"c"}});
   Add("C oven");
