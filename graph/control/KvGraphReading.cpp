@@ -310,10 +310,8 @@ QList<TKvDoubleVector*> TKvGraph2D::CollectSeriesVectors() const {
   QList<TKvDoubleVector*> out;
   for (const TSeriesEntry& e : series_) {
     if (e.Component->Name().isEmpty()) continue;
-    for (const char* p : {"XData", "YData"}) {
-      auto* v = qobject_cast<TKvDoubleVector*>(e.Component->property(p).value<QObject*>());
+    for (TKvDoubleVector* v : e.Series->DataVectors())
       if (v && !v->Name().isEmpty() && !out.contains(v)) out << v;
-    }
   }
   return out;
 }

@@ -4,6 +4,7 @@
 
 #include "graph/control/KvGraphClasses.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "platform/ClassRegistry.h"
 
@@ -46,6 +47,7 @@ void RegisterSeriesClasses() {
     Register<TKvLineSeries>(forms);
     Register<TKvPointSeries>(forms);
     Register<TKvPointWithErrorSeries>(forms);
+    Register<TKvLinearRegression>(forms);
     return true;
   }();
   (void)done;
