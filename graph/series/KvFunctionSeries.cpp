@@ -310,7 +310,8 @@ bool TKvFunctionSeries::StartCurvePoints() {
 void TKvFunctionSeries::CalculatePoints() {
   if (!StartCurvePoints()) return;
   const TKvAxis* xAxis = XAxis();
-  if (count_ >= minCount_ && !failed_) {
+  // A display end that is not finite (a stored NaN) gives no curve, as it gives no Y range.
+  if (count_ >= minCount_ && !failed_ && std::isfinite(displayStart_) && std::isfinite(displayStop_)) {
     ++conversions_;
     SampleColumns(std::max(xAxis->Start(), displayStart_), std::min(xAxis->Stop(), displayStop_),
                   [this](double x) { AppendCurvePoint(x, GetY(x)); });
