@@ -23,6 +23,18 @@ constexpr TKvColor kBlue = 0xFF0000FF;
 
 bool Reddish(QRgb c) { return qRed(c) > 200 && qGreen(c) < 120 && qBlue(c) < 120; }
 
+// The graph painted twice into a 600 x 400 image: the first paint takes up the data ranges.
+QImage Render(TKvGraph2D& g) {
+  QImage image(600, 400, QImage::Format_ARGB32);
+  for (int pass = 0; pass < 2; ++pass) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TKvPainterGraphics pg(painter);
+    g.Paint(QRect(0, 0, 600, 400), pg);
+  }
+  return image;
+}
+
 // A 600 x 400 graph with a point series "P1" and its regression "P1R" over the same vectors.
 class RegressionOnGraph : public ::testing::Test {
  protected:
@@ -59,16 +71,7 @@ class RegressionOnGraph : public ::testing::Test {
       a->SetStartStop(start, stop);
     }
   }
-  QImage Render() {
-    QImage image(600, 400, QImage::Format_ARGB32);
-    for (int pass = 0; pass < 2; ++pass) {  // the first takes up the data ranges
-      image.fill(Qt::white);
-      QPainter painter(&image);
-      TKvPainterGraphics pg(painter);
-      g->Paint(QRect(0, 0, 600, 400), pg);
-    }
-    return image;
-  }
+  QImage Render() { return tyrne::test::Render(*g); }
   QPoint Pixel(double vx, double vy) const {
     return QPoint(int(std::lround(x->NumberToWorld(vx))), int(std::lround(y->NumberToWorld(vy))));
   }
@@ -198,13 +201,7 @@ TEST(RegressionPicture, ARegressionThroughItsPointsIsDrawnOffscreen) {
     vx->Add(i);
     vy->Add(3 + 0.5 * i + ((i * 7) % 5 - 2) * 0.6);
   }
-  QImage image(600, 400, QImage::Format_ARGB32);
-  for (int pass = 0; pass < 2; ++pass) {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TKvPainterGraphics pg(painter);
-    g->Paint(QRect(0, 0, 600, 400), pg);
-  }
+  const QImage image = Render(*g);
   ASSERT_TRUE(image.save(QDir::temp().filePath(QStringLiteral("tyrne-regression-picture.png"))));
   int red = 0;
   for (int px = 0; px < 600; ++px)
