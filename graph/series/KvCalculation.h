@@ -6,6 +6,7 @@
 // C++ does not trap arithmetic faults, so calculations check them through KvQuotient, KvSqrt, KvLog10 and
 // KvChecked, which raise EMathError with the messages of the formula language's functions.
 #include <QPointer>
+#include <vector>
 
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/series/KvCustomSeries.h"
@@ -39,6 +40,15 @@ class TKvCalculation {
   bool IsValid(int idx) const;
   // The number of indices the vectors share: the smallest count of X, Y and (when set) the weight.
   int SharedCount() const;
+  // The valid points below the shared count as the base's Wi, Xi and Yi give them, in index order: what
+  // a run over every index asking IsValid would take, with the outlier lists read once instead of per
+  // point. Descendants that change Xi or Yi apply the same change to the collected values.
+  struct TPoints {
+    std::vector<double> W, X, Y;
+    std::vector<unsigned char> Outlier;  // scratch: the indices marked as outliers
+    int Count() const { return int(X.size()); }
+  };
+  void CollectValid(TPoints& points) const;
   virtual void Calculate();
 
  private:

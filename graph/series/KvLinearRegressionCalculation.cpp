@@ -23,27 +23,31 @@ void TKvLinearRegressionCalculation::Calculate() {
   VarianceX = VarianceY = SumOfResiduals = AverageX = AverageY = Correlation = Probability = Slope = 0;
   DeltaSlope = -DBL_MAX;
   DeltaOffset = DBL_MAX;
-  const int n = SharedCount();
-  if (FixedOffset) CalculateFixedOffset(n);
-  else CalculateFree(n);
+  TPoints& p = points_;
+  CollectValid(p);
+  // As Xi and Yi give them.
+  if (XLog)
+    for (double& x : p.X) x = KvLog10(x);
+  if (YLog)
+    for (double& y : p.Y) y = KvLog10(y);
+  if (FixedOffset) CalculateFixedOffset(p);
+  else CalculateFree(p);
 }
 
-double TKvLinearRegressionCalculation::Residuals(int n) const {
+double TKvLinearRegressionCalculation::Residuals(const TPoints& p) const {
   double sum = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!IsValid(i)) continue;
-    const double r = Yi(i) - Xi(i) * Slope - Offset;
-    sum += Wi(i) * r * r;
+  for (size_t i = 0; i < p.X.size(); ++i) {
+    const double r = p.Y[i] - p.X[i] * Slope - Offset;
+    sum += p.W[i] * r * r;
   }
   return KvChecked(sum);
 }
 
 // Only the slope is fitted, through the given offset.
-void TKvLinearRegressionCalculation::CalculateFixedOffset(int n) {
+void TKvLinearRegressionCalculation::CalculateFixedOffset(const TPoints& p) {
   double sw = 0, swx = 0, swy = 0, sxx0 = 0, sxy0 = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!IsValid(i)) continue;
-    const double w = Wi(i), x = Xi(i), y = Yi(i);
+  for (size_t i = 0; i < p.X.size(); ++i) {
+    const double w = p.W[i], x = p.X[i], y = p.Y[i];
     sw += w;
     swx += w * x;
     swy += w * y;
@@ -58,9 +62,8 @@ void TKvLinearRegressionCalculation::CalculateFixedOffset(int n) {
     return;  // no weight at all
   }
   double sxx = 0, syy = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!IsValid(i)) continue;
-    const double w = Wi(i), dx = Xi(i) - AverageX, dy = Yi(i) - AverageY;
+  for (size_t i = 0; i < p.X.size(); ++i) {
+    const double w = p.W[i], dx = p.X[i] - AverageX, dy = p.Y[i] - AverageY;
     sxx += w * dx * dx;
     syy += w * dy * dy;
   }
@@ -72,7 +75,7 @@ void TKvLinearRegressionCalculation::CalculateFixedOffset(int n) {
     Slope = DBL_MAX;
   }
   try {
-    SumOfResiduals = Residuals(n);
+    SumOfResiduals = Residuals(p);
     DeltaOffset = 0;
     DeltaSlope = KvSqrt(KvQuotient(SumOfResiduals, KvChecked((sw - 1) * sxx0)));
     Probability = 1 - KvQuotient(SumOfResiduals, syy);
@@ -85,17 +88,15 @@ void TKvLinearRegressionCalculation::CalculateFixedOffset(int n) {
   }
 }
 
-void TKvLinearRegressionCalculation::CalculateFree(int n) {
+void TKvLinearRegressionCalculation::CalculateFree(const TPoints& p) {
   Offset = 0;
   double sw = 0, swx = 0, swy = 0;
-  int k = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!IsValid(i)) continue;
-    const double w = Wi(i);
+  const int k = p.Count();
+  for (size_t i = 0; i < p.X.size(); ++i) {
+    const double w = p.W[i];
     sw += w;
-    swx += w * Xi(i);
-    swy += w * Yi(i);
-    ++k;
+    swx += w * p.X[i];
+    swy += w * p.Y[i];
   }
   for (double sum : {sw, swx, swy}) KvChecked(sum);
   try {
@@ -106,9 +107,8 @@ void TKvLinearRegressionCalculation::CalculateFree(int n) {
   }
   if (k < 2) return;
   double sxx = 0, syy = 0, sxy = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!IsValid(i)) continue;
-    const double w = Wi(i), y = Yi(i), dx = Xi(i) - AverageX, dy = y - AverageY;
+  for (size_t i = 0; i < p.X.size(); ++i) {
+    const double w = p.W[i], y = p.Y[i], dx = p.X[i] - AverageX, dy = y - AverageY;
     sxx += w * dx * dx;
     syy += w * dy * dy;
     sxy += w * dx * y;
@@ -135,7 +135,7 @@ void TKvLinearRegressionCalculation::CalculateFree(int n) {
     // Any other fault here (both variances 0: the weights sum to 1 or less) ends the run with it.
     Slope = KvQuotient(sxy, sxx);
     Offset = KvChecked(AverageY - Slope * AverageX);
-    SumOfResiduals = Residuals(n);
+    SumOfResiduals = Residuals(p);
     Correlation = KvQuotient(KvSqrt(VarianceX) * Slope, KvSqrt(VarianceY));
     Probability = 1 - KvQuotient(SumOfResiduals, syy);
   }

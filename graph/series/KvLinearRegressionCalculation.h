@@ -28,10 +28,11 @@ class TKvLinearRegressionCalculation : public TKvCalculation {
   void Calculate() override;
 
  private:
-  void CalculateFixedOffset(int n);
-  void CalculateFree(int n);
+  void CalculateFixedOffset(const TPoints& p);
+  void CalculateFree(const TPoints& p);
   // The weighted sum of squared deviations from the current line.
-  double Residuals(int n) const;
+  double Residuals(const TPoints& p) const;
+  TPoints points_;  // the valid points of the last run; the storage is reused
 };
 
 }  // namespace tyrne

@@ -207,6 +207,41 @@ TEST(RegressionCalculation, WeightsAreAbsoluteAndOneWithoutAVector) {
   EXPECT_EQ(d.calc.Wi(0), 1);
 }
 
+// The collection a run takes its points from agrees with the per-point accessors.
+TEST(CalculationPoints, AreTheValidPointsAsTheAccessorsGiveThem) {
+  std::mt19937 gen(3);
+  std::uniform_int_distribution<int> pick(0, 9);
+  for (int set = 0; set < 200; ++set) {
+    TKvDoubleVector x, y, w;
+    auto value = [&] {
+      const int k = pick(gen);
+      return k == 0 ? NAN : k == 1 ? INFINITY : double(pick(gen) - 4);
+    };
+    const int n = 5 + pick(gen);
+    for (int i = 0; i < n + pick(gen) % 3; ++i) x.Add(value());
+    for (int i = 0; i < n; ++i) y.Add(value());
+    for (int i = 0; i < n + 1; ++i) w.Add(value());
+    for (TKvDoubleVector* v : {&x, &y, &w})
+      if (pick(gen) < 4) v->AddOutlier(pick(gen));
+    TKvCalculation c;
+    c.XData = &x;
+    c.YData = &y;
+    if (set % 2) c.Weight = &w;
+    c.OutliersVisible = set % 3 == 0;
+    c.Start = set % 5 == 0 ? -2 : -DBL_MAX;
+    c.Stop = set % 7 == 0 ? 3 : DBL_MAX;
+    if (set % 4 == 0) c.mYValueTransformation = [](QObject*, const TKvTransformEventArgs& e) { return e.Value + e.Index; };
+    TKvCalculation::TPoints p;
+    c.CollectValid(p);
+    std::vector<double> ws, xs, ys;
+    for (int i = 0; i < c.SharedCount(); ++i)
+      if (c.IsValid(i)) ws.push_back(c.Wi(i)), xs.push_back(c.Xi(i)), ys.push_back(c.Yi(i));
+    EXPECT_EQ(p.W, ws) << set;
+    EXPECT_EQ(p.X, xs) << set;
+    EXPECT_EQ(p.Y, ys) << set;
+  }
+}
+
 // ---- against GSL
 
 struct TRandomSet {
