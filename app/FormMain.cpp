@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -40,6 +41,7 @@
 #include "core/startup/Globals.h"
 #include "core/startup/Startup.h"
 #include "graph/foundations/KvIO.h"
+#include "graph/foundations/KvMessageHook.h"
 #include "platform/Component.h"
 
 namespace tyrne {
@@ -76,6 +78,10 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), clock_(&SystemClock
   BuildControls();
   GraphPanel = std::make_unique<TGraphPanelHost>(PanelGraphs);
   SetGraphHost(GraphPanel.get());
+  // The graph library's messages come from inside its events and paints: shown once the event is done.
+  SetKvMessageHandler([window = QPointer<TFormMain>(this)](const QString& text) {
+    if (window) QMetaObject::invokeMethod(window, [window, text] { if (window) window->ShowMessage(text); }, Qt::QueuedConnection);
+  });
   FormCreate();
 }
 
@@ -86,6 +92,7 @@ TFormMain::~TFormMain() {
   SetLogDefaultOutputSink(nullptr);
   SetLogDefaultOutputClearSink(nullptr);
   if (GraphHost() == GraphPanel.get()) SetGraphHost(nullptr);
+  SetKvMessageHandler({});
   delete component_;  // frees MeasurementsList and the measurements, unless closing did already
   MeasurementsList = nullptr;
   if (FormMain == this) FormMain = nullptr;

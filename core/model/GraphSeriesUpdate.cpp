@@ -9,6 +9,7 @@
 #include "base/FloatToStrInterceptor.h"
 #include "base/Host.h"
 #include "base/Logging.h"
+#include "base/FormatPattern.h"
 #include "base/NumberText.h"
 #include "core/model/ExpressionVariables.h"
 #include "core/model/Measurement.h"
@@ -17,6 +18,7 @@
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvUndoStack.h"
+#include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvPointSeries.h"
 
 namespace tyrne {
@@ -99,8 +101,6 @@ class TStatusScope {
 };
 
 QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
-
-TComponent* RegressionOf(const TKvCustomSeries& series) { return series.FindComponent(series.Name() + 'R'); }
 
 // Both data vectors emptied (with the markers snapped to them); the sweep update starts again from the
 // first point of its node.
@@ -222,10 +222,39 @@ bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& seri
   return ok;
 }
 
-// The regression companion series comes with its own class; until it exists no component can be one.
+namespace {
+
+// The X value the regression of the newest `range` points starts at: the one `range` points before the
+// end, or, where a failed evaluation left NaN there, the next finite one; the smallest X otherwise.
+double RangeStart(const TKvCustomDoubleVector& x, int range) {
+  const int count = x.Count();
+  if (range >= 2 && range < count)
+    for (int i = count - range; i < count; ++i)
+      if (std::isfinite(x.Value(i))) return x.Value(i);
+  return x.Minimum();
+}
+
+}  // namespace
+
 void RegressionCaption(TComponent* regression, TKvCustomSeries& series) {
-  (void)regression;
-  (void)series;
+  auto* twin = qobject_cast<TKvLinearRegression*>(regression);  // nothing without a regression
+  if (!twin) return;
+  TUndoPause pause(*twin, series.Owner());
+  if (series.CoefRange() <= 0) {
+    twin->SetAutoStart(true);
+    twin->SetAutoStop(true);
+  } else {
+    twin->SetAutoStart(false);
+    twin->SetAutoStop(true);
+    if (const TKvCustomDoubleVector* x = series.XData()) twin->SetCalculationStart(RangeStart(*x, series.CoefRange()));
+  }
+  const bool extrapolate = series.CoefExtrapolate();
+  twin->SetCoupleCalculationAndDisplay(!extrapolate);
+  twin->SetDisplayAutoStart(true);
+  twin->SetClipYValues(!extrapolate);
+  const QString pattern = QStringLiteral("0.####");
+  twin->SetCaption("LR: " + series.Caption() + " (.LRA=" + FormatFloat(pattern, twin->Offset()) +
+                   " .LRB=" + FormatFloat(pattern, twin->Slope()) + ")");
 }
 
 void UpdateSeries(TMeasurement& measurement, IHost* host, const IClock& clock) {

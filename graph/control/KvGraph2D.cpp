@@ -434,10 +434,14 @@ void TKvGraph2D::PollingTick() {
 
 void TKvGraph2D::PollOnce() {
   if (series_.isEmpty()) return;
+  // A series whose calculation fails is logged once and leaves the others and the ranges to go on.
   for (const TSeriesEntry& e : series_)
     if (e.Series->AutoUpdate() && e.Series->SeriesVisible()) {
-      e.Series->CheckDBVectors();
-      e.Series->Calculate();
+      const QByteArray place = "calculation of " + e.Component->Name().toUtf8();
+      Guarded(place.constData(), [&] {
+        e.Series->CheckDBVectors();
+        e.Series->Calculate();
+      });
     }
   for (const QPointer<TComponent>& c : children_)
     if (auto* a = qobject_cast<TKvAxis*>(c.data())) a->GetNewRanges();

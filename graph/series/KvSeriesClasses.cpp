@@ -5,6 +5,7 @@
 #include "graph/control/KvGraphClasses.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/series/KvBarSeries.h"
+#include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "platform/ClassRegistry.h"
 
@@ -48,6 +49,7 @@ void RegisterSeriesClasses() {
     Register<TKvPointSeries>(forms);
     Register<TKvPointWithErrorSeries>(forms);
     Register<TKvBars>(forms);
+    Register<TKvLinearRegression>(forms);
     return true;
   }();
   (void)done;

@@ -31,6 +31,7 @@
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"
 #include "core/startup/Startup.h"
+#include "graph/foundations/KvMessageHook.h"
 #include "platform/Component.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/common/RecordingHost.h"
@@ -75,6 +76,23 @@ class FormMainTest : public ::testing::Test {
   TVirtualClock clock_;
   std::unique_ptr<TFormMain> window_;
 };
+
+// A message of the graph library (raised inside a paint, say) is shown after the event, not within it.
+TEST_F(FormMainTest, GraphMessagesAreShownOnceTheEventIsDone) {
+  KvShowMessage(QStringLiteral("Log Y-Axis with regression and LogToNormalScalingLevel>0 not possible\rSetting to 0"));
+  EXPECT_TRUE(host_.Messages.isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(host_.Messages,
+            QStringList{QStringLiteral("Log Y-Axis with regression and LogToNormalScalingLevel>0 not possible\rSetting to 0")});
+  // A message still queued when the window goes is dropped; later ones go to the log.
+  KvShowMessage(QStringLiteral("late"));
+  window_.reset();
+  QCoreApplication::processEvents();
+  test::TLogCapture log;
+  KvShowMessage(QStringLiteral("after the window"));
+  EXPECT_EQ(log.Count(QStringLiteral("Graph message: after the window")), 1);
+  EXPECT_EQ(host_.Messages.size(), 1);
+}
 
 TEST_F(FormMainTest, CreationSteps) {
   TFormMain& w = *window_;

@@ -1,6 +1,6 @@
-// An error-bar series and a bar series reading arbitrary input in one form, among named axes and vectors:
-// neither crashes; a refused record leaves the series as it was; an accepted one writes and reads back the
-// same.
+// An error-bar series, a regression and a bar series reading arbitrary input in one form, among named
+// axes and vectors: none crashes; a refused record leaves the series as it was; an accepted one calculates, then writes
+// and reads back the same.
 #include <cstdint>
 #include <cstdlib>
 
@@ -8,6 +8,7 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/series/KvBarSeries.h"
+#include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "tests/fuzz/FormHarness.h"
 
@@ -22,7 +23,7 @@ QString Settings(const tyrne::TKvCustomSeries& s) {
   return ini.ToText();
 }
 
-// The form "F1" with the axes "XA", "YA", the vectors "VX", "VY" and two series of class T.
+// The form "F1" with the axes "XA", "YA", the vectors "VX", "VY", "VW" (three points each) and two series.
 template <class T>
 struct TWorld {
   tyrne::TComponent form;
@@ -32,7 +33,11 @@ struct TWorld {
     form.SetName(QStringLiteral("F1"));
     tyrne::RegisterTopLevelComponent(&form);
     for (const char* name : {"XA", "YA"}) (new tyrne::TKvAxis(&form))->SetName(QLatin1String(name));
-    for (const char* name : {"VX", "VY"}) (new tyrne::TKvDoubleVector(&form))->SetName(QLatin1String(name));
+    for (const char* name : {"VX", "VY", "VW"}) {
+      auto* v = new tyrne::TKvDoubleVector(&form);
+      v->SetName(QLatin1String(name));
+      for (double d : {1.0, 2.0, 4.0}) v->Add(d);
+    }
     series = new T(&form);
     series->SetName(QStringLiteral("S1"));
     other = new T(&form);
@@ -42,7 +47,7 @@ struct TWorld {
 };
 
 template <class T>
-void Check(const QByteArray& input) {
+void Run(const QByteArray& input) {
   TWorld<T> world;
   const QString before = Settings(*world.series);
   try {
@@ -51,7 +56,10 @@ void Check(const QByteArray& input) {
     if (Settings(*world.series) != before) std::abort();
     return;
   }
-  world.series->Calculate();
+  try {
+    world.series->Calculate();
+  } catch (const tyrne::EKvError&) {  // a calculation may fail on the data it was given
+  }
   tyrne::fuzz::ReadForm(*world.other, tyrne::fuzz::WriteForm(*world.series));
   if (Settings(*world.series) != Settings(*world.other)) std::abort();
 }
@@ -61,7 +69,8 @@ void Check(const QByteArray& input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-  Check<tyrne::TKvPointWithErrorSeries>(input);
-  Check<tyrne::TKvBars>(input);
+  Run<tyrne::TKvPointWithErrorSeries>(input);
+  Run<tyrne::TKvLinearRegression>(input);
+  Run<tyrne::TKvBars>(input);
   return 0;
 }

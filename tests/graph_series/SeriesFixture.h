@@ -83,6 +83,11 @@ class TStubMarker : public TComponent, public IKvSeriesMarker {
   int index_;
 };
 
+// The persistence forms of a series.
+enum class Form { Stream, Xml, Ini, File };
+// Writes `from` in one form and reads it into `to`.
+void Copy(TKvCustomSeries& from, TKvCustomSeries& to, Form form);
+
 class SeriesTest : public ::testing::Test {
  protected:
   SeriesTest();
