@@ -105,12 +105,8 @@ void ReadElement(const QDomNode& node, const QString& name, QObject& settings, T
   r.ApplyTo(settings, fields, g);
 }
 
-// INI: the fields under Prefix + ".", the gradient's under Prefix + ".Gradient.".
-void WriteKeys(TIniDocument& ini, const QString& section, const QString& prefix, const QObject& settings,
-               TKvFields fields, const TKvGradientSettings& g) {
-  WriteFields(settings, fields, ini, section, prefix + '.');
-  WriteGradientSettingsToIni(ini, section, prefix + '.' + kGradient, g);
-}
+// INI: the fields under Prefix + ".", an area's gradient under Prefix + ".Gradient.". Lines write no
+// gradient keys but read them when a section has them.
 
 TRead ReadKeys(const TIniDocument& ini, const QString& section, const QString& prefix, const QObject& settings,
                TKvFields fields, const TKvGradientSettings& g) {
@@ -209,7 +205,7 @@ void ReadGradientSettingsFromIni(const TIniDocument& ini, const QString& section
 
 void WriteSimpleLineSettingsToIni(TIniDocument& ini, const QString& section, const QString& prefix,
                                   const TKvSimpleLineSettings& settings) {
-  WriteKeys(ini, section, prefix, settings, kSimpleLineFields, *settings.Gradient());
+  WriteFields(settings, kSimpleLineFields, ini, section, prefix + '.');
 }
 
 void ReadSimpleLineSettingsFromIni(const TIniDocument& ini, const QString& section, const QString& prefix,
@@ -219,7 +215,7 @@ void ReadSimpleLineSettingsFromIni(const TIniDocument& ini, const QString& secti
 
 void WriteLineSettingsToIni(TIniDocument& ini, const QString& section, const QString& prefix,
                             const TKvLineSettings& settings) {
-  WriteKeys(ini, section, prefix, settings, kLineFields, *settings.Gradient());
+  WriteFields(settings, kLineFields, ini, section, prefix + '.');
 }
 
 void ReadLineSettingsFromIni(const TIniDocument& ini, const QString& section, const QString& prefix,
@@ -229,7 +225,8 @@ void ReadLineSettingsFromIni(const TIniDocument& ini, const QString& section, co
 
 void WriteAreaSettingsToIni(TIniDocument& ini, const QString& section, const QString& prefix,
                             const TKvAreaSettings& settings) {
-  WriteKeys(ini, section, prefix, settings, kAreaFields, *settings.Gradient());
+  WriteFields(settings, kAreaFields, ini, section, prefix + '.');
+  WriteGradientSettingsToIni(ini, section, prefix + '.' + kGradient, *settings.Gradient());
 }
 
 void ReadAreaSettingsFromIni(const TIniDocument& ini, const QString& section, const QString& prefix,

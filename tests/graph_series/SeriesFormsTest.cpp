@@ -115,9 +115,6 @@ class Forms : public SeriesTest {
 
 const char* const kLineKeys =
     "Line.Visible=1\r\nLine.Color=Red\r\nLine.Width=1\r\nLine.DashStyle=0\r\n"
-    "Line.Gradient.Visible=0\r\nLine.Gradient.Style=0\r\nLine.Gradient.FirstColor=LightGray\r\n"
-    "Line.Gradient.MiddleColor=$FFB0B0B0\r\nLine.Gradient.LastColor=Gray\r\nLine.Gradient.LinearAngle=0\r\n"
-    "Line.Gradient.LinearCenter=0.5\r\nLine.Gradient.RadialCenterX=0.5\r\nLine.Gradient.RadialCenterY=0.5\r\n"
     "Area.Visible=0\r\nArea.ForeColor=LightGray\r\nArea.BackColor=DarkGray\r\nArea.Style=53\r\n"
     "Area.Gradient.Visible=0\r\nArea.Gradient.Style=0\r\nArea.Gradient.FirstColor=LightGray\r\n"
     "Area.Gradient.MiddleColor=$FFB0B0B0\r\nArea.Gradient.LastColor=Gray\r\nArea.Gradient.LinearAngle=0\r\n"

@@ -241,10 +241,9 @@ TEST(StyleIni, GoldenKeys) {
   QStringList expected = {"Area.Visible=0", "Area.ForeColor=LightGray", "Area.BackColor=DarkGray", "Area.Style=53"};
   for (const QString& g : gradient)
     expected << "Area.Gradient." + QString(g).replace("LinearAngle=0", "LinearAngle=45").replace("LinearCenter=0.5", "LinearCenter=0.3");
+  // Lines have no gradient keys.
   expected << "Line.Visible=1" << "Line.Color=Red" << "Line.Width=1" << "Line.DashStyle=0";
-  for (const QString& g : gradient) expected << "Line.Gradient." + g;
   expected << "Frame.Color=Red" << "Frame.Width=1" << "Frame.DashStyle=0";
-  for (const QString& g : gradient) expected << "Frame.Gradient." + g;
   EXPECT_EQ(ini.ReadSectionValues("Series1"), expected);
 }
 
@@ -260,7 +259,14 @@ void ExpectIniRoundTrip(void (*write)(TIniDocument&, const QString&, const QStri
     EXPECT_FALSE(ini.ToText().contains(',')) << ini.ToText().toStdString();
     T target;
     read(ini, "S", "P", target);
-    EXPECT_EQ(FullState(target), FullState(source));
+    if constexpr (std::is_base_of_v<TKvSimpleLineSettings, T>) {
+      // The INI form of a line leaves its gradient out: the target keeps its own.
+      EXPECT_FALSE(ini.ToText().contains("Gradient"));
+      EXPECT_EQ(PublishedState(target), PublishedState(source));
+      EXPECT_EQ(PublishedState(*target.Gradient()), PublishedState(*T().Gradient()));
+    } else {
+      EXPECT_EQ(FullState(target), FullState(source));
+    }
   }
 }
 
@@ -290,6 +296,22 @@ TEST(StyleIni, MissingKeysKeepTheCurrentValueButAMissingWidthIsOne) {
   EXPECT_EQ(line.Color(), 0xFF0000FFu);
   EXPECT_EQ(line.Width(), 1);
   EXPECT_EQ(line.DashStyle(), TKvDashStyle::Dot);
+}
+
+// Sections written before lines lost their gradient keys still give the line its gradient.
+TEST(StyleIni, LinesReadGradientKeysWhenPresent) {
+  TIniDocument ini;
+  ini.FromText("[S]\nL.Visible=0\nL.Gradient.Visible=1\nL.Gradient.LinearAngle=45\n"
+               "F.Width=2\nF.Gradient.Style=2\n");
+  TKvLineSettings line;
+  ReadLineSettingsFromIni(ini, "S", "L", line);
+  EXPECT_FALSE(line.Visible());
+  EXPECT_TRUE(line.Gradient()->Visible());
+  EXPECT_EQ(line.Gradient()->LinearAngle(), 45);
+  TKvSimpleLineSettings frame;
+  ReadSimpleLineSettingsFromIni(ini, "S", "F", frame);
+  EXPECT_EQ(frame.Width(), 2);
+  EXPECT_EQ(frame.Gradient()->Style(), TKvGradientStyle::Elliptical);
 }
 
 TEST(StyleIni, BadNumbersRaiseBeforeAnythingIsApplied) {
