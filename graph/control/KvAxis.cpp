@@ -1,4 +1,5 @@
 #include "graph/control/KvAxis.h"
+#include "graph/foundations/KvPlaceholders.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -611,6 +612,7 @@ double TKvAxis::WorldToNumber(float n) const {
 
 void TKvAxis::ParseCaption() {
   if (!parent_) return;
+  ParseCaptionPlaceholders(caption_, this);
   const QSizeF size = LabelMeasurer().Measure(caption_, *captionFont_, 0);
   captionRec_.Width = float(size.width());
   captionRec_.Height = float(size.height());
@@ -624,6 +626,8 @@ void TKvAxis::SetStartStop(double start, double stop) {
   lastStop_ = stop;
   Modified();
 }
+
+void TKvAxis::UpdateCaption() { ParseCaption(); }
 
 QString TKvAxis::ToString() const { return caption_.isEmpty() ? Name() : caption_; }
 
