@@ -6,6 +6,7 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/series/KvLineSeries.h"
+#include "tests/common/TestSupport.h"
 #include "tests/graph_graphforms/GraphFormsFixture.h"
 
 namespace tyrne {
@@ -267,6 +268,24 @@ TEST(GraphIni, FreesOnlyWhatIsTheGraphsOwn) {
   QPointer<TComponent> guard(stranger);
   EXPECT_THROW(ReadIni(*tree.graph, text), EStreamError);
   EXPECT_TRUE(guard);
+}
+
+// A graph whose state before a failed read cannot be read back (it shows a series of another form, which
+// no stored path may name) still raises the read's error, and the failed going back is logged.
+TEST(GraphIni, AFailedGoingBackIsLogged) {
+  TGraphTree tree("F1");
+  tree.Fill();
+  TGraphTree other("F9");
+  auto* alien = new TKvPointSeries(other.graph);
+  alien->SetName("Alien");
+  tree.graph->AddRelatedSeries(alien);
+  QString text = IniText(*tree.graph);
+  ASSERT_TRUE(text.contains("Position=0"));
+  text.replace("Position=0", "Position=7");
+  test::TLogCapture log;
+  EXPECT_THROW(ReadIni(*tree.graph, text), EKvError);
+  EXPECT_TRUE(log.Has("Graph \"G1\": going back to the state before a failed read failed")) << log.Lines().join('\n').toStdString();
+  EXPECT_FALSE(tree.graph->Loading());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "base/Logging.h"
@@ -26,7 +27,10 @@ class TStubGraph : public TComponent, public IKvAxisParent, public IKvSeriesGrap
 
   // IKvAxisParent
   bool IsGraph() const override { return true; }
-  void Invalidate() override { ++invalidates; }
+  void Invalidate() override {
+    ++invalidates;
+    if (onInvalidate) onInvalidate();
+  }
   bool HasRelatedSeries() const override { return !series.isEmpty(); }
   // IKvSeriesGraph
   TComponent* GraphComponent() override { return this; }
@@ -57,6 +61,7 @@ class TStubGraph : public TComponent, public IKvAxisParent, public IKvSeriesGrap
   QList<TComponent*> series;
   QList<QPointer<TComponent>> markers;
   int invalidates = 0, modified = 0, seriesModified = 0, legendsModified = 0;
+  std::function<void()> onInvalidate;  // called at every repaint request
 };
 
 // A marker snapped to a series point.

@@ -393,5 +393,28 @@ TEST_F(Forms, GraphReaderCreatesSeriesByClassName) {
   EXPECT_THROW(CreateSeries(QStringLiteral("TNoSuchSeries"), graph), EStreamError);
 }
 
+// An undo group of a read that cannot be closed (the stack was emptied while the series read) is logged.
+TEST_F(Forms, AReadGroupThatCannotBeClosedIsLogged) {
+  auto* s = Make<TKvLineSeries>();
+  Attach(*s);
+  s->SetUndoStack(undo);
+  TIniDocument ini;
+  s->WriteTo(ini, QStringLiteral("S"));
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("Line.Width"), QStringLiteral("3"));
+  bool cleared = false;
+  graph->onInvalidate = [&] {
+    if (!cleared && s->Line()->Width() == 3) {
+      cleared = true;
+      undo->Clear();
+    }
+  };
+  TLogCapture log;
+  s->ReadFrom(ini, QStringLiteral("S"));
+  graph->onInvalidate = nullptr;
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(3, s->Line()->Width());
+  EXPECT_TRUE(log.Has(QStringLiteral("Series \"S1\": the undo group of a read could not be closed"))) << log.Lines().join('\n').toStdString();
+}
+
 }  // namespace
 }  // namespace tyrne::test
