@@ -90,11 +90,11 @@ QDomElement ChildElement(const QDomNode& node, const QString& name) {
   return e;
 }
 
-void WriteElement(QDomNode& node, const QString& name, const QObject& settings, TKvFields fields,
-                  const TKvGradientSettings& g) {
+// An area carries its gradient as the "Gradient" child; lines write none but read one when present.
+QDomElement WriteElement(QDomNode& node, const QString& name, const QObject& settings, TKvFields fields) {
   QDomElement e = AddElement(node, name);
   WriteFields(settings, fields, e);
-  WriteGradientSettingsToXml(e, g, kGradient);
+  return e;
 }
 
 void ReadElement(const QDomNode& node, const QString& name, QObject& settings, TKvFields fields,
@@ -170,7 +170,7 @@ void ReadGradientSettingsFromXml(const QDomNode& node, TKvGradientSettings& sett
 }
 
 void WriteSimpleLineSettingsToXml(QDomNode& node, const TKvSimpleLineSettings& settings) {
-  WriteElement(node, QStringLiteral("Line"), settings, kSimpleLineFields, *settings.Gradient());
+  WriteElement(node, QStringLiteral("Line"), settings, kSimpleLineFields);
 }
 
 void ReadSimpleLineSettingsFromXml(const QDomNode& node, TKvSimpleLineSettings& settings) {
@@ -178,7 +178,7 @@ void ReadSimpleLineSettingsFromXml(const QDomNode& node, TKvSimpleLineSettings& 
 }
 
 void WriteLineSettingsToXml(QDomNode& node, const TKvLineSettings& settings, const QString& elementName) {
-  WriteElement(node, elementName, settings, kLineFields, *settings.Gradient());
+  WriteElement(node, elementName, settings, kLineFields);
 }
 
 void ReadLineSettingsFromXml(const QDomNode& node, TKvLineSettings& settings, const QString& elementName) {
@@ -186,7 +186,8 @@ void ReadLineSettingsFromXml(const QDomNode& node, TKvLineSettings& settings, co
 }
 
 void WriteAreaSettingsToXml(QDomNode& node, const TKvAreaSettings& settings) {
-  WriteElement(node, QStringLiteral("Area"), settings, kAreaFields, *settings.Gradient());
+  QDomElement e = WriteElement(node, QStringLiteral("Area"), settings, kAreaFields);
+  WriteGradientSettingsToXml(e, *settings.Gradient(), kGradient);
 }
 
 void ReadAreaSettingsFromXml(const QDomNode& node, TKvAreaSettings& settings) {

@@ -1,9 +1,9 @@
 #pragma once
 // The stream, XML and INI forms of the gradient, line and area settings, which their owners embed in
 // their own records. Stream records use the continuation bytes of KvStream.h; the line settings carry
-// their gradient in the stream and XML forms (a group after the line's fields, a "Gradient" child) but
-// write no gradient keys in the INI form (they read keys under Prefix + ".Gradient" when present); a
-// record or section without it keeps the gradient as it is.
+// their gradient in the stream form (a group after the line's fields) but write no "Gradient" child in
+// the XML form and no gradient keys in the INI form (they read both when present); a record, element or
+// section without it keeps the gradient as it is.
 //
 // Readers read and check the whole record first (a short stream raises EStreamError, a value that is no
 // number EConvertError, a missing element EStreamError), then assign every value through the setters, so
