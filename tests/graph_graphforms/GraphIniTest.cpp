@@ -375,5 +375,35 @@ TEST(GraphIni, ACircleOfMasterAxesIsRefused) {
       << again.Lines().join('\n').toStdString();
 }
 
+// A text read and written again reads back to the same text: here with a vector that no series shows
+// (it is not written back) and an axis section given twice.
+TEST(GraphIni, AWrittenTextReadsBackToItself) {
+  const QString text =
+      "[GraphSettings]\r\nName=F1.GL.G1\r\nVectors.Count=1\r\nAxes.Count=2\r\nRelatedSeries.Count=0\r\n"
+      "RelatedLegends.Count=0\r\nMarkers.Count=0\r\n\r\n"
+      "[GraphSettings.Vectors(0)]\r\nName=F1.GL.G1.VX\r\nValues=1 2 3\r\n\r\n"
+      "[GraphSettings.Axes(0)]\r\nName=F1.GL.XAxis1\r\nPosition=0\r\nEnds.Start=5\r\nEnds.Stop=50\r\n"
+      "Ends.StartEnd=2\r\nEnds.StopEnd=2\r\n\r\n"
+      "[GraphSettings.Axes(1)]\r\nName=F1.GL.YAxis1\r\nPosition=1\r\nEnds.Start=-2\r\n\r\n"
+      "[GraphSettings.Axes(1)]\r\nName=F1.GL.YAxis1\r\nPosition=1\r\nEnds.Start=-7\r\nEnds.Stop=3\r\n\r\n";
+  TGraphTree first("F1");
+  ReadIni(*first.graph, text);
+  ASSERT_EQ(2, first.graph->AxisCount());
+  TKvAxis* x = qobject_cast<TKvAxis*>(first.list->FindComponent("XAxis1"));
+  TKvAxis* y = qobject_cast<TKvAxis*>(first.list->FindComponent("YAxis1"));
+  ASSERT_TRUE(x && y);
+  EXPECT_EQ(5, x->Start());
+  EXPECT_EQ(50, x->Stop());
+  EXPECT_EQ(-2, y->Start());  // the first of two equal keys counts
+  EXPECT_EQ(3, y->Stop());
+  const QString written = IniText(*first.graph);
+  EXPECT_TRUE(Section(written, "GraphSettings").contains("Vectors.Count=0"));
+  TGraphTree second("F1");
+  ReadIni(*second.graph, written);
+  EXPECT_EQ(written, IniText(*second.graph));
+  ReadIni(*first.graph, written);
+  EXPECT_EQ(written, IniText(*first.graph));
+}
+
 }  // namespace
 }  // namespace tyrne
