@@ -1,5 +1,4 @@
 #include "graph/control/KvAxis.h"
-#include "graph/foundations/KvPlaceholders.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -12,6 +11,7 @@
 #include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvMath.h"
+#include "graph/foundations/KvPlaceholders.h"
 #include "graph/foundations/KvSetProperty.h"
 #include "graph/foundations/KvUndoStack.h"
 

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "base/IniDocument.h"
+#include "base/Logging.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisRecord.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvErrors.h"
-#include "base/Logging.h"
 #include "graph/foundations/KvFields.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvIOFont.h"

@@ -5,12 +5,12 @@
 
 #include "base/NumberText.h"
 #include "graph/control/KvAxis.h"
-#include "graph/foundations/KvPlaceholders.h"
 #include "graph/control/KvAxisCalendar.h"
 #include "graph/control/KvAxisParent.h"
 #include "graph/control/KvLabelMeasurer.h"
 #include "graph/control/KvStringList.h"
 #include "graph/foundations/KvMath.h"
+#include "graph/foundations/KvPlaceholders.h"
 
 namespace tyrne {
 namespace {
