@@ -108,6 +108,10 @@ QString CheckedSetName(const QString& name) {
   for (const QChar c : trimmed)
     if (c == '[' || c == ']' || c == '\r' || c == '\n')
       Refuse("Can not apply, a set name cannot hold \"[\", \"]\" or a line break.");
+  // A control character would be written, then dropped when the file is read: the set is never found again.
+  for (const QChar c : trimmed)
+    if (c.category() == QChar::Other_Control)
+      Refuse(QStringLiteral("Can not apply, a set name cannot hold a control character (code %1).").arg(c.unicode()));
   return trimmed;
 }
 

@@ -41,7 +41,7 @@ QStringList ReadDefaultSetNames(const QString& fileName);
 TDefaultSet ReadDefaultSet(const QString& fileName, const QString& name, const TDefaultSet& fallback = {});
 
 // The name a set is written under (trimmed); raises EDefaultSetError for an empty name or one with "[",
-// "]" or a line break.
+// "]", a line break or another control character.
 QString CheckedSetName(const QString& name);
 // Writes the set (a new name adds a section at the end, an existing one is overwritten in place; numbers
 // with "."). Refuses "§" in a multi-line value, a file that cannot be read or is read-only, and a failed

@@ -108,16 +108,24 @@ class TMeasurement : public TComponent {
   void MakeNodesAsString();
   qint64 PointCount() const;  // over all nodes
   void MakeGraphsAsString();
-  // The graph texts of the graph list as the graph store writes them, and GraphsAsString made of them.
+  // The graph texts of the graph list as the graph store writes them, with the unread texts in their
+  // places, and GraphsAsString made of them.
   QStringList GraphTexts() const;
   void SetGraphsAsString(const QStringList& graphTexts);
 
   // Rebuilds the nodes from NodesAsString. A node text that cannot be read shows the loader's message
   // through `host`, ends the step (the nodes read so far stay) and gives false.
   bool RetrieveNodesFromDataString(IHost* host = nullptr);
-  // Rebuilds the graphs from GraphsAsString; raises when a graph text cannot be read (the graphs read
-  // so far stay).
-  void RetrieveGraphsFromDataString(IHost* host = nullptr);
+  // Rebuilds the graphs from GraphsAsString. A graph text that cannot be read makes no graph: it is kept
+  // as it stood (UnreadGraphTexts) and written back in its place by the next save, and the other graphs
+  // are read. Gives one line per graph that could not be read (its number, name and the reason).
+  QStringList RetrieveGraphsFromDataString(IHost* host = nullptr);
+  // A graph text that could not be read, with its place among the measurement's graph texts.
+  struct TUnreadGraph {
+    int index;
+    QString text;  // as the graph store was given it
+  };
+  const QList<TUnreadGraph>& UnreadGraphTexts() const { return unreadGraphs_; }
 
   // now > LastMeasured + FrequencyLimit minutes.
   bool LateEnoughToMeasure(const IClock& clock = SystemClock()) const;
@@ -143,15 +151,18 @@ class TMeasurement : public TComponent {
   bool TakeNodes(TNodeTextsReader& reader, IHost* host);
   TComponentObjectList* nodes_ = nullptr;
   TComponentObjectList* graphs_ = nullptr;
+  QList<TUnreadGraph> unreadGraphs_;
 };
 
 // Logs and shows (when `host` is given) why a save of the measurement captioned `caption` to
 // `fileName` failed.
 void ReportSaveFailure(IHost* host, const QString& caption, const QString& fileName, const QString& reason);
 
-// Reads a measurement file whole: the component text, Initialize, the nodes and the graphs. Any failure
-// shows the loader's message through `host` (when given) and gives nullptr, so no measurement with missing
-// nodes or graphs is ever opened. Loading progress goes to the host.
+// Reads a measurement file whole: the component text, Initialize, the nodes and the graphs. A failure of
+// the file or its nodes shows the loader's message through `host` (when given) and gives nullptr, so no
+// measurement with missing nodes is ever opened. Graphs that cannot be read are told the same way, and
+// the measurement opens with its nodes and the other graphs (the unread texts kept for the next save).
+// Loading progress goes to the host.
 std::unique_ptr<TMeasurement> LoadMeasurementFile(const QString& fileName, IHost* host);
 
 }  // namespace tyrne

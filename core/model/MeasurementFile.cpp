@@ -7,6 +7,7 @@
 #include "base/Common.h"
 #include "base/ComponentObjectList.h"
 #include "base/Host.h"
+#include "base/IniDocument.h"
 #include "base/Logging.h"
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
@@ -29,6 +30,17 @@ void Tell(IHost* host, const QString& message, const QString& reason) {
   LogMeasurement().Send(message);
   if (!reason.isEmpty()) LogMeasurement().Send(reason);
   if (host) host->ShowMessage(reason.isEmpty() ? message : message + QStringLiteral("\n\n") + reason);
+}
+
+// Which graph could not be read and why: its number (from 1), the name it was stored under and the reason.
+QString GraphFailure(int index, const QString& graphText, const QString& reason) {
+  TIniDocument ini;
+  ini.FromText(UnescapeGraphText(graphText));
+  const QString path = ini.ReadString(QStringLiteral("GraphSettings"), QStringLiteral("Name"));
+  const QString name = path.section(QLatin1Char('.'), -1);
+  const QString which = name.isEmpty() ? QStringLiteral("Graph %1").arg(index + 1)
+                                       : QStringLiteral("Graph %1 (%2)").arg(index + 1).arg(name);
+  return which + QStringLiteral(" could not be read and is kept unchanged: ") + reason;
 }
 
 QString Percent(double share) { return QString::number(std::lround(share * 100.0)); }
@@ -69,8 +81,13 @@ void TMeasurement::MakeNodesAsString() {
 QStringList TMeasurement::GraphTexts() const {
   IGraphStore& store = GraphStore();
   QStringList texts;
-  texts.reserve(graphs_->Count());
-  for (int i = 0; i < graphs_->Count(); ++i) texts << store.WriteGraph(graphs_->Items(i));
+  texts.reserve(graphs_->Count() + unreadGraphs_.size());
+  int next = 0;
+  for (const TUnreadGraph& unread : unreadGraphs_) {
+    while (texts.size() < unread.index && next < graphs_->Count()) texts << store.WriteGraph(graphs_->Items(next++));
+    texts << unread.text;
+  }
+  while (next < graphs_->Count()) texts << store.WriteGraph(graphs_->Items(next++));
   return texts;
 }
 
@@ -248,19 +265,28 @@ bool TMeasurement::RetrieveNodesFromDataString(IHost* host) {
   return TakeNodes(reader, host);
 }
 
-void TMeasurement::RetrieveGraphsFromDataString(IHost* host) {
+QStringList TMeasurement::RetrieveGraphsFromDataString(IHost* host) {
   graphs_->Clear();
+  unreadGraphs_.clear();
+  QStringList failures;
   IGraphStore& store = GraphStore();
   const QString& text = GraphsAsString;
   const qsizetype length = text.size();
   qsizetype pos = 0;
-  while (pos < length) {
+  for (int index = 0; pos < length; ++index) {
     qsizetype end = text.indexOf(QLatin1Char('!'), pos);
     if (end < 0) end = length;
     QString graphText = text.mid(pos, end - pos);
     pos = end < length ? end + 1 : length;
     graphText.replace(QLatin1Char('"'), QLatin1Char('\''));
-    TComponent* graph = store.ReadGraph(graphText, graphs_);
+    TComponent* graph = nullptr;
+    try {
+      graph = store.ReadGraph(graphText, graphs_);
+    } catch (const std::exception& e) {
+      failures << GraphFailure(index, graphText, QString::fromStdString(e.what()));
+      unreadGraphs_.append({index, graphText});
+      continue;
+    }
     QString name;
     do name = RandomComponentName(20);
     while (graphs_->FindComponent(name));
@@ -268,6 +294,7 @@ void TMeasurement::RetrieveGraphsFromDataString(IHost* host) {
     store.GraphReady(graph);
     if (host) host->SetLoadingProgress(QStringLiteral("Extract graphs from data ") + Percent(pos, length) + QStringLiteral(" %"));
   }
+  return failures;
 }
 
 // The nodes are read from the nodes text as the file reader hands it out, never held whole; they join the
@@ -289,12 +316,8 @@ std::unique_ptr<TMeasurement> LoadMeasurementFile(const QString& fileName, IHost
     return nullptr;
   }
   if (!measurement->TakeNodes(nodes, host)) return nullptr;
-  try {
-    measurement->RetrieveGraphsFromDataString(host);
-  } catch (const std::exception& e) {
-    Tell(host, QString::fromLatin1(kGraphsFailed), QString::fromStdString(e.what()));
-    return nullptr;
-  }
+  const QStringList failures = measurement->RetrieveGraphsFromDataString(host);
+  if (!failures.isEmpty()) Tell(host, QString::fromLatin1(kGraphsFailed), failures.join(QLatin1Char('\n')));
   return measurement;
 }
 

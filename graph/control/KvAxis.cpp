@@ -11,6 +11,7 @@
 #include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvMath.h"
+#include "graph/foundations/KvPlaceholders.h"
 #include "graph/foundations/KvSetProperty.h"
 #include "graph/foundations/KvUndoStack.h"
 
@@ -611,6 +612,7 @@ double TKvAxis::WorldToNumber(float n) const {
 
 void TKvAxis::ParseCaption() {
   if (!parent_) return;
+  ParseCaptionPlaceholders(caption_, this);
   const QSizeF size = LabelMeasurer().Measure(caption_, *captionFont_, 0);
   captionRec_.Width = float(size.width());
   captionRec_.Height = float(size.height());
@@ -624,6 +626,8 @@ void TKvAxis::SetStartStop(double start, double stop) {
   lastStop_ = stop;
   Modified();
 }
+
+void TKvAxis::UpdateCaption() { ParseCaption(); }
 
 QString TKvAxis::ToString() const { return caption_.isEmpty() ? Name() : caption_; }
 

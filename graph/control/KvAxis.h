@@ -20,6 +20,7 @@
 #include "graph/foundations/KvRichCaptionRecVector.h"
 #include "graph/foundations/KvSmallVectors.h"
 #include "graph/foundations/KvStringFunctions.h"
+#include "graph/foundations/KvVariableRegistry.h"
 #include "platform/Component.h"
 
 class QDomElement;
@@ -38,7 +39,7 @@ struct TKvAxisRecord;
 class TKvStringList;
 class TKvUndoStack;
 
-class TKvAxis : public TComponent {
+class TKvAxis : public TComponent, public IKvCaptionOwner {
   Q_OBJECT
   Q_PROPERTY(tyrne::TKvAxisArrowPoint* ArrowPoint READ ArrowPoint)
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -348,7 +349,10 @@ class TKvAxis : public TComponent {
   // Lays out the parent graph: every axis, legend, the data area, title anchor and scroll bars
   // (KvAxisLayout.cpp). Without a graph parent only this axis.
   void Calculate();
+  // Measures the caption again (registering the axis with the containers its placeholders name), then
+  // Modified; UpdateCaption does it when a variable the caption shows changes.
   void ParseCaption();
+  void UpdateCaption() override;
   void SetStartStop(double start, double stop);  // no clamping, rounding or undo
   QString ToString() const;
   double MajorIncrement() const;

@@ -3,9 +3,11 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "base/IniDocument.h"
+#include "base/Logging.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisRecord.h"
 #include "graph/control/KvFormKeys.h"
@@ -17,6 +19,19 @@
 
 namespace tyrne {
 namespace {
+
+// One more than the highest index of a "Captions[i]" key of the section; 0 without one.
+int RubricKeys(const TIniDocument& ini, const QString& section) {
+  int keys = 0;
+  const QLatin1String prefix("Captions[");
+  for (const QString& key : ini.ReadSection(section)) {
+    if (!key.startsWith(prefix, Qt::CaseInsensitive) || !key.endsWith(QLatin1Char(']'))) continue;
+    bool ok = false;
+    const int index = key.mid(prefix.size(), key.size() - prefix.size() - 1).toInt(&ok);
+    if (ok && index >= 0 && index < INT_MAX) keys = std::max(keys, index + 1);
+  }
+  return keys;
+}
 
 const char* const kFormatKeys[7] = {"ShortMonth", "LongMonth", "Day", "DayAndHour", "Minute", "Second", "MilliSecond"};
 const char* const kLadderKeys[9] = {"LabelParts.0", "LabelParts.1", "LabelParts.2", "MajorParts.0", "MajorParts.1",
@@ -213,8 +228,12 @@ void WalkIni(TKeys& k, TKvAxisRecord& r, TIniDocument* out, const TIniDocument* 
     if (!k.Writing()) {
       count = 0;
       k.Int("Rubrics.Count", count);
-      // A count beyond the keys of the section names rubrics that are not there.
-      count = std::clamp(count, 0, int(in->ReadSection(section).size()));
+      // A count beyond the rubric keys of the section names rubrics that are not there.
+      const int stored = count;
+      count = std::clamp(count, 0, RubricKeys(*in, section));
+      if (count != stored)
+        CommonLog(QStringLiteral("Axis section \"%1\": Rubrics.Count %2 is beyond the rubrics stored; %3 read")
+                      .arg(section).arg(stored).arg(count));
       r.rubrics.clear();
       for (int i = 0; i < count; ++i) r.rubrics << QString();
     } else {

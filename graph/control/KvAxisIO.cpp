@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/IniDocument.h"
+#include "base/Logging.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisRecord.h"
 #include "graph/foundations/KvDoubleVector.h"
@@ -155,8 +156,17 @@ void TKvAxisRecord::ApplyTo(TKvAxis& a, bool withRange) {
     a.SetRubricsItems(rubrics);
   }
   for (int i = 0; i < 7; ++i) a.*kFormats[i] = formats[i];
-  a.SetMasterAxis(qobject_cast<TKvAxis*>(ResolveInOwnTree(a, master)));
-  a.isSlave_ = isSlave;
+  TKvAxis* const stored = qobject_cast<TKvAxis*>(ResolveInOwnTree(a, master));
+  a.SetMasterAxis(stored);
+  // A stored master that names no axis, or one that cannot be a master (the axis itself, the other
+  // direction, a slave: a circle), is not taken, and the axis is no slave without it.
+  const bool taken = master.isEmpty() || (stored && a.master_ == stored);
+  a.isSlave_ = isSlave && taken;
+  if (isSlave && !taken)
+    CommonLog(QStringLiteral("Axis \"%1\": the master axis \"%2\" %3; the axis is no slave")
+                  .arg(a.Name(), master,
+                       stored ? QStringLiteral("is refused (itself, of the other direction or a slave)")
+                              : QStringLiteral("names no axis")));
   a.SetSlaveOffset(slaveOffset);
   a.SetSlaveSlope(slaveSlope);
   a.ArrowPoint()->SetVisible(arrowVisible);
@@ -291,15 +301,15 @@ void TKvAxis::ReadFrom(QIODevice& stream, bool withRange) {
   r.autoSize = in.ReadBool();
   r.width = in.ReadInt32();
   r.height = in.ReadInt32();
-  for (float* v : {&r.axisThick, &r.majorThick, &r.tickThick, &r.majorLen, &r.tickLen}) *v = in.ReadSingle();
+  ReadShowable(in, {{&r.axisThick, "AxisThicknes"}, {&r.majorThick, "MajorTickThicknes"}, {&r.tickThick, "TickThicknes"},
+                    {&r.majorLen, "MajorTickLength"}, {&r.tickLen, "TickLength"}});
   for (TKvColor* c : {&r.fore, &r.majorColor, &r.tickColor}) *c = TKvColor(in.ReadInt32());
   r.caption = in.ReadString();
   r.captionVisible = in.ReadBool();
   r.captionHorizontal = in.ReadBool();
   r.captionAlignment = in.ReadByte();
   r.captionColor = TKvColor(in.ReadInt32());
-  r.captionBefore = in.ReadSingle();
-  r.captionAfter = in.ReadSingle();
+  ReadShowable(in, {{&r.captionBefore, "CaptionDistanceBefore"}, {&r.captionAfter, "CaptionDistanceAfter"}});
   ReadFontFromStream(stream, r.captionFont);
   r.scaling = in.ReadByte();
   r.logLevel = in.ReadDouble();
@@ -307,7 +317,7 @@ void TKvAxis::ReadFrom(QIODevice& stream, bool withRange) {
   r.twisted = in.ReadBool();
   r.numbersVisible = in.ReadBool();
   r.numbersColor = TKvColor(in.ReadInt32());
-  r.rubricsAngle = in.ReadSingle();
+  ReadShowable(in, {{&r.rubricsAngle, "RubricsAngle"}});
   r.slitWidth = in.ReadDouble();
   r.slitIncrement = in.ReadDouble();
   r.extraDigits = in.ReadInt32();
@@ -334,8 +344,9 @@ void TKvAxis::ReadFrom(QIODevice& stream, bool withRange) {
   r.slaveOffset = in.ReadDouble();
   r.slaveSlope = in.ReadDouble();
   r.arrowVisible = in.ReadBool();
-  for (float* v : {&r.pointLength, &r.innerLength, &r.pointHeight, &r.distValues, &r.distLabels, &r.distExtra})
-    *v = in.ReadSingle();
+  ReadShowable(in, {{&r.pointLength, "Arrow.PointLength"}, {&r.innerLength, "Arrow.InnerLength"},
+                    {&r.pointHeight, "Arrow.PointHeight"}, {&r.distValues, "DistanceValuesAxis"},
+                    {&r.distLabels, "DistanceAxisLabels"}, {&r.distExtra, "DistanceAxisExtraExponent"}});
   // A stored history is read in its own form whether it is taken or not, so the groups after it stay in step.
   r.zoom = in.ReadBool();
   if (r.zoom) {
@@ -344,7 +355,7 @@ void TKvAxis::ReadFrom(QIODevice& stream, bool withRange) {
     r.zoomStage = in.ReadInt32();
   }
   if (in.ReadByte() != 0) {
-    r.labelDistanceFactor = in.ReadSingle();
+    ReadShowable(in, {{&r.labelDistanceFactor, "LabelDistanceFactor"}});
     for (double& v : r.ladders) v = in.ReadDouble();
     if (in.ReadByte() != 0) {
       r.gridMode = in.ReadByte();

@@ -10,6 +10,7 @@
 #include "graph/control/KvLabelMeasurer.h"
 #include "graph/control/KvStringList.h"
 #include "graph/foundations/KvMath.h"
+#include "graph/foundations/KvPlaceholders.h"
 
 namespace tyrne {
 namespace {
@@ -115,6 +116,10 @@ void TKvAxis::AddLabel(const QString& text, float pixel, double value) {
 
 void TKvAxis::MeasureRec(TKvRichCaptionRec& rec, const TKvFont& font) {
   rec.Font = const_cast<TKvFont*>(&font);  // the axis' own font; drawing reads it
+  // Drawing measures the text again, with the placeholders' current values; the axis is registered
+  // with the containers they name.
+  rec.LineWidths.clear();
+  if (!rec.Caption.isEmpty()) rec.Text = ParseCaptionPlaceholders(rec.Caption, this);
   const QSizeF size = rec.Caption.isEmpty() ? QSizeF(0, 0) : LabelMeasurer().Measure(rec.Caption, font, rec.Angle);
   rec.Width = float(size.width());
   rec.Height = float(size.height());

@@ -284,4 +284,9 @@ void TKvCustomGraph::ParseCaption() {
   Modified();
 }
 
+void TKvCustomGraph::UpdateCaption() {
+  ParseCaption();
+  Invalidate();
+}
+
 }  // namespace tyrne

@@ -54,7 +54,7 @@ class TKvGraphView : public QWidget {
   TKvCustomGraph* graph_;
 };
 
-class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
+class TKvCustomGraph : public TComponent, public IKvCaptionContainer, public IKvCaptionOwner {
   Q_OBJECT
   Q_PROPERTY(quint32 BackColor READ BackColor WRITE SetBackColor)
   Q_PROPERTY(tyrne::KvGraphEnums::TKvSmoothingMode SmoothingMode READ SmoothingMode WRITE SetSmoothingMode)
@@ -115,6 +115,7 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer {
   const TKvRichCaptionRec& TitleRec() const { return title_; }
   QString CaptionAsString() const;  // the title without markup, or the component name
   void ParseCaption();              // measures the title again (with a parent only), then Modified
+  void UpdateCaption() override;    // a variable the title shows has changed: ParseCaption, repaint
 
   // Update counter: while above 0, layout and polling do nothing.
   void BeginUpdate() { ++updateCount_; }

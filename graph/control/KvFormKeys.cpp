@@ -55,7 +55,7 @@ void TKvFormKeys::Real(const QString& key, double& v) {
 
 void TKvFormKeys::Single(const QString& key, float& v) {
   if (writing_) return Put(key, SingleText(v));
-  if (auto t = Get(key)) v = float(InvariantStrToFloat(*t));
+  if (auto t = Get(key)) v = ShowableSingle(float(InvariantStrToFloat(*t)), v, key);
 }
 
 void TKvFormKeys::Color(const QString& key, TKvColor& v, bool systemNames) {

@@ -33,7 +33,7 @@ class TKvFormKeys {
   void Bool(const QString& key, bool& v);
   void Int(const QString& key, int& v);
   void Real(const QString& key, double& v);
-  void Single(const QString& key, float& v);
+  void Single(const QString& key, float& v);  // sizes and distances: a value that cannot be shown is refused
   // Colours by name or "$AARRGGBB"; `systemNames` also writes the system colour names.
   void Color(const QString& key, TKvColor& v, bool systemNames);
   // The font as a child element "Font" of this XML element; a missing one keeps the font.

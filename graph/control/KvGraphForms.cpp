@@ -258,7 +258,10 @@ void TKvGraph2D::ReadFrom(const TIniDocument& ini, const QString& section) {
       const QString path = ini.ReadString(sub, Key("Name"));
       if (!path.isEmpty()) reading.Vector(path)->ReadFrom(ini, sub);
     }
-    const bool withRange = vectors >= 1;
+    // Written with its values (the key is there, whatever the count), the graph restores the stored
+    // ranges, as the stream and XML forms do: a text with vectors that no series shows is written back
+    // with none, and must read back to the same ranges.
+    const bool withRange = ini.ValueExists(section, Key("Vectors.Count"));
     for (int i = 0; i < axes; ++i) {
       const QString sub = Nested(section, "Axes", i);
       const QString path = ini.ReadString(sub, Key("Name"));

@@ -10,6 +10,7 @@
 #include "graph/control/KvZoomSettings.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvFields.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvIOFont.h"
 #include "graph/foundations/KvIOStyles.h"
@@ -121,12 +122,12 @@ void ReadProperties(QIODevice& stream, TKvGraphRecord& r, const TKvGraphStyles& 
   r.zeroOrigin = in.ReadBool();
   r.primaryX = in.ReadString();
   r.primaryY = in.ReadString();
-  for (float* v : {&r.distTop, &r.distBottom, &r.distLeft, &r.distRight}) *v = in.ReadSingle();
+  ReadShowable(in, {{&r.distTop, "DistanceBorderAxisTop"}, {&r.distBottom, "DistanceBorderAxisBottom"},
+                    {&r.distLeft, "DistanceBorderAxisLeft"}, {&r.distRight, "DistanceBorderAxisRight"}});
   r.caption = in.ReadString();
   r.captionAlignment = in.ReadByte();
   r.captionColor = TKvColor(in.ReadInt32());
-  r.captionBefore = in.ReadSingle();
-  r.captionAfter = in.ReadSingle();
+  ReadShowable(in, {{&r.captionBefore, "CaptionDistanceBefore"}, {&r.captionAfter, "CaptionDistanceAfter"}});
   ReadFontFromStream(stream, r.font);
   for (bool* v : {&r.zoomAuto, &r.optimizeSeries, &r.backOnClick, &r.resetOnDoubleClick, &r.resetOnFrame, &r.hScroll,
                   &r.vScroll})

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/IniDocument.h"
+#include "base/Logging.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/control/KvGraphRecord.h"
@@ -157,6 +158,14 @@ TKvGraphReading::~TKvGraphReading() { graph_.SetLoading(wasLoading_); }
 
 void TKvGraphReading::Done() { graph_.kept_->storedPath = stored_; }
 
+void TKvGraphReading::LogRollbackFailure(const QString& reason) const noexcept {
+  try {
+    CommonLog(QStringLiteral("Graph \"%1\": going back to the state before a failed read failed: %2")
+                  .arg(graph_.Name(), reason));
+  } catch (...) {
+  }
+}
+
 void TKvGraphReading::Rollback() noexcept {
   try {
     for (qsizetype i = madeNow_.size() - 1; i >= 0; --i) delete madeNow_[i].data();
@@ -167,7 +176,10 @@ void TKvGraphReading::Rollback() noexcept {
       graph_.kept_->restoring = true;
       graph_.ReadFrom(*backup, QStringLiteral("G"));
     }
+  } catch (const std::exception& e) {
+    LogRollbackFailure(QString::fromStdString(e.what()));
   } catch (...) {
+    LogRollbackFailure(QStringLiteral("unknown error"));
   }
   graph_.kept_->restoring = false;
 }

@@ -144,7 +144,8 @@ class TKvGraphReading {
   TComponent* OwnerFor(const QString& path) const;
   void Made(TComponent* c);
   void Done();
-  void Rollback() noexcept;
+  void Rollback() noexcept;  // a failure of its own is logged, the reading's error goes on
+  void LogRollbackFailure(const QString& reason) const noexcept;
 
   TKvGraph2D& graph_;
   QString stored_;

@@ -17,7 +17,7 @@ class IKvLabelMeasurer {
 };
 
 // Measures through the rich-caption module (markup, placeholders, 96 dpi faces). Results are cached by
-// markup, the font's family, size and style, and angle.
+// the text with its placeholders replaced, the font's family, size and style, and angle.
 class TKvFontLabelMeasurer : public IKvLabelMeasurer {
  public:
   QSizeF Measure(const QString& markup, const TKvFont& font, double angle) override;

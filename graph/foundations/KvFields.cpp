@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/IniDocument.h"
+#include "base/Logging.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvStringFunctions.h"
@@ -123,8 +124,32 @@ QVariantList ReadFields(const QObject& object, TKvFields fields, const TIniDocum
   return values;
 }
 
+float ShowableSingle(float value, float current, const QString& what) {
+  return float(ShowableDouble(value, current, what));
+}
+
+double ShowableDouble(double value, double current, const QString& what) {
+  if (std::isfinite(value)) return value;
+  CommonLog(QStringLiteral("%1: the stored value %2 cannot be shown, %3 is kept")
+                .arg(what, FloatToInvariantStr(value), FloatToInvariantStr(current)));
+  return current;
+}
+
+void ReadShowable(TKvStreamReader& in, std::initializer_list<TKvNamedSingle> singles) {
+  for (const TKvNamedSingle& s : singles) *s.field = ShowableSingle(in.ReadSingle(), *s.field, QLatin1String(s.name));
+}
+
 void ApplyFields(QObject& object, TKvFields fields, const QVariantList& values) {
-  for (qsizetype i = 0; i < qsizetype(fields.size()) && i < values.size(); ++i) object.setProperty(fields[i].property, values[i]);
+  for (qsizetype i = 0; i < qsizetype(fields.size()) && i < values.size(); ++i) {
+    const TKvField& f = fields[i];
+    QVariant v = values[i];
+    if (f.kind == TKvFieldKind::Single || f.kind == TKvFieldKind::Double) {
+      const QString what = QString::fromLatin1(object.metaObject()->className()).section(QStringLiteral("::"), -1) +
+                           QLatin1Char('.') + QLatin1String(f.property);
+      v = ShowableDouble(v.toDouble(), object.property(f.property).toDouble(), what);
+    }
+    object.setProperty(f.property, v);
+  }
 }
 
 }  // namespace tyrne

@@ -6,6 +6,7 @@
 // property setters afterwards, once the whole record has been read and checked.
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <span>
 
 class QDomElement;
@@ -34,6 +35,18 @@ using TKvFields = std::span<const TKvField>;
 // The text of a Single field: the shortest digits that read back to the same float.
 QString SingleText(float x);
 
+// A number a reader took for a size, width or distance: itself when it can be shown, else (NaN or
+// infinite) `current`, with a "Common" log line naming `what`.
+float ShowableSingle(float value, float current, const QString& what);
+double ShowableDouble(double value, double current, const QString& what);
+// Reads the Singles of a stream record in turn into the fields, each named for the log; a value that
+// cannot be shown keeps what the field held.
+struct TKvNamedSingle {
+  float* field;
+  const char* name;
+};
+void ReadShowable(TKvStreamReader& in, std::initializer_list<TKvNamedSingle> singles);
+
 void WriteFields(const QObject& object, TKvFields fields, TKvStreamWriter& out);
 QVariantList ReadFields(TKvFields fields, TKvStreamReader& in);
 
@@ -47,6 +60,8 @@ void WriteFields(const QObject& object, TKvFields fields, TIniDocument& ini, con
 QVariantList ReadFields(const QObject& object, TKvFields fields, const TIniDocument& ini, const QString& section,
                         const QString& prefix = QString());
 
+// Assigns through the properties; a Single or Double value that cannot be shown keeps the current one
+// (ShowableSingle).
 void ApplyFields(QObject& object, TKvFields fields, const QVariantList& values);
 
 }  // namespace tyrne

@@ -68,7 +68,7 @@ void ReadFontFromStream(QIODevice& stream, TKvFont& font) {
   }
   // The whole record is read: assign it.
   font.SetName(name);
-  font.SetSize(size);
+  font.SetSize(ShowableSingle(size, font.GetSize(), QStringLiteral("TKvFont.Size")));
   font.SetStyle(TKvFontStyles(style));
   if (group1) {
     font.SetDrawEffects(effects);

@@ -90,11 +90,11 @@ QDomElement ChildElement(const QDomNode& node, const QString& name) {
   return e;
 }
 
-void WriteElement(QDomNode& node, const QString& name, const QObject& settings, TKvFields fields,
-                  const TKvGradientSettings& g) {
+// An area carries its gradient as the "Gradient" child; lines write none but read one when present.
+QDomElement WriteElement(QDomNode& node, const QString& name, const QObject& settings, TKvFields fields) {
   QDomElement e = AddElement(node, name);
   WriteFields(settings, fields, e);
-  WriteGradientSettingsToXml(e, g, kGradient);
+  return e;
 }
 
 void ReadElement(const QDomNode& node, const QString& name, QObject& settings, TKvFields fields,
@@ -105,12 +105,8 @@ void ReadElement(const QDomNode& node, const QString& name, QObject& settings, T
   r.ApplyTo(settings, fields, g);
 }
 
-// INI: the fields under Prefix + ".", the gradient's under Prefix + ".Gradient.".
-void WriteKeys(TIniDocument& ini, const QString& section, const QString& prefix, const QObject& settings,
-               TKvFields fields, const TKvGradientSettings& g) {
-  WriteFields(settings, fields, ini, section, prefix + '.');
-  WriteGradientSettingsToIni(ini, section, prefix + '.' + kGradient, g);
-}
+// INI: the fields under Prefix + ".", an area's gradient under Prefix + ".Gradient.". Lines write no
+// gradient keys but read them when a section has them.
 
 TRead ReadKeys(const TIniDocument& ini, const QString& section, const QString& prefix, const QObject& settings,
                TKvFields fields, const TKvGradientSettings& g) {
@@ -174,7 +170,7 @@ void ReadGradientSettingsFromXml(const QDomNode& node, TKvGradientSettings& sett
 }
 
 void WriteSimpleLineSettingsToXml(QDomNode& node, const TKvSimpleLineSettings& settings) {
-  WriteElement(node, QStringLiteral("Line"), settings, kSimpleLineFields, *settings.Gradient());
+  WriteElement(node, QStringLiteral("Line"), settings, kSimpleLineFields);
 }
 
 void ReadSimpleLineSettingsFromXml(const QDomNode& node, TKvSimpleLineSettings& settings) {
@@ -182,7 +178,7 @@ void ReadSimpleLineSettingsFromXml(const QDomNode& node, TKvSimpleLineSettings& 
 }
 
 void WriteLineSettingsToXml(QDomNode& node, const TKvLineSettings& settings, const QString& elementName) {
-  WriteElement(node, elementName, settings, kLineFields, *settings.Gradient());
+  WriteElement(node, elementName, settings, kLineFields);
 }
 
 void ReadLineSettingsFromXml(const QDomNode& node, TKvLineSettings& settings, const QString& elementName) {
@@ -190,7 +186,8 @@ void ReadLineSettingsFromXml(const QDomNode& node, TKvLineSettings& settings, co
 }
 
 void WriteAreaSettingsToXml(QDomNode& node, const TKvAreaSettings& settings) {
-  WriteElement(node, QStringLiteral("Area"), settings, kAreaFields, *settings.Gradient());
+  QDomElement e = WriteElement(node, QStringLiteral("Area"), settings, kAreaFields);
+  WriteGradientSettingsToXml(e, *settings.Gradient(), kGradient);
 }
 
 void ReadAreaSettingsFromXml(const QDomNode& node, TKvAreaSettings& settings) {
@@ -209,7 +206,7 @@ void ReadGradientSettingsFromIni(const TIniDocument& ini, const QString& section
 
 void WriteSimpleLineSettingsToIni(TIniDocument& ini, const QString& section, const QString& prefix,
                                   const TKvSimpleLineSettings& settings) {
-  WriteKeys(ini, section, prefix, settings, kSimpleLineFields, *settings.Gradient());
+  WriteFields(settings, kSimpleLineFields, ini, section, prefix + '.');
 }
 
 void ReadSimpleLineSettingsFromIni(const TIniDocument& ini, const QString& section, const QString& prefix,
@@ -219,7 +216,7 @@ void ReadSimpleLineSettingsFromIni(const TIniDocument& ini, const QString& secti
 
 void WriteLineSettingsToIni(TIniDocument& ini, const QString& section, const QString& prefix,
                             const TKvLineSettings& settings) {
-  WriteKeys(ini, section, prefix, settings, kLineFields, *settings.Gradient());
+  WriteFields(settings, kLineFields, ini, section, prefix + '.');
 }
 
 void ReadLineSettingsFromIni(const TIniDocument& ini, const QString& section, const QString& prefix,
@@ -229,7 +226,8 @@ void ReadLineSettingsFromIni(const TIniDocument& ini, const QString& section, co
 
 void WriteAreaSettingsToIni(TIniDocument& ini, const QString& section, const QString& prefix,
                             const TKvAreaSettings& settings) {
-  WriteKeys(ini, section, prefix, settings, kAreaFields, *settings.Gradient());
+  WriteFields(settings, kAreaFields, ini, section, prefix + '.');
+  WriteGradientSettingsToIni(ini, section, prefix + '.' + kGradient, *settings.Gradient());
 }
 
 void ReadAreaSettingsFromIni(const TIniDocument& ini, const QString& section, const QString& prefix,

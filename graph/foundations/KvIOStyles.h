@@ -1,8 +1,9 @@
 #pragma once
 // The stream, XML and INI forms of the gradient, line and area settings, which their owners embed in
 // their own records. Stream records use the continuation bytes of KvStream.h; the line settings carry
-// their gradient in every form (a group after the line's fields, a "Gradient" child, keys under
-// Prefix + ".Gradient"), and a record or section without it keeps the gradient as it is.
+// their gradient in the stream form (a group after the line's fields) but write no "Gradient" child in
+// the XML form and no gradient keys in the INI form (they read both when present); a record, element or
+// section without it keeps the gradient as it is.
 //
 // Readers read and check the whole record first (a short stream raises EStreamError, a value that is no
 // number EConvertError, a missing element EStreamError), then assign every value through the setters, so
@@ -43,7 +44,7 @@ void ReadLineSettingsFromXml(const QDomNode& node, TKvLineSettings& settings, co
 void WriteAreaSettingsToXml(QDomNode& node, const TKvAreaSettings& settings);  // "Area"
 void ReadAreaSettingsFromXml(const QDomNode& node, TKvAreaSettings& settings);
 
-// INI: keys Prefix + ".Visible" and so on in the caller's section.
+// INI: keys Prefix + ".Visible" and so on in the caller's section; an area's gradient under Prefix + ".Gradient".
 void WriteGradientSettingsToIni(TIniDocument& ini, const QString& section, const QString& prefix,
                                 const TKvGradientSettings& settings);
 void ReadGradientSettingsFromIni(const TIniDocument& ini, const QString& section, const QString& prefix,

@@ -92,8 +92,12 @@ float RichCaptionLineStart(const TKvRichCaptionRec& rec, int line) {
 }
 
 void MeasureRichCaption(TKvRichCaptionRec& rec, TKvGraphics*, QObject* control) {
-  const TKvFont& font = FontOf(rec);
   rec.Text = ParseCaptionPlaceholders(rec.Caption, control);
+  MeasureRichCaptionText(rec);
+}
+
+void MeasureRichCaptionText(TKvRichCaptionRec& rec) {
+  const TKvFont& font = FontOf(rec);
   const TKvCaptionWalk walk = WalkRichCaption(rec.Text, font.Style());
   const TKvFontFace base = BaseFace(font);
   rec.LineHeight = KvLineHeight(base);

@@ -51,6 +51,8 @@ float RichCaptionLineStart(const TKvRichCaptionRec& rec, int line);
 // Replaces the placeholders for `control` (which is registered for updates) and measures. The graphics
 // may be null: sizes do not depend on the device.
 void MeasureRichCaption(TKvRichCaptionRec& rec, TKvGraphics* graphics, QObject* control);
+// Measures Text as it stands (placeholders already replaced).
+void MeasureRichCaptionText(TKvRichCaptionRec& rec);
 // Draws at the anchor, rotated by Angle; measures first (without control) when never measured. Leaves
 // the graphics' transform, clip and smoothing as it found them.
 void DrawRichCaption(TKvRichCaptionRec& rec, TKvGraphics& graphics);

@@ -35,6 +35,8 @@ TKvCustomSeries::TKvCustomSeries(TComponent* owner) : TComponent(owner) {
   areaBrush_ = area_->GetBrush(TGPRectF{});
   InitDefaultCaption();
   RegisterVariables();
+  // Captions that show the series' name follow a rename, however it is renamed.
+  connect(this, &QObject::objectNameChanged, this, [this] { ParseObjectsToUpdate(); });
 }
 
 TKvCustomSeries::~TKvCustomSeries() {
@@ -391,11 +393,6 @@ void TKvCustomSeries::RegisterVariables() {
                          [this] { return Name(); });
   RegisterStringVariable(QStringLiteral("Caption"), QStringLiteral("Caption of the series e.g. used in legends"),
                          this, [this] { return caption_; });
-}
-
-void TKvCustomSeries::SetName(const QString& name) {
-  TComponent::SetName(name);
-  ParseObjectsToUpdate();
 }
 
 void TKvCustomSeries::ParseObjectsToUpdate() { UpdateCaptions(objectsToUpdate_); }

@@ -240,7 +240,6 @@ class TKvCustomSeries : public TComponent,
   QString ToString() const;
   virtual void RegisterVariables();
   TKvObjectsToUpdate& ObjectsToUpdate() override { return objectsToUpdate_; }
-  void SetName(const QString& name);  // renames and updates the captions that show the series
 
   // Persistence (KvSeriesForms.cpp). Readers assign through the setters as one undo group; a stored path
   // resolves only to a component of the expected class in the series' own owner tree, otherwise the

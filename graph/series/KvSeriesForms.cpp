@@ -75,7 +75,12 @@ TKvCustomSeries::TReadGroup::TReadGroup(TKvCustomSeries& series) : series_(serie
 TKvCustomSeries::TReadGroup::~TReadGroup() {
   try {
     if (stack_) stack_->StopGroup();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    try {
+      CommonLog(QStringLiteral("Series \"%1\": the undo group of a read could not be closed: %2")
+                    .arg(series_.Name(), QString::fromStdString(e.what())));
+    } catch (...) {
+    }
   }
   if (--series_.reading_ > 0) return;
   if (IKvSeriesGraph* g = series_.ReferenceGraph(); g && !series_.undo_) series_.SetUndoStack(g->GraphUndoStack());

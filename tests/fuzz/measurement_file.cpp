@@ -1,5 +1,5 @@
 // The measurement loader over arbitrary file contents. Whatever it opens must save and open again with
-// the same nodes and graphs.
+// the same nodes and graphs, the graph texts it could not read kept as they were.
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,5 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<TMeasurement> again = LoadMeasurementFile(output, nullptr);
   if (!again || again->NodeCount() != m->NodeCount() || again->Graphs()->Count() != m->Graphs()->Count())
     std::abort();
+  const auto& unread = m->UnreadGraphTexts();
+  const auto& unreadAgain = again->UnreadGraphTexts();
+  if (unread.size() != unreadAgain.size()) std::abort();
+  for (qsizetype i = 0; i < unread.size(); ++i)
+    if (unread[i].index != unreadAgain[i].index || unread[i].text != unreadAgain[i].text) std::abort();
   return 0;
 }

@@ -3,6 +3,8 @@
 #include "graph/control/KvLabelMeasurer.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvRichCaption.h"
+#include "graph/foundations/KvVariableRegistry.h"
+#include "graph/foundations/KvIO.h"
 
 namespace tyrne::test {
 namespace {
@@ -37,6 +39,25 @@ TEST(LabelMeasurer, MeasuresAsTheCaptionsAreLaidOut) {
   EXPECT_EQ(cached, measurer.CacheSize());
   font.SetSize(20);
   EXPECT_GT(measurer.Measure(QStringLiteral("12.5"), font, 0).width(), RichSize(QStringLiteral("12.5"), QStringLiteral("Arial"), 10).width());
+}
+
+// A caption with a placeholder is measured with the value it shows now, not the one cached for its markup.
+TEST(LabelMeasurer, APlaceholderIsMeasuredWithItsCurrentValue) {
+  TComponent container;
+  container.SetName(QStringLiteral("MeasuredForm"));
+  RegisterTopLevelComponent(&container);
+  QString word = QStringLiteral("ab");
+  RegisterStringVariable(QStringLiteral("Word"), QString(), &container, [&word] { return word; });
+  TKvFontLabelMeasurer measurer;
+  TKvFont font;
+  const QString markup = QStringLiteral("<%MeasuredForm.Word%>");
+  const QSizeF shortWord = measurer.Measure(markup, font, 0);
+  EXPECT_EQ(RichSize(QStringLiteral("ab"), font.Name(), font.GetSize()), shortWord);
+  word = QStringLiteral("a much longer word");
+  EXPECT_EQ(RichSize(word, font.Name(), font.GetSize()), measurer.Measure(markup, font, 0));
+  EXPECT_GT(measurer.Measure(markup, font, 0).width(), shortWord.width());
+  UnregisterStringVariables(&container);
+  UnregisterTopLevelComponent(&container);
 }
 
 }  // namespace

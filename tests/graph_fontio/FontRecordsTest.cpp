@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDomDocument>
+#include <functional>
 
 #include "base/FormatSettings.h"
 #include "base/IniDocument.h"
@@ -10,6 +11,7 @@
 #include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvIOFont.h"
 #include "tests/common/CanonicalXml.h"
+#include "tests/common/TestSupport.h"
 
 namespace tyrne {
 namespace {
@@ -205,6 +207,32 @@ TEST(FontRecords, GradientTravelsInEveryForm) {
   ini.WriteString("S", "F.Name", "Other");
   EXPECT_THROW(ReadFontFromIni(ini, "S", "F", i), EConvertError);
   EXPECT_EQ(i.Name(), "Arial");
+}
+
+// A size that cannot be shown, in any form, is refused with a log line: the font keeps its size and
+// writes it, never the smallest integer.
+TEST(FontRecords, ASizeThatCannotBeShownIsRefused) {
+  QByteArray nanStream = QByteArray::fromHex(kGoldenStream);
+  nanStream.replace(nanStream.size() - 5, 4, QByteArray::fromHex("0000c07f"));  // the Single size: NaN
+  QDomDocument doc;
+  doc.setContent(QStringLiteral("<Owner><Font Name=\"Arial\" Size=\"INF\"/></Owner>"));
+  TIniDocument ini;
+  ini.FromText("[S]\nF.Name=Arial\nF.Size=NAN\n");
+  const std::function<void(TKvFont&)> reads[] = {
+      [&](TKvFont& f) { Read(nanStream, f); },
+      [&](TKvFont& f) { ReadFontFromXml(doc.documentElement(), f); },
+      [&](TKvFont& f) { ReadFontFromIni(ini, "S", "F", f); },
+  };
+  for (const auto& read : reads) {
+    TKvFont f;
+    f.SetSize(12);
+    test::TLogCapture log;
+    read(f);
+    EXPECT_EQ(f.GetSize(), 12);
+    EXPECT_EQ(f.Name(), "Arial");
+    EXPECT_TRUE(log.Has("TKvFont.Size: the stored value")) << log.Lines().join('\n').toStdString();
+    EXPECT_EQ(Written(f).mid(9, 4).toHex(), QByteArray("0c000000"));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/series/KvLineSeries.h"
+#include "tests/common/TestSupport.h"
 #include "tests/graph_graphforms/GraphFormsFixture.h"
 
 namespace tyrne {
@@ -267,6 +268,141 @@ TEST(GraphIni, FreesOnlyWhatIsTheGraphsOwn) {
   QPointer<TComponent> guard(stranger);
   EXPECT_THROW(ReadIni(*tree.graph, text), EStreamError);
   EXPECT_TRUE(guard);
+}
+
+// A graph whose state before a failed read cannot be read back (it shows a series of another form, which
+// no stored path may name) still raises the read's error, and the failed going back is logged.
+TEST(GraphIni, AFailedGoingBackIsLogged) {
+  TGraphTree tree("F1");
+  tree.Fill();
+  TGraphTree other("F9");
+  auto* alien = new TKvPointSeries(other.graph);
+  alien->SetName("Alien");
+  tree.graph->AddRelatedSeries(alien);
+  QString text = IniText(*tree.graph);
+  ASSERT_TRUE(text.contains("Position=0"));
+  text.replace("Position=0", "Position=7");
+  test::TLogCapture log;
+  EXPECT_THROW(ReadIni(*tree.graph, text), EKvError);
+  EXPECT_TRUE(log.Has("Graph \"G1\": going back to the state before a failed read failed")) << log.Lines().join('\n').toStdString();
+  EXPECT_FALSE(tree.graph->Loading());
+}
+
+// Numbers that cannot be shown are refused with a log line: the graph keeps what it held and writes it.
+TEST(GraphIni, ValuesThatCannotBeShownAreRefused) {
+  struct {
+    const char* from;
+    const char* to;
+    const char* logged;
+  } cases[] = {
+      {"DistanceBorderAxisLeft=2.5", "DistanceBorderAxisLeft=NAN", "DistanceBorderAxisLeft: the stored value NAN"},
+      {"Caption.DistanceAfter=0", "Caption.DistanceAfter=-INF", "Caption.DistanceAfter: the stored value -INF"},
+      {"Caption.Font.Size=", "Caption.Font.Size=NAN\r\nX=", "TKvFont.Size: the stored value NAN"},
+      {"MajorGridHorizontal.Width=1", "MajorGridHorizontal.Width=INF", "TKvLineSettings.Width: the stored value INF"},
+      {"DataAreaFrame.Width=1", "DataAreaFrame.Width=NAN", "TKvLineSettings.Width: the stored value NAN"},
+      {"AxisThicknes=1", "AxisThicknes=NAN", "AxisThicknes: the stored value NAN"},
+      {"Arrow.PointLength=", "Arrow.PointLength=INF\r\nX=", "Arrow.PointLength: the stored value INF"},
+      {"Rubrics.Count=0", "Rubrics.Count=2147483646", "Rubrics.Count 2147483646 is beyond the rubrics stored; 0 read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    TGraphTree source("F1");
+    source.Fill();
+    const QString good = IniText(*source.graph);
+    QString text = good;
+    ASSERT_TRUE(text.contains(c.from));
+    text.replace(text.indexOf(c.from), qsizetype(strlen(c.from)), c.to);
+    TGraphTree target("F1");
+    test::TLogCapture log;
+    ReadIni(*target.graph, text);
+    EXPECT_TRUE(log.Has(c.logged)) << log.Lines().join('\n').toStdString();
+    // What was refused is not written back.
+    const QString written = IniText(*target.graph);
+    EXPECT_FALSE(written.contains("NAN")) << written.toStdString();
+    EXPECT_FALSE(written.contains("INF")) << written.toStdString();
+    EXPECT_FALSE(written.contains("2147483646")) << written.toStdString();
+    EXPECT_FALSE(written.contains("Captions[")) << written.toStdString();
+  }
+}
+
+// Two axes naming each other as master: the second is refused, so no axis is a slave without a master.
+TEST(GraphIni, ACircleOfMasterAxesIsRefused) {
+  TGraphTree source("F1");
+  source.Fill();
+  auto* top = new TKvAxis(source.list);
+  top->SetName("TopAxis");
+  top->SetPosition(TKvAxisPosition::Top);
+  top->SetParentControl(source.graph);
+  QString text = IniText(*source.graph);
+  const QString x = "F1.GL." + source.graph->PrimaryXAxis()->Name();
+  // The primary X axis names the top axis as its master, and the top axis names the X axis.
+  const qsizetype xSection = text.indexOf("Name=" + x + "\r\n");
+  const qsizetype topSection = text.indexOf("Name=F1.GL.TopAxis\r\n");
+  ASSERT_GE(xSection, 0);
+  ASSERT_GE(topSection, 0);
+  auto makeSlave = [&text](qsizetype from, const QString& master) {
+    const qsizetype at = text.indexOf("SlaveAxis=0\r\nMasterAxis=\r\n", from);
+    ASSERT_GE(at, 0);
+    text.replace(at, qsizetype(strlen("SlaveAxis=0\r\nMasterAxis=\r\n")), "SlaveAxis=1\r\nMasterAxis=" + master + "\r\n");
+  };
+  // The later section first, so the earlier offset stays valid.
+  if (topSection > xSection) {
+    makeSlave(topSection, x);
+    makeSlave(xSection, "F1.GL.TopAxis");
+  } else {
+    makeSlave(xSection, "F1.GL.TopAxis");
+    makeSlave(topSection, x);
+  }
+  TGraphTree target("F1");
+  test::TLogCapture log;
+  ReadIni(*target.graph, text);
+  const QList<TKvAxis*> axes = {target.graph->PrimaryXAxis(), qobject_cast<TKvAxis*>(target.list->FindComponent("TopAxis"))};
+  ASSERT_TRUE(axes[0] && axes[1]);
+  int slaves = 0;
+  for (TKvAxis* a : axes) {
+    if (!a->IsSlaveAxis()) continue;
+    ++slaves;
+    ASSERT_TRUE(a->MasterAxis()) << a->Name().toStdString();
+    EXPECT_FALSE(a->MasterAxis()->IsSlaveAxis());
+  }
+  EXPECT_EQ(1, slaves);
+  EXPECT_TRUE(log.Has("; the axis is no slave")) << log.Lines().join('\n').toStdString();
+  // Read again into the graph that has both axes now: the one that names a slave is refused.
+  test::TLogCapture again;
+  ReadIni(*target.graph, text);
+  EXPECT_EQ(1, int(axes[0]->IsSlaveAxis()) + int(axes[1]->IsSlaveAxis()));
+  EXPECT_TRUE(again.Has("is refused (itself, of the other direction or a slave); the axis is no slave"))
+      << again.Lines().join('\n').toStdString();
+}
+
+// A text read and written again reads back to the same text: here with a vector that no series shows
+// (it is not written back) and an axis section given twice.
+TEST(GraphIni, AWrittenTextReadsBackToItself) {
+  const QString text =
+      "[GraphSettings]\r\nName=F1.GL.G1\r\nVectors.Count=1\r\nAxes.Count=2\r\nRelatedSeries.Count=0\r\n"
+      "RelatedLegends.Count=0\r\nMarkers.Count=0\r\n\r\n"
+      "[GraphSettings.Vectors(0)]\r\nName=F1.GL.G1.VX\r\nValues=1 2 3\r\n\r\n"
+      "[GraphSettings.Axes(0)]\r\nName=F1.GL.XAxis1\r\nPosition=0\r\nEnds.Start=5\r\nEnds.Stop=50\r\n"
+      "Ends.StartEnd=2\r\nEnds.StopEnd=2\r\n\r\n"
+      "[GraphSettings.Axes(1)]\r\nName=F1.GL.YAxis1\r\nPosition=1\r\nEnds.Start=-2\r\n\r\n"
+      "[GraphSettings.Axes(1)]\r\nName=F1.GL.YAxis1\r\nPosition=1\r\nEnds.Start=-7\r\nEnds.Stop=3\r\n\r\n";
+  TGraphTree first("F1");
+  ReadIni(*first.graph, text);
+  ASSERT_EQ(2, first.graph->AxisCount());
+  TKvAxis* x = qobject_cast<TKvAxis*>(first.list->FindComponent("XAxis1"));
+  TKvAxis* y = qobject_cast<TKvAxis*>(first.list->FindComponent("YAxis1"));
+  ASSERT_TRUE(x && y);
+  EXPECT_EQ(5, x->Start());
+  EXPECT_EQ(50, x->Stop());
+  EXPECT_EQ(-2, y->Start());  // the first of two equal keys counts
+  EXPECT_EQ(3, y->Stop());
+  const QString written = IniText(*first.graph);
+  EXPECT_TRUE(Section(written, "GraphSettings").contains("Vectors.Count=0"));
+  TGraphTree second("F1");
+  ReadIni(*second.graph, written);
+  EXPECT_EQ(written, IniText(*second.graph));
+  ReadIni(*first.graph, written);
+  EXPECT_EQ(written, IniText(*first.graph));
 }
 
 }  // namespace

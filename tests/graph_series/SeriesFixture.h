@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "base/Logging.h"
@@ -22,11 +23,22 @@ class TStubGraph : public TComponent, public IKvAxisParent, public IKvSeriesGrap
   Q_OBJECT
  public:
   explicit TStubGraph(TComponent* owner) : TComponent(owner) {}
-  ~TStubGraph() override { destroying = true; }
+  // The axes it owns are freed after it: they must not ask a graph already gone to drop them.
+  ~TStubGraph() override {
+    destroying = true;
+    const QList<QPointer<TKvAxis>> hosted = axes;
+    for (const QPointer<TKvAxis>& a : hosted)
+      if (a) a->SetParentControl(nullptr);
+  }
 
   // IKvAxisParent
   bool IsGraph() const override { return true; }
-  void Invalidate() override { ++invalidates; }
+  void InsertAxis(TKvAxis* a) override { axes.append(a); }
+  void RemoveAxis(TKvAxis* a) override { axes.removeAll(a); }
+  void Invalidate() override {
+    ++invalidates;
+    if (onInvalidate) onInvalidate();
+  }
   bool HasRelatedSeries() const override { return !series.isEmpty(); }
   // IKvSeriesGraph
   TComponent* GraphComponent() override { return this; }
@@ -56,8 +68,10 @@ class TStubGraph : public TComponent, public IKvAxisParent, public IKvSeriesGrap
   TKvAxis* primaryX = nullptr;
   TKvAxis* primaryY = nullptr;
   QList<TComponent*> series;
+  QList<QPointer<TKvAxis>> axes;  // the axes it hosts
   QList<QPointer<TComponent>> markers;
   int invalidates = 0, modified = 0, seriesModified = 0, legendsModified = 0;
+  std::function<void()> onInvalidate;  // called at every repaint request
 };
 
 // A marker snapped to a series point.

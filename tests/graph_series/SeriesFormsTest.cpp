@@ -72,9 +72,6 @@ class Forms : public SeriesTest {
 
 const char* const kLineKeys =
     "Line.Visible=1\r\nLine.Color=Red\r\nLine.Width=1\r\nLine.DashStyle=0\r\n"
-    "Line.Gradient.Visible=0\r\nLine.Gradient.Style=0\r\nLine.Gradient.FirstColor=LightGray\r\n"
-    "Line.Gradient.MiddleColor=$FFB0B0B0\r\nLine.Gradient.LastColor=Gray\r\nLine.Gradient.LinearAngle=0\r\n"
-    "Line.Gradient.LinearCenter=0.5\r\nLine.Gradient.RadialCenterX=0.5\r\nLine.Gradient.RadialCenterY=0.5\r\n"
     "Area.Visible=0\r\nArea.ForeColor=LightGray\r\nArea.BackColor=DarkGray\r\nArea.Style=53\r\n"
     "Area.Gradient.Visible=0\r\nArea.Gradient.Style=0\r\nArea.Gradient.FirstColor=LightGray\r\n"
     "Area.Gradient.MiddleColor=$FFB0B0B0\r\nArea.Gradient.LastColor=Gray\r\nArea.Gradient.LinearAngle=0\r\n"
@@ -351,6 +348,29 @@ TEST_F(Forms, GraphReaderCreatesSeriesByClassName) {
   }
   EXPECT_THROW(CreateSeries(QStringLiteral("TKvUndoStack"), graph), EStreamError);
   EXPECT_THROW(CreateSeries(QStringLiteral("TNoSuchSeries"), graph), EStreamError);
+}
+
+// An undo group of a read that cannot be closed (the stack was emptied while the series read) is logged.
+TEST_F(Forms, AReadGroupThatCannotBeClosedIsLogged) {
+  auto* s = Make<TKvLineSeries>();
+  Attach(*s);
+  s->SetUndoStack(undo);
+  TIniDocument ini;
+  s->WriteTo(ini, QStringLiteral("S"));
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("Line.Width"), QStringLiteral("3"));
+  bool cleared = false;
+  graph->onInvalidate = [&] {
+    if (!cleared && s->Line()->Width() == 3) {
+      cleared = true;
+      undo->Clear();
+    }
+  };
+  TLogCapture log;
+  s->ReadFrom(ini, QStringLiteral("S"));
+  graph->onInvalidate = nullptr;
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(3, s->Line()->Width());
+  EXPECT_TRUE(log.Has(QStringLiteral("Series \"S1\": the undo group of a read could not be closed"))) << log.Lines().join('\n').toStdString();
 }
 
 }  // namespace

@@ -78,6 +78,18 @@ QStringList FullState(const T& s) {
   return v;
 }
 
+// After a round trip of the XML or INI form: the same settings; a line's gradient, which these forms
+// leave out, stays the target's own.
+template <class T>
+void ExpectSameSettings(const T& target, const T& source) {
+  if constexpr (std::is_base_of_v<TKvSimpleLineSettings, T>) {
+    EXPECT_EQ(PublishedState(target), PublishedState(source));
+    EXPECT_EQ(PublishedState(*target.Gradient()), PublishedState(*T().Gradient()));
+  } else {
+    EXPECT_EQ(FullState(target), FullState(source));
+  }
+}
+
 TEST(StyleStreams, GoldenRecordsOfTheDefaults) {
   EXPECT_EQ(Hex(Bytes(WriteGradientSettingsToStream, TKvGradientSettings())), kGradientHex);
   EXPECT_EQ(Hex(Bytes(WriteSimpleLineSettingsToStream, TKvSimpleLineSettings())),
@@ -161,10 +173,9 @@ TEST(StyleXml, GoldenElements) {
       {[](QDomNode& n) { WriteGradientSettingsToXml(n, TKvGradientSettings(), "Back"); },
        "<Back " + gradientAttrs + "></Back>"},
       {[](QDomNode& n) { WriteSimpleLineSettingsToXml(n, TKvSimpleLineSettings()); },
-       "<Line Color=\"Red\" DashStyle=\"0\" Width=\"1\"><Gradient " + gradientAttrs + "></Gradient></Line>"},
+       "<Line Color=\"Red\" DashStyle=\"0\" Width=\"1\"></Line>"},  // lines have no gradient child
       {[](QDomNode& n) { WriteLineSettingsToXml(n, TKvLineSettings(), "Grid"); },
-       "<Grid Color=\"Red\" DashStyle=\"0\" Visible=\"True\" Width=\"1\"><Gradient " + gradientAttrs +
-           "></Gradient></Grid>"},
+       "<Grid Color=\"Red\" DashStyle=\"0\" Visible=\"True\" Width=\"1\"></Grid>"},
       {[](QDomNode& n) { WriteAreaSettingsToXml(n, TKvAreaSettings()); },
        "<Area AreaStyle=\"53\" BackColor=\"DarkGray\" ForeColor=\"LightGray\" Visible=\"False\"><Gradient " +
            gradientAttrs + "></Gradient></Area>"},
@@ -190,7 +201,7 @@ void ExpectXmlRoundTrip(const std::function<void(QDomNode&, const T&)>& write,
     EXPECT_FALSE(doc.toString().contains(',')) << doc.toString().toStdString();
     T target;
     read(root, target);
-    EXPECT_EQ(FullState(target), FullState(source));
+    ExpectSameSettings(target, source);
   }
 }
 
@@ -226,6 +237,22 @@ TEST(StyleXml, MissingPartsAndBadNumbers) {
   EXPECT_THROW(ReadSimpleLineSettingsFromXml(root, line), EStreamError);  // no "Line" element
 }
 
+// An element written before lines lost their gradient child still gives the line its gradient.
+TEST(StyleXml, LinesReadAGradientChildWhenPresent) {
+  QDomDocument doc;
+  doc.setContent(QString("<Owner><Grid Visible=\"False\"><Gradient Visible=\"True\" LinearAngle=\"30\"/></Grid>"
+                         "<Line Width=\"2\"><Gradient Style=\"1\"/></Line></Owner>"));
+  TKvLineSettings grid;
+  ReadLineSettingsFromXml(doc.documentElement(), grid, "Grid");
+  EXPECT_FALSE(grid.Visible());
+  EXPECT_TRUE(grid.Gradient()->Visible());
+  EXPECT_EQ(grid.Gradient()->LinearAngle(), 30);
+  TKvSimpleLineSettings line;
+  ReadSimpleLineSettingsFromXml(doc.documentElement(), line);
+  EXPECT_EQ(line.Width(), 2);
+  EXPECT_EQ(line.Gradient()->Style(), TKvGradientStyle::Radial);
+}
+
 TEST(StyleIni, GoldenKeys) {
   TIniDocument ini;
   TKvAreaSettings area;
@@ -241,10 +268,9 @@ TEST(StyleIni, GoldenKeys) {
   QStringList expected = {"Area.Visible=0", "Area.ForeColor=LightGray", "Area.BackColor=DarkGray", "Area.Style=53"};
   for (const QString& g : gradient)
     expected << "Area.Gradient." + QString(g).replace("LinearAngle=0", "LinearAngle=45").replace("LinearCenter=0.5", "LinearCenter=0.3");
+  // Lines have no gradient keys.
   expected << "Line.Visible=1" << "Line.Color=Red" << "Line.Width=1" << "Line.DashStyle=0";
-  for (const QString& g : gradient) expected << "Line.Gradient." + g;
   expected << "Frame.Color=Red" << "Frame.Width=1" << "Frame.DashStyle=0";
-  for (const QString& g : gradient) expected << "Frame.Gradient." + g;
   EXPECT_EQ(ini.ReadSectionValues("Series1"), expected);
 }
 
@@ -260,7 +286,7 @@ void ExpectIniRoundTrip(void (*write)(TIniDocument&, const QString&, const QStri
     EXPECT_FALSE(ini.ToText().contains(',')) << ini.ToText().toStdString();
     T target;
     read(ini, "S", "P", target);
-    EXPECT_EQ(FullState(target), FullState(source));
+    ExpectSameSettings(target, source);
   }
 }
 
@@ -290,6 +316,22 @@ TEST(StyleIni, MissingKeysKeepTheCurrentValueButAMissingWidthIsOne) {
   EXPECT_EQ(line.Color(), 0xFF0000FFu);
   EXPECT_EQ(line.Width(), 1);
   EXPECT_EQ(line.DashStyle(), TKvDashStyle::Dot);
+}
+
+// Sections written before lines lost their gradient keys still give the line its gradient.
+TEST(StyleIni, LinesReadGradientKeysWhenPresent) {
+  TIniDocument ini;
+  ini.FromText("[S]\nL.Visible=0\nL.Gradient.Visible=1\nL.Gradient.LinearAngle=45\n"
+               "F.Width=2\nF.Gradient.Style=2\n");
+  TKvLineSettings line;
+  ReadLineSettingsFromIni(ini, "S", "L", line);
+  EXPECT_FALSE(line.Visible());
+  EXPECT_TRUE(line.Gradient()->Visible());
+  EXPECT_EQ(line.Gradient()->LinearAngle(), 45);
+  TKvSimpleLineSettings frame;
+  ReadSimpleLineSettingsFromIni(ini, "S", "F", frame);
+  EXPECT_EQ(frame.Width(), 2);
+  EXPECT_EQ(frame.Gradient()->Style(), TKvGradientStyle::Elliptical);
 }
 
 TEST(StyleIni, BadNumbersRaiseBeforeAnythingIsApplied) {

@@ -265,9 +265,6 @@ TEST_F(MeasurementFile, MalformedFilesOpenNothing) {
       // a broken file.
       {"broken node, then a broken file", FileWithNodes(kGoodNode + "*" + kGoodNode, "  Colour = 5\r\n").toLatin1(),
        kOpenFailed},
-
-      {"graph without settings",
-       FileWithNodes(kGoodNode, "  GraphsAsString = '[Other]'#13#10'A=1'#13#10\r\n").toLatin1(), kGraphsFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,6 +278,47 @@ TEST_F(MeasurementFile, MalformedFilesOpenNothing) {
   EXPECT_EQ(nullptr, LoadMeasurementFile(folder_.file("missing.mea"), &host_));
   EXPECT_EQ(1, host_.Messages.size());
   EXPECT_EQ(nullptr, LoadMeasurementFile(folder_.file("missing.mea"), nullptr));
+}
+
+// A text as a quoted property value of the component text.
+QString Quoted(const QString& text) {
+  QString quoted = text;
+  return "'" + quoted.replace("'", "''").replace("\r\n", "'#13#10'") + "'";
+}
+
+// Graphs that cannot be read do not keep the measured data out of reach: the measurement opens with its
+// nodes and the graphs that could be read, the message names the graphs that failed, and their texts are
+// written back unchanged in their places.
+TEST_F(MeasurementFile, UnreadableGraphsAreToldAndKept) {
+  const QString broken = "[GraphSettings]\r\nName=F.L.Broken\r\nCaption=Oven \"A\"\r\nAxes.Count=two\r\n";
+  const QString foreign = "[Other]\r\nA=1\r\n";
+  QString good = EscapeGraphText(kGraphText);
+  good.replace('\'', '"');
+  const QString stored = broken + "!" + good + "!" + foreign;
+  folder_.write("graphs.mea", FileWithNodes(kGoodNode, "  GraphsAsString = " + Quoted(stored) + "\r\n").toLatin1());
+  auto m = LoadMeasurementFile(folder_.file("graphs.mea"), &host_);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(1, m->NodeCount());
+  ASSERT_EQ(1, m->Graphs()->Count());
+  EXPECT_TRUE(qobject_cast<TKvGraph2D*>(m->Graphs()->Items(0)));
+  ASSERT_EQ(1, host_.Messages.size());
+  const QString message = host_.Messages[0];
+  EXPECT_TRUE(message.startsWith(kGraphsFailed)) << message.toStdString();
+  EXPECT_TRUE(message.contains("Graph 1 (Broken) could not be read")) << message.toStdString();
+  EXPECT_TRUE(message.contains("Graph 3 could not be read")) << message.toStdString();
+  EXPECT_TRUE(message.contains("[GraphSettings]")) << message.toStdString();  // the reason of the third
+  EXPECT_FALSE(message.contains("Graph 2")) << message.toStdString();
+  ASSERT_EQ(2, m->UnreadGraphTexts().size());
+
+  ASSERT_TRUE(m->Save(folder_.file("saved.mea"), &host_));
+  auto again = LoadMeasurementFile(folder_.file("saved.mea"), &host_);
+  ASSERT_TRUE(again);
+  const QStringList texts = again->GraphsAsString.split('!');
+  ASSERT_EQ(3, texts.size());
+  EXPECT_EQ(broken, texts[0]);
+  EXPECT_TRUE(texts[1].startsWith("[GraphSettings]\r\nName=")) << texts[1].toStdString();
+  EXPECT_EQ(foreign, texts[2]);
+  EXPECT_EQ(1, again->Graphs()->Count());
 }
 
 // A nodes text given twice counts as the last one, as a property set twice does, even when the first was broken.
