@@ -29,7 +29,8 @@ QString ToText(const QVariant& v, TKvFieldKind kind, bool xml) {
   switch (kind) {
     case TKvFieldKind::Bool: return xml ? XmlBoolText(v.toBool()) : IniBoolText(v.toBool());
     case TKvFieldKind::Int32: return QString::number(v.toInt());
-    case TKvFieldKind::Double: return FloatToInvariantStr(v.toDouble());
+    case TKvFieldKind::Double:
+    case TKvFieldKind::Value: return FloatToInvariantStr(v.toDouble());
     case TKvFieldKind::String: return xml ? v.toString() : EscapeLineBreaks(v.toString());
     case TKvFieldKind::Color: return ColorText(v.toUInt());
     case TKvFieldKind::Single: return SingleText(v.toFloat());
@@ -42,7 +43,8 @@ QVariant FromText(const QString& text, const QVariant& current, TKvFieldKind kin
   switch (kind) {
     case TKvFieldKind::Bool: return xml ? XmlTextBool(text, current.toBool()) : IniTextBool(text, current.toBool());
     case TKvFieldKind::Int32: return InvariantTextInt(text);
-    case TKvFieldKind::Double: return InvariantStrToFloat(text);
+    case TKvFieldKind::Double:
+    case TKvFieldKind::Value: return InvariantStrToFloat(text);
     case TKvFieldKind::String: return xml ? text : UnescapeLineBreaks(text);
     case TKvFieldKind::Color: return QVariant::fromValue(quint32(TextColor(text)));
     case TKvFieldKind::Single: return float(InvariantStrToFloat(text));
@@ -69,7 +71,8 @@ void WriteFields(const QObject& object, TKvFields fields, TKvStreamWriter& out) 
     switch (f.kind) {
       case TKvFieldKind::Bool: out.WriteBool(v.toBool()); break;
       case TKvFieldKind::Int32: out.WriteInt32(v.toInt()); break;
-      case TKvFieldKind::Double: out.WriteDouble(v.toDouble()); break;
+      case TKvFieldKind::Double:
+      case TKvFieldKind::Value: out.WriteDouble(v.toDouble()); break;
       case TKvFieldKind::String: out.WriteString(v.toString()); break;
       case TKvFieldKind::Color: out.WriteInt32(qint32(v.toUInt())); break;
       case TKvFieldKind::Single: out.WriteSingle(v.toFloat()); break;
@@ -84,7 +87,8 @@ QVariantList ReadFields(TKvFields fields, TKvStreamReader& in) {
     switch (f.kind) {
       case TKvFieldKind::Bool: values << in.ReadBool(); break;
       case TKvFieldKind::Int32: values << in.ReadInt32(); break;
-      case TKvFieldKind::Double: values << in.ReadDouble(); break;
+      case TKvFieldKind::Double:
+      case TKvFieldKind::Value: values << in.ReadDouble(); break;
       case TKvFieldKind::String: values << in.ReadString(); break;
       case TKvFieldKind::Color: values << QVariant::fromValue(quint32(in.ReadInt32())); break;
       case TKvFieldKind::Single: values << in.ReadSingle(); break;

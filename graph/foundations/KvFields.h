@@ -21,7 +21,9 @@ class TKvStreamWriter;
 // Color: a TKvColor (unsigned 32-bit) property; 4 bytes in the stream, the colour text in XML and INI.
 // Single: a float property; 4 bytes in the stream, the shortest text that reads back to the same float.
 // Byte: an ordinal of 0..255 (enumerations); 1 byte in the stream, a decimal integer in XML and INI.
-enum class TKvFieldKind { Bool, Int32, Double, String, Color, Single, Byte };
+// Double and Single fields are sizes, widths and distances, which a reader refuses when they cannot be
+// shown; Value is a double data value (a range end), where NaN stands for a missing value.
+enum class TKvFieldKind { Bool, Int32, Double, String, Color, Single, Byte, Value };
 
 struct TKvField {
   const char* key;       // INI key and XML attribute
