@@ -173,24 +173,25 @@ void TKvPropertyLinks::Resolve(const QString& line, TKvPropertyRec& rec) const {
   QObject* component = form;
   QObject* instance = form;
   QString rest = dot < 0 ? line : line.mid(dot + 1);
+  QString instanceName = rest;  // what follows the last component found
   QMetaProperty found;
   for (;;) {
     const qsizetype next = rest.indexOf('.');
     const QString part = next < 0 ? rest : rest.left(next);
-    const QString after = next < 0 ? QString() : rest.mid(next + 1);
+    rest = next < 0 ? QString() : rest.mid(next + 1);
     if (part.isEmpty()) return;
     QObject* child = nullptr;
     if (auto* c = qobject_cast<TComponent*>(component)) {
       child = c->FindComponent(part);
       if (!child)
         if (QObject* window = TopLevelWindow(c)) child = window->findChild<QObject*>(part);
-    } else if (component) {
+    } else if (component == instance) {
       child = component->findChild<QObject*>(part);
     }
     if (child) {
       component = child;
       instance = child;
-      rest = after;
+      instanceName = rest;
     } else {
       const QMetaObject* m = instance->metaObject();
       const int index = m->indexOfProperty(part.toLatin1().constData());
@@ -211,7 +212,7 @@ void TKvPropertyLinks::Resolve(const QString& line, TKvPropertyRec& rec) const {
   if (!found.isValid()) return;
   rec.PropInfo = found;
   rec.Instance = instance;
-  rec.InstanceName = rest;
+  rec.InstanceName = instanceName;
   rec.TheComponent = component;
   rec.Form = form;
 }
