@@ -223,7 +223,9 @@ QString TKvCaptionEdit::RichTextToCaption(int start, int count) const {
           codes(StateOf(f.charFormat()));
           coded = true;
         }
-        const QChar nx = p + 1 < raw.size() ? raw[p + 1] : QChar();
+        // The next character counts for "<%" and "%>" only when it is no variable's first.
+        const bool varNext = nextVar < order.size() && variables_[order[nextVar]].EditStart == p + 1;
+        const QChar nx = p + 1 < raw.size() && !varNext ? raw[p + 1] : QChar();
         if (nextVar < order.size() && variables_[order[nextVar]].EditStart == p) {
           const TKvCaptionVariableRec& v = variables_[order[nextVar]];
           out += QStringLiteral("<%") + v.Variable + QStringLiteral("%>");
