@@ -64,6 +64,12 @@ void TKvCaptionEdit::BuildDocument(const QString& markup, bool parse) {
   doc->clear();
   variables_.Clear();
   QTextCursor c(doc);
+  // One edit block: the layout runs once at its end, not after every run of text.
+  struct TEditBlock {
+    QTextCursor& c;
+    explicit TEditBlock(QTextCursor& cursor) : c(cursor) { c.beginEditBlock(); }
+    ~TEditBlock() { c.endEditBlock(); }
+  } editBlock(c);
   QTextBlockFormat block = c.blockFormat();
   block.setAlignment(AlignmentFlag(alignment_));
   c.setBlockFormat(block);

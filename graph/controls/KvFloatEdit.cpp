@@ -72,12 +72,11 @@ void TKvCustomDoubleEdit::SetValue(double value) {
   Guarded("value", [&] {
     value_ = ClampValue(value);
     setting_ = true;
-    setText(ModeText(value_));
-    lastValid_ = text();
-    if (!hasFocus()) {
-      UpdateDisplay();
-      needSelectAll_ = true;
-    }
+    lastValid_ = ModeText(value_);
+    // The text is written once: the display when not focused, else the full text.
+    if (!hasFocus() && parentWidget()) UpdateDisplay();
+    else setText(lastValid_);
+    if (!hasFocus()) needSelectAll_ = true;
     setting_ = false;
     emit ValueChanged();
     link_->SetLink(value_);
@@ -172,11 +171,21 @@ void TKvCustomDoubleEdit::FillDisplay() {
   }
   QString t = ValueToText(value_);
   if (!Fits(t, width + 2)) {
-    for (int len = 18; len >= 2; --len) {
-      t = FloatToStrFit(len, value_);
-      if (Fits(t, width + 2)) break;
+    // The longest of the texts of at most 18 .. 2 characters that fits; shorter limits give narrower
+    // texts, so it is found by halving.
+    QString fit;
+    int lo = 2, hi = 18;
+    while (lo <= hi) {
+      const int len = (lo + hi) / 2;
+      const QString candidate = FloatToStrFit(len, value_);
+      if (Fits(candidate, width + 2)) {
+        fit = candidate;
+        lo = len + 1;
+      } else {
+        hi = len - 1;
+      }
     }
-    if (doHashes_ && !Fits(t, width + 2)) t = Hashes();
+    t = !fit.isEmpty() ? fit : doHashes_ ? Hashes() : FloatToStrFit(2, value_);
   }
   setText(t);
 }
