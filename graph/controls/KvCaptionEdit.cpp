@@ -130,6 +130,12 @@ QString TKvCaptionEdit::PlainText() const {
   return t;
 }
 
+void TKvCaptionEdit::Loaded() {
+  if (!parentWidget()) return;
+  link_->Modified();
+  link_->CheckLink();
+}
+
 void TKvCaptionEdit::WriteLinks() {
   if (parentWidget() && !link_->Items().isEmpty()) link_->SetLink(GetCaption());
 }

@@ -52,6 +52,8 @@ class TKvCaptionEdit : public QTextEdit, public IKvEditState, public IKvCaptionO
   ~TKvCaptionEdit() override;
 
   QString GetCaption() const;
+  // After the edit was read from a form: with a parent, the links are resolved again.
+  void Loaded();
   bool Modified() const { return modified_; }  // the user changed the text since it was set
   void SetModified(bool value) { modified_ = value; }
   void SetCaption(const QString& value);

@@ -45,6 +45,9 @@ void TKvCaptionEdit::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = e->key();
     if (e->matches(QKeySequence::Redo)) return Redo();
+    // The plus key counts with or without the Shift it takes on some keyboards ("=" / "+").
+    if ((mods & ~Qt::ShiftModifier) == Qt::ControlModifier && (key == Qt::Key_Plus || key == Qt::Key_Equal))
+      return SetSuperscript(!Superscript());
     if (mods == Qt::ControlModifier) {
       switch (key) {
         case Qt::Key_B: return SetBold(!Bold());
@@ -55,7 +58,6 @@ void TKvCaptionEdit::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_V: return PasteFromClipboard();
         case Qt::Key_X: return CutToClipboard();
         case Qt::Key_Z: return Undo();
-        case Qt::Key_Plus: return SetSuperscript(!Superscript());
         case Qt::Key_Minus: return SetSubscript(!Subscript());
         default: break;
       }

@@ -23,6 +23,11 @@ TKvNumberEditBase::~TKvNumberEditBase() { delete link_; }
 
 void TKvNumberEditBase::CreateLinks() { link_ = new TKvPropertyLinks(this, QStringLiteral("Value")); }
 
+void TKvNumberEditBase::Loaded() {
+  link_->Modified();
+  link_->CheckLink();
+}
+
 QString TKvNumberEditBase::Hashes() { return QString(45, QLatin1Char('#')); }
 
 int TKvNumberEditBase::UsableWidth() const {

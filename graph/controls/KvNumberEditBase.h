@@ -21,6 +21,8 @@ class TKvNumberEditBase : public QLineEdit {
   virtual int UsableWidth() const;
   // The display when not editing (only with a parent).
   void UpdateDisplay();
+  // After the edit was read from a form: the links are resolved again (which may copy a linked value).
+  void Loaded();
   // Parses the text on leaving or Enter and takes the clamped result when it differs.
   virtual void CommitText() = 0;
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "graph/controls/KvCaptionEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "graph/foundations/KvCaptionWalk.h"
 #include "graph/foundations/KvVariableRegistry.h"
 #include "graph/foundations/KvIO.h"
@@ -482,6 +483,66 @@ TEST(CaptionVariableRecVector, GrowsInStepsAndDeletes) {
   v.SetCount(3);
   EXPECT_EQ(v.Count(), 3);
   EXPECT_EQ(v.Capacity(), 3);
+}
+
+}  // namespace
+}  // namespace tyrne
+
+namespace tyrne {
+namespace {
+
+TEST(CaptionEditKeys, CtrlShortcutsFormatTheSelection) {
+  TEditWindow w;
+  auto* edit = w.Add(new TKvCaptionEdit);
+  edit->setFont(QFont("Arial", 10));
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* written;
+  } cases[] = {
+      {Qt::Key_B, Qt::ControlModifier, "\\bab\\bc"},
+      {Qt::Key_I, Qt::ControlModifier, "\\iab\\ic"},
+      {Qt::Key_U, Qt::ControlModifier, "\\uab\\uc"},
+      {Qt::Key_O, Qt::ControlModifier, "\\oab\\oc"},
+      {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, "\\+ab\\+c"},
+      {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, "\\+ab\\+c"},
+      {Qt::Key_Equal, Qt::ControlModifier, "\\+ab\\+c"},
+      {Qt::Key_Minus, Qt::ControlModifier, "\\-ab\\-c"},
+  };
+  for (const Case& c : cases) {
+    edit->SetCaption("abc");
+    w.Enter(edit);
+    QTextCursor sel(edit->document());
+    sel.setPosition(2, QTextCursor::KeepAnchor);
+    edit->setTextCursor(sel);
+    QTest::keyClick(edit, c.key, c.mods);
+    EXPECT_EQ(edit->GetCaption(), QString::fromUtf8(c.written)) << c.written;
+    EXPECT_EQ(edit->PlainText(), "abc") << "the key is no character";
+  }
+}
+
+TEST(CaptionEditLinks, LoadedResolvesTheLinksOfAParentedEdit) {
+  TLinkForm form(nullptr);
+  form.SetName("LoadForm");
+  RegisterTopLevelComponent(&form);
+  auto* target = new TLinkTarget(&form);
+  target->SetName("Target");
+  target->SetLabel("\\bfrom\\b the form");
+  TKvCaptionEdit loose;
+  loose.PropertyLinks()->SetItems({"LoadForm.Target.Label"});
+  loose.Loaded();
+  EXPECT_EQ(loose.GetCaption(), "") << "an edit without parent waits";
+  QWidget parent;
+  auto* edit = new TKvCaptionEdit(&parent);
+  edit->PropertyLinks()->SetItems({"LoadForm.Target.Label"});
+  edit->Loaded();
+  EXPECT_EQ(edit->GetCaption(), "\\bfrom\\b the form");
+  auto* number = new TKvIntegerEdit(&parent);
+  target->SetCount(12);
+  number->PropertyLinks()->SetItems({"LoadForm.Target.Count"});
+  number->Loaded();
+  EXPECT_EQ(number->Value(), 12);
+  UnregisterTopLevelComponent(&form);
 }
 
 }  // namespace
