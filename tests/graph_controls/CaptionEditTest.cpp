@@ -288,6 +288,7 @@ TEST_F(CaptionEdit, OwnFormatDataIsCheckedBeforeUse) {
   };
   auto utf16 = [](const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); };
   EXPECT_EQ(paste(utf16("<%T%>") + QByteArray(2, '\0') + utf16("junk")), "x<%T%>");
+  EXPECT_EQ(edit->textCursor().position(), 4) << "after the value as shown, not after the plain text";
   EXPECT_EQ(paste(utf16("\\bB")), "x\\bB\\b") << "no NUL: up to the end";
   EXPECT_EQ(paste(utf16("ab") + "z"), "xplain") << "an odd length is refused";
   EXPECT_EQ(paste(QByteArray(TKvCaptionEdit::kMaxMimeBytes + 2, 'a')), "xplain") << "too much is refused";
