@@ -170,14 +170,14 @@ void TDefaultsTab::TreeViewDefaultsChange() {
   ShowSet(set);
 }
 
+// The focus alone can make the first item current without selecting it: it is selected here in any case.
 void TDefaultsTab::SelectFirstSet() {
   TreeViewDefaults->setFocus();
   if (TreeViewDefaults->topLevelItemCount() == 0) return;
   QTreeWidgetItem* first = TreeViewDefaults->topLevelItem(0);
-  if (TreeViewDefaults->currentItem() == first)
-    TreeViewDefaultsChange();
-  else
-    TreeViewDefaults->setCurrentItem(first);
+  const bool current = TreeViewDefaults->currentItem() == first;
+  TreeViewDefaults->setCurrentItem(first, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (current) TreeViewDefaultsChange();
 }
 
 // A refused or failed change of the file is said in a message; the file and what was typed stay as they were.

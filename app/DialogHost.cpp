@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <exception>
 
 namespace tyrne {
 namespace {
@@ -12,6 +13,14 @@ QString BoxTitle() {
   return name.isEmpty() ? QStringLiteral("Tyrne") : name;
 }
 }  // namespace
+
+void RunShowingErrors(IHost& host, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    host.ShowMessage(QString::fromLocal8Bit(e.what()));
+  }
+}
 
 void ShowMessageBox(QWidget* parent, const QString& text) { QMessageBox::information(parent, BoxTitle(), text); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes, questions, file, folder and input dialogs with Qt; and a host for the start sequence, which runs
 // before the main window exists (it has no status bar, log or timer yet).
+#include <functional>
+
 #include "base/Host.h"
 
 class QWidget;
@@ -20,6 +22,9 @@ IHost::TMsgResult AskWarningBox(QWidget* parent, const QString& title, const QSt
 QStringList FileDialogNameFilters(const QString& filter);
 // The suffix for a default extension "*.tdc", ".tdc" or "tdc": "tdc".
 QString FileDialogDefaultSuffix(const QString& defaultExt);
+
+// Runs an event handler; what it raises is shown through `host` and goes no further.
+void RunShowingErrors(IHost& host, const std::function<void()>& handler);
 
 class TDialogHost : public IHost {
  public:

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -28,6 +29,7 @@
 #include "app/NodeCommands.h"
 #include "app/NodeDataPage.h"
 #include "app/NodeEditorSession.h"
+#include "app/NodePageHandlers.h"
 #include "app/NodePages.h"
 #include "app/NodePagesBinding.h"
 #include "base/Clock.h"
@@ -39,6 +41,7 @@
 #include "core/startup/Globals.h"
 #include "core/startup/Startup.h"
 #include "graph/foundations/KvIO.h"
+#include "graph/foundations/KvMessageHook.h"
 #include "platform/Component.h"
 
 namespace tyrne {
@@ -75,6 +78,10 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), clock_(&SystemClock
   BuildControls();
   GraphPanel = std::make_unique<TGraphPanelHost>(PanelGraphs);
   SetGraphHost(GraphPanel.get());
+  // The graph library's messages come from inside its events and paints: shown once the event is done.
+  SetKvMessageHandler([window = QPointer<TFormMain>(this)](const QString& text) {
+    if (window) QMetaObject::invokeMethod(window, [window, text] { if (window) window->ShowMessage(text); }, Qt::QueuedConnection);
+  });
   FormCreate();
 }
 
@@ -85,6 +92,7 @@ TFormMain::~TFormMain() {
   SetLogDefaultOutputSink(nullptr);
   SetLogDefaultOutputClearSink(nullptr);
   if (GraphHost() == GraphPanel.get()) SetGraphHost(nullptr);
+  SetKvMessageHandler({});
   delete component_;  // frees MeasurementsList and the measurements, unless closing did already
   MeasurementsList = nullptr;
   if (FormMain == this) FormMain = nullptr;
@@ -94,6 +102,7 @@ TFormMain::~TFormMain() {
 void TFormMain::BuildControls() {
   setWindowTitle("Tyrne 2");
   PageControlMain = new QTabWidget;
+  PageControlMain->setObjectName("PageControlMain");
   setCentralWidget(PageControlMain);
 
   DevicesTab = new TDevicesTab(*this);
@@ -114,13 +123,7 @@ void TFormMain::BuildControls() {
   NodePages = new TNodePages(*MeasurementsTab);
   NodeEditor->ShowPage = [this](const TNodePageState& page) { ShowNodePageState(page, *NodePages, *MeasurementsTab); };
   NodeEditor->ReadPage = [this](TNodePageState& page) { page = ReadNodePageState(*NodePages, *MeasurementsTab); };
-  // A type button fills the device list of its type.
-  NodePages->OnTypeClicked = [this](const QString& code) {
-    TNodePageState& page = NodeEditor->Page;
-    page = ReadNodePageState(*NodePages, *MeasurementsTab);
-    RadioButtonChange(code, page, NodeEditor->Context);
-    ShowNodePageState(page, *NodePages, *MeasurementsTab);
-  };
+  new TNodePageHandlers(*MeasurementsTab, *NodePages, NodeEditor);
   NodeDataPage = new TNodeDataPage(*MeasurementsTab);
   NodeEditor->FetchNodeList = [this](const TMeasurementNode& node) { return NodeDataPage->FetchNodeList(node); };
   NodeCommands = new TNodeCommands(*MeasurementsTab, *NodePages, *NodeDataPage);
@@ -156,6 +159,9 @@ void TFormMain::BuildControls() {
 
   DefaultsTab = new TDefaultsTab(*this);
   PageControlMain->addTab(DefaultsTab, "Defaults");
+  MeasurementsTab->KvDoubleEditSampleArea = DefaultsTab->KvDoubleEditSampleArea;
+  MeasurementsTab->KvDoubleEditSampleThicknes = DefaultsTab->KvDoubleEditSampleThicknes;
+  MeasurementsTab->KvDoubleEditSampleDensity = DefaultsTab->KvDoubleEditSampleDensity;
   OnUpdateDefaults = [this] { DefaultsTab->UpdateDefaults(); };
 
   QVBoxLayout* runInfo = AddPage(PageControlMain, "Run info");
@@ -183,6 +189,7 @@ void TFormMain::BuildControls() {
   AddPage(PageControlMain, "Help: Functions")->addWidget(MemoFunctions);
   AddPage(PageControlMain, "Help: Parameters")->addWidget(NewMemo(QString(), true));
 
+  statusBar()->setObjectName("StatusBar1");
   StatusPanel0 = new QLabel;
   statusBar()->addWidget(StatusPanel0, 1);
   LabelLoadingProgress = new QLabel;

@@ -142,7 +142,7 @@ QString FreeComponentName(const TComponent& owner) {
 
 // The writes of an autosave or a save all, each step with the measurement it was taken from.
 struct TMeasurementFiles::TPlan {
-  enum class TRole { Autosave, AutosaveList, Save, SaveList };
+  enum class TRole { Autosave, AutosavePrune, AutosaveList, Save, SaveList };
   struct TEntry {
     TRole role;
     QPointer<TMeasurement> live;
@@ -392,6 +392,8 @@ void TMeasurementFiles::StepDone(TPlan& plan, int step, const TSaveResult& resul
         host.SetStatusText(plan.status);
       }
       break;
+    case TPlan::TRole::AutosavePrune:  // each removal is in the log
+      break;
     case TPlan::TRole::AutosaveList:
       // Save all, next, writes the list again and reports its failure.
       host.SetStatusText("Saving all open measurements...");
@@ -413,7 +415,8 @@ void TMeasurementFiles::ButtonSaveAllClick() {
 
 // The snapshots are taken here, one after the other in caption order, then those of Save all, with Timer1
 // off and the hourglass; the worker writes them in that order with the list of open files after each part,
-// and the window shows its reports: a dot per autosaved measurement, failures, AutosaveDone at the end.
+// pruning the autosave folder to its bounds after the autosaves, and the window shows its reports: a dot per
+// autosaved measurement, failures, AutosaveDone at the end.
 // While the worker writes, the timer is as it was found: the files hold the state of the snapshots
 // whatever a pass adds meanwhile, and a guard restored after the writes could switch the timer on under
 // a command that switched it off in between.
@@ -436,6 +439,10 @@ void TMeasurementFiles::Autosave() {
       if (!me->FileLocation.isEmpty()) paths << me->FileLocation;
       if (step.snapshot) plan->Add(TPlan::TRole::Autosave, std::move(step), me);
     }
+    TSaveRun::TStep prune;
+    prune.fileName = AutosaveFolder(DataFolder);
+    prune.pruneAutosaves = true;
+    plan->Add(TPlan::TRole::AutosavePrune, std::move(prune));
     TSaveRun::TStep list;
     list.fileName = OpenMeasurementsListFile(DataFolder);
     list.listPaths = paths;

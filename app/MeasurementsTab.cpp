@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -40,6 +41,7 @@ namespace {
 const char* const kNothingSelected = "Can not apply, no measurement or node selected";
 const char* const kNoMeasurementSelected = "Can not apply, no measurement selected";
 const char* const kBlankCaption = "Can not apply, the measurement caption is empty.";
+const char* const kBlankNodeCaption = "Can not apply, the node caption is empty.";
 const char* const kTemplateRefused =
     "This measurement has been made a template. It cannot be changed or measured with. To start new measurement "
     "based on this template you must first save it with a new name.";
@@ -250,7 +252,12 @@ void TMeasurementsTab::BuildControls() {
   TabSheetFurnaceControl = AddPage(pages, "TabSheetFurnaceControl", "9. Furnace Control");
   ListBoxSwitchingDevice = Named(new QListWidget, "ListBoxSwitchingDevice");
   TabSheetExternalSwitching->layout()->addWidget(ListBoxSwitchingDevice);
-  right->addWidget(PageControlMeasurementDetails, 1);
+  // The node pages are taller than a laptop screen leaves: they scroll, the buttons below stay in view.
+  ScrollBoxMeasurementDetails = Named(new QScrollArea, "ScrollBoxMeasurementDetails");
+  ScrollBoxMeasurementDetails->setWidgetResizable(true);
+  ScrollBoxMeasurementDetails->setFrameShape(QFrame::NoFrame);
+  ScrollBoxMeasurementDetails->setWidget(PageControlMeasurementDetails);
+  right->addWidget(ScrollBoxMeasurementDetails, 1);
 
   auto* nodeButtons = new QHBoxLayout;
   ButtonAddNode = NewButton("ButtonAddNode", "Add new node");
@@ -296,13 +303,6 @@ QWidget* TMeasurementsTab::BuildSettingsPage() {
   KvDoubleEditMultimeterTimeout = AddNumberRow(speedForm, "KvDoubleEditMultimeterTimeout", "Multimeter timeout (s)");
   grid->addWidget(speed, 1, 1);
 
-  auto* geometry = Named(new QGroupBox("Sample geometry"), "GroupBoxMeasurementGeometry");
-  auto* geometryForm = new QFormLayout(geometry);
-  KvDoubleEditMSampleArea = AddNumberRow(geometryForm, "KvDoubleEditMSampleArea", "Area");
-  KvDoubleEditMSampleThicknes = AddNumberRow(geometryForm, "KvDoubleEditMSampleThicknes", "Thickness");
-  KvDoubleEditMSampleDensity = AddNumberRow(geometryForm, "KvDoubleEditMSampleDensity", "Density");
-  grid->addWidget(geometry, 2, 0);
-
   auto* tools = Named(new QGroupBox("Tools"), "GroupBoxMeasurementTools");
   auto* toolsColumn = new QVBoxLayout(tools);
   ButtonResetMeasurement = NewButton("ButtonResetMeasurement", "Reset the measurement");
@@ -310,7 +310,7 @@ QWidget* TMeasurementsTab::BuildSettingsPage() {
   toolsColumn->addWidget(ButtonResetMeasurement);
   toolsColumn->addWidget(ButtonTemplate);
   toolsColumn->addStretch(1);
-  grid->addWidget(tools, 2, 1);
+  grid->addWidget(tools, 2, 0, 1, 2);
 
   auto* info = Named(new QGroupBox("Information (measurements without file location will not get autosaved)"),
                      "GroupBoxMeasurementInformation");
@@ -455,9 +455,9 @@ void TMeasurementsTab::FetchMeasurementData(TMeasurement& me) {
   KvIntegerEditFrequencyLimit->SetValue(me.FrequencyLimit);
   KvDoubleEditImpTimeout->SetValue(me.ImpTimeout);
   KvDoubleEditMultimeterTimeout->SetValue(me.MultiTimeout);
-  KvDoubleEditMSampleArea->SetValue(me.SampleArea);
-  KvDoubleEditMSampleThicknes->SetValue(me.SampleThickness);
-  KvDoubleEditMSampleDensity->SetValue(me.SampleDensity);
+  if (KvDoubleEditSampleArea) KvDoubleEditSampleArea->SetValue(me.SampleArea);
+  if (KvDoubleEditSampleThicknes) KvDoubleEditSampleThicknes->SetValue(me.SampleThickness);
+  if (KvDoubleEditSampleDensity) KvDoubleEditSampleDensity->SetValue(me.SampleDensity);
   LabelFilePath->setText(me.FileLocation);
 }
 
@@ -472,9 +472,14 @@ void TMeasurementsTab::ButtonNodeApplyClick() {
     host_.ShowMessage(kTemplateRefused);
     return;
   }
+  // A blank caption would leave a blank row in the tree: nothing is written.
   const QString caption = EditMeasurementCaption->text();
   if (caption.trimmed().isEmpty()) {
     host_.ShowMessage(kBlankCaption);
+    return;
+  }
+  if (item->parent() && (TypedNodeCaption ? TypedNodeCaption() : EditNodeCaption->text()).trimmed().isEmpty()) {
+    host_.ShowMessage(kBlankNodeCaption);
     return;
   }
   me->Caption = caption;
@@ -483,9 +488,10 @@ void TMeasurementsTab::ButtonNodeApplyClick() {
   me->FrequencyLimit = KvIntegerEditFrequencyLimit->Value();
   me->ImpTimeout = KvDoubleEditImpTimeout->Value();
   me->MultiTimeout = KvDoubleEditMultimeterTimeout->Value();
-  me->SampleArea = KvDoubleEditMSampleArea->Value();
-  me->SampleThickness = KvDoubleEditMSampleThicknes->Value();
-  me->SampleDensity = KvDoubleEditMSampleDensity->Value() == 0 ? 1.0 : KvDoubleEditMSampleDensity->Value();
+  if (KvDoubleEditSampleArea) me->SampleArea = KvDoubleEditSampleArea->Value();
+  if (KvDoubleEditSampleThicknes) me->SampleThickness = KvDoubleEditSampleThicknes->Value();
+  if (KvDoubleEditSampleDensity)
+    me->SampleDensity = KvDoubleEditSampleDensity->Value() == 0 ? 1.0 : KvDoubleEditSampleDensity->Value();
   SortTree();
   if (!item->parent()) return;
   if (auto* node = qobject_cast<TMeasurementNode*>(ItemObject(item)); node && ApplyNode && !ApplyNode(*node)) return;

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -71,6 +72,7 @@ class TMeasurementsTab : public QWidget {
   QLineEdit* EditMeasurementName = nullptr;
   QLineEdit* EditNodeCaption = nullptr;
   QLineEdit* EditNodeName = nullptr;
+  QScrollArea* ScrollBoxMeasurementDetails = nullptr;  // holds the details page control
   QTabWidget* PageControlMeasurementDetails = nullptr;
   QWidget* TabSheetM1 = nullptr;
   QWidget* TabSheetMeasurementData = nullptr;
@@ -98,10 +100,11 @@ class TMeasurementsTab : public QWidget {
   TMeasurementNumberEdit* KvIntegerEditFrequencyLimit = nullptr;
   TMeasurementNumberEdit* KvDoubleEditImpTimeout = nullptr;
   TMeasurementNumberEdit* KvDoubleEditMultimeterTimeout = nullptr;
-  // The page's own sample geometry (the Defaults tab has a set of its own).
-  TMeasurementNumberEdit* KvDoubleEditMSampleArea = nullptr;
-  TMeasurementNumberEdit* KvDoubleEditMSampleThicknes = nullptr;
-  TMeasurementNumberEdit* KvDoubleEditMSampleDensity = nullptr;
+  // The sample geometry of the selected measurement: the edits of the Defaults tab's group "Sample
+  // geometry", shared with it (a shown default set overwrites them); set by the window.
+  TMeasurementNumberEdit* KvDoubleEditSampleArea = nullptr;
+  TMeasurementNumberEdit* KvDoubleEditSampleThicknes = nullptr;
+  TMeasurementNumberEdit* KvDoubleEditSampleDensity = nullptr;
   QLabel* LabelFilePath = nullptr;
   QPushButton* ButtonResetMeasurement = nullptr;
   QPushButton* ButtonTemplate = nullptr;
@@ -109,6 +112,8 @@ class TMeasurementsTab : public QWidget {
   // The node editor, the data table and the tools plug in here.
   std::function<void(QTreeWidgetItem& item)> FetchNodeData;
   std::function<void(TMeasurementNode& node)> ShowNode;
+  // The node caption as typed on the node pages (without it, the text of EditNodeCaption).
+  std::function<QString()> TypedNodeCaption;
   // The node half of Apply; false when it refused the pages (then the apply ends and the pages stay).
   std::function<bool(TMeasurementNode& node)> ApplyNode;
   std::function<void(TMeasurement& measurement)> MakeMeasurementData;

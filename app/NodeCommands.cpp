@@ -8,12 +8,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <exception>
 #include <functional>
 
 #include "app/BusGuard.h"
 #include "app/BusyGuard.h"
 #include "app/DefaultSets.h"
+#include "app/DialogHost.h"
 #include "app/MeasurementsTab.h"
 #include "app/NodeDataPage.h"
 #include "app/NodeOperations.h"
@@ -21,6 +21,7 @@
 #include "app/NodePointDeletion.h"
 #include "app/NumberEdit.h"
 #include "base/Host.h"
+#include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
@@ -62,13 +63,7 @@ TNodeCommands::TNodeCommands(TMeasurementsTab& tab, TNodePages& pages, TNodeData
 
   // No exception leaves a click: it is shown.
   const auto bind = [this](auto* sender, auto signal, std::function<void()> handler) {
-    connect(sender, signal, this, [this, handler] {
-      try {
-        handler();
-      } catch (const std::exception& e) {
-        tab_.Host().ShowMessage(QString::fromLocal8Bit(e.what()));
-      }
-    });
+    connect(sender, signal, this, [this, handler] { RunShowingErrors(tab_.Host(), handler); });
   };
   bind(MenuItemClone, &QAction::triggered, [this] { CloneNode(); });
   bind(tab.ButtonAddNode, &QPushButton::clicked, [this] { ButtonNodeAddClick(); });
@@ -226,8 +221,11 @@ void TNodeCommands::DeleteDataClick() {
     return;
   }
   const QPointer<TMeasurement> me = tab_.SelectedMeasurement();
+  // The graphs follow: their series are built again from what the nodes keep.
   const bool deleted = RunWithoutPass([&] {
-    if (node) DeleteNodePoints(me, *node, range);
+    if (!node) return;
+    DeleteNodePoints(me, *node, range);
+    if (me) RebuildPointSeries(*me, tab_.Clock());
   });
   if (deleted) tab_.TreeViewMeasurementsChange();
 }

@@ -43,6 +43,10 @@ void TNodeEditorSession::Attach(const std::shared_ptr<TNodeEditorSession>& sessi
     session->Show();
     session->FetchList(node, false);
   };
+  tab.TypedNodeCaption = [session] {
+    session->Read();
+    return session->Page.EditNodeCaption;
+  };
   tab.ApplyNode = [session, &tab](TMeasurementNode& node) {
     session->Context.ZHInstrument = ZHInstrument.get();
     session->Read();

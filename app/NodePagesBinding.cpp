@@ -18,19 +18,23 @@
 #include "app/NodePageState.h"
 #include "app/NodePages.h"
 #include "app/NumberEdit.h"
+#include "base/NumberText.h"
 #include "base/Rounding.h"
 
 namespace tyrne {
 namespace {
 
 // One direction of the copy: each overload either writes the state's field into the control (quietly) or
-// reads the control into the field, so that both directions walk one list of pairs.
+// reads the control into the field, so that both directions walk one list of pairs. A control that shows
+// the field already is left alone, so that a handler run while the user types keeps the text, the cursor
+// and the list's scroll position of every control it did not change.
 class TCopy {
  public:
   explicit TCopy(bool toWidgets) : toWidgets_(toWidgets) {}
 
   void operator()(QLineEdit* w, QString& v) const {
     if (toWidgets_) {
+      if (w->text() == v) return;
       const QSignalBlocker quiet(w);
       w->setText(v);
     } else {
@@ -39,6 +43,7 @@ class TCopy {
   }
   void operator()(QPlainTextEdit* w, QString& v) const {
     if (toWidgets_) {
+      if (MemoText(w) == v) return;
       const QSignalBlocker quiet(w);
       SetMemoText(w, v);
     } else {
@@ -61,6 +66,8 @@ class TCopy {
   }
   void operator()(TNumberEdit* w, double& v) const {
     if (toWidgets_) {
+      double shown = 0;
+      if (w->Value() == v && TryStrToFloat(w->text(), shown) && shown == v) return;
       const QSignalBlocker quiet(w);
       w->SetValue(v);
     } else {
@@ -83,6 +90,10 @@ class TCopy {
   }
   void operator()(QListWidget* w, QStringList& items, int& index) const {
     if (toWidgets_) {
+      QStringList shownItems;
+      int shownIndex = -1;
+      TCopy(false)(w, shownItems, shownIndex);
+      if (shownItems == items && shownIndex == index) return;
       const QSignalBlocker quiet(w);
       w->clear();
       w->addItems(items);

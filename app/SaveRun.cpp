@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "base/Logging.h"
+#include "core/model/AutosavePruning.h"
 #include "core/model/MeasurementPaths.h"
 
 namespace tyrne {
@@ -18,7 +19,9 @@ TSaveResult TSaveRun::RunStep(const TStep& step) {
   TSaveResult result;
   result.fileName = step.fileName;
   try {
-    if (step.snapshot) {
+    if (step.pruneAutosaves) {
+      PruneAutosaveFolder(step.fileName);
+    } else if (step.snapshot) {
       if (step.freeName) result.fileName = FreeFileName(step.fileName);
       step.snapshot->Write(result.fileName);
       result.fingerprint = step.snapshot->Fingerprint();

@@ -1,5 +1,5 @@
 #pragma once
-// Measurement files and the list of open files, written in order from snapshots taken on the window's
+// Measurement files and the list of open files, written in order (and the autosave folder pruned) from snapshots taken on the window's
 // thread: here and now, or on one worker thread whose results reach the window's thread by queued calls,
 // one at a time and in order. The worker touches neither widgets nor live measurements; the snapshots are
 // freed on the window's thread.
@@ -33,6 +33,7 @@ class TSaveRun : public QObject {
     QString fileName;
     bool freeName = false;  // the first free name of fileName ("_2", "_3" ...) at the time of the write
     QStringList listPaths;  // the list's paths, by the list's rewrite rule
+    bool pruneAutosaves = false;  // instead: the autosave folder fileName kept within its bounds
   };
   using TStepDone = std::function<void(int step, const TSaveResult& result)>;
 

@@ -32,7 +32,14 @@ int main(int argc, char** argv) {
 
     // The data folder, its layout and files, before any window exists.
     tyrne::TDialogHost dialogs;
-    if (!tyrne::TStartup(dialogs).Run(QCoreApplication::applicationDirPath())) return 1;
+    tyrne::TStartup startup(dialogs);
+    // Set by scripts/run.sh on its virtual display, where nobody can answer the first start's question.
+    if (qEnvironmentVariable("TYRNE_UNATTENDED") == QLatin1String("1"))
+      startup.SetUnattended([](const QString& line) {
+        std::fputs((line + '\n').toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+      });
+    if (!startup.Run(QCoreApplication::applicationDirPath())) return 1;
     tyrne::TZIUtilities::SetProgramFolder(tyrne::ExeFolder);  // the analyser library is in its Utility folder
 
     tyrne::TFormMain window;

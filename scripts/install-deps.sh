@@ -10,6 +10,7 @@ pkgs=(
   libqcustomplot-dev libqcustomplot2.1-qt6
   clang
   libmodbus-dev
+  libgsl-dev
   jq
 )
 missing=()

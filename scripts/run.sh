@@ -2,7 +2,8 @@
 # Installs what is missing, builds the program (only the program: no tests, benchmarks or fuzz replays),
 # and starts it. Without a display it starts under a virtual display (Xvfb), says so, and saves a
 # screenshot of that display a few seconds after the start to a path it prints ($TYRNE_SCREENSHOT,
-# default /tmp/tyrne-screen.png; $TYRNE_SCREENSHOT_DELAY seconds, default 5).
+# default /tmp/tyrne-screen.png; $TYRNE_SCREENSHOT_DELAY seconds, default 5). There a first start takes
+# the proposed data folder without asking (TYRNE_UNATTENDED=1) and prints it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -23,6 +24,8 @@ fi
 shot=${TYRNE_SCREENSHOT:-/tmp/tyrne-screen.png}
 delay=${TYRNE_SCREENSHOT_DELAY:-5}
 echo "No display found: starting tyrne under a virtual display (Xvfb)."
+# Nobody can answer the first start's question there: the program takes the proposed data folder and says so.
+export TYRNE_UNATTENDED=1
 echo "A screenshot of that display will be saved to $shot about $delay seconds after the start."
 # Inside the virtual display: the program, and after the delay one screenshot while it runs.
 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '

@@ -3,6 +3,7 @@
 
 #include "core/devices/DeviceFromTreeNode.h"
 #include "core/devices/DeviceSetupFile.h"
+#include "instruments/catalogue/BusAddress.h"
 #include "instruments/search/LineSink.h"
 #include "instruments/search/SearchHelpers.h"
 
@@ -141,7 +142,7 @@ void TDeviceScan::FindEurotherms() {
     if (Tree.Root(i)->Count() == 0) empty.push_back(Tree.Root(i));
   for (TDeviceTreeNode* root : empty) {
     const QString port = root->Text();
-    int a = 1;
+    int a = kFirstModbusAddress;  // a port is scanned for Eurotherms up to the last Modbus address
     for (; a <= kLastModbusAddress && !Cancelled(); ++a) {
       Log("  Scanning " + port + " address " + Num(a));
       Step(total_);

@@ -65,9 +65,6 @@ class TDeviceScan {
   // One port or address done (the helpers' progress).
   void StepDone() { Step(total_); }
 
-  // The last Modbus address a port is scanned for Eurotherms.
-  static constexpr int kLastModbusAddress = 247;
-
  private:
   class TStop;
   bool Cancelled() const { return cancel_ && cancel_->load(); }

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "core/devices/DeviceFromTreeNode.h"
 #include "core/devices/DeviceScan.h"
+#include "instruments/catalogue/BusAddress.h"
 #include "instruments/catalogue/InstrumentCatalogue.h"
 #include "instruments/search/LineSink.h"
 #include "instruments/search/SearchHelpers.h"
@@ -223,6 +224,9 @@ void TDeviceScan::CheckModbusDevices() {
     if (text.startsWith(QLatin1String("Eurotherm"))) {
       Log("    Validating " + text);
       const TDevice device = DeviceFromTreeNode(*node);
+      // A missing address would go out as 255 (the cast), 0 is the broadcast: neither validates anything.
+      const QString problem = ModbusAddressProblem(device.Address);
+      if (!problem.isEmpty()) Fail("      Validation failed: " + problem);
       if (!helpers_.TestModbusDevice(StringToPortNumber(TextOf(node->Parent())), std::uint8_t(device.Address)))
         Fail("      Validation failed");
       Log("      Eurotherm validated");

@@ -57,6 +57,10 @@ bool TFlowRoutines::WriteFlowDDE(TMeasuringEngine& engine, int channel, double v
 void TFlowRoutines::MeasureFL(TMeasuringEngine& engine, TMeasurementNode& copy) const {
   const TDevice device = copy.InstrumentData();
   if (device.IDString == u"GSC") {
+    if (!RefusedModbusAddress(engine, copy, device, "Flow reading").isEmpty()) {
+      copy.AddData(engine.Now(), Missing(), Missing(), 0);
+      return;
+    }
     TVoegtlinPort port;
     env_.Attach(port, engine);
     port.SetPort(device.Port);
@@ -89,6 +93,10 @@ void TFlowRoutines::WriteFlowSetpoint(TMeasuringEngine& engine, TMeasurementNode
   if (device.IDString == u"GSC") {
     if (missing) {
       Skipped(engine, copy);
+      copy.AddData(copy.AMTime, Missing(), Missing(), Missing());
+      return;
+    }
+    if (!RefusedModbusAddress(engine, copy, device, "Flow set point").isEmpty()) {
       copy.AddData(copy.AMTime, Missing(), Missing(), Missing());
       return;
     }

@@ -89,6 +89,8 @@ TSegmentDecision EvaluateSegmentProgram(const TMeasurementNode& node, double fam
 
 void TFurnaceRoutines::MeasureET(TMeasuringEngine& engine, TMeasurementNode& copy) const {
   const TDevice device = copy.InstrumentData();
+  // No reading and no segment: a frame to another or to every controller is worse than none.
+  if (!RefusedModbusAddress(engine, copy, device, "ET reading").isEmpty()) return;
   const auto address = std::uint32_t(device.Address);
   TModbusPort port;
   env_.Attach(port, engine);
@@ -179,6 +181,10 @@ void TFurnaceRoutines::ApplyFurnaceSetpoint(TMeasuringEngine& engine, TMeasureme
     return;
   }
   const TDevice device = copy.InstrumentData();
+  if (!RefusedModbusAddress(engine, copy, device, "New setpoint").isEmpty()) {
+    copy.AddData(copy.AFTime, sp, rr, -1);
+    return;
+  }
   const auto address = std::uint32_t(device.Address);
   // A close request between the steps: the values count as not confirmed.
   auto closed = [&](std::int64_t ms) {

@@ -9,6 +9,7 @@
 #include "base/FormatPattern.h"
 #include "base/Logging.h"
 #include "core/engine/CommandRunner.h"
+#include "core/engine/ExceptionText.h"
 #include "core/engine/LanSession.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/engine/MeasuringEngine.h"
@@ -19,6 +20,7 @@
 #include "core/engine/SampleCorrection.h"
 #include "core/model/ActionEvaluation.h"
 #include "core/model/MeasurementNode.h"
+#include "instruments/catalogue/BusAddress.h"
 #include "instruments/catalogue/CommandText.h"
 #include "instruments/catalogue/Device.h"
 #include "instruments/catalogue/InstrumentCatalogue.h"
@@ -40,7 +42,11 @@ class TPath {
       device_ = copy.InstrumentData();
     } catch (...) {
       device_ = TDevice{};
+      textError_ = ExceptionText(std::current_exception());
     }
+    // A switch text without a readable address leaves it at "none", never at GPIB address 0.
+    switch_.Address = -1;
+    switch_.EOS = -1;
     copy.SwitchData(switch_);
     if (IsLAN()) lan_ = std::make_unique<TLanSession>(engine, copy, device_, environment.LanEnvironment(engine));
   }
@@ -56,6 +62,10 @@ class TPath {
   void MeasureP1(TPrologix& link);
   void SendAutoGPIB();
   void Failed(const QString& answer, const QString& status);
+  // Why the node cannot be measured at all (empty when it can); checked before anything is sent.
+  QString Unmeasurable() const;
+  // The node is left out: the reason goes to the log and the node keeps the point of a failed pass.
+  void NotMeasured(const QString& why);
   bool IsGPIB() const { return device_.InterfaceType == TDeviceInterfaceType::ditGPIB; }
   bool IsLAN() const { return device_.InterfaceType == TDeviceInterfaceType::ditLAN; }
   bool Reads() const {
@@ -70,6 +80,7 @@ class TPath {
   TDevice device_;
   TDevice switch_;
   bool portOk_ = true;
+  QString textError_;  // why the instrument text could not be read
   std::unique_ptr<TLanSession> lan_;
 };
 
@@ -96,10 +107,33 @@ bool TPath::PortUsable() {
   return false;
 }
 
+QString TPath::Unmeasurable() const {
+  if (!textError_.isEmpty()) return "its instrument text cannot be read: " + textError_;
+  if (!IsGPIB()) return QString();
+  const QString problem = GpibAddressProblem(device_.Address);
+  if (!problem.isEmpty()) return "instrument: " + problem;
+  if (n_.Connection == u"Switch") {
+    const QString switchProblem = GpibAddressProblem(switch_.Address);
+    if (!switchProblem.isEmpty()) return "switching device: " + switchProblem;
+  }
+  return QString();
+}
+
+void TPath::NotMeasured(const QString& why) {
+  const QString line = "Node $" + n_.Name() + " (" + n_.Caption + ") not measured, nothing sent: " + why;
+  fb_.Add(line);
+  LogEngine().Send(line);
+  if (n_.NodeType == u"AU" && n_.AUType == u"GPIB")
+    n_.AddData(n_.GetAGTime(), n_.AG1Value, n_.AG2Value, n_.AG3Value);
+  else if (Reads() || n_.NodeType == u"IC")
+    n_.AddData(e_.Now(), kNaN, kNaN, kNaN);
+}
+
+// Only called with an address that Unmeasurable() let through.
 void TPath::Target(TPrologix& link, int address, int eos) {
   link.SetEOIonSend(true);
   link.SetEOTEnabled(false);
-  const TSerialResponse r = link.SetAddress(std::uint32_t(address < 0 ? 0 : address));
+  const TSerialResponse r = link.SetAddress(std::uint32_t(address));
   if (!r.Status.isEmpty()) fb_.Add("Setting GPIB address " + QString::number(address) + " failed: " + r.Status);
   if (eos < 0) {
     fb_.Add("No EOS in the device text: the controller keeps its end-of-string setting");
@@ -123,6 +157,14 @@ void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForA
     default: break;
   }
   if (!portOk_) return;
+  // Nodes without an instrument (an undefined interface) have no controller to send to.
+  if (device_.Port.isEmpty()) {
+    if (!TCommandText::Parse(text).isEmpty()) {
+      fb_.Add("Commands not sent: the instrument text gives no port");
+      LogEngine().Send("Commands of node $" + n_.Name() + " not sent: the instrument text gives no port");
+    }
+    return;
+  }
   fb_.Add("**Sending following commands through Prologix");
   RunInstrumentText(e_, n_, text, [&](const QString& line) {
     const TSerialResponse r = link.GPIBSend2(line, false);
@@ -263,7 +305,7 @@ void TPath::MeasureP1(TPrologix& link) {
 
 void TPath::SendAutoGPIB() {
   auto link = MakeLink(2000);
-  if (IsGPIB() && portOk_) link->SetAddress(std::uint32_t(device_.Address < 0 ? 0 : device_.Address));
+  if (IsGPIB() && portOk_) link->SetAddress(std::uint32_t(device_.Address));
   const QString& code = n_.AGGPIBCode;
   const bool held = (code.contains("$AG1") && IsMissingActionValue(n_.AG1Value)) ||
                     (code.contains("$AG2") && IsMissingActionValue(n_.AG2Value)) ||
@@ -282,10 +324,21 @@ void TPath::Run() {
   fb_.Add(" GPIB node, serial port component created (even for LAN/ZAPInodes)");
   fb_.Add(" **Serial port component created : " + device_.Port);
   fb_.Add(" **Serial port component address : " + QString::number(device_.Address));
+  const QString unmeasurable = Unmeasurable();
+  if (!unmeasurable.isEmpty()) {
+    NotMeasured(unmeasurable);
+    LogEngine().ExitMethod("Measure");
+    return;
+  }
   portOk_ = PortUsable();
 
   if (n_.Connection == u"Manual") {
-    e_.ManualSwitchingPause(n_, TSwitchPhase::Before);
+    // Measuring without the switching the user was to make would read the wrong cell.
+    if (!e_.ManualSwitchingPause(n_, TSwitchPhase::Before)) {
+      NotMeasured("the manual switching pause did not take place");
+      LogEngine().ExitMethod("Measure");
+      return;
+    }
   } else if (n_.Connection == u"Switch") {
     if (portOk_ && IsGPIB()) Target(*link, switch_.Address, switch_.EOS);
     ParseAndSendGPIB(n_.SwitchGPIBBeforePoint, *link);

@@ -32,12 +32,13 @@ constexpr std::int64_t kJoinSliceMs = 20;
 
 double Missing() { return std::numeric_limits<double>::quiet_NaN(); }
 
-// The parsed instrument text, or an undefined device when the text cannot be parsed (nodes without an
-// instrument: action nodes, "TI" nodes).
-TDevice DeviceOf(const TMeasurementNode& node) {
+// The parsed instrument text (undefined for nodes without an instrument: action nodes, "TI" nodes), or an
+// undefined device and in `error` why the text cannot be parsed.
+TDevice DeviceOf(const TMeasurementNode& node, QString* error = nullptr) {
   try {
     return node.InstrumentData();
   } catch (...) {
+    if (error) *error = ExceptionText(std::current_exception());
     return TDevice{};
   }
 }
@@ -48,6 +49,7 @@ struct TPauseState {
   std::condition_variable closed;
   bool done = false;
   std::atomic<bool> abandoned{false};  // the measuring thread no longer waits: do not show the message
+  QString error;                       // why the message could not be shown (written before Done)
   void Done() {
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -201,7 +203,9 @@ void TMeasuringEngine::Execute() {
 
 void TMeasuringEngine::Measure(TMeasurementNode& copy) {
   LogEngine().EnterMethod("Measure");
-  const TDevice device = DeviceOf(copy);
+  QString textError;
+  const TDevice device = DeviceOf(copy, &textError);
+  if (!textError.isEmpty()) feedback_.Add("Instrument text cannot be read: " + textError);
   switch (device.InterfaceType) {
     case TDeviceInterfaceType::ditAPIZ:
       feedback_.Add("Instrument InterfaceType ZAPI");
@@ -377,10 +381,21 @@ bool TMeasuringEngine::ManualSwitchingPause(TMeasurementNode& copy, TSwitchPhase
     return false;
   }
   const QString text = ManualSwitchingText(copy.MeasurementCaption, copy.Caption, phase);
+  // A message that cannot be shown is no pause: the caller must not go on as if the user had switched.
+  auto notShown = [this](const QString& why) {
+    const QString line = "Manual switching message could not be shown: " + why;
+    feedback_.Add(line);
+    LogEngine().Send(line);
+    return false;
+  };
   IHost* host = env_.Host;
-  if (host == nullptr) return true;
+  if (host == nullptr) return notShown("there is no window to show it");
   if (invoker_->OnOwnThread()) {
-    host->ShowMessage(text);
+    try {
+      host->ShowMessage(text);
+    } catch (...) {
+      return notShown(ExceptionText(std::current_exception()));
+    }
     return true;
   }
   // The main thread shows the message; this thread waits for it in slices, so a close request ends the
@@ -390,6 +405,7 @@ bool TMeasuringEngine::ManualSwitchingPause(TMeasurementNode& copy, TSwitchPhase
     try {
       if (!state->abandoned) host->ShowMessage(text);
     } catch (...) {
+      state->error = ExceptionText(std::current_exception());
     }
     state->Done();
   });
@@ -400,6 +416,7 @@ bool TMeasuringEngine::ManualSwitchingPause(TMeasurementNode& copy, TSwitchPhase
       return false;
     }
   }
+  if (!state->error.isEmpty()) return notShown(state->error);
   return true;
 }
 

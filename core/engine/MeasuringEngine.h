@@ -107,8 +107,8 @@ class TMeasuringEngine : public TMeasuringEngineBase {
   void FlushFeedback();
   // Any other exchange that must run on the main thread (an exception of fn reaches the caller).
   void RunOnMainThread(const std::function<void()>& fn);
-  // The manual cable-switching message; waits until the user has closed it. False when the close request
-  // ended the wait (or came before it).
+  // The manual cable-switching message; waits until the user has closed it. False, with a log line, when
+  // the close request ended the wait (or came before it) or the message could not be shown.
   bool ManualSwitchingPause(TMeasurementNode& copy, TSwitchPhase phase);
 
   // The message text of the manual switching pause.

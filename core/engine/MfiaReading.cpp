@@ -6,6 +6,7 @@
 #include "base/Logging.h"
 #include "base/NumberText.h"
 #include "base/Rounding.h"
+#include "core/engine/ExceptionText.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/model/MeasurementNode.h"
 #include "instruments/zi/ZiAPI.h"
@@ -103,18 +104,26 @@ bool TMfiaCycles::Accept(bool sampled, bool ratioPassed) {
 TMfiaReading TMfiaCycles::Run(const QString& path) {
   TMfiaReading r;
   index_ = api_.EventAdd();
-  // The subscription and the buffer end with the reading, also when it throws.
+  // The subscription and the buffer end with the reading, also when it throws; a failure of either is
+  // logged (a subscription left open keeps filling the analyser's queue).
   struct TRelease {
     TziAPI& api;
     const QString& path;
+    TLogCategory& log;
     ~TRelease() {
       try {
-        api.Unsubscribe(path);
+        const ZIResult r = api.Unsubscribe(path);
+        if (r != ZI_SUCCESS) log.Send("Unsubscribe " + path + " failed: " + Hex8(r));
+      } catch (...) {
+        log.Send("Unsubscribe " + path + " failed: " + ExceptionText(std::current_exception()));
+      }
+      try {
         api.EventsClear();
       } catch (...) {
+        log.Send("Clearing the event buffers failed: " + ExceptionText(std::current_exception()));
       }
     }
-  } release{api_, path};
+  } release{api_, path, log_};
   TimeStamp_TStringList& fb = e_.Feedback();
   fb.Add("Subscribe  : " + path + " " + Hex8(api_.Subscribe(path)));
   fb.Add("GetValue   : " + Hex8(api_.GetValueAsPollData(path)));

@@ -4,12 +4,16 @@
 #include <limits>
 #include <memory>
 
+#include "base/Logging.h"
 #include "core/engine/FlowRoutines.h"
 #include "core/engine/FurnaceRoutines.h"
 #include "core/engine/MeasureRoutines.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/engine/SerialActionRoutines.h"
 #include "core/model/ActionEvaluation.h"
+#include "core/model/MeasurementNode.h"
+#include "instruments/catalogue/BusAddress.h"
+#include "instruments/catalogue/Device.h"
 #include "instruments/dde/DdeClient.h"
 #include "instruments/serial/ComPort.h"
 
@@ -40,6 +44,17 @@ IDdeClient& TProcessEnvironment::DdeClient() const { return Dde ? *Dde : tyrne::
 
 double FurnacePointValue(int value) {
   return IsMissingActionValue(std::int32_t(value)) ? std::numeric_limits<double>::quiet_NaN() : double(value);
+}
+
+QString RefusedModbusAddress(TMeasuringEngine& engine, const TMeasurementNode& copy, const TDevice& device,
+                             const QString& what) {
+  const QString problem = ModbusAddressProblem(device.Address);
+  if (problem.isEmpty()) return problem;
+  const QString line =
+      what + " of node $" + copy.Name() + " not sent: " + problem + " (\"" + copy.Instrument + "\")";
+  engine.Feedback().Add(line);
+  LogEngine().Send(line);
+  return problem;
 }
 
 void RegisterProcessRoutines(TMeasureRoutines& routines, const TProcessEnvironment& environment) {

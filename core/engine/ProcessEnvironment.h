@@ -2,6 +2,8 @@
 // What the routines reach besides the engine: the serial environment of the links they make, the TCP
 // connections of LAN instruments, the DDE client of the flow server, and the host whose scheduling timer
 // a DDE exchange switches off. RegisterProcessRoutines puts the six routines into a routine set.
+#include <QString>
+
 #include "instruments/lan/LanClient.h"
 #include "instruments/serial/SerialLink.h"
 
@@ -12,6 +14,8 @@ class IHost;
 class TComPort;
 class TMeasureRoutines;
 class TMeasuringEngine;
+class TMeasurementNode;
+struct TDevice;
 
 struct TProcessEnvironment {
   // The links' device factory and trace sink; an empty clock is the engine's, the abort flag is always the
@@ -35,5 +39,10 @@ void RegisterProcessRoutines(TMeasureRoutines& routines, const TProcessEnvironme
 
 // The point value of a furnace integer: NaN for the missing marker.
 double FurnacePointValue(int value);
+
+// Empty when the device's Modbus address can be sent to; otherwise the problem, which is also written to
+// the pass's Feedback and the engine logger as "<what> of node $N not sent: ...".
+QString RefusedModbusAddress(TMeasuringEngine& engine, const TMeasurementNode& copy, const TDevice& device,
+                             const QString& what);
 
 }  // namespace tyrne

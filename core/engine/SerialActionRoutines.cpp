@@ -60,6 +60,7 @@ void TSerialActionRoutines::MeasureOX(TMeasuringEngine& engine, TMeasurementNode
   }
   engine.Sleep(100);
   fb.Add("Oxivan: " + device.Port);
+  port.ClearInput();  // a late answer to an earlier query is no answer to this one
   if (!port.Write(" OXY\r")) fb.Add("Oxivan: " + port.LastError());
   engine.Sleep(100);
   const QString answer = FromAnsi(TrimLowChars(port.ReadAvailable()));

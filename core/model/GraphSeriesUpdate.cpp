@@ -9,6 +9,7 @@
 #include "base/FloatToStrInterceptor.h"
 #include "base/Host.h"
 #include "base/Logging.h"
+#include "base/FormatPattern.h"
 #include "base/NumberText.h"
 #include "core/model/ExpressionVariables.h"
 #include "core/model/Measurement.h"
@@ -17,6 +18,7 @@
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvUndoStack.h"
+#include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvPointSeries.h"
 
 namespace tyrne {
@@ -100,8 +102,6 @@ class TStatusScope {
 
 QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
-TComponent* RegressionOf(const TKvCustomSeries& series) { return series.FindComponent(series.Name() + 'R'); }
-
 // Both data vectors emptied (with the markers snapped to them); the sweep update starts again from the
 // first point of its node.
 void ClearSeriesData(TKvCustomSeries& series, bool withLinkedMarkers, int sweepNext) {
@@ -124,6 +124,31 @@ bool ValidateBoth(const TMeasurement& measurement, TKvCustomSeries& series, cons
 }
 
 int XCount(const TKvCustomSeries& series) { return series.XData() ? series.XData()->Count() : 0; }
+
+// The points a pass's update has gone through: the longest active node that is no sweep node.
+int NonSweepPointCount(const TMeasurement& measurement) {
+  int count = 0;
+  for (int i = 0; i < measurement.NodeCount(); ++i) {
+    const TMeasurementNode* node = measurement.Node(i);
+    if (node->Active && node->NodeType != QLatin1String("IS")) count = std::max(count, node->DataCount());
+  }
+  return count;
+}
+
+// The sweep series takes the node's points it has not taken yet. The series' own count of node points
+// taken: a skipped point ("NAN") adds nothing to the series, so its point count is no measure of how far
+// the node was read.
+void FollowSweepNode(const TMeasurement& measurement, TKvPointSeries& series, const TMeasurementNode& node,
+                     const IClock& clock) {
+  int next = series.SweepNextIndex() >= 0 ? series.SweepNextIndex() : XCount(series);
+  const int count = node.DataCount();
+  if (count < next) return;
+  for (; next < count && series.ExpressionsValid(); ++next) {
+    QString message;
+    CalculateSeriePoints(measurement, series, next, series.YExpression(), series.XExpression(), message, clock);
+    series.SetSweepNextIndex(next + 1);
+  }
+}
 
 }  // namespace
 
@@ -197,10 +222,39 @@ bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& seri
   return ok;
 }
 
-// The regression companion series comes with its own class; until it exists no component can be one.
+namespace {
+
+// The X value the regression of the newest `range` points starts at: the one `range` points before the
+// end, or, where a failed evaluation left NaN there, the next finite one; the smallest X otherwise.
+double RangeStart(const TKvCustomDoubleVector& x, int range) {
+  const int count = x.Count();
+  if (range >= 2 && range < count)
+    for (int i = count - range; i < count; ++i)
+      if (std::isfinite(x.Value(i))) return x.Value(i);
+  return x.Minimum();
+}
+
+}  // namespace
+
 void RegressionCaption(TComponent* regression, TKvCustomSeries& series) {
-  (void)regression;
-  (void)series;
+  auto* twin = qobject_cast<TKvLinearRegression*>(regression);  // nothing without a regression
+  if (!twin) return;
+  TUndoPause pause(*twin, series.Owner());
+  if (series.CoefRange() <= 0) {
+    twin->SetAutoStart(true);
+    twin->SetAutoStop(true);
+  } else {
+    twin->SetAutoStart(false);
+    twin->SetAutoStop(true);
+    if (const TKvCustomDoubleVector* x = series.XData()) twin->SetCalculationStart(RangeStart(*x, series.CoefRange()));
+  }
+  const bool extrapolate = series.CoefExtrapolate();
+  twin->SetCoupleCalculationAndDisplay(!extrapolate);
+  twin->SetDisplayAutoStart(true);
+  twin->SetClipYValues(!extrapolate);
+  const QString pattern = QStringLiteral("0.####");
+  twin->SetCaption("LR: " + series.Caption() + " (.LRA=" + FormatFloat(pattern, twin->Offset()) +
+                   " .LRB=" + FormatFloat(pattern, twin->Slope()) + ")");
 }
 
 void UpdateSeries(TMeasurement& measurement, IHost* host, const IClock& clock) {
@@ -260,16 +314,39 @@ void UpdateSeriesSweeps(TMeasurement& measurement, IHost* host, const IClock& cl
         continue;
       }
       ClearChangedData(*series);
-      // The series' own count of node points taken: a skipped point ("NAN") adds nothing to the series,
-      // so its point count is no measure of how far the node was read.
-      int next = series->SweepNextIndex() >= 0 ? series->SweepNextIndex() : XCount(*series);
-      const int count = node->DataCount();
-      if (count < next) continue;
-      for (; next < count && series->ExpressionsValid(); ++next) {
-        QString message;
-        CalculateSeriePoints(measurement, *series, next, series->YExpression(), series->XExpression(), message, clock);
-        series->SetSweepNextIndex(next + 1);
+      FollowSweepNode(measurement, *series, *node, clock);
+    }
+  }
+}
+
+void RebuildPointSeries(TMeasurement& measurement, const IClock& clock) {
+  CommonLog(QString());
+  CommonLog("Rebuilding the graphs of measurement " + measurement.Caption + " from the node data");
+  const int points = NonSweepPointCount(measurement);
+  for (const QPointer<TComponent>& graph : GraphsOf(measurement)) {
+    if (!graph) continue;
+    for (const TOwnedSeries& owned : PointSeriesOf(graph)) {
+      TKvPointSeries* series = owned.series;
+      if (!series) continue;
+      TUndoPause pause(*series, graph);
+      ClearSeriesData(*series, true, 0);
+      series->SetExpressionsChanged(false);
+      if (const int k = series->SweepNode(); k != 0) {
+        const TMeasurementNode* node = FindMeasurementNode(measurement, QString('N' + QString::number(k)));
+        if (node && node->DataCount() > 0 && ValidateBoth(measurement, *series, clock))
+          FollowSweepNode(measurement, *series, *node, clock);
+      } else if (points > 0 && ValidateBoth(measurement, *series, clock)) {
+        for (int i = 0; i < points; ++i) {
+          QString message;
+          CalculateSeriePoints(measurement, *series, i, series->YExpression(), series->XExpression(), message, clock);
+        }
       }
+      series->Invalidate();
+      series->Calculate();
+    }
+    if (auto* g = qobject_cast<TKvGraph2D*>(graph.data())) {
+      g->Invalidate();
+      g->Calculate();
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The graph series of a measurement: the update that appends the newest point to every point series of
-// the measurement's graphs after a pass, and the sweep series point by point during a frequency sweep.
+// the measurement's graphs after a pass, the sweep series point by point during a frequency sweep, and the
+// rebuild from the node data after points were removed.
 // Runs on the main thread; the changes it makes record no undo.
 #include <QString>
 #include <functional>
@@ -34,6 +35,12 @@ void RegressionCaption(TComponent* regression, TKvCustomSeries& series);
 void UpdateSeries(TMeasurement& measurement, IHost* host, const IClock& clock = SystemClock());
 // Every sweep series brought up to date with the points of its sweep node.
 void UpdateSeriesSweeps(TMeasurement& measurement, IHost* host, const IClock& clock = SystemClock());
+
+// After points of nodes were removed: every point series of the measurement's graphs emptied and filled
+// again from the node data, a sweep series from its node's points, any other at every index the pass
+// updates go through (0 to MaxIndexNonIS); then the graphs laid out again. A series whose expressions do
+// not evaluate stays empty.
+void RebuildPointSeries(TMeasurement& measurement, const IClock& clock = SystemClock());
 
 // The first point series the graph owns whose ExpressionVariable is `variable`, or nullptr.
 TComponent* FindPointSeries(const TComponent* graph, const QString& variable);

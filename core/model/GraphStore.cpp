@@ -38,6 +38,8 @@ class TGraphStore final : public IGraphStore {
   }
 
   QString WriteGraph(const TComponent* graph) override {
+    // A graph made here and never read has series of classes the writer must know too.
+    RegisterSeriesClasses();
     const auto* g = qobject_cast<const TKvGraph2D*>(graph);
     if (!g) return QString();
     TIniDocument ini;

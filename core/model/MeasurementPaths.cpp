@@ -67,9 +67,16 @@ QString FreeFileName(const QString& fileName) {
 
 bool IsInAutosaveFolder(const QString& fileName, const QString& dataFolder) {
   if (fileName.isEmpty()) return false;
-  const QString folder = QDir::cleanPath(QFileInfo(fileName).absolutePath());
-  return folder.compare(QDir::cleanPath(QFileInfo(AutosaveFolder(dataFolder)).absoluteFilePath()),
-                        Qt::CaseInsensitive) == 0;
+  const QFileInfo file(fileName);
+  // A folder named "Autosave" anywhere above the file: also an autosave folder copied or moved elsewhere.
+  const QStringList folders = QDir::cleanPath(file.absolutePath()).split('/', Qt::SkipEmptyParts);
+  for (const QString& folder : folders)
+    if (folder.compare(QLatin1String("Autosave"), Qt::CaseInsensitive) == 0) return true;
+  // The data folder's own, reached through a link: compared by the paths the links lead to.
+  const QString autosave = QFileInfo(AutosaveFolder(dataFolder)).canonicalFilePath();
+  const QString canonical = file.canonicalFilePath();
+  if (autosave.isEmpty() || canonical.isEmpty()) return false;
+  return canonical.startsWith(autosave + "/", Qt::CaseInsensitive);
 }
 
 bool WriteOpenMeasurementsList(const QString& listFile, const QStringList& paths) {

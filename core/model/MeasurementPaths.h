@@ -25,7 +25,8 @@ QString TemplateFileName(const QString& dataFolder, const QString& caption);
 // `fileName` when no file of that name exists; else the first free of "<base>_2.<ext>", "<base>_3.<ext>" ...
 QString FreeFileName(const QString& fileName);
 
-// True when the file lies directly in the autosave folder of the data folder (letter case ignored).
+// True when the file lies in a folder named "Autosave" (at any depth, letter case ignored) or, through
+// links, in the autosave folder of the data folder.
 bool IsInAutosaveFolder(const QString& fileName, const QString& dataFolder);
 
 // Rewrites the list with one path per line when the first path, trimmed, is not empty; otherwise leaves

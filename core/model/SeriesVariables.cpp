@@ -7,7 +7,7 @@
 
 #include "base/FloatToStrInterceptor.h"
 #include "core/model/Measurement.h"
-#include "graph/series/KvCustomSeries.h"
+#include "graph/series/KvLinearRegression.h"
 
 namespace tyrne {
 namespace {
@@ -17,7 +17,7 @@ using L = QLatin1StringView;
 int XCount(const TKvCustomSeries& series) { return series.XData() ? series.XData()->Count() : 0; }
 
 enum class TSeriesVar {
-  C, XS, XAV, XMI, XMA, YS, YAV, YMI, YMA, YP, Y, LRR, Regression, LRMI, LRMA
+  C, XS, XAV, XMI, XMA, YS, YAV, YMI, YMA, YP, Y, LRR, LRA, LRB, LRC, LRD, LRE, LRF, LRG, LRH, LRI, LRJ, LRK, LRMI, LRMA
 };
 
 struct TSeriesSuffix {
@@ -31,15 +31,35 @@ const TSeriesSuffix kSeriesSuffixes[] = {
     {L(".XMI"), TSeriesVar::XMI},       {L(".XMA"), TSeriesVar::XMA},       {L(".YS"), TSeriesVar::YS},
     {L(".YAV"), TSeriesVar::YAV},       {L(".YMI"), TSeriesVar::YMI},       {L(".YMA"), TSeriesVar::YMA},
     {L(".YP"), TSeriesVar::YP},         {L(".Y"), TSeriesVar::Y},           {L(".LRR"), TSeriesVar::LRR},
-    {L(".LRA"), TSeriesVar::Regression}, {L(".LRB"), TSeriesVar::Regression}, {L(".LRC"), TSeriesVar::Regression},
-    {L(".LRD"), TSeriesVar::Regression}, {L(".LRE"), TSeriesVar::Regression}, {L(".LRF"), TSeriesVar::Regression},
-    {L(".LRG"), TSeriesVar::Regression}, {L(".LRH"), TSeriesVar::Regression}, {L(".LRI"), TSeriesVar::Regression},
-    {L(".LRJ"), TSeriesVar::Regression}, {L(".LRK"), TSeriesVar::Regression}, {L(".LRMI"), TSeriesVar::LRMI},
+    {L(".LRA"), TSeriesVar::LRA},       {L(".LRB"), TSeriesVar::LRB},       {L(".LRC"), TSeriesVar::LRC},
+    {L(".LRD"), TSeriesVar::LRD},       {L(".LRE"), TSeriesVar::LRE},       {L(".LRF"), TSeriesVar::LRF},
+    {L(".LRG"), TSeriesVar::LRG},       {L(".LRH"), TSeriesVar::LRH},       {L(".LRI"), TSeriesVar::LRI},
+    {L(".LRJ"), TSeriesVar::LRJ},       {L(".LRK"), TSeriesVar::LRK},       {L(".LRMI"), TSeriesVar::LRMI},
     {L(".LRMA"), TSeriesVar::LRMA},
 };
 
 double Average(const TKvCustomDoubleVector* v) {
   return v && v->Count() > 0 ? v->Sum() / v->Count() : NAN;
+}
+
+// A result of the series' regression twin as its last run left it; NaN without a twin.
+double RegressionValue(const TKvCustomSeries& series, TSeriesVar var) {
+  const TKvLinearRegression* r = RegressionOf(series);
+  if (!r) return NAN;
+  switch (var) {
+    case TSeriesVar::LRA: return r->Offset();
+    case TSeriesVar::LRB: return r->Slope();
+    case TSeriesVar::LRC: return r->DeltaOffset();
+    case TSeriesVar::LRD: return r->DeltaSlope();
+    case TSeriesVar::LRE: return r->AverageX();
+    case TSeriesVar::LRF: return r->AverageY();
+    case TSeriesVar::LRG: return r->VarianceX();
+    case TSeriesVar::LRH: return r->VarianceY();
+    case TSeriesVar::LRI: return r->Probability();
+    case TSeriesVar::LRJ: return r->Correlation();
+    case TSeriesVar::LRK: return r->SumOfResiduals();
+    default: return NAN;
+  }
 }
 
 double SeriesValue(const TKvCustomSeries& series, int index, TSeriesVar var) {
@@ -58,8 +78,9 @@ double SeriesValue(const TKvCustomSeries& series, int index, TSeriesVar var) {
     case TSeriesVar::YP: return index < 2 ? 0.0 : (y ? y->Value(index - 1) : NAN);
     case TSeriesVar::Y: return y ? y->Value(index) : NAN;
     case TSeriesVar::LRR: return series.CoefRange();
-    // No regression companion series exists yet: its values are missing.
-    case TSeriesVar::Regression: return NAN;
+    case TSeriesVar::LRA: case TSeriesVar::LRB: case TSeriesVar::LRC: case TSeriesVar::LRD: case TSeriesVar::LRE:
+    case TSeriesVar::LRF: case TSeriesVar::LRG: case TSeriesVar::LRH: case TSeriesVar::LRI: case TSeriesVar::LRJ:
+    case TSeriesVar::LRK: return RegressionValue(series, var);
     case TSeriesVar::LRMI: return y ? y->MinimumR(index - series.CoefRange(), index) : NAN;
     case TSeriesVar::LRMA: return y ? y->MaximumR(index - series.CoefRange(), index) : NAN;
   }
@@ -85,6 +106,10 @@ std::vector<int> SeriesNumbersIn(const QString& text, int counter) {
 }
 
 }  // namespace
+
+TKvLinearRegression* RegressionOf(const TKvCustomSeries& series) {
+  return qobject_cast<TKvLinearRegression*>(series.FindComponent(series.Name() + 'R'));
+}
 
 void SubstituteSeriesVariables(const TMeasurement& measurement, int index, QString& text) {
   for (int number : SeriesNumbersIn(text, measurement.SerieIDCounter)) {

@@ -85,6 +85,7 @@ bool TStartup::Run(const QString& exeFolder) {
   const QString valueName = DataFolderValueName(ExeFolder);
   QString folder;
   bool chosen = false;
+  bool proposed = false;  // taken unasked
   if (RegistryStringExists(valueName)) {
     folder = ReadRegistryString(valueName);
     QDir().mkdir(folder);  // removed since the last run: made again where its parent allows it
@@ -99,6 +100,15 @@ bool TStartup::Run(const QString& exeFolder) {
       folder = candidate;
       chosen = true;
     }
+  } else if (console_) {
+    folder = UserDataFolder();
+    QDir().mkpath(folder);
+    if (!FolderWritable(folder)) {
+      console_("tyrne: first start without anyone to answer: the proposed data folder " + folder +
+               " cannot be written; ending");
+      return false;
+    }
+    chosen = proposed = true;
   } else {
     folder = UserDataFolder();
     QDir().mkpath(folder);
@@ -128,6 +138,9 @@ bool TStartup::Run(const QString& exeFolder) {
       return false;
     }
   }
+  if (proposed)
+    console_("tyrne: first start without anyone to answer: the data folder is " + folder +
+             " (Tools, About, \"Reset Data Location\" changes it)");
   return true;
 }
 

@@ -3,6 +3,7 @@
 // folder layout and the default sets file. Also the data-folder reset of the main window.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tyrne {
 
@@ -20,6 +21,10 @@ class TStartup {
   // must end without windows (the user gave up choosing a writeable folder, another running instance uses
   // the folder, or the default sets file cannot be written; the user has been told).
   bool Run(const QString& exeFolder);
+
+  // Nobody can answer a dialog (a virtual display): a first start takes the proposed data folder without
+  // asking, or ends when it cannot be written; either is said through `console`.
+  void SetUnattended(std::function<void(const QString& line)> console) { console_ = std::move(console); }
 
   // The "Reset Data Location" button: asks for a new writeable folder (starting at the current one),
   // locks and stores it and makes it DataFolder with its layout. False (nothing changed) when the user
@@ -39,6 +44,7 @@ class TStartup {
 
   IHost& host_;
   IClock& clock_;
+  std::function<void(const QString& line)> console_;  // set: unattended
 };
 
 }  // namespace tyrne

@@ -145,6 +145,13 @@ QList<IKvGraphSeries*> TKvGraph2D::RelatedSeries() const {
   return out;
 }
 
+QList<TComponent*> TKvGraph2D::RelatedSeriesList() const {
+  QList<TComponent*> out;
+  out.reserve(series_.size());
+  for (const TSeriesEntry& e : series_) out << e.Component;
+  return out;
+}
+
 void TKvGraph2D::AddRelatedSeries(IKvGraphSeries* series) {
   if (!series) return;
   for (const TSeriesEntry& e : series_)
@@ -376,6 +383,7 @@ void TKvGraph2D::CheckCoupled() {
 
 void TKvGraph2D::SortLayers() {
   const qsizetype n = series_.size();
+  bool moved = false;
   for (qsizetype i = 0; i < n; ++i) {
     qsizetype best = -1;
     int layer = series_[i].Series->Layer();
@@ -384,11 +392,17 @@ void TKvGraph2D::SortLayers() {
         layer = series_[j].Series->Layer();
         best = j;
       }
-    if (best >= 0) series_.swapItemsAt(i, best);
+    if (best >= 0) {
+      series_.swapItemsAt(i, best);
+      moved = true;
+    }
   }
   // The layout's own renumbering: no undo entries, no further layout.
   for (qsizetype k = 0; k < n; ++k)
     if (series_[k].Series->Layer() != int(k)) series_[k].Series->SetLayerQuiet(int(k));
+  // Bars that stand side by side follow the order: their ranges are marked when it changed. Marking them
+  // at every layout would lay the graph out again after each range update, for ever.
+  if (!moved) return;
   for (const TSeriesEntry& e : series_)
     if (e.Series->IsBars()) e.Series->RangesModified();
 }
@@ -420,10 +434,14 @@ void TKvGraph2D::PollingTick() {
 
 void TKvGraph2D::PollOnce() {
   if (series_.isEmpty()) return;
+  // A series whose calculation fails is logged once and leaves the others and the ranges to go on.
   for (const TSeriesEntry& e : series_)
     if (e.Series->AutoUpdate() && e.Series->SeriesVisible()) {
-      e.Series->CheckDBVectors();
-      e.Series->Calculate();
+      const QByteArray place = "calculation of " + e.Component->Name().toUtf8();
+      Guarded(place.constData(), [&] {
+        e.Series->CheckDBVectors();
+        e.Series->Calculate();
+      });
     }
   for (const QPointer<TComponent>& c : children_)
     if (auto* a = qobject_cast<TKvAxis*>(c.data())) a->GetNewRanges();

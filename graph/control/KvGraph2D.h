@@ -180,6 +180,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   void RegisterSeries(TComponent* series) override;
   void UnregisterSeries(TComponent* series) override;
   bool HasSeries(const TComponent* series) const override;
+  QList<TComponent*> RelatedSeriesList() const override;
   QList<TComponent*> Markers() const override;
 
  protected:

@@ -264,10 +264,12 @@ void TKvGraph2D::ReadFrom(const TIniDocument& ini, const QString& section) {
       const QString path = ini.ReadString(sub, Key("Name"));
       if (!path.isEmpty()) reading.Axis(path)->ReadFrom(ini, sub, withRange);
     }
-    for (int i = 0; i < series; ++i) {
+    QStringList seriesPaths;
+    for (int i = 0; i < series; ++i) seriesPaths << ini.ReadString(Nested(section, "RelatedSeries", i), Key("Name"));
+    for (int i : OwnersFirst(seriesPaths)) {
       const QString sub = Nested(section, "RelatedSeries", i);
       const QString type = ini.ReadString(sub, Key("Type"));
-      const QString path = ini.ReadString(sub, Key("Name"));
+      const QString& path = seriesPaths[i];
       if (path.isEmpty()) continue;
       TComponent* s = reading.Series(type, path);
       if (!s) {
@@ -352,9 +354,18 @@ void TKvGraph2D::ReadFrom(const QDomElement& element) {
     reading.ClearNested();
     auto each = [&](const char* list, auto&& read) {
       const QDomElement l = element.firstChildElement(Key(list));
+      QList<QDomElement> children;
+      QStringList paths;
       for (QDomElement c = l.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        const QString path = c.attribute(Key("Name"));
-        if (!path.isEmpty()) read(c, path);
+        children << c;
+        paths << c.attribute(Key("Name"));
+      }
+      // A series' twin may be stored before the series that owns it.
+      const QList<int> order = QLatin1String(list) == QLatin1String("RelatedSeries") ? OwnersFirst(paths)
+                                                                                      : OwnersFirst(QStringList());
+      for (int i = 0; i < paths.size(); ++i) {
+        const int k = order.isEmpty() ? i : order[i];
+        if (!paths[k].isEmpty()) read(children[k], paths[k]);
       }
     };
     if (withRange)

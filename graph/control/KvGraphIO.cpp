@@ -23,11 +23,17 @@ TKvGraphWriting::TKvGraphWriting(const TKvGraph2D& g, bool includeValues) : grap
   if (includeValues) vectors = g.CollectSeriesVectors();
   for (TKvAxis* a : g.ChildAxes())
     if (!a->Name().isEmpty()) axes << a;
+  QList<TNested> related;
+  QStringList paths;
   for (IKvGraphSeries* s : g.RelatedSeries()) {
     const TComponent* c = s->SeriesComponent();
     if (c->Name().isEmpty()) continue;
-    if (const IKvNestedForms* f = NestedFormsOf(*c, TKvNestedKind::Series)) series.append({c, f});
+    if (const IKvNestedForms* f = NestedFormsOf(*c, TKvNestedKind::Series)) {
+      related.append({c, f});
+      paths << ComponentFullName(c);
+    }
   }
+  for (int i : OwnersFirst(paths)) series.append(related[i]);
   for (TComponent* c : g.Children()) {
     if (c->Name().isEmpty()) continue;
     if (const IKvNestedForms* f = NestedFormsOf(*c, TKvNestedKind::Marker)) markers.append({c, f});

@@ -126,7 +126,10 @@ void TKvGraph2D::PaintGr(TKvGraphics& g) {
   // 10. Series.
   ClipToDataArea(g);
   SetHighQuality(g, true);
-  for (const TSeriesEntry& e : series_) e.Series->PaintGr(g);
+  for (const TSeriesEntry& e : series_) {
+    const QByteArray place = "painting of " + e.Component->Name().toUtf8();
+    Guarded(place.constData(), [&] { e.Series->PaintGr(g); });
+  }
   g.ResetClip();
   // 11. Frame.
   if (dataAreaFrame_->Visible()) {

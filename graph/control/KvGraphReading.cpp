@@ -301,6 +301,14 @@ QString MoveKeptPath(const TKvGraph2D& g, const QString& value) {
   return value;
 }
 
+QList<int> OwnersFirst(const QStringList& paths) {
+  QList<int> order;
+  for (int i = 0; i < paths.size(); ++i) order << i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return paths[a].count(QLatin1Char('.')) < paths[b].count(QLatin1Char('.')); });
+  return order;
+}
+
 void CheckIniCount(const TIniDocument& ini, const QString& key, int count) {
   if (count < 0 || count > ini.ReadSections().size())
     throw EStreamError(QStringLiteral("%1=%2 names sections that the text does not hold").arg(key).arg(count));
@@ -310,10 +318,8 @@ QList<TKvDoubleVector*> TKvGraph2D::CollectSeriesVectors() const {
   QList<TKvDoubleVector*> out;
   for (const TSeriesEntry& e : series_) {
     if (e.Component->Name().isEmpty()) continue;
-    for (const char* p : {"XData", "YData"}) {
-      auto* v = qobject_cast<TKvDoubleVector*>(e.Component->property(p).value<QObject*>());
+    for (TKvDoubleVector* v : e.Series->DataVectors())
       if (v && !v->Name().isEmpty() && !out.contains(v)) out << v;
-    }
   }
   return out;
 }

@@ -189,6 +189,10 @@ struct TKvGraphWriting {
 // Kept records as written: their stored paths moved from the stored graph path to the graph's path now.
 QString MoveKeptPath(const TKvGraph2D& g, const QString& value);
 
+// The order to take nested records in so that every owner comes before what it owns (a series' twin
+// after the series): by the depth of their paths, otherwise as they stand.
+QList<int> OwnersFirst(const QStringList& paths);
+
 // The largest number of nested records a count may name in an INI document (its section count).
 void CheckIniCount(const TIniDocument& ini, const QString& key, int count);
 

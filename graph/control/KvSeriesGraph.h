@@ -38,6 +38,8 @@ class IKvSeriesGraph {
   virtual void RegisterSeries(TComponent* series) = 0;
   virtual void UnregisterSeries(TComponent* series) = 0;
   virtual bool HasSeries(const TComponent* series) const = 0;
+  // The related series in drawing order.
+  virtual QList<TComponent*> RelatedSeriesList() const = 0;
 
   // The graph's child controls that are markers (components implementing IKvSeriesMarker).
   virtual QList<TComponent*> Markers() const = 0;

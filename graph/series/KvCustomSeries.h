@@ -328,6 +328,9 @@ class TKvCustomSeries : public TComponent,
   int count_ = 0;
   int lastCount_ = 0;
 
+  // The data range of one direction after the transformations (on a logarithmic axis from the smallest
+  // positive value when the data reach below 0).
+  void AxisRange(bool x, double& start, double& stop);
   // Stores a new range and tells the axis when it differs.
   void StoreRange(double& startField, double& stopField, double start, double stop, TKvAxis* axis);
   // True when the series uses the vector in any role (a vector leaves the series only when none is left).
@@ -351,7 +354,6 @@ class TKvCustomSeries : public TComponent,
   void SetData(QPointer<TKvCustomDoubleVector>& field, QPointer<TKvCustomDoubleVector>& other,
                TKvCustomDoubleVector* value, const char* property, const QString& comment);
   void SetAxis(QPointer<TKvAxis>& field, TKvAxis* value, const char* property, const QString& comment, bool record);
-  void AxisRange(bool x, double& start, double& stop);
   void ParseObjectsToUpdate();
   void SetExpression(QString& field, const QString& value);
   void ReadStreamRecord(QIODevice& stream, bool apply);

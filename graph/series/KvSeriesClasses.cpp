@@ -4,6 +4,8 @@
 
 #include "graph/control/KvGraphClasses.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/series/KvBarSeries.h"
+#include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "platform/ClassRegistry.h"
 
@@ -46,6 +48,8 @@ void RegisterSeriesClasses() {
     Register<TKvLineSeries>(forms);
     Register<TKvPointSeries>(forms);
     Register<TKvPointWithErrorSeries>(forms);
+    Register<TKvBars>(forms);
+    Register<TKvLinearRegression>(forms);
     return true;
   }();
   (void)done;

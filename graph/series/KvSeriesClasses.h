@@ -7,7 +7,7 @@ namespace tyrne {
 class TComponent;
 class TKvCustomSeries;
 
-// Registers TKvLineSeries, TKvPointSeries and TKvPointWithErrorSeries (once; later calls do nothing), also
+// Registers TKvLineSeries, TKvPointSeries, TKvPointWithErrorSeries and TKvLinearRegression (once; later calls do nothing), also
 // as the series classes a graph's readers create by name.
 void RegisterSeriesClasses();
 // A new series of the registered class `className` owned by `owner`; raises EStreamError for a name

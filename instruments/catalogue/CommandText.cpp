@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "base/TextUtil.h"
+
 namespace tyrne {
 namespace {
 
@@ -13,6 +15,18 @@ QString TrimControl(const QString& text) {
   while (begin < end && IsTrimmed(text[begin])) ++begin;
   while (end > begin && IsTrimmed(text[end - 1])) --end;
   return text.mid(begin, end - begin);
+}
+
+// The milliseconds of a pause line: a whole number with blanks or tabs around it, else 0. Every character
+// counts, so a NUL or other control character inside the number makes it no number.
+std::int64_t PauseMilliseconds(const QString& rest) {
+  qsizetype begin = 0;
+  qsizetype end = rest.size();
+  auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+  while (begin < end && blank(rest[begin])) ++begin;
+  while (end > begin && blank(rest[end - 1])) --end;
+  int ms = 0;
+  return TryStrToInt(rest.mid(begin, end - begin), ms) && ms > 0 ? ms : 0;
 }
 
 QStringList SplitLines(const QString& text) {
@@ -32,9 +46,8 @@ QList<TCommandStep> TCommandText::Parse(const QString& text) {
       TCommandStep step;
       step.Kind = TCommandStep::TKind::Pause;
       step.Line = line;
-      bool ok = false;
-      const std::int64_t ms = line.mid(7).toInt(&ok);
-      if (ok && ms > 0) {
+      const std::int64_t ms = PauseMilliseconds(line.mid(7));
+      if (ms > 0) {
         step.PauseCapped = ms > kMaxPauseMs;
         step.PauseMs = step.PauseCapped ? kMaxPauseMs : ms;
       }

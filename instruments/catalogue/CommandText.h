@@ -23,7 +23,8 @@ class TCommandText {
 
   // Lines end at CR LF, CR or LF. A "//" starts a remark: the part before it is trimmed of blanks and
   // control characters (a line without "//" stays as written). "#SLEEP n" / "*SLEEP n" (any case) pause
-  // n ms (0 when n is no whole number, negative or too big for 32 bits). Empty lines are skipped.
+  // n ms (0 when n, blanks around it aside, is no whole number, negative or too big for 32 bits). Empty
+  // lines are skipped.
   static QList<TCommandStep> Parse(const QString& text);
   // Every "$GPIB1" (as written) replaced by the value text.
   static QString ReplaceGPIB1(const QString& line, const QString& value);

@@ -11,8 +11,8 @@
 namespace tyrne {
 namespace {
 
-constexpr int kFirstPort = 1;
-constexpr int kLastPort = 254;
+constexpr int kFirstPort = TSerialPortMap::kFirstPort;
+constexpr int kLastPort = TSerialPortMap::kLastPort;
 
 QString ReadSmallFile(const QString& path) {
   QFile file(path);
@@ -25,15 +25,9 @@ QString ReadSmallFile(const QString& path) {
 std::uint8_t StringToPortNumber(const QString& aName) {
   const QString name = aName.trimmed();
   if (name.isEmpty()) return 0;
-  if (!name.startsWith(QLatin1String("COM")) || name.size() < 4 || name.size() > 6) return 255;
-  const QStringView digits = QStringView(name).mid(3);
-  if (digits.front() == u'0') return 255;
-  int n = 0;
-  for (QChar c : digits) {
-    if (c < u'0' || c > u'9') return 255;
-    n = n * 10 + (c.unicode() - u'0');
-  }
-  return n >= kFirstPort && n <= kLastPort ? std::uint8_t(n) : 255;
+  if (!name.startsWith(QLatin1String("COM"))) return 255;
+  const int n = TSerialPortMap::PortNumber(name);
+  return n != 0 ? std::uint8_t(n) : 255;
 }
 
 QString PortNumberToString(std::uint8_t aPort) {

@@ -4,6 +4,7 @@
 
 #include "base/Clock.h"
 #include "base/Logging.h"
+#include "instruments/catalogue/BusAddress.h"
 #include "instruments/catalogue/InstrumentCatalogue.h"
 #include "instruments/search/LineSink.h"
 #include "instruments/search/Notifier.h"
@@ -140,6 +141,12 @@ void TSearchHelpers::ScanGPIBAddresses(std::uint8_t aPort, std::uint8_t aFirst, 
 
 void TSearchHelpers::IdentifyGPIBDevice(const QString& aPortName, std::int32_t aAddress, ILineSink& aMemo,
                                         QString& aDeviceText) {
+  const QString problem = GpibAddressProblem(aAddress);
+  if (!problem.isEmpty()) {
+    aDeviceText = "No-response Device " + aPortName + " ADDR:" + Num(aAddress) + " GPIB";
+    aMemo.AddLine("  " + aDeviceText + ": nothing sent, " + problem);
+    return;
+  }
   TSerialPort port;
   Attach(port, aPortName);
   port.SetReadoutTimeoutMS(kSetupTimeoutMs);
@@ -170,6 +177,12 @@ void TSearchHelpers::IdentifyGPIBDevice(const QString& aPortName, std::int32_t a
 
 void TSearchHelpers::QueryGPIBIdentity(const QString& aPortName, std::int32_t aAddress, std::int32_t aEOS,
                                        QString& aAnswer) {
+  aAnswer.clear();
+  const QString problem = GpibAddressProblem(aAddress);
+  if (!problem.isEmpty()) {
+    CommonLog("*IDN? to:" + Num(aAddress) + " not sent: " + problem);
+    return;
+  }
   TSerialPort port;
   Attach(port, aPortName);
   port.SetReadoutTimeoutMS(kIdentityTimeoutMs);

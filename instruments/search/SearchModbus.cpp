@@ -1,6 +1,7 @@
 // The Modbus, Wachendorf, Eurotherm, flow-server and mass-flow routines of the search helpers.
 #include <exception>
 
+#include "instruments/catalogue/BusAddress.h"
 #include "instruments/dde/DdeClient.h"
 #include "instruments/dde/FlowDde.h"
 #include "instruments/modbus/ModbusPort.h"
@@ -57,6 +58,11 @@ bool TSearchHelpers::ValidateWachendorf(std::uint8_t aPort) {
 
 // A failed read says so, rather than reading as the word 0.
 void TSearchHelpers::ReadEurothermModel(const QString& aPortName, std::int32_t aDeviceAddress, QString& aModel) {
+  const QString problem = ModbusAddressProblem(aDeviceAddress);
+  if (!problem.isEmpty()) {
+    aModel = kEurothermReadFailed + problem;
+    return;
+  }
   TModbusPort port;
   Attach(port, aPortName);
   port.SetReadoutTimeoutMS(1000);
@@ -86,6 +92,11 @@ bool TSearchHelpers::ValidateFlowDDE(const QString& aServer, std::int32_t aChann
 }
 
 bool TSearchHelpers::ValidateMassFlowController(const QString& aPortName, std::int32_t aDeviceAddress, QString& aText) {
+  const QString problem = ModbusAddressProblem(aDeviceAddress);
+  if (!problem.isEmpty()) {
+    aText = "Communication not tried: " + problem;
+    return false;
+  }
   TVoegtlinPort port;
   Attach(port, aPortName);
   port.SetWindowsReadLoopTimeoutMS(10);

@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "base/Host.h"
 #include "base/Logging.h"
+#include "instruments/catalogue/BusAddress.h"
 #include "instruments/catalogue/Device.h"
 #include "instruments/serial/PrologixCommands.h"
 #include "instruments/serial/SerialPort.h"
@@ -124,6 +125,11 @@ bool PrepareClient(TLanClient& client, const TDevice& device) {
 void InitializeGPIBInstrument(const QString& aPort, std::int32_t aAddress, std::int32_t aEOS, const QString& aID,
                               const TSerialEnvironment& environment) {
   TGPIBSetup setup(aPort, aID, environment);
+  const QString problem = GpibAddressProblem(aAddress);
+  if (!problem.isEmpty()) {
+    setup.Log("Set-up of " + aID + " on " + aPort + " not run: " + problem);
+    return;
+  }
   // A name the port map does not know is said so, not reported as a port in use by every step.
   if (!environment.DeviceFactory) {
     const QString unmapped = UnmappedPortText(aPort);

@@ -99,14 +99,25 @@ namespace {
 
 // Why an entry cannot be stored; empty when it can.
 QString EntryProblem(const QString& name, const QString& path) {
-  if (name.isEmpty() || name.contains('=') || name.contains('\n') || name.startsWith('#') || name.startsWith(';') ||
-      name.startsWith('/'))
-    return "Invalid port name: " + name;
+  if (TSerialPortMap::PortNumber(name) == 0)
+    return "Invalid port name: " + name + " (a port is named COM1 to COM254)";
   if (!path.startsWith('/') || path.contains('\n')) return "The device path must be absolute: " + path;
   return QString();
 }
 
 }  // namespace
+
+int TSerialPortMap::PortNumber(const QString& name) {
+  if (name.size() < 4 || name.size() > 6 || !name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) return 0;
+  const QStringView digits = QStringView(name).mid(3);
+  if (digits.front() == u'0') return 0;
+  int n = 0;
+  for (const QChar c : digits) {
+    if (c < u'0' || c > u'9') return 0;
+    n = n * 10 + (c.unicode() - u'0');
+  }
+  return n >= kFirstPort && n <= kLastPort ? n : 0;
+}
 
 bool TSerialPortMap::SetEntry(const QString& portName, const QString& devicePath, QString* error) {
   const QString name = portName.trimmed();

@@ -29,12 +29,18 @@ class TSerialPortMap {
   // The entries in file order.
   QList<TEntry> Entries() const;
 
-  // Adds or replaces one entry (the path must be absolute) and saves the file atomically. False, with the
+  // Adds or replaces one entry (a port name, an absolute path) and saves the file atomically. False, with the
   // reason in `error`, when the entry is invalid or the file cannot be written; the map is then unchanged.
   bool SetEntry(const QString& portName, const QString& devicePath, QString* error = nullptr);
-  // Replaces all entries (names once each, paths absolute) and saves the file atomically; false, with the
+  // Replaces all entries (port names once each, paths absolute) and saves the file atomically; false, with the
   // reason, when one is invalid or the file cannot be written, and then the map is unchanged.
   bool SetEntries(const QList<TEntry>& entries, QString* error = nullptr);
+
+  // n for a port name "COM<n>" with n from 1 to 254 written without leading zeros ("COM" in any letter case);
+  // 0 for any other name. Entries are stored only under such names.
+  static int PortNumber(const QString& name);
+  static constexpr int kFirstPort = 1;
+  static constexpr int kLastPort = 254;
 
   // Reads map lines; invalid lines are skipped. At most kMaxEntries entries, later ones are ignored.
   static QList<TEntry> Parse(const QByteArray& text);

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -157,6 +158,35 @@ TEST_F(DefaultsTabTest, DeleteRemovesTheNamedSetAndSelectsTheFirst) {
   tab_->ButtonDefaultsDelete->click();
   EXPECT_EQ(FileBytes(), kept);
   EXPECT_EQ(TreeTexts(), (QStringList{"B", "A"}));
+}
+
+// In the shown window the focus moves into the tree before the first set is chosen: it still ends selected,
+// after either button and whatever was selected before.
+TEST_F(DefaultsTabTest, ApplyAndDeleteSelectTheFirstSetInTheShownWindow) {
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  Open();
+  const std::function<void()> steps[] = {
+      [&] { QTest::mouseClick(tab_->ButtonDefaultsApply, Qt::LeftButton); },
+      [&] {
+        Select("B");
+        QTest::mouseClick(tab_->ButtonDefaultsApply, Qt::LeftButton);
+      },
+      [&] {
+        tab_->EditDefaultSetName->setText("C");
+        QTest::mouseClick(tab_->ButtonDefaultsDelete, Qt::LeftButton);
+      },
+  };
+  for (const auto& step : steps) {
+    tab_->ButtonDefaultsDeselect->click();
+    tab_->EditDefaultSetName->setText("A");
+    step();
+    QTreeWidgetItem* first = tab_->TreeViewDefaults->topLevelItem(0);
+    EXPECT_EQ(tab_->TreeViewDefaults->currentItem(), first);
+    EXPECT_EQ(tab_->TreeViewDefaults->selectedItems(), QList<QTreeWidgetItem*>{first});
+    EXPECT_EQ(tab_->EditDefaultSetName->text(), first->text(0));
+    EXPECT_TRUE(tab_->TreeViewDefaults->hasFocus());
+  }
 }
 
 TEST_F(DefaultsTabTest, DeselectClearsTheSelectionAndKeepsTheValues) {

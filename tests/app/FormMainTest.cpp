@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -30,6 +31,7 @@
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"
 #include "core/startup/Startup.h"
+#include "graph/foundations/KvMessageHook.h"
 #include "platform/Component.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/common/RecordingHost.h"
@@ -75,6 +77,23 @@ class FormMainTest : public ::testing::Test {
   std::unique_ptr<TFormMain> window_;
 };
 
+// A message of the graph library (raised inside a paint, say) is shown after the event, not within it.
+TEST_F(FormMainTest, GraphMessagesAreShownOnceTheEventIsDone) {
+  KvShowMessage(QStringLiteral("Log Y-Axis with regression and LogToNormalScalingLevel>0 not possible\rSetting to 0"));
+  EXPECT_TRUE(host_.Messages.isEmpty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(host_.Messages,
+            QStringList{QStringLiteral("Log Y-Axis with regression and LogToNormalScalingLevel>0 not possible\rSetting to 0")});
+  // A message still queued when the window goes is dropped; later ones go to the log.
+  KvShowMessage(QStringLiteral("late"));
+  window_.reset();
+  QCoreApplication::processEvents();
+  test::TLogCapture log;
+  KvShowMessage(QStringLiteral("after the window"));
+  EXPECT_EQ(log.Count(QStringLiteral("Graph message: after the window")), 1);
+  EXPECT_EQ(host_.Messages.size(), 1);
+}
+
 TEST_F(FormMainTest, CreationSteps) {
   TFormMain& w = *window_;
   EXPECT_EQ(FormMain, &w);
@@ -90,6 +109,20 @@ TEST_F(FormMainTest, CreationSteps) {
   EXPECT_TRUE(w.Timer1->isActive());
   EXPECT_EQ(w.Timer1->interval(), 100);
   EXPECT_FALSE(w.PageControlMeasurementDetails->isTabVisible(w.PageControlMeasurementDetails->indexOf(w.TabSheetM1)));
+}
+
+// The frame's controls are found by their names: the main tabs, and the status bar whose panel carries
+// the status texts.
+TEST_F(FormMainTest, FrameControlsCarryTheirNames) {
+  auto* pages = window_->findChild<QTabWidget*>("PageControlMain");
+  EXPECT_EQ(pages, window_->PageControlMain);
+  auto* status = window_->findChild<QStatusBar*>("StatusBar1");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status, window_->statusBar());
+  window_->SetStatusText("Searching for instruments");
+  QStringList shown;
+  for (QLabel* label : status->findChildren<QLabel*>()) shown << label->text();
+  EXPECT_TRUE(shown.contains("Searching for instruments")) << shown.join('|').toStdString();
 }
 
 TEST_F(FormMainTest, NoDeviceSetupGivesIdentifierZero) {

@@ -2,6 +2,7 @@
 // writer: save counts, file names, the list of open files, loading and its window, and the restored timer
 // and page control.
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,6 +144,33 @@ TEST_F(MeasurementFilesTest, AutosavesNeverReplaceAFile) {
   EXPECT_TRUE(a.FileLocation.isEmpty()) << "an autosave does not move the location";
 }
 
+// Hour after hour of autosaves keep the newest 24 of a measurement, the one just written among them.
+TEST_F(MeasurementFilesTest, AutosavesOfAMeasurementAreBounded) {
+  const QDateTime start = QDateTime::currentDateTime().addDays(-2);
+  for (int i = 0; i < 30; ++i) {
+    const QString name = QString("data/Measurements/Autosave/Oven-save_%1.mea").arg(i);
+    temp_.write(name, "older");
+    QFile file(temp_.file(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(start.addSecs(3600 * i), QFileDevice::FileModificationTime);
+  }
+  temp_.write("data/Measurements/Autosave/readme.txt", "mine");
+  TMeasurement& m = Add("Oven");
+  m.SaveCount = 30;
+  Autosave();
+  QStringList expected;
+  for (int i = 7; i <= 30; ++i) expected << QString("Oven-save_%1.mea").arg(i);
+  expected << "readme.txt";
+  expected.sort();
+  EXPECT_EQ(AutosaveFiles(), expected);
+  EXPECT_NE(temp_.read("data/Measurements/Autosave/Oven-save_30.mea"), "older");
+  QApplication::processEvents();
+  const QString log = window_->MemoLogViewer->toPlainText();
+  for (int i = 0; i < 7; ++i)
+    EXPECT_TRUE(log.contains("Common: Autosave folder: removed " + Data(QString("Measurements/Autosave/Oven-save_%1.mea").arg(i))))
+        << i;
+}
+
 TEST_F(MeasurementFilesTest, CaptionsBecomeSafeNamesInTheirFolder) {
   TMeasurement& m = Add("../../x/Oven: 3?");
   Autosave();
@@ -216,6 +244,31 @@ TEST_F(MeasurementFilesTest, OpeningTheSameMeasurementTwice) {
   EXPECT_EQ(Open(1)->NodeCount(), 2);
   tab_->ButtonSaveAll->click();
   EXPECT_EQ(ListText(), file + "\r\n" + copy + "\r\n");
+}
+
+// A file opened from an autosave folder (below the data folder's, through a link to it, or a copy of one
+// elsewhere) is said so and loses its location, so that no later save writes over it.
+TEST_F(MeasurementFilesTest, OpenedFromAnAutosaveFolderLosesItsLocation) {
+  WriteFile("Measurements/Autosave/old/oven-save_1.mea", "Old");
+  WriteFile("Measurements/Autosave/Oven-save_3.mea", "Linked");
+  WriteFile("../backup/autosave/oven-save_2.mea", "Copied");
+  ASSERT_TRUE(QFile::link(Data("Measurements/Autosave"), temp_.file("saves")));
+  for (const char* file : {"data/Measurements/Autosave/old/oven-save_1.mea", "saves/Oven-save_3.mea",
+                           "backup/autosave/oven-save_2.mea"}) {
+    const QByteArray before = temp_.read(file);
+    host_.Messages.clear();
+    host_.QueueFile(temp_.file(file));
+    tab_->BitBtn3->click();
+    QApplication::processEvents();
+    TMeasurement* opened = tab_->SelectedMeasurement();
+    ASSERT_NE(opened, nullptr) << file;
+    EXPECT_TRUE(opened->FileLocation.isEmpty()) << file;
+    EXPECT_TRUE(tab_->LabelFilePath->text().isEmpty());
+    ASSERT_EQ(host_.Messages.size(), 1) << file;
+    EXPECT_TRUE(host_.Messages[0].startsWith("This measurement file location contains word \"autosave\""));
+    tab_->ButtonSaveAll->click();
+    EXPECT_EQ(temp_.read(file), before) << "Save all left it alone";
+  }
 }
 
 TEST_F(MeasurementFilesTest, OpenFillsTheTreeAndAsksAboutActiveMeasurements) {

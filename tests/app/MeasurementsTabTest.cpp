@@ -2,6 +2,9 @@
 // half of Apply, "Update to current", the reset, the tree helpers, and a picture of the tab.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +16,8 @@
 #include <cmath>
 #include <functional>
 
+#include "app/DefaultSets.h"
+#include "app/DefaultsTab.h"
 #include "app/FormMain.h"
 #include "app/MeasurementsTab.h"
 #include "app/NumberEdit.h"
@@ -104,8 +109,7 @@ TEST_F(MeasurementsTabTest, ControlsCaptionsAndPageOrder) {
                            "EditMeasurementCaption", "EditMeasurementName", "EditNodeCaption", "EditNodeName",
                            "CheckBoxMeasurementSettings_Active", "MeasurementDeviceSetupCode", "LabelRequiredDeviceID",
                            "CheckBoxMDevicesValidated", "KvIntegerEditFrequencyLimit", "KvDoubleEditImpTimeout",
-                           "KvDoubleEditMultimeterTimeout", "KvDoubleEditMSampleArea", "KvDoubleEditMSampleThicknes",
-                           "KvDoubleEditMSampleDensity", "LabelFilePath", "ListBoxSwitchingDevice"})
+                           "KvDoubleEditMultimeterTimeout", "LabelFilePath", "ListBoxSwitchingDevice"})
     EXPECT_NE(tab_->findChild<QWidget*>(name), nullptr) << name;
   EXPECT_FALSE(tab_->CheckBoxMDevicesValidated->isEnabled());
   EXPECT_EQ(window_->LabelRequiredDeviceID, tab_->LabelRequiredDeviceID);
@@ -185,9 +189,9 @@ TEST_F(MeasurementsTabTest, FetchShowsTheMeasurementAndMakesTemplatesInactive) {
   EXPECT_EQ(tab_->KvIntegerEditFrequencyLimit->text(), "2,5") << "the locale's separator";
   EXPECT_EQ(tab_->KvDoubleEditImpTimeout->Value(), 20);
   EXPECT_EQ(tab_->KvDoubleEditMultimeterTimeout->Value(), 7);
-  EXPECT_EQ(tab_->KvDoubleEditMSampleArea->Value(), 0.25);
-  EXPECT_EQ(tab_->KvDoubleEditMSampleThicknes->Value(), 0.1);
-  EXPECT_EQ(tab_->KvDoubleEditMSampleDensity->Value(), 3);
+  EXPECT_EQ(window_->DefaultsTab->KvDoubleEditSampleArea->Value(), 0.25);
+  EXPECT_EQ(window_->DefaultsTab->KvDoubleEditSampleThicknes->Value(), 0.1);
+  EXPECT_EQ(window_->DefaultsTab->KvDoubleEditSampleDensity->Value(), 3);
   EXPECT_EQ(tab_->LabelFilePath->text(), "/data/oven.mea");
 
   m.Template = true;
@@ -239,9 +243,9 @@ TEST_F(MeasurementsTabTest, ApplyMeasurementHalf) {
     tab_->KvIntegerEditFrequencyLimit->SetValue(4);
     tab_->KvDoubleEditImpTimeout->SetValue(30);
     tab_->KvDoubleEditMultimeterTimeout->SetValue(9);
-    tab_->KvDoubleEditMSampleArea->SetValue(0.5);
-    tab_->KvDoubleEditMSampleThicknes->SetValue(0.2);
-    tab_->KvDoubleEditMSampleDensity->SetValue(c.density);
+    window_->DefaultsTab->KvDoubleEditSampleArea->SetValue(0.5);
+    window_->DefaultsTab->KvDoubleEditSampleThicknes->SetValue(0.2);
+    window_->DefaultsTab->KvDoubleEditSampleDensity->SetValue(c.density);
     host_.Messages.clear();
     tab_->ButtonNodeApply->click();
     EXPECT_EQ(host_.Messages, c.messages);
@@ -259,7 +263,7 @@ TEST_F(MeasurementsTabTest, ApplyMeasurementHalf) {
       EXPECT_EQ(m.Caption, "Oven");
       EXPECT_EQ(m.FrequencyLimit, 0);
       EXPECT_EQ(tab_->EditMeasurementCaption->text(), c.caption) << "the typed values stay";
-      EXPECT_EQ(tab_->KvDoubleEditMSampleArea->Value(), 0.5);
+      EXPECT_EQ(window_->DefaultsTab->KvDoubleEditSampleArea->Value(), 0.5);
     }
     EXPECT_EQ(nodeApplies, c.written && c.child ? 1 : 0);
     EXPECT_EQ(toolRefreshes, c.written && c.child ? 1 : 0);
@@ -270,11 +274,88 @@ TEST_F(MeasurementsTabTest, ApplyMeasurementHalf) {
   EXPECT_EQ(host_.Messages, QStringList{"Can not apply, no measurement or node selected"});
 }
 
-// The Defaults tab's geometry never reaches the measurement: the page has edits of its own.
-TEST_F(MeasurementsTabTest, GeometryEditsBelongToTheSettingsPage) {
-  for (TMeasurementNumberEdit* edit :
-       {tab_->KvDoubleEditMSampleArea, tab_->KvDoubleEditMSampleThicknes, tab_->KvDoubleEditMSampleDensity})
-    EXPECT_TRUE(tab_->TabSheetM1->isAncestorOf(edit)) << edit->objectName().toStdString();
+// A measurement's sample geometry is shown and edited in the Defaults tab's group "Sample geometry": what
+// is typed there reaches the measurement on Apply, and a default set shown there is what Apply writes.
+TEST_F(MeasurementsTabTest, SampleGeometryIsEditedOnTheDefaultsTab) {
+  TDefaultsTab* defaults = window_->DefaultsTab;
+  TNumberEdit* const edits[] = {defaults->KvDoubleEditSampleArea, defaults->KvDoubleEditSampleThicknes,
+                                defaults->KvDoubleEditSampleDensity};
+  EXPECT_EQ(tab_->KvDoubleEditSampleArea, edits[0]);
+  EXPECT_EQ(tab_->KvDoubleEditSampleThicknes, edits[1]);
+  EXPECT_EQ(tab_->KvDoubleEditSampleDensity, edits[2]);
+  for (TNumberEdit* edit : edits) {
+    EXPECT_TRUE(defaults->GroupBoxDefaultsGeometry->isAncestorOf(edit)) << edit->objectName().toStdString();
+    EXPECT_EQ(tab_->findChildren<TNumberEdit*>(edit->objectName()).size(), 0) << "no second edit of that name";
+  }
+
+  TMeasurement& m = Add("Oven");
+  m.SampleArea = 0.25;
+  m.SampleThickness = 0.1;
+  m.SampleDensity = 3;
+  window_->show();
+  Select(Root(0));
+  EXPECT_EQ(edits[0]->Value(), 0.25);
+  EXPECT_EQ(edits[1]->Value(), 0.1);
+  EXPECT_EQ(edits[2]->Value(), 3);
+
+  window_->PageControlMain->setCurrentWidget(defaults);
+  const double typed[] = {0.5, 2, 0};
+  for (int i = 0; i < 3; ++i) {
+    edits[i]->setFocus();
+    edits[i]->selectAll();
+    QTest::keyClicks(edits[i], QString::number(typed[i]));
+    QTest::keyClick(edits[i], Qt::Key_Tab);
+  }
+  window_->PageControlMain->setCurrentWidget(tab_);
+  tab_->ButtonNodeApply->click();
+  EXPECT_EQ(m.SampleArea, 0.5);
+  EXPECT_EQ(m.SampleThickness, 2);
+  EXPECT_EQ(m.SampleDensity, 1) << "a density of 0 is stored as 1";
+
+  // A set shown on the Defaults tab overwrites the edits, so the next Apply writes the set's geometry.
+  TDefaultSet set;
+  set.Name = "Disc";
+  set.SampleArea = 0.785;
+  set.SampleThickness = 0.12;
+  set.SampleDensity = 0.9;
+  QDir().mkpath(QFileInfo(DefaultSetsFileName()).path());
+  WriteDefaultSet(DefaultSetsFileName(), set);
+  window_->PageControlMain->setCurrentWidget(defaults);
+  ASSERT_EQ(defaults->TreeViewDefaults->topLevelItemCount(), 1);
+  defaults->TreeViewDefaults->setCurrentItem(defaults->TreeViewDefaults->topLevelItem(0));
+  window_->PageControlMain->setCurrentWidget(tab_);
+  tab_->ButtonNodeApply->click();
+  EXPECT_EQ(m.SampleArea, 0.785);
+  EXPECT_EQ(m.SampleThickness, 0.12);
+  EXPECT_EQ(m.SampleDensity, 0.9);
+}
+
+// A node caption typed blank is refused as a measurement caption is: the window's own node editor
+// writes nothing and the tree keeps its row text.
+TEST_F(MeasurementsTabTest, BlankNodeCaptionIsRefused) {
+  TMeasurement& m = Add("Oven", {{"A10 Thermocouple"}});
+  window_->show();
+  window_->PageControlMain->setCurrentWidget(tab_);
+  Select(Root(0)->child(0));
+  TMeasurementNode& node = *m.Node(0);
+  for (const char* typed : {"", "   "}) {
+    SCOPED_TRACE(typed);
+    host_.Messages.clear();
+    tab_->EditNodeCaption->clear();
+    QTest::keyClicks(tab_->EditNodeCaption, typed);
+    tab_->EditMeasurementCaption->setText("Oven 2");
+    QTest::mouseClick(tab_->ButtonNodeApply, Qt::LeftButton);
+    EXPECT_EQ(host_.Messages, QStringList{"Can not apply, the node caption is empty."});
+    EXPECT_EQ(node.Caption, "A10 Thermocouple");
+    EXPECT_EQ(Root(0)->child(0)->text(0), "A10 Thermocouple");
+    EXPECT_EQ(m.Caption, "Oven") << "nothing of the apply is written";
+    EXPECT_EQ(tab_->EditNodeCaption->text(), typed) << "the typed text stays";
+  }
+  host_.Messages.clear();
+  tab_->EditNodeCaption->setText("A10 Furnace");
+  QTest::mouseClick(tab_->ButtonNodeApply, Qt::LeftButton);
+  EXPECT_EQ(node.Caption, "A10 Furnace");
+  EXPECT_EQ(m.Caption, "Oven 2");
 }
 
 TEST_F(MeasurementsTabTest, ApplySortsTheTreeIgnoringCase) {

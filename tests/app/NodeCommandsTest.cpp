@@ -27,10 +27,14 @@
 #include "app/NodePages.h"
 #include "app/NumberEdit.h"
 #include "base/ComponentObjectList.h"
+#include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvDoubleVector.h"
+#include "graph/series/KvPointSeries.h"
 #include "tests/app/MeasurementsFixture.h"
 
 namespace tyrne {
@@ -306,6 +310,46 @@ TEST_F(NodeCommandsTest, SelectedRowsGiveFromAndToAndDeleteData) {
   EXPECT_EQ(Rows(*m.Node(1)), (QList<int>{1, 2, 3, 4, 6, 8, 9, 10}));
   EXPECT_EQ(data_->Model->rowCount(), 8) << "the list is made again";
   EXPECT_TRUE(host_.Warnings.isEmpty());
+}
+
+// The measurement's graph drops the deleted points with the nodes, without waiting for the next pass.
+TEST_F(NodeCommandsTest, DeleteDataTakesTheGraphAlong) {
+  TMeasurement& m = Add("Cell", {{"A10 One", "M2"}});
+  m.Node(0)->Active = true;
+  auto* graph = new TKvGraph2D(m.Graphs());
+  graph->SetName("G1");
+  graph->SetBounds(0, 0, 400, 300);
+  graph->TestPrimaryAxis();
+  auto* series = new TKvPointSeries(graph);
+  series->SetName("S1");
+  auto* xs = new TKvDoubleVector(graph);
+  xs->SetName("VX1");
+  auto* ys = new TKvDoubleVector(graph);
+  ys->SetName("VY1");
+  series->SetXAxis(graph->PrimaryXAxis());
+  series->SetYAxis(graph->PrimaryYAxis());
+  series->SetXData(xs);
+  series->SetYData(ys);
+  series->SetXExpression("$I");
+  series->SetYExpression("$N1.V1");
+  series->SetExpressionsChanged(false);
+  for (int row = 1; row <= 6; ++row) {
+    m.Node(0)->AddData(45000.5 + row / 1440.0, row, 0, 0);
+    UpdateSeries(m, nullptr, clock_);
+  }
+  const auto values = [](const TKvCustomDoubleVector* v) {
+    QList<double> out;
+    for (int i = 0; i < v->Count(); ++i) out << v->Value(i);
+    return out;
+  };
+  ASSERT_EQ(values(ys), (QList<double>{1, 2, 3, 4, 5, 6}));
+  Select(Child(0, 0));
+  ShowNodeData();
+  SetRange(2, 4);
+  QTest::mouseClick(data_->DeleteData, Qt::LeftButton);
+  EXPECT_EQ(Rows(*m.Node(0)), (QList<int>{1, 5, 6}));
+  EXPECT_EQ(values(ys), (QList<double>{1, 5, 6}));
+  EXPECT_EQ(values(xs), (QList<double>{0, 1, 2}));
 }
 
 TEST_F(NodeCommandsTest, BadRangesAndTheFirstRowQuestion) {

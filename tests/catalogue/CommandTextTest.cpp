@@ -39,6 +39,26 @@ TEST(CommandText, LinesRemarksAndPauses) {
   for (const TCase& c : cases) EXPECT_EQ(Steps(c.text), c.steps) << c.text;
 }
 
+// A pause number is read whole: a control character inside it makes it no number, where a C-string
+// conversion would stop there and pause for the digits before it.
+TEST(CommandText, PauseNumberIsReadWhole) {
+  const QChar nul(0);
+  struct TCase {
+    QString text;
+    const char* steps;
+  } cases[] = {
+      {QString("#SLEEP 9") + nul + "12", "P0"},
+      {QString("#SLEEP 9") + nul, "P0"},
+      {QString("#SLEEP ") + nul + "9", "P0"},
+      {"#SLEEP 9\x01" "5", "P0"},
+      {"#SLEEP 9 5", "P0"},
+      {"#SLEEP 0x10", "P0"},
+      {"#SLEEP  75 \t", "P75"},  // blanks around the number were always allowed
+      {"#SLEEP +30", "P30"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Steps(c.text), c.steps) << c.text.toStdString();
+}
+
 TEST(CommandText, PlaceholderReplacedAsWrittenOnly) {
   EXPECT_EQ(TCommandText::ReplaceGPIB1(":SOUR:VOLT $GPIB1;:X $GPIB1", "1.50"), ":SOUR:VOLT 1.50;:X 1.50");
   EXPECT_EQ(TCommandText::ReplaceGPIB1(":SOUR:VOLT $gpib1", "1.50"), ":SOUR:VOLT $gpib1");

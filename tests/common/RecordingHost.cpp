@@ -1,5 +1,7 @@
 #include "tests/common/RecordingHost.h"
 
+#include <stdexcept>
+
 namespace tyrne::test {
 
 namespace {
@@ -24,7 +26,10 @@ void TRecordingHost::ClearLog() {
 
 void TRecordingHost::SetLoadingProgress(const QString& text) { LoadingProgress.append(text); }
 
-void TRecordingHost::ShowMessage(const QString& text) { Messages.append(text); }
+void TRecordingHost::ShowMessage(const QString& text) {
+  if (MessageFails) throw std::runtime_error("the message box could not be created");
+  Messages.append(text);
+}
 
 IHost::TMsgResult TRecordingHost::AskQuestion(const QString& text, TMsgButtons buttons) {
   Questions.append({text, buttons});

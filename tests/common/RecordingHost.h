@@ -42,6 +42,8 @@ class TRecordingHost : public IHost {
   void QueueFile(std::optional<QString> answer) { fileAnswers_.append(answer); }
   void QueueInput(std::optional<QString> answer) { inputAnswers_.append(answer); }
   TMsgResult DefaultAnswer = TMsgResult::Cancel;
+  // ShowMessage raises instead of showing (a window that cannot show a box).
+  bool MessageFails = false;
 
   // What the core did, in order.
   QStringList StatusTexts;

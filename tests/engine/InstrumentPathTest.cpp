@@ -66,6 +66,68 @@ TEST_F(InstrumentPath, MissingValuesHoldCommandsBack) {
   EXPECT_TRUE(Log().contains("Command held back, $GPIB1 has no value: :SOUR:CURR $GPIB1"));
 }
 
+// A node whose instrument or switching device cannot be addressed, or whose manual switching message
+// cannot be shown, sends nothing at all: no "after" commands to a controller on an empty port, no address 0
+// in place of a missing one, no reading of a cell the user was never asked to connect.
+TEST_F(InstrumentPath, NodeThatCannotBeAddressedOrSwitchedSendsNothing) {
+  const struct {
+    const char* instrument;
+    const char* connection;
+    const char* switchText;
+    const char* why;
+  } cases[] = {
+      {"Multimeter K2000 COM9", "", "",
+       "its instrument text cannot be read: The device text \"Multimeter K2000 COM9\" has 3 word(s); at least five "
+       "are needed"},
+      {"Imp.Spectrometer mf-dev1234 x abc ziAPI", "", "",
+       "its instrument text cannot be read: 'abc' is not a valid data server port in the device text"},
+      {"Multimeter K2000 COM9 ADDR:-1 EOS:2 GPIB", "", "", "instrument: the device text has no GPIB address (0..30)"},
+      {"Multimeter K2000 COM9 ADDR:31 EOS:2 GPIB", "", "", "instrument: GPIB address 31 is outside 0..30"},
+      {"Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB", "Switch", "Switch K7001 COM9",
+       "switching device: the device text has no GPIB address (0..30)"},
+      {"Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB", "Switch", "Switch K7001 COM9 ADDR:45 EOS:0",
+       "switching device: GPIB address 45 is outside 0..30"},
+      {"Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB", "Manual", "", "the manual switching pause did not take place"},
+  };
+  meter.SetAnswer(":READ?", "+1.0E+00");
+  f.Host.MessageFails = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.instrument + std::string(" / ") + c.connection + " " + c.switchText);
+    f.Host.LogLines.clear();
+    TMeasurementNode* node = Node("M2", c.instrument);
+    node->Connection = c.connection;
+    node->Switch = c.switchText;
+    node->SwitchGPIBBeforePoint = ":CLOS (@1)";
+    node->GPIBBeforePoint = ":READ?";
+    node->GPIBAfterPoint = "*CLS";
+    const auto points = Pass({node});
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_TRUE(std::isnan(points[0].Value1));
+    EXPECT_TRUE(peer.Controller().Lines().isEmpty()) << peer.Controller().Lines().join(' ').toStdString();
+    EXPECT_TRUE(Log().contains("Node $" + node->Name() + " (Node) not measured, nothing sent: " + c.why))
+        << Log().toStdString();
+  }
+  EXPECT_TRUE(Log().contains("Manual switching message could not be shown: the message box could not be created"));
+  EXPECT_TRUE(meter.Commands().isEmpty());
+
+  f.Host.MessageFails = false;  // shown: measured between the two messages
+  TMeasurementNode* manual = Node("M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
+  manual->Connection = "Manual";
+  manual->GPIBBeforePoint = ":READ?";
+  EXPECT_DOUBLE_EQ(Pass({manual})[0].Value1, 1.0);
+  EXPECT_EQ(f.Host.Messages.size(), 2);
+}
+
+TEST_F(InstrumentPath, CommandsOfANodeWithoutInstrumentAreNotSentToAnEmptyPort) {
+  measurement->MultiTimeout = 0;
+  TMeasurementNode* node = Node("M2", "");
+  node->GPIBAfterPoint = "// remark only\r\n*CLS";
+  const auto points = Pass({node});
+  EXPECT_TRUE(std::isnan(points[0].Value1));
+  EXPECT_TRUE(Log().contains("Commands not sent: the instrument text gives no port"));
+  EXPECT_FALSE(Log().contains("Send failed"));
+}
+
 TEST_F(InstrumentPath, SilentInstrumentCostsItsTimeOutAndCloseEndsTheWait) {
   meter.SetReady(false);
   measurement->MultiTimeout = 600;

@@ -308,6 +308,9 @@ TEST(GraphLayers, SortOrdersByLayerAndRenumbersWithoutUndoOrLayout) {
   EXPECT_EQ(stack->UndoCount(), 0);
   EXPECT_EQ(b->rangesModified, 1);
   EXPECT_EQ(a->rangesModified, 0);
+  // Sorted again in the same order, the bars keep their ranges (each layout sorts).
+  g->SortLayers();
+  EXPECT_EQ(b->rangesModified, 1);
 }
 
 TEST(GraphLayers, AFreedSeriesLeavesTheList) {

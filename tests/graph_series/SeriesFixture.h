@@ -43,6 +43,7 @@ class TStubGraph : public TComponent, public IKvAxisParent, public IKvSeriesGrap
   }
   void UnregisterSeries(TComponent* s) override { series.removeAll(s); }
   bool HasSeries(const TComponent* s) const override { return series.contains(const_cast<TComponent*>(s)); }
+  QList<TComponent*> RelatedSeriesList() const override { return series; }
   QList<TComponent*> Markers() const override {
     QList<TComponent*> list;
     for (const QPointer<TComponent>& m : markers)
@@ -81,6 +82,11 @@ class TStubMarker : public TComponent, public IKvSeriesMarker {
   QPointer<TComponent> series_;
   int index_;
 };
+
+// The persistence forms of a series.
+enum class Form { Stream, Xml, Ini, File };
+// Writes `from` in one form and reads it into `to`.
+void Copy(TKvCustomSeries& from, TKvCustomSeries& to, Form form);
 
 class SeriesTest : public ::testing::Test {
  protected:

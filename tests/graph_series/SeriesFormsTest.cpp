@@ -17,49 +17,6 @@
 namespace tyrne::test {
 namespace {
 
-enum class Form { Stream, Xml, Ini, File };
-
-// Writes `from` in one form and reads it into `to`.
-void Copy(TKvCustomSeries& from, TKvCustomSeries& to, Form form) {
-  switch (form) {
-    case Form::Stream: {
-      QByteArray bytes;
-      QBuffer out(&bytes);
-      out.open(QIODevice::WriteOnly);
-      from.WriteTo(out);
-      QBuffer in(&bytes);
-      in.open(QIODevice::ReadOnly);
-      to.ReadFrom(in);
-      EXPECT_EQ(in.bytesAvailable(), 0);
-      break;
-    }
-    case Form::Xml: {
-      QDomDocument doc;
-      QDomElement root = doc.createElement(QStringLiteral("Graph"));
-      doc.appendChild(root);
-      from.WriteTo(root);
-      QDomDocument back;
-      ASSERT_TRUE(bool(back.setContent(doc.toString())));
-      to.ReadFrom(back.documentElement().firstChildElement(from.ClassName()));
-      break;
-    }
-    case Form::Ini: {
-      TIniDocument ini;
-      from.WriteTo(ini, QStringLiteral("Series"));
-      TIniDocument back;
-      back.FromText(ini.ToText());
-      to.ReadFrom(back, QStringLiteral("Series"));
-      break;
-    }
-    case Form::File: {
-      TempFolder folder;
-      from.WriteTo(folder.file(QStringLiteral("series.bin")));
-      to.ReadFrom(folder.file(QStringLiteral("series.bin")));
-      break;
-    }
-  }
-}
-
 class Forms : public SeriesTest {
  protected:
   // A point series with every stored setting away from its default.

@@ -184,6 +184,15 @@ TEST_F(MfiaImpedance, BeforeTextAndResetReachTheAnalyser) {
                          "ziAPISetValueI /dev1234/imps/0/output/on 0", "ziAPISetValueI /dev1234/imps/0/enable 0"}));
 }
 
+TEST_F(MfiaImpedance, FailedUnsubscribeIsLogged) {
+  node->MFIARR = 0;
+  sim.QueueArrival(kSample, Sample(10, 1));
+  sim.Force("ziAPIUnSubscribe", 0x8003);
+  EXPECT_EQ(Pass().Value1, 10);
+  EXPECT_TRUE(EngineLog().contains("Unsubscribe /DEV1234/IMPS/0/SAMPLE failed: 00008003")) << EngineLog().toStdString();
+  EXPECT_EQ(sim.LiveEvents(), 0);  // the buffers are still released
+}
+
 TEST_F(MfiaImpedance, NoFrequencyNoPoll) {
   node->Frequency = 0;
   const TMeasurementResult p = Pass();

@@ -21,6 +21,7 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvPainterGraphics.h"
+#include "graph/series/KvBarSeries.h"
 #include "graph/series/KvPointSeries.h"
 #include "platform/ComponentStreaming.h"
 #include "platform/TextFile.h"
@@ -486,13 +487,17 @@ TEST_F(MeasurementFile, TwoGraphsKeepEveryKey) {
   auto* first = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(0));
   ASSERT_TRUE(first);
   EXPECT_EQ("Sample 'A'\rdry air", first->Caption());
-  ASSERT_EQ(1, first->SeriesCount());
+  // A point series and a bar series.
+  ASSERT_EQ(2, first->SeriesCount());
   auto* series = qobject_cast<TKvPointSeries*>(first->RelatedSeries()[0]->SeriesComponent());
   ASSERT_TRUE(series);
   EXPECT_EQ(3, series->YData()->Count());
   EXPECT_EQ(10957.25, series->YData()->Value(1));
   EXPECT_FALSE(series->ExpressionsChanged());
   EXPECT_EQ(first->PrimaryXAxis(), series->XAxis());
+  auto* bars = qobject_cast<TKvBars*>(first->RelatedSeries()[1]->SeriesComponent());
+  ASSERT_TRUE(bars);
+  EXPECT_EQ(80, bars->Depth3D());
   // The second graph's primary X axis is the first graph's.
   auto* second = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(1));
   ASSERT_TRUE(second);

@@ -81,11 +81,28 @@ TEST(MeasurementPaths, OnlyFilesOfTheAutosaveFolderAreAutosaves) {
       {"/data/Measurements/Autosave/../Autosave/a.mea", true},
       {"/data/Measurements/Autosaves2024/a.mea", false},
       {"/data/Measurements/autosave-copy.mea", false},
-      {"/data/Measurements/Autosave/old/a.mea", false},
-      {"/other/Measurements/Autosave/a.mea", false},
+      {"/data/Measurements/Autosave/old/a.mea", true},
+      {"/other/Measurements/Autosave/a.mea", true},
+      {"/backup/autosave/a.mea", true},
+      {"/data/Measurements/Autosave.mea", false},
+      {"/data/Measurements/NoAutosave/a.mea", false},
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsInAutosaveFolder(c.file, "/data"), c.autosave) << c.file.toStdString();
+}
+
+// A data folder reached through a link holds the same autosave folder, whatever name the file is given by.
+TEST(MeasurementPaths, AutosaveFolderThroughALink) {
+  test::TempFolder temp;
+  ASSERT_TRUE(QDir().mkpath(temp.file("real/Measurements/Autosave")));
+  temp.write("real/Measurements/Autosave/a.mea", "x");
+  temp.write("real/Measurements/b.mea", "x");
+  ASSERT_TRUE(QFile::link(temp.file("real/Measurements/Autosave"), temp.file("saves")));
+  ASSERT_TRUE(QFile::link(temp.file("real"), temp.file("data")));
+  EXPECT_TRUE(IsInAutosaveFolder(temp.file("saves/a.mea"), temp.file("data")));
+  EXPECT_TRUE(IsInAutosaveFolder(temp.file("saves/a.mea"), temp.file("real")));
+  EXPECT_FALSE(IsInAutosaveFolder(temp.file("data/Measurements/b.mea"), temp.file("real")));
+  EXPECT_FALSE(IsInAutosaveFolder(temp.file("saves/missing.mea"), temp.file("data")));
 }
 
 TEST(MeasurementPaths, OpenListRewriteRuleAndEncoding) {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/PropertyCopy.h"
-#include "instruments/catalogue/DefaultCommands.h"
 #include "instruments/zi/ZHInst.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/nodeeditor/NodeEditorFixture.h"
@@ -19,6 +18,81 @@ using test::DeviceLines;
 using test::TLine;
 
 const QString kWillNotMeasure = "As result, node will not measure.";
+
+// The default scripts of the fixture's instruments, written out from the instrument catalogue's tables: the
+// comment header, then the lines of the instrument's block, each ended by CR LF.
+const QString kHeader =
+    "// This line is a comment line. Nothing after // on any line will get sent to the instrument.\r\n";
+QString K2000Before(const QString& typeLines) {
+  return kHeader +
+         "*CLS                              // Clear instrument\r\n"
+         "//:ROUT:CLOSE (@1)                // Close aka connect a channel 1 (needed when using scanner card\r\n"
+         "\r\n"
+         "// Below is quick and easy setup for a measurement type\r\n" +
+         typeLines +
+         ":MEAS?                              // Start measuring and fetch result\r\n"
+         "\r\n"
+         "// Below is example of more detailed setupp for a measurement type\r\n"
+         "// Use either this ot the above, not both\r\n"
+         "\r\n"
+         "//:ROUT:CLOSE (@1)                // Close aka connect a channel 1 (needed when using scanner card\r\n"
+         "//:SENS:FUNC 'RES'                // Set configuration mode to 2 wire resistance\r\n"
+         "//:SENS:RES:NPLC 2                // Integration time 2 power line cycles\r\n"
+         "//:SENS:RES:AVER:STAT 1             // Turn averaging on\r\n"
+         "//:SENS:RES:AVER:TCON MOV           // Moving average\r\n"
+         "//:SENS:RES:AVER:COUN 10            // 10 measurements per point\r\n"
+         "//:INIT                             // Init or somesuch is needed for :FETCH\r\n"
+         "//:FETC?                            // function configured with :SENS needs to be read with :FETC? not "
+         "with :MEAS?\r\n";
+}
+const QString kK2000M2Before = K2000Before("FUNC 'RES'                        // Set mode to 2 wire resistance\r\n");
+const QString kK2000M4Before = K2000Before("FUNC 'FRES'                       // Set mode to 4 wire resistance\r\n");
+const QString kK2000After =
+    kHeader + "//:ROUT:OPEN:ALL                  // Open possibly closed channels (needed when using scanner card)\r\n";
+const QString kSolartronBefore =
+    kHeader +
+    "//AU 0            // Auto integration {0|1|2|3|4|5|6}\r\n"
+    "//                // 0=Off,         1=Long on V1,   2=Short on V1\r\n"
+    "//                // 3=Long on V2,  4=Short on V2,  5=Long on I,    6=Short on I\r\n"
+    "FC                // Clear file\r\n"
+    "CE                // Clear errors\r\n";
+const QString kSolartronDuring =
+    kHeader +
+    "*CLS                              // Clear instrument\r\n"
+    "GT 0                              // Use voltage\r\n"
+    "VA X                              // Voltage amplitude = X\r\n"
+    "FR X                              // Frequency = X\r\n"
+    "VB X                              // Voltage bias = X, used only if X other than 0 \r\n"
+    "// Wait for X seconds\r\n"
+    "SI                                // Take single measurement\r\n";
+// The analyser's lines address its own node path, /DEV4711 for "mf-dev4711", before and after the point.
+const QString kMfiaBefore =
+    kHeader +
+    "// Format: node path|<value type>|value|optional comments\r\n"
+    "// Supported data types Integer and Double, where Double type format is 123.456 or 1.23456E+2\r\n"
+    "// Tyrne sends nothing else than these to the device\r\n"
+    "// There is nothing on the C api for loading calibrations. Use LabOne to do that before measurement.\r\n"
+    "\r\n"
+    "/DEV4711/IMPS/0/DEMOD/RATE|<DOUBLE>       | 10       | Readings per second, Hz\r\n"
+    "/DEV4711/IMPS/0/DEMOD/SINC|<INTEGER>      | 0        | Demod sinc filter On=1 Off=0\r\n"
+    "/DEV4711/IMPS/0/AUTO/BW|<INTEGER>         | 0        | Automatic demod filter bandwidth control On=1 Off=0\r\n"
+    "/DEV4711/IMPS/0/MAXBANDWIDTH|<DOUBLE>     | 0.1      | Demod filter max bandwidth, Hz\r\n"
+    "/DEV4711/IMPS/0/OMEGASUPPRESSION|<DOUBLE> | 0        | Low band filter On=1 Off=0\r\n"
+    "/DEV4711/IMPS/0/bias/enable|<INTEGER>     | 0        | Bias On=1 Off=0\r\n"
+    "/DEV4711/IMPS/0/auto/inputrange|<INTEGER> | 1        | Autorange, On=1 Off=0\r\n"
+    "/DEV4711/IMPS/0/freq|<DOUBLE>             | _FREQ_   | Measurement frequency, Hz. Tyrne replaces _FREQ_\r\n"
+    "/DEV4711/IMPS/0/auto/output|<INTEGER>     | 0        | Automatic signal, On=1 Off=0\r\n"
+    "/DEV4711/IMPS/0/output/amplitude|<DOUBLE> | 1        | Voltage, V\r\n"
+    "/DEV4711/IMPS/0/output/on|<INTEGER>       | 1        | Output signal, On=1 Off=0\r\n"
+    "/DEV4711/IMPS/0/enable|<INTEGER>          | 1        | Circuit, Connected=1 Disconnected=0\r\n"
+    "#Sleep 750\r\n";
+const QString kMfiaAfter =
+    kHeader +
+    "// If no other instruments are on the measurement circuit, comment these out to keep MFIA always connected "
+    "to the sample\r\n"
+    "/DEV4711/imps/0/output/on       |<Integer>| 0     | Toggle circuit connection off. Only applied when "
+    "measurement enable is toggled\r\n"
+    "/DEV4711/imps/0/enable          |<Integer>| 0     | Toggle measurement off\r\n";
 
 TEST_F(NodeEditorTest, TypeAndInstrumentWarnings) {
   struct TCase {
@@ -76,23 +150,26 @@ TEST_F(NodeEditorTest, DefaultScriptsFillEmptyCommands) {
   struct TCase {
     const char* type;
     TLine line;
-    bool defaults;
+    QString before, during, after;
   };
-  for (const TCase& c : {TCase{"M2", K2000, true}, TCase{"IS", Solartron, true}, TCase{"IC", Mfia, true},
-                         TCase{"FL", MassFlow, false}, TCase{"ET", Eurotherm, false}}) {
-    SCOPED_TRACE(c.type);
+  const TCase cases[] = {
+      {"M2", K2000, kK2000M2Before, "", kK2000After},
+      {"IS", Solartron, kSolartronBefore, kSolartronDuring, ""},
+      {"IC", Mfia, kMfiaBefore, "", kMfiaAfter},
+      {"FL", MassFlow, "", "", ""},  // no scripts for flow and furnace nodes
+      {"ET", Eurotherm, "", "", ""},
+      {"M2", K2401, "", "", ""},     // an instrument without scripts
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + DeviceLines()[c.line].toStdString());
     TMeasurementNode* node = AddNode(c.type);
     node->Instrument = DeviceLines()[c.line];
     node->GPIBDuring = "left from before";
     Select(*node);
     Apply(*node);
-    const TDevice device = TDevice::Create(DeviceLines()[c.line]);
-    EXPECT_EQ(node->GPIBBeforePoint, c.defaults ? DefaultCommands(device, c.type, 1) : QString());
-    EXPECT_EQ(node->GPIBAfterPoint, c.defaults ? DefaultCommands(device, c.type, 3) : QString());
-    EXPECT_EQ(node->GPIBDuring, DefaultCommands(device, c.type, 2)) << "replaced on every apply";
-    if (c.defaults) {
-      EXPECT_FALSE(node->GPIBBeforePoint.isEmpty()) << "the catalogue has a script";
-    }
+    EXPECT_EQ(node->GPIBBeforePoint, c.before);
+    EXPECT_EQ(node->GPIBAfterPoint, c.after);
+    EXPECT_EQ(node->GPIBDuring, c.during) << "replaced on every apply";
   }
   TMeasurementNode* typed = AddNode("M2");
   typed->Instrument = DeviceLines()[K2000];
@@ -100,23 +177,23 @@ TEST_F(NodeEditorTest, DefaultScriptsFillEmptyCommands) {
   Select(*typed);
   Apply(*typed);
   EXPECT_EQ(typed->GPIBBeforePoint, ":READ?\r\n") << "typed commands stay";
+  EXPECT_EQ(typed->GPIBAfterPoint, kK2000After);
 }
 
 TEST_F(NodeEditorTest, RestoreToDefaultWritesTheNode) {
   TMeasurementNode* node = AddNode("M4");
   node->Instrument = DeviceLines()[K2000];
   node->GPIBBeforePoint = node->GPIBAfterPoint = "mine";
-  const TDevice device = TDevice::Create(DeviceLines()[K2000]);
   ButtonResetGPIB1Click(node, context);
-  EXPECT_EQ(node->GPIBBeforePoint, DefaultCommands(device, "M4", 1));
+  EXPECT_EQ(node->GPIBBeforePoint, kK2000M4Before);
   EXPECT_EQ(node->GPIBAfterPoint, "mine");
   ButtonResetGPIB2Click(node, context);
-  EXPECT_EQ(node->GPIBAfterPoint, DefaultCommands(device, "M4", 3));
+  EXPECT_EQ(node->GPIBAfterPoint, kK2000After);
   ButtonResetGPIB1Click(nullptr, context);  // a measurement is selected: nothing happens
 
-  node->Instrument = "Multimeter";  // no device text
+  node->Instrument = "Multimeter";  // no device text: no instrument, no script
   ButtonResetGPIB1Click(node, context);
-  EXPECT_EQ(node->GPIBBeforePoint, DefaultCommands(TDevice(), "M4", 1));
+  EXPECT_EQ(node->GPIBBeforePoint, "");
 }
 
 // Non-sweep nodes are padded with missing readings to the longest active non-sweep node of the measurement.
@@ -416,16 +493,28 @@ TMeasurementNode* FixtureNode(TMeasurementNode* node, TLine line) {
 }
 
 TEST_F(NodeEditorTest, FetchThenApplyWithoutAnEditChangesOnlyTheRewrites) {
+  // The default scripts the apply writes: during the point every time, after the point into the empty
+  // field (for every type but FL and ET), before the point only where the fixture left it empty (TI).
   struct TCase {
     const char* type;
     TLine line;
     const char* before;  // the type of the node viewed first
+    QString during, after;
   };
   const TCase cases[] = {
-      {"AU", K2000, "ET"},      {"ET", Eurotherm, "AU"}, {"FL", MassFlow, "IS"}, {"GF", K2401, "M2"},
-      {"IC", Solartron, "AU"},  {"IS", Mfia, "GF"},      {"M2", K2000, "IS"},    {"M4", K2000, "AU"},
-      {"MC", Switch7001, "ET"}, {"MV", K2000, "OX"},     {"OX", Oxivan, "P1"},   {"P1", K2401, "TI"},
-      {"TI", Prologix, "AU"},
+      {"AU", K2000, "ET", "", kK2000After},
+      {"ET", Eurotherm, "AU", "", ""},
+      {"FL", MassFlow, "IS", "", ""},
+      {"GF", K2401, "M2", "", ""},
+      {"IC", Solartron, "AU", kSolartronDuring, ""},
+      {"IS", Mfia, "GF", "", kMfiaAfter},
+      {"M2", K2000, "IS", "", kK2000After},
+      {"M4", K2000, "AU", "", kK2000After},
+      {"MC", Switch7001, "ET", "", ""},
+      {"MV", K2000, "OX", "", kK2000After},
+      {"OX", Oxivan, "P1", "", ""},
+      {"P1", K2401, "TI", "", ""},
+      {"TI", Prologix, "AU", "", ""},
   };
   test::TZiSim sim;
   TZHInst driver(nullptr);
@@ -442,16 +531,12 @@ TEST_F(NodeEditorTest, FetchThenApplyWithoutAnEditChangesOnlyTheRewrites) {
     TMeasurementNode* node = FixtureNode(AddNode(c.type, true, 2), c.line);
     TMeasurementNode expected;
     CopyPublishedProperties(node, &expected);
-    const TDevice device = NodeDevice(*node);
     const QString type = c.type;
-    expected.GPIBDuring = DefaultCommands(device, type, 2);
+    expected.GPIBDuring = c.during;
+    expected.GPIBAfterPoint = c.after;
     expected.GPIBFreeRead = type == "GF";
     expected.Frequency = 10000;
     expected.SampleDensity = 1;
-    if (type != "FL" && type != "ET") {
-      if (expected.GPIBBeforePoint.isEmpty()) expected.GPIBBeforePoint = DefaultCommands(device, type, 1);
-      expected.GPIBAfterPoint = DefaultCommands(device, type, 3);
-    }
     if (type != "ET") expected.SegmentProgram.clear();
 
     Select(*node);

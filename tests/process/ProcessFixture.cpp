@@ -1,5 +1,6 @@
 #include "tests/process/ProcessFixture.h"
 
+#include "base/Clock.h"
 #include "base/Logging.h"
 
 namespace tyrne::test {
@@ -54,6 +55,21 @@ void ProcessTest::Run(std::initializer_list<TMeasurementNode*> nodes) {
   auto engine = f.MakeEngine();
   for (TMeasurementNode* node : nodes) engine->AddCopy(*node, *m);
   engine->Execute();
+}
+
+void ProcessTest::ServeRealTime(TSerialDeviceFactory factory) {
+  env.Serial.DeviceFactory = std::move(factory);
+  env.Serial.Clock = &SystemClock();
+  f.Fakes.Routines = TMeasureRoutines();
+  RegisterProcessRoutines(f.Fakes.Routines, env);
+}
+
+void ProcessTest::RunRealTime(TMeasurementNode* node) {
+  TEngineEnvironment e = f.Environment();
+  e.Clock = &SystemClock();
+  TMeasuringEngine engine(e);
+  engine.AddCopy(*node, *m);
+  engine.Execute();
 }
 
 QList<QByteArray> ProcessTest::WritesTo(const QString& port) const {

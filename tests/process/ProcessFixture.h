@@ -43,6 +43,10 @@ class ProcessTest : public ::testing::Test {
   TMeasurementNode* Node(const QString& type, const QString& instrument, const QString& auType = QString());
   // One pass over the nodes; the nodes' own points are the results.
   void Run(std::initializer_list<TMeasurementNode*> nodes);
+  // For peers on pseudo-terminals: routines whose links take their devices from `factory` (the termios
+  // device when empty) and run on the real clock, and a pass on the real clock.
+  void ServeRealTime(TSerialDeviceFactory factory);
+  void RunRealTime(TMeasurementNode* node);
   // The log memo (the pass's Feedback lines) and the engine logger's lines, one text each.
   QString Feedback() const { return f.Host.LogLines.join('\n'); }
   QString EngineLog() const { return engineLog_.join('\n'); }

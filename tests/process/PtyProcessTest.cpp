@@ -4,37 +4,20 @@
 
 #include <cmath>
 
-#include "base/Clock.h"
 #include "tests/process/ProcessFixture.h"
 #include "tests/sim/SimOxygenAnalyser.h"
 
 namespace tyrne::test {
 namespace {
 
-class PtyProcessTest : public ProcessTest {
- protected:
-  // Routines on the real clock whose devices come from `factory`.
-  void Serve(TSerialDeviceFactory factory) {
-    env.Serial.DeviceFactory = std::move(factory);
-    env.Serial.Clock = &SystemClock();
-    f.Fakes.Routines = TMeasureRoutines();
-    RegisterProcessRoutines(f.Fakes.Routines, env);
-  }
-  void RunRealTime(TMeasurementNode* node) {
-    TEngineEnvironment e = f.Environment();
-    e.Clock = &SystemClock();
-    TMeasuringEngine engine(e);
-    engine.AddCopy(*node, *m);
-    engine.Execute();
-  }
-};
+using PtyProcessTest = ProcessTest;
 
 TEST_F(PtyProcessTest, OxygenAnalyserOnAPseudoTerminal) {
   sim::TSimOxygenPeer peer;
   ASSERT_TRUE(peer.Start());
   peer.Analyser.SetReading("1,25E-3");
   peer.Lines.SetCts(true);
-  Serve(peer.Lines.Wrap());
+  ServeRealTime(peer.Lines.Wrap());
   TMeasurementNode* node = Node("OX", "OXIVAN OX " + peer.DevicePath() + " ADDR:1 EOS:0 GPIB");
   RunRealTime(node);
   ASSERT_EQ(1, node->DataCount());
@@ -50,10 +33,31 @@ TEST_F(PtyProcessTest, OxygenAnalyserOnAPseudoTerminal) {
   EXPECT_EQ(QByteArray(" OXY\r"), peer.Received());
 }
 
+// An answer that came after the routine had read is still waiting at the next opening; the next query
+// must not read it as part of its own answer.
+TEST_F(PtyProcessTest, LateOxygenAnswerIsNotReadWithTheNextOne) {
+  sim::TSimOxygenPeer peer;
+  ASSERT_TRUE(peer.Start());
+  peer.Lines.SetCts(true);
+  ServeRealTime(peer.Lines.Wrap());
+  TMeasurementNode* node = Node("OX", "OXIVAN OX " + peer.DevicePath() + " ADDR:1 EOS:0 GPIB");
+  peer.Analyser.SetReading("19.5");
+  peer.Analyser.SetAnswerDelayMs(150);  // after the read, before the port closes
+  RunRealTime(node);  // reads nothing: the answer comes later
+  ASSERT_EQ(1, node->DataCount());
+
+  peer.Analyser.SetReading("20.95");
+  peer.Analyser.SetAnswerDelayMs(0);
+  RunRealTime(node);
+  ASSERT_EQ(2, node->DataCount());
+  EXPECT_DOUBLE_EQ(20.95, node->Data()[1].Value1);
+  EXPECT_TRUE(Feedback().contains("Oxivan Original : 20.95\n"));
+}
+
 TEST_F(PtyProcessTest, BroadcastToARecorder) {
   sim::TSimSerialRecorder recorder;
   ASSERT_TRUE(recorder.Start());
-  Serve(recorder.Lines.Wrap());
+  ServeRealTime(recorder.Lines.Wrap());
   TMeasurementNode* node = Node("AU", "", "COM");
   node->AUCOM = recorder.DevicePath();
   node->AUCOMBinary = "2 65 66 3\n\n200 13";

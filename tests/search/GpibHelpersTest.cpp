@@ -121,6 +121,27 @@ TEST_F(GpibHelpers, IdentifyGPIBDeviceGivesUpAfterFourCodes) {
   }
 }
 
+// An address no GPIB device can have (a device text without one gives -1) is not sent to the controller.
+TEST_F(GpibHelpers, AddressOutsideTheBusIsNeverSent) {
+  sim::TSimPrologix& controller = PrologixOn("COM3");
+  InstrumentAt(controller, 4, kK2000);
+  for (const int address : {-1, 31, 255}) {
+    SCOPED_TRACE(address);
+    memo.Lines.clear();
+    common.clear();
+    QString answer = "old", text;
+    helpers->QueryGPIBIdentity("COM3", address, 0, answer);
+    EXPECT_TRUE(answer.isEmpty());
+    ASSERT_EQ(1, common.size());
+    EXPECT_TRUE(common[0].startsWith("*IDN? to:" + QString::number(address) + " not sent: ")) << common[0].toStdString();
+    helpers->IdentifyGPIBDevice("COM3", address, memo, text);
+    EXPECT_EQ("No-response Device COM3 ADDR:" + QString::number(address) + " GPIB", text);
+    ASSERT_EQ(1, memo.Lines.size());
+    EXPECT_TRUE(memo.Lines[0].contains(": nothing sent, ")) << memo.Lines[0].toStdString();
+  }
+  EXPECT_TRUE(Written("COM3").isEmpty());
+}
+
 TEST_F(GpibHelpers, QueryGPIBIdentityFallsBackToIDQuery) {
   sim::TSimPrologix& controller = PrologixOn("COM3");
   InstrumentAt(controller, 4, "  HEWLETT-PACKARD,34401A,0,11-5-2 ");

@@ -1,4 +1,5 @@
 // The Modbus, Eurotherm, Wachendorf, mass-flow and flow-server routines in virtual time.
+#include "instruments/catalogue/BusAddress.h"
 #include "tests/search/SearchFixture.h"
 
 namespace tyrne::test {
@@ -75,6 +76,20 @@ TEST_F(ModbusHelpers, ValidateMassFlowControllerReadsTheSerialNumber) {
   mfc.SetFault(TFault::Silent);
   EXPECT_FALSE(helpers->ValidateMassFlowController("COM4", 3, text));
   EXPECT_EQ("Communication failed, feedbback: No result to read", text);
+}
+
+// A device text without an address (-1), the broadcast address 0 and the reserved ones reach no line.
+TEST_F(ModbusHelpers, AddressOutsideTheBusIsNeverSent) {
+  SlaveOn<sim::TSimVoegtlin>("COM4", 3);
+  for (const int address : {-1, 0, 248}) {
+    SCOPED_TRACE(address);
+    QString text, model;
+    EXPECT_FALSE(helpers->ValidateMassFlowController("COM4", address, text));
+    EXPECT_TRUE(text.startsWith("Communication not tried: ")) << text.toStdString();
+    helpers->ReadEurothermModel("COM4", address, model);
+    EXPECT_TRUE(model.endsWith(ModbusAddressProblem(address))) << model.toStdString();
+  }
+  EXPECT_TRUE(Written("COM4").isEmpty());
 }
 
 TEST_F(ModbusHelpers, ValidateFlowDDEWantsExactlyDMFC) {

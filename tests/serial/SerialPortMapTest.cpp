@@ -76,7 +76,9 @@ TEST(SerialPortMap, SetEntryRefusesWhatCouldNotBeReadBack) {
   folder.write("ports.map", "COM3=/dev/ttyUSB0\n");
   TSerialPortMap map(folder.file("ports.map"));
   const std::pair<const char*, const char*> bad[] = {
-      {"", "/dev/ttyS0"}, {"A=B", "/dev/ttyS0"}, {"#COM", "/dev/ttyS0"}, {"COM1", "ttyS0"}, {"COM1", "/dev/x\nCOM2=/y"}};
+      {"", "/dev/ttyS0"},     {"A=B", "/dev/ttyS0"},   {"#COM", "/dev/ttyS0"},  {"COM1", "ttyS0"},
+      {"COM1", "/dev/x\nCOM2=/y"}, {"COMX", "/dev/ttyS0"}, {"COM0", "/dev/ttyS0"},  {"COM255", "/dev/ttyS0"},
+      {"COM01", "/dev/ttyS0"}, {"COM1000", "/dev/ttyS0"}, {"LPT1", "/dev/ttyS0"}, {"COM=1", "/dev/ttyS0"}};
   for (const auto& [name, path] : bad) {
     QString error;
     EXPECT_FALSE(map.SetEntry(name, path, &error)) << name << " " << path;

@@ -325,5 +325,57 @@ TEST_F(SweepSeriesTest, ClearingChosenSeriesStartsTheSweepAgain) {
   EXPECT_THAT(Ys(s), ElementsAre(30));
 }
 
+// ---- rebuild after points were removed
+
+// Every series is emptied and filled again from what the nodes hold now: a pass series at every index, a
+// sweep series from its node, a series made late gets the whole history, a failing one stays empty.
+TEST_F(SeriesUpdateTest, RebuildFollowsTheNodesAfterPointsWentAway) {
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  TMeasurementNode* sweep = AddNode("N3", "IS");
+  TKvPointSeries* pass = AddSeries("$I", "$N1.V1");
+  TKvPointSeries* swept = AddSeries("$N3.F", "$N3.RS");
+  for (double v : {10.0, 20.0, 30.0, 40.0}) {
+    AddPoint(n1, v);
+    AddPoint(sweep, v, 0, 1000 / v);
+    UpdateSeries(*m, &host, clock);
+    UpdateSeriesSweeps(*m, &host, clock);
+  }
+  TKvPointSeries* late = AddSeries("$I", "$N1.V1*2");
+  TKvPointSeries* broken = AddSeries("$I", "$N9.V1");
+  UpdateSeries(*m, &host, clock);
+  ASSERT_THAT(Ys(pass), ElementsAre(10, 20, 30, 40, 40));
+  ASSERT_THAT(Ys(late), ElementsAre(80));
+
+  // Rows 2 and 3 go from both nodes.
+  for (TMeasurementNode* node : {n1, sweep}) {
+    std::vector<TMeasurementResult> kept;
+    for (int i = 0; i < node->DataCount(); ++i)
+      if (i != 1 && i != 2) kept.push_back(node->Data()[size_t(i)]);
+    node->ClearData();
+    for (const TMeasurementResult& p : kept) node->AddData(p);
+  }
+  RebuildPointSeries(*m, clock);
+  EXPECT_THAT(Xs(pass), ElementsAre(0, 1));
+  EXPECT_THAT(Ys(pass), ElementsAre(10, 40));
+  EXPECT_THAT(Ys(late), ElementsAre(20, 80));
+  EXPECT_THAT(Ys(swept), ElementsAre(10, 40));
+  EXPECT_THAT(Ys(broken), IsEmpty());
+  EXPECT_TRUE(pass->ExpressionsValid());
+  EXPECT_EQ(undo->UndoCount(), 0) << "the rebuild records no undo";
+
+  // The sweep goes on after the points it took; with nothing left, nothing is drawn and nothing fails.
+  AddPoint(sweep, 50, 0, 20);
+  UpdateSeriesSweeps(*m, &host, clock);
+  EXPECT_THAT(Ys(swept), ElementsAre(10, 40, 50));
+  n1->ClearData();
+  sweep->ClearData();
+  RebuildPointSeries(*m, clock);
+  for (TKvPointSeries* s : {pass, swept, late}) {
+    EXPECT_THAT(Xs(s), IsEmpty());
+    EXPECT_THAT(Ys(s), IsEmpty());
+  }
+  EXPECT_TRUE(pass->ExpressionsValid()) << "no data is no failure";
+}
+
 }  // namespace
 }  // namespace tyrne::test

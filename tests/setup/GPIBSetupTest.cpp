@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "base/Clock.h"
+#include "instruments/catalogue/BusAddress.h"
 #include "instruments/setup/InstrumentSetup.h"
 #include "tests/sim/SimInstrument.h"
 #include "tests/sim/SimPrologixPeer.h"
@@ -138,6 +139,16 @@ TEST_F(GPIBSetup, AMissingControllerFailsEveryStepAndReturns) {
   EXPECT_TRUE(all.contains("':SYST:BEEP:STAT OFF' Failed to setup Com port"));
   EXPECT_TRUE(all.contains("Cannot open /dev/tyrne-no-such-port: "));  // the device's own reason
   EXPECT_TRUE(peer.Controller().Lines().isEmpty());
+}
+
+TEST_F(GPIBSetup, AnAddressOutsideTheBusIsNotSent) {
+  for (const int address : {-1, 31}) {
+    log.clear();
+    InitializeGPIBInstrument(peer.DevicePath(), address, 2, "K2000", env);
+    EXPECT_TRUE(log.join('\n').contains("Set-up of K2000 on " + peer.DevicePath() + " not run: " +
+                                        GpibAddressProblem(address)));
+  }
+  EXPECT_FALSE(peer.Controller().WaitForLines(1, 200));
 }
 
 TEST_F(GPIBSetup, APortNameTheMapDoesNotKnowIsSaidSo) {

@@ -7,11 +7,16 @@ void TSimOxygenAnalyser::SetReading(const QByteArray& text) {
   reading_ = text;
 }
 
+void TSimOxygenAnalyser::SetAnswerDelayMs(std::int64_t ms) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  delayMs_ = ms;
+}
+
 TSimReplies TSimOxygenAnalyser::Answer(const QByteArray& line) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (line.trimmed() != "OXY") return {};
   ++queries_;
-  return {{0, reading_ + "\r\n"}};
+  return {{delayMs_, reading_ + "\r\n"}};
 }
 
 int TSimOxygenAnalyser::Queries() const {

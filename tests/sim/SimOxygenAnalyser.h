@@ -15,6 +15,8 @@ namespace tyrne::sim {
 class TSimOxygenAnalyser {
  public:
   void SetReading(const QByteArray& text);
+  // Answers come this much after the query (0 at first).
+  void SetAnswerDelayMs(std::int64_t ms);
   // The answer to one line (without its end).
   TSimReplies Answer(const QByteArray& line);
   int Queries() const;
@@ -22,6 +24,7 @@ class TSimOxygenAnalyser {
  private:
   mutable std::mutex mutex_;
   QByteArray reading_ = "20.95";
+  std::int64_t delayMs_ = 0;
   int queries_ = 0;
 };
 

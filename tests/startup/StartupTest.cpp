@@ -124,6 +124,39 @@ TEST_F(StartupTest, FirstStartDialogs) {
   }
 }
 
+// With nobody to answer, a first start takes the proposed folder unasked and says so; it ends when that
+// folder cannot be written. A later start uses what it stored, as after a chosen folder.
+TEST_F(StartupTest, UnattendedFirstStartTakesTheProposedFolder) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "proposed folder writable" : "proposed folder blocked");
+    QFile::remove(SettingsFilePath());
+    BlockProposedFolder(!writable);
+    test::TRecordingHost host;
+    QStringList console;
+    TStartup startup(host, clock_);
+    startup.SetUnattended([&](const QString& line) { console << line; });
+    EXPECT_EQ(startup.Run(Prog()), writable);
+    EXPECT_TRUE(host.Messages.isEmpty());
+    EXPECT_TRUE(host.FolderPrompts.isEmpty());
+    ASSERT_EQ(console.size(), 1);
+    EXPECT_TRUE(console[0].startsWith("tyrne: first start without anyone to answer: ")) << console[0].toStdString();
+    EXPECT_TRUE(console[0].contains(UserDataFolder()));
+    if (!writable) {
+      EXPECT_TRUE(console[0].endsWith("cannot be written; ending"));
+      EXPECT_FALSE(RegistryStringExists(TStartup::DataFolderValueName(Prog())));
+      continue;
+    }
+    EXPECT_EQ(DataFolder, UserDataFolder());
+    EXPECT_EQ(Stored(Prog()), UserDataFolder());
+    ExpectLayout(UserDataFolder());
+    ProgramDataFolderLock().Release();
+    console.clear();
+    EXPECT_TRUE(startup.Run(Prog()));
+    EXPECT_TRUE(console.isEmpty()) << "no first start any more";
+    ProgramDataFolderLock().Release();
+  }
+}
+
 TEST_F(StartupTest, LayoutFoldersAsTheUserSeesThem) {
   test::TRecordingHost host;
   host.QueueFolder(Path("data1"));

@@ -1,0 +1,112 @@
+#include "graph/series/KvCalculation.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvFunctionParser.h"
+
+namespace tyrne {
+
+TKvCalculation::TKvCalculation() : Start(-DBL_MAX), Stop(DBL_MAX) {}
+TKvCalculation::~TKvCalculation() = default;
+
+double TKvCalculation::Transformed(const TKvValueTransformation& t, double value, int idx) const {
+  // The calculation is no QObject: the events get no sender.
+  return t ? t(nullptr, TKvTransformEventArgs{value, idx}) : value;
+}
+
+double TKvCalculation::Xi(int idx) const { return Transformed(mXValueTransformation, XData->Value(idx), idx); }
+double TKvCalculation::Yi(int idx) const { return Transformed(mYValueTransformation, YData->Value(idx), idx); }
+
+double TKvCalculation::Wi(int idx) const {
+  if (!Weight) return 1;
+  return std::fabs(Transformed(mWeightValueTransformation, Weight->Value(idx), idx));
+}
+
+bool TKvCalculation::IsValid(int idx) const {
+  const double x = XData->Value(idx);
+  // A point the measurement could not evaluate is stored as NaN: it must not take part.
+  if (!std::isfinite(x) || !std::isfinite(YData->Value(idx))) return false;
+  if (Weight && !std::isfinite(Weight->Value(idx))) return false;
+  if (OutliersVisible) return true;
+  for (const TKvCustomDoubleVector* v : {XData.data(), YData.data(), Weight.data()})
+    if (v && v->AnyOutliers() && v->IsOutlier(idx)) return false;
+  return x >= Start && x <= Stop;
+}
+
+namespace {
+
+// The stored values of a vector, or none for an indexer (whose value i is i) and for no vector.
+const double* Stored(const TKvCustomDoubleVector* v) {
+  return v && !qobject_cast<const TKvIndexer*>(v) ? v->Data() : nullptr;
+}
+
+}  // namespace
+
+void TKvCalculation::CollectValid(TPoints& points) const {
+  const int n = std::max(SharedCount(), 0);
+  std::vector<unsigned char>& outlier = points.Outlier;
+  outlier.clear();
+  if (!OutliersVisible)
+    for (const TKvCustomDoubleVector* v : {XData.data(), YData.data(), Weight.data()})
+      if (v && v->AnyOutliers()) {
+        outlier.resize(size_t(n), 0);
+        for (int i : v->Outliers())
+          if (i >= 0 && i < n) outlier[size_t(i)] = 1;
+      }
+  const double* xs = Stored(XData);
+  const double* ys = Stored(YData);
+  const double* ws = Stored(Weight);
+  const TKvCustomDoubleVector* weight = Weight;
+  points.W.resize(size_t(n));
+  points.X.resize(size_t(n));
+  points.Y.resize(size_t(n));
+  size_t k = 0;
+  for (int i = 0; i < n; ++i) {
+    const double x = xs ? xs[i] : XData->Value(i);
+    const double y = ys ? ys[i] : YData->Value(i);
+    const double w = !weight ? 1.0 : ws ? ws[i] : weight->Value(i);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w)) continue;
+    if (!OutliersVisible && ((!outlier.empty() && outlier[size_t(i)]) || !(x >= Start && x <= Stop))) continue;
+    points.X[k] = mXValueTransformation ? Transformed(mXValueTransformation, x, i) : x;
+    points.Y[k] = mYValueTransformation ? Transformed(mYValueTransformation, y, i) : y;
+    points.W[k] = !weight ? 1.0 : std::fabs(mWeightValueTransformation ? Transformed(mWeightValueTransformation, w, i) : w);
+    ++k;
+  }
+  points.W.resize(k);
+  points.X.resize(k);
+  points.Y.resize(k);
+}
+
+int TKvCalculation::SharedCount() const {
+  if (!XData || !YData) return 0;
+  int n = std::min(XData->Count(), YData->Count());
+  if (Weight) n = std::min(n, Weight->Count());
+  return n;
+}
+
+void TKvCalculation::Calculate() {}
+
+// ---- checked arithmetic
+
+double KvChecked(double result) {
+  if (std::isnan(result)) throw EMathError("Invalid floating point operation");
+  if (std::isinf(result)) throw EMathError("Floating point overflow");
+  return result;
+}
+
+double KvQuotient(double a, double b) { return KvChecked(KvDivide(a, b)); }
+
+double KvSqrt(double x) {
+  if (!(x >= 0)) throw EMathError("Invalid floating point operation");
+  return KvChecked(std::sqrt(x));
+}
+
+double KvLog10(double x) {
+  if (!(x > 0) || !std::isfinite(x)) throw EMathError("Invalid floating point operation");
+  return std::log10(x);
+}
+
+}  // namespace tyrne

@@ -1,0 +1,106 @@
+// The function-series part of the persistence forms, after the series base's: the weight vector's path
+// and the range settings. One field table serves the stream, XML and INI forms; readers read and check
+// everything (the descendant's part too) before the read group opens, then apply through the setters.
+#include <QDomDocument>
+#include <QDomElement>
+
+#include "base/IniDocument.h"
+#include "graph/foundations/KvFields.h"
+#include "graph/foundations/KvStream.h"
+#include "graph/series/KvFunctionSeries.h"
+
+namespace tyrne {
+namespace {
+
+using K = TKvFieldKind;
+
+// After the weight's path, in every form in this order.
+constexpr TKvField kFunctionFields[] = {{"AutoStart", "AutoStart", K::Bool},
+                                        {"AutoStop", "AutoStop", K::Bool},
+                                        {"DisplayAutoStart", "DisplayAutoStart", K::Bool},
+                                        {"DisplayAutoStop", "DisplayAutoStop", K::Bool},
+                                        {"CalculationStart", "CalculationStart", K::Double},
+                                        {"CalculationStop", "CalculationStop", K::Double},
+                                        {"DisplayStart", "DisplayStart", K::Double},
+                                        {"DisplayStop", "DisplayStop", K::Double},
+                                        {"CoupleCalculationAndDisplay", "CoupleCalculationAndDisplay", K::Bool},
+                                        {"ClipYValues", "ClipYValues", K::Bool}};
+
+const QString kElement = QStringLiteral("FunctionSeries");
+const QString kWeight = QStringLiteral("Weight");
+
+}  // namespace
+
+// ---- stream
+
+void TKvFunctionSeries::WriteStreamTail(QIODevice& stream) const {
+  TKvStreamWriter out(stream);
+  out.WriteString(VectorPath(weight_));
+  WriteFields(*this, kFunctionFields, out);
+  out.WriteByte(0);
+}
+
+void TKvFunctionSeries::ReadStreamTail(QIODevice& stream, bool apply) {
+  TKvStreamReader in(stream);
+  const QString weight = in.ReadString();
+  const QVariantList values = ReadFields(kFunctionFields, in);
+  in.ReadByte();
+  if (!apply) return;
+  SetWeight(ResolvePath<TKvCustomDoubleVector>(weight, "Weight"));
+  ApplyFields(*this, kFunctionFields, values);
+}
+
+// ---- XML
+
+void TKvFunctionSeries::WriteToNode(QDomElement& element) const {
+  TKvLineSeries::WriteToNode(element);
+  QDomElement e = element.ownerDocument().createElement(kElement);
+  element.appendChild(e);
+  e.setAttribute(kWeight, VectorPath(weight_));
+  WriteFields(*this, kFunctionFields, e);
+  WriteOwnXml(element);
+}
+
+void TKvFunctionSeries::ReadFrom(const QDomElement& element) {
+  const QDomElement e = element.firstChildElement(kElement);
+  QVariantList values;
+  if (!e.isNull()) values = ReadFields(*this, kFunctionFields, e);
+  CheckXml(element);
+  TReadGroup group(*this);
+  TKvLineSeries::ReadFrom(element);
+  if (!e.isNull()) {
+    if (e.hasAttribute(kWeight)) SetWeight(ResolvePath<TKvCustomDoubleVector>(e.attribute(kWeight), "Weight"));
+    ApplyFields(*this, kFunctionFields, values);
+  }
+  ReadOwnXml(element);
+}
+
+void TKvFunctionSeries::CheckXml(const QDomElement&) const {}
+void TKvFunctionSeries::WriteOwnXml(QDomElement&) const {}
+void TKvFunctionSeries::ReadOwnXml(const QDomElement&) {}
+
+// ---- INI
+
+void TKvFunctionSeries::WriteTo(TIniDocument& ini, const QString& section) const {
+  TKvLineSeries::WriteTo(ini, section);
+  ini.WriteString(section, kWeight, VectorPath(weight_));
+  WriteFields(*this, kFunctionFields, ini, section);
+  WriteOwnIni(ini, section);
+}
+
+void TKvFunctionSeries::ReadFrom(const TIniDocument& ini, const QString& section) {
+  const QVariantList values = ReadFields(*this, kFunctionFields, ini, section);
+  CheckIni(ini, section);
+  TReadGroup group(*this);
+  TKvLineSeries::ReadFrom(ini, section);
+  if (ini.ValueExists(section, kWeight))
+    SetWeight(ResolvePath<TKvCustomDoubleVector>(ini.ReadString(section, kWeight), "Weight"));
+  ApplyFields(*this, kFunctionFields, values);
+  ReadOwnIni(ini, section);
+}
+
+void TKvFunctionSeries::CheckIni(const TIniDocument&, const QString&) const {}
+void TKvFunctionSeries::WriteOwnIni(TIniDocument&, const QString&) const {}
+void TKvFunctionSeries::ReadOwnIni(const TIniDocument&, const QString&) {}
+
+}  // namespace tyrne

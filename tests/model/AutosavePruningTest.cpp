@@ -1,0 +1,111 @@
+// The bounds of the autosave folder over files with set times and sizes: the newest of a measurement
+// stay, the folder's size is kept, the newest file of each measurement always stays, foreign files and
+// links are never touched, and each removal is a log line.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include "core/model/AutosavePruning.h"
+#include "tests/common/TestSupport.h"
+
+namespace tyrne {
+namespace {
+
+class AutosavePruningTest : public ::testing::Test {
+ protected:
+  // A file of `bytes` bytes modified `hour` hours after a fixed start.
+  void Put(const QString& name, int hour, int bytes = 10) {
+    temp_.write(name, QByteArray(bytes, 'x'));
+    QFile file(temp_.file(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addSecs(3600 * hour),
+                                 QFileDevice::FileModificationTime));
+  }
+  QStringList Left() const {
+    QStringList names = QDir(temp_.path()).entryList(QDir::Files | QDir::System);
+    names.sort();
+    return names;
+  }
+  QStringList Names(const QStringList& paths) const {
+    QStringList names;
+    for (const QString& path : paths) names << QFileInfo(path).fileName();
+    names.sort();
+    return names;
+  }
+
+  test::TempFolder temp_;
+};
+
+TEST_F(AutosavePruningTest, NewestOfEachMeasurementStay) {
+  for (int i = 0; i < 5; ++i) Put(QString("Oven-save_%1.mea").arg(i), i);
+  Put("Oven-save_4_2.mea", 5);                  // a name made free is newer still
+  Put("Oven-save_9_handsaved.mea", 0);          // hand-saved copies count apart
+  Put("Oven-save_3_handsaved.mea", 1);
+  Put("Oven-save_2_handsaved.mea", 2);
+  Put("Oven-save_1-save_7.mea", 0);             // caption "Oven-save_1": a measurement of its own
+  Put("Tube-save_0.mea", 0);
+  Put("Tube-save_2.mea", 0);                    // same times: the higher counts are newer
+  Put("Tube-save_1.mea", 0);
+  TAutosaveLimits limits;
+  limits.KeepPerMeasurement = 2;
+  const QStringList removed = PruneAutosaveFolder(temp_.path(), limits);
+  EXPECT_EQ(Names(removed), (QStringList{"Oven-save_0.mea", "Oven-save_1.mea", "Oven-save_2.mea", "Oven-save_3.mea",
+                                         "Oven-save_9_handsaved.mea", "Tube-save_0.mea"}));
+  EXPECT_EQ(Left(), (QStringList{"Oven-save_1-save_7.mea", "Oven-save_2_handsaved.mea", "Oven-save_3_handsaved.mea",
+                                 "Oven-save_4.mea", "Oven-save_4_2.mea", "Tube-save_1.mea", "Tube-save_2.mea"}));
+  EXPECT_TRUE(PruneAutosaveFolder(temp_.path(), limits).isEmpty()) << "within bounds nothing more goes";
+}
+
+TEST_F(AutosavePruningTest, FolderSizeIsKeptOldestFirstButNeverTheNewest) {
+  struct Case {
+    qint64 cap;
+    QStringList left;
+  };
+  const Case cases[] = {
+      {1000, {"A-save_0.mea", "A-save_1.mea", "A-save_2.mea", "B-save_0.mea", "B-save_1.mea"}},
+      {250, {"A-save_2.mea", "B-save_0.mea", "B-save_1.mea"}},  // 100 + 50 + 50: A-save_1 (h 4) goes before B-save_0 (h 5)
+      {10, {"A-save_2.mea", "B-save_1.mea"}},                  // the newest of each stay above the cap
+  };
+  for (const Case& c : cases) {
+    for (const QString& name : Left()) QFile::remove(temp_.file(name));
+    Put("A-save_0.mea", 0, 100);
+    Put("A-save_1.mea", 4, 100);
+    Put("A-save_2.mea", 8, 100);
+    Put("B-save_0.mea", 5, 50);
+    Put("B-save_1.mea", 6, 50);
+    TAutosaveLimits limits;
+    limits.TotalBytes = c.cap;
+    PruneAutosaveFolder(temp_.path(), limits);
+    EXPECT_EQ(Left(), c.left) << c.cap;
+  }
+}
+
+TEST_F(AutosavePruningTest, OnlyAutosaveNamesAreTouchedAndEachRemovalIsLogged) {
+  Put("Oven-save_0.mea", 0);
+  Put("Oven-save_1.mea", 1);
+  Put("Oven-save_2.mea", 2);
+  Put("notes.txt", 0);
+  Put("Oven-save_x.mea", 0);
+  Put("Oven.mea", 0);
+  Put("Oven-save_0.mea.tmp", 0);
+  QDir().mkpath(temp_.file("Oven-save_00.mea"));  // a folder of that name
+  ASSERT_TRUE(QFile::link(temp_.file("notes.txt"), temp_.file("Oven-save_-1.mea")));
+  ASSERT_TRUE(QFile::link(temp_.file("Oven-save_0.mea"), temp_.file("Link-save_0_handsaved.mea")));
+  const test::TLogCapture log;
+  TAutosaveLimits limits;
+  limits.KeepPerMeasurement = 1;
+  limits.TotalBytes = 0;
+  const QStringList removed = PruneAutosaveFolder(temp_.path(), limits);
+  EXPECT_EQ(Names(removed), (QStringList{"Oven-save_0.mea", "Oven-save_1.mea"}));
+  EXPECT_TRUE(QFileInfo(temp_.file("Oven-save_00.mea")).isDir());
+  EXPECT_TRUE(QFileInfo(temp_.file("Link-save_0_handsaved.mea")).isSymLink());
+  EXPECT_EQ(log.Count("Autosave folder: removed "), 2);
+  EXPECT_TRUE(log.Has("Autosave folder: removed " + temp_.file("Oven-save_0.mea") +
+                      ", 10 bytes (more than the newest 1 of its measurement)"));
+  EXPECT_TRUE(PruneAutosaveFolder(temp_.file("no such folder")).isEmpty());
+}
+
+}  // namespace
+}  // namespace tyrne
