@@ -367,7 +367,7 @@ void AppendDateTime(QString& out, const QString& f, const TDateParts& p, const T
           n = 3;
           use12 = true;
         } else if (StartsWithI(f, i, "ampm")) {
-          out += p.hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+          out += p.hour < 12 ? fs.TimeAMString : fs.TimePMString;
           n = 4;
         } else {
           out += c;

@@ -15,6 +15,8 @@ TFormatSettings TFormatSettings::FromSystemLocale() {
   TFormatSettings s;
   s.DecimalSeparator = loc.decimalPoint().isEmpty() ? QChar('.') : loc.decimalPoint().at(0);
   s.ThousandSeparator = loc.groupSeparator().isEmpty() ? QChar(',') : loc.groupSeparator().at(0);
+  if (!loc.amText().isEmpty()) s.TimeAMString = loc.amText();
+  if (!loc.pmText().isEmpty()) s.TimePMString = loc.pmText();
   if (s.ThousandSeparator == s.DecimalSeparator) s.ThousandSeparator = s.DecimalSeparator == '.' ? ',' : '.';
   return s;
 }

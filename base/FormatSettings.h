@@ -13,6 +13,8 @@ struct TFormatSettings {
   QChar TimeSeparator = ':';
   QString ShortDateFormat = "yyyy-mm-dd";
   QString LongTimeFormat = "hh:nn:ss";
+  QString TimeAMString = "AM";  // the 12-hour clock's texts ("ampm" in date-time patterns)
+  QString TimePMString = "PM";
 
   // The settings of the system locale (QLocale::system()).
   static TFormatSettings FromSystemLocale();

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarks/BenchTiming.h"
 #include "core/expr/BcParser.h"
 #include "core/expr/Thermocouples.h"
 
@@ -88,23 +89,8 @@ std::map<std::string, double>& TyrneTimes() {
   return times;
 }
 
-// Thread CPU time per iteration: the ratios stay meaningful on a loaded machine.
-double ThreadCpuNs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
-
-template <typename F>
-double NsPerIteration(benchmark::State& state, F&& body) {
-  const double t0 = ThreadCpuNs();
-  std::int64_t n = 0;
-  for (auto _ : state) {
-    body();
-    ++n;
-  }
-  return n > 0 ? (ThreadCpuNs() - t0) / double(n) : 0;
-}
+using tyrne::bench::NsPerIteration;
+using tyrne::bench::ThreadCpuNs;
 
 void TyrneFull(benchmark::State& state, const TCase& c, const std::string& key) {
   TbcParser::SetMeasurementStartTime(kStartTime);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDomNode>
 #include <QIODevice>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -25,6 +26,11 @@ TComponent* FindTopLevel(const QString& name) {
   for (const QPointer<TComponent>& c : TopLevel())
     if (c && c->Name() == name) return c.data();
   return nullptr;
+}
+
+QHash<const TComponent*, QPointer<QObject>>& Windows() {
+  static QHash<const TComponent*, QPointer<QObject>> windows;
+  return windows;
 }
 
 struct TAlias {
@@ -75,6 +81,26 @@ void UnregisterTopLevelComponent(TComponent* component) {
   QList<QPointer<TComponent>>& list = TopLevel();
   list.removeAll(QPointer<TComponent>(component));
   list.removeAll(QPointer<TComponent>());
+}
+
+TComponent* FindTopLevelComponent(const QString& name) { return FindTopLevel(name); }
+
+void SetTopLevelWindow(TComponent* component, QObject* window) {
+  if (!component) return;
+  if (!window) {
+    Windows().remove(component);
+    return;
+  }
+  const bool known = Windows().contains(component);
+  Windows().insert(component, window);
+  if (known) return;
+  // The entry goes with the component, so a new component at the same address never finds it.
+  QObject::connect(component, &QObject::destroyed, window, [component] { Windows().remove(component); });
+}
+
+QObject* TopLevelWindow(const TComponent* component) {
+  const auto it = Windows().constFind(component);
+  return it == Windows().constEnd() ? nullptr : it->data();
 }
 
 QString ComponentFullName(const TComponent* component) {

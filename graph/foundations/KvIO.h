@@ -9,6 +9,7 @@
 #include "graph/foundations/KvColor.h"
 
 class QDomNode;
+class QObject;
 class QIODevice;
 
 namespace tyrne {
@@ -19,6 +20,12 @@ class TComponent;
 // component is found by its exact (case-sensitive) name, in registration order; freed ones drop out.
 void RegisterTopLevelComponent(TComponent* component);
 void UnregisterTopLevelComponent(TComponent* component);
+// The first registered top-level object bearing exactly this name; nullptr when none.
+TComponent* FindTopLevelComponent(const QString& name);
+// The window that shows a top-level object (a form), whose named widgets property links reach; held
+// weakly. Null clears it.
+void SetTopLevelWindow(TComponent* component, QObject* window);
+QObject* TopLevelWindow(const TComponent* component);
 
 // "F1.G1.S1": the names of the owners and the component joined by points, up to the first registered
 // top-level object. Empty for no component, or when the component or an owner on the way has no name.

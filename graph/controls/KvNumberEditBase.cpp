@@ -1,0 +1,151 @@
+#include "graph/controls/KvNumberEditBase.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <exception>
+
+#include "base/Logging.h"
+#include "graph/controls/KvBeep.h"
+#include "graph/controls/KvPropertyLinks.h"
+
+namespace tyrne {
+
+TKvNumberEditBase::TKvNumberEditBase(QWidget* parent) : QLineEdit(parent) {
+  setting_ = true;
+  setText(QStringLiteral("0"));
+  setting_ = false;
+  connect(this, &QLineEdit::textChanged, this, &TKvNumberEditBase::TextChanged);
+}
+
+TKvNumberEditBase::~TKvNumberEditBase() { delete link_; }
+
+void TKvNumberEditBase::CreateLinks() { link_ = new TKvPropertyLinks(this, QStringLiteral("Value")); }
+
+void TKvNumberEditBase::Loaded() {
+  link_->Modified();
+  link_->CheckLink();
+}
+
+QString TKvNumberEditBase::Hashes() { return QString(45, QLatin1Char('#')); }
+
+int TKvNumberEditBase::UsableWidth() const {
+  QStyleOptionFrame opt;
+  initStyleOption(&opt);
+  return style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).width();
+}
+
+bool TKvNumberEditBase::Fits(const QString& text, int width) const {
+  return fontMetrics().horizontalAdvance(text) <= width;
+}
+
+void TKvNumberEditBase::SetOwnText(const QString& text) {
+  const bool was = setting_;
+  setting_ = true;
+  setText(text);
+  setting_ = was;
+}
+
+void TKvNumberEditBase::Guarded(const char* where, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    setting_ = false;
+    SetOwnText(QStringLiteral("Error"));
+    CommonLog(QStringLiteral("%1 %2: %3").arg(objectName(), QLatin1String(where), QString::fromUtf8(e.what())));
+  } catch (...) {
+    setting_ = false;
+    SetOwnText(QStringLiteral("Error"));
+    CommonLog(QStringLiteral("%1 %2 failed").arg(objectName(), QLatin1String(where)));
+  }
+}
+
+void TKvNumberEditBase::UpdateDisplay() {
+  if (!parentWidget()) return;
+  const bool was = setting_;
+  setting_ = true;
+  try {
+    FillDisplay();
+  } catch (...) {
+    setting_ = was;
+    throw;
+  }
+  setting_ = was;
+}
+
+void TKvNumberEditBase::TextChanged() {
+  if (setting_) return;
+  Guarded("change", [this] { Change(); });
+}
+
+bool TKvNumberEditBase::AcceptsChar(QChar c) const {
+  const ushort u = c.unicode();
+  return (c >= '0' && c <= '9') || c == '-' || u == 8 || u == 1 || u == 3 || u == 22 || u == 24 || u == 26;
+}
+
+void TKvNumberEditBase::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    Guarded("enter", [this] { CommitText(); });
+    emit DoubleClicked();
+    KvBeep();
+    event->accept();
+    return;
+  }
+  // Keys without a character (arrows, Home, Delete) and the edit's own commands go to the edit.
+  if (text.isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Escape ||
+      key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  for (QChar c : text)
+    if (!AcceptsChar(c)) {
+      KvBeep();
+      event->accept();
+      return;
+    }
+  lastCursorPos_ = cursorPosition();
+  QLineEdit::keyPressEvent(event);
+}
+
+void TKvNumberEditBase::focusInEvent(QFocusEvent* event) {
+  if (event->reason() != Qt::PopupFocusReason) {
+    SetOwnText(lastValid_);
+    QLineEdit::focusInEvent(event);
+    if (lastCursorPos_ > 0) setCursorPosition(lastCursorPos_);
+    if (lastSelLength_ > 0) setSelection(cursorPosition(), lastSelLength_);
+    if (needSelectAll_) {
+      selectAll();
+      needSelectAll_ = false;
+    }
+    return;
+  }
+  QLineEdit::focusInEvent(event);
+}
+
+void TKvNumberEditBase::focusOutEvent(QFocusEvent* event) {
+  if (event->reason() != Qt::PopupFocusReason) {
+    lastCursorPos_ = cursorPosition();
+    lastSelLength_ = int(selectedText().size());
+    Guarded("exit", [this] {
+      CommitText();
+      UpdateDisplay();
+    });
+    setCursorPosition(0);
+  }
+  QLineEdit::focusOutEvent(event);
+}
+
+void TKvNumberEditBase::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  if (RefreshOnResize()) Guarded("resize", [this] { UpdateDisplay(); });
+}
+
+void TKvNumberEditBase::mouseDoubleClickEvent(QMouseEvent* event) {
+  QLineEdit::mouseDoubleClickEvent(event);
+  emit DoubleClicked();
+}
+
+}  // namespace tyrne

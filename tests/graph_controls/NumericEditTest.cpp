@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <cmath>
+#include <cstdio>
+
+#include "base/DateTime.h"
+#include "base/FormatSettings.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
+#include "graph/foundations/KvStringFunctions.h"
+#include "tests/graph_controls/EditFixture.h"
+#include "tests/graph_controls/ScreenshotSupport.h"
+
+namespace tyrne {
+namespace {
+
+class IntegerEdit : public ::testing::Test {
+ protected:
+  IntegerEdit() : edit(w.Add(new TKvIntegerEdit)), changes(edit, &TKvIntegerEdit::ValueChanged) {}
+  TEditWindow w;
+  TKvIntegerEdit* edit;
+  QSignalSpy changes;
+};
+
+TEST_F(IntegerEdit, WithoutRangeEveryValueIsTaken) {
+  EXPECT_EQ(edit->text(), "0");
+  edit->SetValue(-123456);
+  EXPECT_EQ(edit->Value(), -123456);
+  EXPECT_EQ(edit->text(), "-123456");
+  EXPECT_EQ(changes.count(), 1);
+  edit->SetValue(-123456);
+  EXPECT_EQ(changes.count(), 2) << "an unchanged value reports too";
+}
+
+TEST_F(IntegerEdit, TypingTakesInRangePrefixesAndLeavingClampsWithABeep) {
+  edit->SetMaxValue(1000);
+  w.Enter(edit);
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  std::vector<int> seen;
+  QObject::connect(edit, &TKvIntegerEdit::ValueChanged, [&] { seen.push_back(edit->Value()); });
+  QTest::keyClicks(edit, "2000");
+  EXPECT_EQ(seen, (std::vector<int>{2, 20, 200}));
+  EXPECT_EQ(edit->text(), "2000");
+  EXPECT_EQ(edit->LastValid(), "200");
+  EXPECT_EQ(w.beeps, 0);
+  w.Leave();
+  EXPECT_EQ(edit->Value(), 1000);
+  EXPECT_EQ(edit->text(), "1000");
+  EXPECT_EQ(w.beeps, 1);
+  EXPECT_EQ(seen.back(), 1000);
+}
+
+TEST_F(IntegerEdit, RaisingTheMinimumMovesTheValue) {
+  edit->SetValue(5);
+  changes.clear();
+  edit->SetMaxValue(100);
+  edit->SetMinValue(50);
+  EXPECT_EQ(edit->Value(), 50);
+  EXPECT_EQ(edit->text(), "50");
+  EXPECT_GE(changes.count(), 1);
+}
+
+TEST_F(IntegerEdit, KeyFilterAndBadPastes) {
+  w.Enter(edit);
+  edit->selectAll();
+  QTest::keyClicks(edit, "1a.,e+");
+  EXPECT_EQ(edit->text(), "1");
+  EXPECT_EQ(w.beeps, 5);
+  for (const char* bad : {"--1", "abc", "99999999999", "1e3", ""}) {
+    TEditWindow::Paste(edit, bad);
+    EXPECT_EQ(edit->Value(), 1) << bad;
+  }
+}
+
+TEST_F(IntegerEdit, HashesWhenTooNarrowAndTheFullTextOnEntry) {
+  edit->setFixedWidth(40);
+  QApplication::processEvents();
+  edit->SetValue(1234567890);
+  EXPECT_EQ(edit->text(), TKvNumberEditBase::Hashes());
+  w.Enter(edit);
+  EXPECT_EQ(edit->text(), "1234567890");
+  w.Leave();
+  EXPECT_EQ(edit->text(), TKvNumberEditBase::Hashes());
+  EXPECT_EQ(edit->Value(), 1234567890);
+}
+
+TEST_F(IntegerEdit, EnterCommitsDoubleClicksAndBeeps) {
+  QSignalSpy clicks(edit, &TKvIntegerEdit::DoubleClicked);
+  edit->SetMaxValue(10);
+  w.Enter(edit);
+  edit->selectAll();
+  QTest::keyClicks(edit, "12");  // 1 taken, 12 out of range
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(edit->Value(), 10);
+  EXPECT_EQ(edit->text(), "10");
+  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_EQ(w.beeps, 2) << "the clamp and the swallowed Enter";
+}
+
+class DoubleEdit : public ::testing::Test {
+ protected:
+  DoubleEdit() : edit(w.Add(new TKvDoubleEdit)), changes(edit, &TKvDoubleEdit::ValueChanged) {}
+  TEditWindow w;
+  TKvDoubleEdit* edit;
+  QSignalSpy changes;
+};
+
+TEST_F(DoubleEdit, FreeFormatTextsAreFifteenSignificantDigits) {
+  edit->setFixedWidth(400);
+  QApplication::processEvents();
+  for (const QChar sep : {QChar('.'), QChar(',')}) {
+    TScopedFormatSettings fs(sep);
+    for (double v : {0.1, 1.0 / 3, 123456.789, -2.5, 1e14, 0.000123}) {
+      edit->SetValue(v);
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.15g", v);
+      EXPECT_EQ(edit->text(), QString::fromLatin1(buf).replace('.', sep)) << v;
+    }
+  }
+}
+
+TEST_F(DoubleEdit, FormatPatternAndDecimalPlaces) {
+  edit->SetFormat("0.##");
+  edit->SetValue(2.5);
+  EXPECT_EQ(edit->text(), "2.5");
+  edit->SetValue(3);
+  EXPECT_EQ(edit->text(), "3");
+  TKvNumericUpDn updn(&w.window);
+  updn.SetDecimalPlaces(3);
+  updn.SetValue(2.5);
+  EXPECT_EQ(updn.text(), "2.500");
+  updn.SetDecimalPlaces(40);
+  EXPECT_EQ(updn.DecimalPlaces(), 18);
+}
+
+TEST_F(DoubleEdit, ANarrowEditShortensThenHashes) {
+  edit->setFixedWidth(70);
+  QApplication::processEvents();
+  edit->SetValue(1.0 / 3);
+  const QString shown = edit->text();
+  EXPECT_LT(shown.size(), 17);
+  EXPECT_TRUE(shown.startsWith("0.3")) << shown.toStdString();
+  EXPECT_LE(edit->fontMetrics().horizontalAdvance(shown), edit->UsableWidth() + 2);
+  w.Enter(edit);
+  EXPECT_EQ(edit->text(), "0.333333333333333");
+  w.Leave();
+  EXPECT_EQ(edit->Value(), 1.0 / 3) << "leaving without typing keeps the value";
+  EXPECT_EQ(w.beeps, 0);
+
+  edit->setFixedWidth(14);
+  QApplication::processEvents();
+  edit->SetValue(-1.2345e-300);
+  EXPECT_EQ(edit->text(), TKvNumberEditBase::Hashes());
+  edit->SetDoHashes(false);
+  EXPECT_NE(edit->text(), TKvNumberEditBase::Hashes());
+  EXPECT_EQ(edit->text(), FloatToStrFit(2, -1.2345e-300)) << "the shortest attempt stays";
+}
+
+TEST_F(DoubleEdit, TypingInBothLocales) {
+  for (const QChar sep : {QChar('.'), QChar(',')}) {
+    TScopedFormatSettings fs(sep);
+    w.Enter(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString("1") + sep + "2");
+    EXPECT_EQ(edit->Value(), 1.2) << "locale separator " << sep.toLatin1();
+    edit->selectAll();
+    QTest::keyClicks(edit, "2.75");
+    EXPECT_EQ(edit->Value(), 2.75) << "a point reads in every locale";
+    edit->selectAll();
+    w.beeps = 0;
+    QTest::keyClicks(edit, "5x");
+    EXPECT_EQ(edit->text(), "5");
+    EXPECT_EQ(w.beeps, 1) << "a letter other than E beeps";
+    QTest::keyClicks(edit, "E2");
+    EXPECT_EQ(edit->Value(), 500);
+    w.Leave();
+  }
+  {
+    TScopedFormatSettings fs(QChar('.'));
+    w.Enter(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, "3,5");
+    EXPECT_EQ(edit->text(), "35") << "a comma is no key of a point locale";
+    w.Leave();
+  }
+}
+
+TEST_F(DoubleEdit, BadTextsLeaveTheValue) {
+  edit->SetValue(7.5);
+  w.Enter(edit);
+  for (const char* bad : {"1e400", "nan", "NAN", "INF", "--1", "abc", "1..2", "1e", " "}) {
+    TEditWindow::Paste(edit, bad);
+    EXPECT_EQ(edit->Value(), 7.5) << bad;
+  }
+  w.Leave();
+  EXPECT_EQ(edit->Value(), 7.5);
+  EXPECT_EQ(edit->text(), "7.5") << "leaving puts the last valid value back";
+}
+
+TEST_F(DoubleEdit, DateTimeModeLimitsAndShowsTheLocaleText) {
+  edit->setFixedWidth(300);
+  edit->SetAsDateTime(true);
+  edit->SetValue(-700000);
+  EXPECT_EQ(edit->Value(), -693593);
+  const TDateTime t = EncodeDateTime(2024, 3, 5, 14, 7, 9, 600);
+  edit->SetValue(t);
+  EXPECT_EQ(edit->text(), QDateTimeFromDateTime(t).toString("yyyy-MM-dd HH:mm:ss"));
+  w.Enter(edit);
+  w.Leave();
+  EXPECT_EQ(edit->Value(), t) << "tabbing through does not drop the milliseconds";
+  EXPECT_EQ(w.beeps, 0);
+
+  TFormatSettings fs = FormatSettings();
+  fs.LongTimeFormat = "h:nn:ss ampm";
+  TScopedFormatSettings scoped(fs);
+  w.Enter(edit);
+  edit->selectAll();
+  QTest::keyClicks(edit, "2024-03-05 2:07:00 PM");
+  EXPECT_EQ(edit->text(), "2024-03-05 2:07:00 PM") << "the AM and PM letters pass the filter";
+  EXPECT_EQ(edit->Value(), EncodeDateTime(2024, 3, 5, 14, 7, 0));
+  for (const char* bad : {"2024-02-30", "2024-13-01", "25:00:00", "x"}) {
+    TEditWindow::Paste(edit, bad);
+    EXPECT_EQ(edit->Value(), EncodeDateTime(2024, 3, 5, 14, 7, 0)) << bad;
+  }
+  w.Leave();
+}
+
+TEST_F(DoubleEdit, ANegativeTimeSpanShowsErrorAndRaisesNothing) {
+  edit->SetAsTimeSpan(true);
+  edit->SetValue(1.5);
+  EXPECT_EQ(edit->text(), "1.12:00:00.000");
+  edit->SetValue(-1);
+  EXPECT_EQ(edit->text(), "Error");
+  EXPECT_EQ(edit->Value(), -1);
+  w.Enter(edit);
+  w.Leave();
+  edit->resize(edit->width() + 10, edit->height());
+  QApplication::processEvents();
+  edit->SetValue(0.25);
+  w.Enter(edit);
+  TEditWindow::Paste(edit, "-1.00:00:00");
+  EXPECT_EQ(edit->Value(), 0.25) << "a negative span typed is refused";
+  w.Leave();
+}
+
+TEST(NumericUpDn, ButtonsKeysAndRounding) {
+  TEditWindow w;
+  auto* e = w.Add(new TKvNumericUpDn);
+  EXPECT_FALSE(e->DoHashes());
+  EXPECT_EQ(e->BtnWidth(), 15);
+  e->SetIncrement(0.5);
+  e->SetDecimalPlaces(1);
+  QTest::mouseClick(e->UpButton(), Qt::LeftButton);
+  QTest::mouseClick(e->UpButton(), Qt::LeftButton);
+  EXPECT_EQ(e->Value(), 1.0);
+  EXPECT_EQ(e->text(), "1.0");
+  w.Enter(e);
+  QTest::keyClick(e, Qt::Key_Down);
+  EXPECT_EQ(e->Value(), 0.5);
+  w.Leave();
+  QTest::mouseClick(e->DownButton(), Qt::LeftButton);
+  EXPECT_EQ(e->Value(), 0.0);
+  struct Case {
+    double v;
+    int i;
+  };
+  for (Case c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{1e12, 2147483647}}) {
+    e->SetValue(c.v);
+    EXPECT_EQ(e->AsInteger(), c.i) << c.v;
+  }
+  e->SetBtnWidth(25);
+  EXPECT_EQ(e->UpDn()->width(), 25);
+  EXPECT_EQ(e->UpDn()->geometry().right() < e->width(), true);
+  EXPECT_EQ(e->textMargins().right(), 27) << "the text stays clear of the buttons";
+  e->setEnabled(false);
+  EXPECT_FALSE(e->UpButton()->isEnabled());
+  e->setEnabled(true);
+  EXPECT_TRUE(e->UpButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace tyrne
+
+namespace tyrne {
+namespace {
+
+TEST(NumericEdits, RenderWithTextsClearOfTheButtons) {
+  TEditWindow w;
+  auto* i = new TKvIntegerEdit;
+  auto* d = new TKvDoubleEdit;
+  auto* narrow = new TKvDoubleEdit;
+  auto* u = new TKvNumericUpDn;
+  auto* box = new QWidget;
+  auto* l = new QVBoxLayout(box);
+  for (QWidget* e : std::initializer_list<QWidget*>{i, d, narrow, u}) l->addWidget(e);
+  narrow->setFixedWidth(60);
+  w.Add(box);
+  w.window.resize(220, 170);
+  QApplication::processEvents();
+  i->SetValue(-42);
+  d->SetValue(1.0 / 3);
+  narrow->SetValue(1.0 / 3);
+  u->SetDecimalPlaces(2);
+  u->SetValue(12.5);
+  const QImage image = SaveScreenshot(w.window, "numeric-edits");
+  ASSERT_FALSE(image.isNull());
+  // The up-down buttons sit inside the edit at its right end.
+  const QRect buttons = u->UpDn()->geometry();
+  EXPECT_GT(buttons.height(), 10);
+  EXPECT_LE(buttons.right(), u->width() - 1);
+  EXPECT_LT(u->fontMetrics().horizontalAdvance(u->text()), buttons.left());
+}
+
+}  // namespace
+}  // namespace tyrne
