@@ -6,6 +6,7 @@
 
 namespace tyrne {
 
+class TKvGraph2D;
 class TKvGraphics;
 class TKvUndoStack;
 
@@ -43,6 +44,8 @@ class IKvGraphLegend : public IKvGraphChild {
   virtual void Modified() = 0;
   // A legend standing on the graph is drawn by the graph's paint pass, in its own coordinates.
   virtual void PaintGr(TKvGraphics&) {}
+  // After a graph read the legend's record: the graph becomes its parent when it has none, and its Graph.
+  virtual void JoinGraph(TKvGraph2D&) {}
 };
 
 class IKvGraphMarker : public IKvGraphChild {

@@ -17,6 +17,7 @@
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "graph/control/KvGraph2D.h"
+#include "graph/control/KvGraphChildren.h"
 #include "graph/control/KvZoomSettings.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
@@ -547,9 +548,13 @@ TEST_F(MeasurementFile, LoadedGraphPaints) {
     graph->PaintGr(g);
   }
   EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() + "/measurement-graph.png"));
-  // The second graph shares the first one's X axis without a layout of its own yet: the data area keeps
-  // most of the graph's width.
-  EXPECT_GT(graph->DrawingArea().Width, 300);
+  // The stored legend stands at the right of the graph, beside the data area, which keeps the rest of the
+  // width.
+  ASSERT_EQ(graph->RelatedLegends().size(), 1);
+  const QRect legend = graph->RelatedLegends()[0]->ChildBounds();
+  EXPECT_GE(legend.left(), graph->DrawingArea().X + graph->DrawingArea().Width);
+  EXPECT_EQ(legend.right(), 600 - 1);
+  EXPECT_GT(graph->DrawingArea().Width, 250);
   // Something beyond the white page was drawn (axes, title, points).
   int drawn = 0;
   for (int y = 0; y < image.height(); ++y)
