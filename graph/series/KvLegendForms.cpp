@@ -114,7 +114,14 @@ struct TKvLegendRecord {
     l.itemsOrder_ = TKvItemsOrder(itemsOrder);
     l.rows_ = std::max(1, rows);
     l.columns_ = std::max(1, columns);
-    l.itemsOrderList_ = orderList;
+    // A line that names a component of the tree takes its path as it is now (the tree may have been
+    // renamed since it was written); others stay as read.
+    QStringList lines;
+    for (const QString& line : orderList) {
+      const TComponent* c = ResolveInOwnTree(l, line);
+      lines << (c ? ComponentFullName(c) : line);
+    }
+    l.itemsOrderList_ = lines;
     l.font_->Assign(font);
     l.frame_->Assign(&frame);
     l.cornerRounding_ = cornerRounding;
@@ -123,6 +130,8 @@ struct TKvLegendRecord {
     l.distanceBetweenColumns_ = distColumns;
     l.distanceToBorder_ = distBorder;
     l.captionVisible_ = captionVisible;
+    l.captionBefore_ = captionBefore;
+    l.captionAfter_ = captionAfter;
     l.SetCaption(caption);
     l.captionAlignment_ = TAlignment(captionAlignment);
     l.titleFont_->Assign(titleFont);

@@ -6,12 +6,16 @@
 
 #include <QImage>
 #include <QString>
+#include <ostream>
 
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvUndoStack.h"
 #include "graph/series/KvLegend.h"
 #include "graph/series/KvPointWithErrorSeries.h"
+
+// Texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
 
 namespace tyrne::test {
 

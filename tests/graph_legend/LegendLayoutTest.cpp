@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LegendFill,
                                            TFill{3, true, 5, 1, {1, 1, 1}}, TFill{4, true, 1, 1, {4}},
                                            TFill{4, false, 1, 2, {2, 2}}, TFill{4, false, 1, 1, {4}},
                                            TFill{5, false, 1, 2, {3, 2}}, TFill{3, false, 1, 9, {1, 1, 1}},
-                                           TFill{2, false, 1, 0, {2}}, TFill{2, true, 0, 1, {2}}));
+                                           TFill{2, false, 1, 0, {2}}, TFill{2, true, 0, 1, {2}}),
+                         [](const ::testing::TestParamInfo<TFill>& i) { return "Case" + std::to_string(i.index); });
 
 // One column, worked by hand: D 8, c = 80 + 4, lines 15 high and 3 apart.
 TEST(LegendLayout, OneColumnSizesAndPlaces) {
