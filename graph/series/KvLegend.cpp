@@ -369,7 +369,7 @@ void TKvCustomLegend::DrawItems(TKvGraphics& g) {
     if (OnDrawLegendItem) OnDrawLegendItem(s, e);
     else s->DrawMergedItems(e);
     g.Restore(state);
-    if (!captions_[i].Caption.isEmpty()) DrawRichCaption(captions_[i], g);
+    if (!captions_[i].Caption.isEmpty()) stamps_.Draw(captions_[i], g);
   }
 }
 

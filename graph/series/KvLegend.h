@@ -17,6 +17,7 @@
 #include "graph/control/KvAxisTypes.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/control/KvGraphChildren.h"
+#include "graph/foundations/KvCaptionStamps.h"
 #include "graph/foundations/KvRichCaption.h"
 #include "graph/foundations/KvRichCaptionRecVector.h"
 #include "graph/foundations/KvUndoStack.h"
@@ -225,6 +226,7 @@ class TKvCustomLegend : public TComponent, public IKvGraphLegend, public IKvCapt
   TKvRichCaptionRecVector captions_;
   TKvRichCaptionRec title_;
   TKvLegendLayout layout_;
+  TKvCaptionStamps stamps_;  // the item captions as images, for raster devices
   float effectiveItemHeight_ = 0;
   bool recalculate_ = true;
   bool setting_ = false;  // the legend sizes itself
