@@ -2,7 +2,10 @@
 // The child items of a graph besides its axes, as the graph and the layout see them. Legends and markers
 // live in later layers; they implement these and are put on a graph with TKvCustomGraph::InsertChild.
 #include <QRect>
+#include <QtCore/qnamespace.h>
 #include <cstdint>
+
+#include "graph/foundations/KvStringFunctions.h"
 
 namespace tyrne {
 
@@ -34,6 +37,11 @@ class IKvGraphChild {
   // The pointer came over the item or left it.
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
+  // A press on the item, in its own coordinates: true when the item takes it, and then the moves and the
+  // release until the button is let go, wherever the pointer is.
+  virtual bool MouseDown(Qt::MouseButton, TKvShiftState, int, int) { return false; }
+  virtual void MouseMove(TKvShiftState, int, int) {}
+  virtual void MouseUp(Qt::MouseButton, TKvShiftState, int, int) {}
 };
 
 class IKvGraphLegend : public IKvGraphChild {

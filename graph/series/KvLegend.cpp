@@ -375,7 +375,7 @@ void TKvCustomLegend::DrawItems(TKvGraphics& g) {
 
 // ---- TKvLegend
 
-TKvLegend::TKvLegend(TComponent* owner) : TKvCustomLegend(owner) {}
+TKvLegend::TKvLegend(TComponent* owner) : TKvCustomLegend(owner) { startKeys_.Include(TKvShiftKey::Left); }
 
 TKvLegend::~TKvLegend() {
   destroying_ = true;
@@ -459,6 +459,29 @@ void TKvLegend::Modified() {
   if (parent_ && parent_ == graph_ && position_ != TKvLegendPosition::FreeFloating) parent_->Modified();
   Repaint();
 }
+
+// ---- dragging a floating legend
+
+bool TKvLegend::MouseDown(Qt::MouseButton, TKvShiftState shift, int x, int y) {
+  if (position_ != TKvLegendPosition::FreeFloating || !parent_ || !(shift == startKeys_)) return false;
+  dragging_ = true;
+  if (undo_) {
+    undo_->StartGroup(Text("Legend position"));
+    undo_->PushProperty(this, QString(), QStringLiteral("Left"));
+    undo_->PushProperty(this, QString(), QStringLiteral("Top"));
+    undo_->StopGroup();
+  }
+  dragFrom_ = QPoint(x, y);
+  if (OnStartFreeFloating) OnStartFreeFloating(this);
+  return true;
+}
+
+void TKvLegend::MouseMove(TKvShiftState, int x, int y) {
+  if (!dragging_) return;
+  SetBounds(Left() + x - dragFrom_.x(), Top() + y - dragFrom_.y(), Width(), Height());
+}
+
+void TKvLegend::MouseUp(Qt::MouseButton, TKvShiftState, int, int) { dragging_ = false; }
 
 void TKvLegend::JoinGraph(TKvGraph2D& graph) {
   if (!parent_) SetParentGraph(&graph);

@@ -289,6 +289,15 @@ class TKvLegend : public TKvCustomLegend {
   TKvLegendCaptionColorFrom LegendCaptionColorFrom() const { return captionColorFrom_; }
   void SetLegendCaptionColorFrom(TKvLegendCaptionColorFrom value);
 
+  // Dragging a floating legend: a press with exactly these keys and buttons starts it.
+  TKvShiftState StartFreeFloatingMovingKeys() const { return startKeys_; }
+  void SetStartFreeFloatingMovingKeys(TKvShiftState value) { startKeys_ = value; }
+  std::function<void(TKvLegend* sender)> OnStartFreeFloating;
+  bool Dragging() const { return dragging_; }
+  bool MouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;
+  void MouseMove(TKvShiftState shift, int x, int y) override;
+  void MouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;
+
   // IKvGraphLegend.
   TKvLegendPosition LegendPosition() const override { return position_; }
   void PreparePaint() override;  // collects and lays out when due
@@ -321,6 +330,9 @@ class TKvLegend : public TKvCustomLegend {
   QStringList itemsOrderList_;
   TKvLegendPosition position_ = TKvLegendPosition::FreeFloating;
   TKvLegendCaptionColorFrom captionColorFrom_ = TKvLegendCaptionColorFrom::LegendForeColor;
+  TKvShiftState startKeys_;
+  bool dragging_ = false;
+  QPoint dragFrom_;  // legend coordinates of the press
 };
 
 // Registers TKvLegend (once) as a class the graph's readers create by name.
