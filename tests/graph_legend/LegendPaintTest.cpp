@@ -58,8 +58,9 @@ TEST_F(LegendPaint, BoxFrameAndItemsWhereTheLayoutPutsThem) {
     const QRect r = Item(i);
     // The series' line runs across the middle of its rectangle, and nothing of it outside.
     EXPECT_TRUE(InColumn(img, r, kSeries[i])) << i;
-    for (int j = 0; j < 3; ++j)
+    for (int j = 0; j < 3; ++j) {
       if (j != i) EXPECT_FALSE(InColumn(img, r, kSeries[j])) << i << " " << j;
+    }
     EXPECT_EQ(Pixel(img, r.left() - 2, r.center().y()), kBack) << i;
     EXPECT_EQ(Pixel(img, r.center().x(), r.top() - 1), kBack) << i;
     // The caption's text is dark, right of the drawing.
