@@ -59,7 +59,8 @@ TEST_F(LegendPaint, BoxFrameAndItemsWhereTheLayoutPutsThem) {
     // The series' line runs across the middle of its rectangle, and nothing of it outside.
     EXPECT_TRUE(InColumn(img, r, kSeries[i])) << i;
     for (int j = 0; j < 3; ++j) {
-      if (j != i) EXPECT_FALSE(InColumn(img, r, kSeries[j])) << i << " " << j;
+      if (j == i) continue;
+      EXPECT_FALSE(InColumn(img, r, kSeries[j])) << i << " " << j;
     }
     EXPECT_EQ(Pixel(img, r.left() - 2, r.center().y()), kBack) << i;
     EXPECT_EQ(Pixel(img, r.center().x(), r.top() - 1), kBack) << i;
