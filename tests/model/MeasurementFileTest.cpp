@@ -22,6 +22,7 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvPainterGraphics.h"
+#include "graph/series/KvLegend.h"
 #include "graph/series/KvPointSeries.h"
 #include "platform/ComponentStreaming.h"
 #include "platform/TextFile.h"
@@ -499,6 +500,14 @@ TEST_F(MeasurementFile, TwoGraphsKeepEveryKey) {
   ASSERT_TRUE(second);
   EXPECT_EQ(first->PrimaryXAxis(), second->PrimaryXAxis());
   EXPECT_EQ(9, ShiftStateToInt(second->Zoom()->StartZoom()));
+  // The first graph's legend is read for real.
+  ASSERT_EQ(1, first->RelatedLegends().size());
+  auto* legend = dynamic_cast<TKvLegend*>(first->RelatedLegends()[0]);
+  ASSERT_TRUE(legend);
+  EXPECT_EQ(TKvLegendPosition::RightCenterOfGraph, legend->Position());
+  EXPECT_EQ(2, legend->Rows());
+  EXPECT_EQ(60, legend->ItemWidth());
+  EXPECT_EQ(first, legend->ParentGraph());
 
   const QString saved = folder_.file("saved.mea");
   ASSERT_TRUE(m->Save(saved, &host_));
