@@ -78,10 +78,8 @@ void TKvCustomLegend::Repaint() {
 
 void TKvCustomLegend::SetParentGraph(TKvGraph2D* graph) {
   if (graph == parent_) return;
-  if (parent_ && !parent_->GraphDestroying()) {
-    RemoveFreeNotification(parent_);
-    parent_->RemoveChild(this);
-  }
+  // The free notification of a graph left stays: the same graph may still be the legend's Graph.
+  if (parent_ && !parent_->GraphDestroying()) parent_->RemoveChild(this);
   parent_ = graph;
   if (graph) {
     FreeNotification(graph);

@@ -44,10 +44,7 @@ void TKvLegend::AttachGraph(TKvGraph2D* value, bool record) {
   TKvGraph2D* old = graph_;
   const bool oldAlive = old && !old->GraphDestroying();
   if (record && undo_ && !destroying_ && (!old || oldAlive)) undo_->PushProperty(this, Text("Legend graph"), QStringLiteral("Graph"));
-  if (oldAlive) {
-    old->RemoveRelatedLegend(this);
-    if (old != parent_) RemoveFreeNotification(old);
-  }
+  if (oldAlive) old->RemoveRelatedLegend(this);  // its free notification stays: it may be the parent
   graph_ = value;
   if (destroying_) return;
   if (value) {

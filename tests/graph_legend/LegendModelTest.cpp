@@ -337,6 +337,12 @@ TEST_F(LegendFixture, FreedGraphAndSeriesAreDropped) {
   auto* standalone = new TKvLegend(&owner);
   standalone->SetGraph(graph);
   standalone->SetParentGraph(graph);
+  // Leaving the parent keeps the graph's free notice: the graph is still the legend's Graph.
+  auto* other = new TKvGraph2D(&owner);
+  standalone->SetParentGraph(other);
+  delete other;
+  EXPECT_EQ(standalone->ParentGraph(), nullptr);
+  EXPECT_EQ(standalone->Graph(), graph);
   delete graph;
   graph = nullptr;
   EXPECT_EQ(standalone->Graph(), nullptr);
