@@ -69,7 +69,7 @@ void TKvCustomLegend::Notification(TComponent* component, TOperation operation) 
   TComponent::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
   // The graph being freed: forget it without touching it.
-  if (component == parent_.data()) parent_ = nullptr;
+  if (parent_.Is(component)) parent_ = nullptr;
 }
 
 void TKvCustomLegend::Repaint() {

@@ -49,6 +49,22 @@ Q_ENUM_NS(TKvLegendCaptionColorFrom)
 using TKvItemsOrder = KvLegendEnums::TKvItemsOrder;
 using TKvLegendCaptionColorFrom = KvLegendEnums::TKvLegendCaptionColorFrom;
 
+// A graph held weakly by the component it is: the component part outlives the graph's own destructor, so
+// the reference is cleared by the graph's free notice before anything could look at a half-freed graph.
+struct TKvGraphRef {
+  QPointer<TComponent> Ref;
+  TKvGraph2D* Graph = nullptr;  // valid while Ref lives
+  TKvGraph2D* get() const { return Ref ? Graph : nullptr; }
+  operator TKvGraph2D*() const { return get(); }
+  TKvGraph2D* operator->() const { return get(); }
+  TKvGraphRef& operator=(TKvGraph2D* g) {
+    Ref = g;
+    Graph = g;
+    return *this;
+  }
+  bool Is(const TComponent* c) const { return c && Ref.data() == c; }
+};
+
 struct TKvLegendItemCaptionEventArgs {
   QString Caption;
   int Index = 0;
@@ -232,7 +248,7 @@ class TKvCustomLegend : public TComponent, public IKvGraphLegend, public IKvCapt
   bool setting_ = false;  // the legend sizes itself
   bool destroying_ = false;
   QPointer<TKvUndoStack> undo_;
-  QPointer<TKvGraph2D> parent_;
+  TKvGraphRef parent_;
   QRect bounds_{0, 0, 100, 50};
 
   // The fields the persistence forms read into directly (no undo); the record applies them.
@@ -326,7 +342,7 @@ class TKvLegend : public TKvCustomLegend {
   // Joins the graph's related-legends list (and leaves the old one's); `record` pushes the undo entry.
   void AttachGraph(TKvGraph2D* value, bool record);
 
-  QPointer<TKvGraph2D> graph_;
+  TKvGraphRef graph_;
   QStringList itemsOrderList_;
   TKvLegendPosition position_ = TKvLegendPosition::FreeFloating;
   TKvLegendCaptionColorFrom captionColorFrom_ = TKvLegendCaptionColorFrom::LegendForeColor;

@@ -30,7 +30,7 @@ TKvLegend::~TKvLegend() {
 void TKvLegend::Notification(TComponent* component, TOperation operation) {
   TKvCustomLegend::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
-  if (component == graph_.data()) graph_ = nullptr;
+  if (graph_.Is(component)) graph_ = nullptr;
 }
 
 void TKvLegend::Relink() {
