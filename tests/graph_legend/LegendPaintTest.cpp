@@ -156,7 +156,6 @@ TEST_F(LegendFixture, PictureOfSeveralKinds) {
   const QRect box = legend->ChildBounds();
   EXPECT_LE(box.right(), 599);
   EXPECT_GE(box.left(), graph->DrawingArea().X + graph->DrawingArea().Width);
-  EXPECT_TRUE(img.save(QStringLiteral("legend-kinds.png")));
 }
 
 }  // namespace
