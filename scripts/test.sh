@@ -14,11 +14,11 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 [ "${TYRNE_SANITIZE:-1}" = 0 ] && exit 0
 # The folders of tests/ that run sanitized: the readers of outside input (component text, INI, device texts,
-# measurement files, device set-ups, graph INI, vector and axis forms; the series forms through their corpus
+# measurement files, device set-ups, graph INI, vector, axis and legend forms; the series forms through their corpus
 # replays), the analyser binding, the engine, and the serial and LAN links; with them the corpus replays of
 # the readers.
 folders="base streaming catalogue model variables devices serial lan zi engine
-         graph_vectors graph_persist graph_axis graph_graphforms"
+         graph_vectors graph_persist graph_axis graph_graphforms graph_legend"
 suites="tyrne_platform_tests tyrne_base_tests tyrne_instruments_tests tyrne_graph_tests tyrne_core_tests
         replay_component_text replay_device_text replay_ini_text replay_measurement_file replay_serial_port_map
         replay_expression_variables replay_device_setup replay_graph_texts replay_graph_vector_ini

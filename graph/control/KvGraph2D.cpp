@@ -23,6 +23,9 @@ namespace {
 
 QString Text(const char* comment) { return QString::fromLatin1(comment); }
 
+// The child item that took the press, while it lives.
+IKvGraphChild* Captured(const QPointer<TComponent>& c) { return dynamic_cast<IKvGraphChild*>(c.data()); }
+
 // The hourglass for the duration of a layout, restored however the layout ends.
 class TWaitCursor {
  public:
@@ -484,9 +487,18 @@ void TKvGraph2D::UndoPushSeriesVectors() {
 // ---- mouse routing to the child items
 
 void TKvGraph2D::ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
-  if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) a->MouseDown(button, shift, x - a->Left(), y - a->Top());
-  else TKvCustomGraph::ViewMouseDown(button, shift, x, y);
+  TComponent* under = ChildAt(x, y);
+  if (auto* a = qobject_cast<TKvAxis*>(under)) return a->MouseDown(button, shift, x - a->Left(), y - a->Top());
+  if (auto* item = dynamic_cast<IKvGraphChild*>(under)) {
+    const QRect b = item->ChildBounds();
+    if (item->MouseDown(button, shift, x - b.left(), y - b.top())) {
+      captured_ = under;
+      return;
+    }
+  }
+  TKvCustomGraph::ViewMouseDown(button, shift, x, y);
 }
+
 
 // The item under the pointer changed: the old one hears that the pointer left, the new one that it came.
 void TKvGraph2D::Hover(TComponent* under) {
@@ -501,6 +513,10 @@ void TKvGraph2D::Hover(TComponent* under) {
 }
 
 void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
+  if (IKvGraphChild* item = Captured(captured_)) {
+    const QRect b = item->ChildBounds();
+    return item->MouseMove(shift, x - b.left(), y - b.top());
+  }
   TComponent* under = ChildAt(x, y);
   if (under != hovered_) {
     Hover(under);
@@ -511,6 +527,12 @@ void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
 }
 
 void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
+  if (IKvGraphChild* item = Captured(captured_)) {
+    captured_ = nullptr;
+    const QRect b = item->ChildBounds();
+    return item->MouseUp(button, shift, x - b.left(), y - b.top());
+  }
+  captured_ = nullptr;
   if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) {
     a->MouseUp(button, shift, x - a->Left(), y - a->Top());
     a->Click();

@@ -2,10 +2,14 @@
 // The child items of a graph besides its axes, as the graph and the layout see them. Legends and markers
 // live in later layers; they implement these and are put on a graph with TKvCustomGraph::InsertChild.
 #include <QRect>
+#include <QtCore/qnamespace.h>
 #include <cstdint>
+
+#include "graph/foundations/KvStringFunctions.h"
 
 namespace tyrne {
 
+class TKvGraph2D;
 class TKvGraphics;
 class TKvUndoStack;
 
@@ -33,6 +37,11 @@ class IKvGraphChild {
   // The pointer came over the item or left it.
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
+  // A press on the item, in its own coordinates: true when the item takes it, and then the moves and the
+  // release until the button is let go, wherever the pointer is.
+  virtual bool MouseDown(Qt::MouseButton, TKvShiftState, int, int) { return false; }
+  virtual void MouseMove(TKvShiftState, int, int) {}
+  virtual void MouseUp(Qt::MouseButton, TKvShiftState, int, int) {}
 };
 
 class IKvGraphLegend : public IKvGraphChild {
@@ -43,6 +52,8 @@ class IKvGraphLegend : public IKvGraphChild {
   virtual void Modified() = 0;
   // A legend standing on the graph is drawn by the graph's paint pass, in its own coordinates.
   virtual void PaintGr(TKvGraphics&) {}
+  // After a graph read the legend's record: the graph becomes its parent when it has none, and its Graph.
+  virtual void JoinGraph(TKvGraph2D&) {}
 };
 
 class IKvGraphMarker : public IKvGraphChild {

@@ -3,6 +3,7 @@
 // legends and markers live in layers above the graph control: those layers register their classes here
 // with the forms the graph calls. Names the graph knows but no layer has registered yet are "kept":
 // their records are held as read and written back unchanged, so no file loses them.
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -31,6 +32,29 @@ class IKvNestedForms {
   virtual void AfterRead(TComponent& object) const = 0;
   // The object belongs to this kind (a series of any registered class, say).
   virtual bool Owns(const TComponent& object) const = 0;
+};
+
+// The forms of a class T that has them as its own members (WriteTo and ReadFrom for each form); nothing
+// after a read unless a kind says otherwise.
+template <class T>
+class TKvNestedFormsOf : public IKvNestedForms {
+ public:
+  void WriteTo(const TComponent& o, QIODevice& stream) const override { Of(o).WriteTo(stream); }
+  void ReadFrom(TComponent& o, QIODevice& stream) const override { Of(o).ReadFrom(stream); }
+  void WriteTo(const TComponent& o, QDomNode& parent) const override { Of(o).WriteTo(parent); }
+  void ReadFrom(TComponent& o, const QDomElement& element) const override { Of(o).ReadFrom(element); }
+  void WriteTo(const TComponent& o, TIniDocument& ini, const QString& section) const override {
+    Of(o).WriteTo(ini, section);
+  }
+  void ReadFrom(TComponent& o, const TIniDocument& ini, const QString& section) const override {
+    Of(o).ReadFrom(ini, section);
+  }
+  void AfterRead(TComponent&) const override {}
+  bool Owns(const TComponent& o) const override { return qobject_cast<const T*>(&o) != nullptr; }
+
+ protected:
+  static const T& Of(const TComponent& o) { return static_cast<const T&>(o); }
+  static T& Of(TComponent& o) { return static_cast<T&>(o); }
 };
 
 struct TKvNestedClass {

@@ -288,8 +288,15 @@ void TKvGraph2D::ReadFrom(const TIniDocument& ini, const QString& section) {
       const QString sub = Nested(section, "RelatedLegends", i);
       const QString path = ini.ReadString(sub, Key("Name"));
       if (path.isEmpty()) continue;
-      reading.Resolve(path);
-      reading.Keep(KeepIni(ini, sub, TKvNestedKind::Legend, Key("TKvLegend"), path));
+      const TKvNestedClass& cls = reading.ClassOf(Key("TKvLegend"), TKvNestedKind::Legend);
+      if (cls.Kept()) {
+        reading.Resolve(path);
+        reading.Keep(KeepIni(ini, sub, TKvNestedKind::Legend, cls.name, path));
+        continue;
+      }
+      TComponent* l = reading.Legend(cls, path);
+      cls.forms->ReadFrom(*l, ini, sub);
+      reading.JoinLegend(*l);
     }
     for (int i = 0; i < markers; ++i) {
       const QString sub = Nested(section, "Markers", i);
@@ -383,8 +390,14 @@ void TKvGraph2D::ReadFrom(const QDomElement& element) {
       forms->AfterRead(*s);
     });
     each("RelatedLegends", [&](const QDomElement& c, const QString& path) {
-      reading.Resolve(path);
-      reading.Keep(KeepXml(c, TKvNestedKind::Legend, path));
+      const TKvNestedClass& cls = reading.ClassOf(c.tagName(), TKvNestedKind::Legend);
+      if (cls.Kept()) {
+        reading.Resolve(path);
+        return reading.Keep(KeepXml(c, TKvNestedKind::Legend, path));
+      }
+      TComponent* l = reading.Legend(cls, path);
+      cls.forms->ReadFrom(*l, c);
+      reading.JoinLegend(*l);
     });
     each("Markers", [&](const QDomElement& c, const QString& path) {
       reading.ClassOf(c.tagName(), TKvNestedKind::Marker);

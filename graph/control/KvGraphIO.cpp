@@ -35,6 +35,10 @@ TKvGraphWriting::TKvGraphWriting(const TKvGraph2D& g, bool includeValues) : grap
     }
   }
   for (int i : OwnersFirst(paths)) series.append(related[i]);
+  for (const QPointer<TComponent>& c : g.legends_) {
+    if (!c || c->Name().isEmpty()) continue;
+    if (const IKvNestedForms* f = NestedFormsOf(*c, TKvNestedKind::Legend)) legends.append({c, f});
+  }
   for (TComponent* c : g.Children()) {
     if (c->Name().isEmpty()) continue;
     if (const IKvNestedForms* f = NestedFormsOf(*c, TKvNestedKind::Marker)) markers.append({c, f});
@@ -234,7 +238,14 @@ void TKvGraph2D::ReadFrom(QIODevice& stream) {
       cls.forms->ReadFrom(*s, stream);
       cls.forms->AfterRead(*s);
     }
-    if (in.ReadCount(4, "legend count") > 0) throw EStreamError("Legends cannot be read from a stream");
+    const qint32 legends = in.ReadCount(8, "legend count");
+    for (qint32 i = 0; i < legends; ++i) {
+      const TKvNestedClass& cls = reading.ClassOf(QStringLiteral("TKvLegend"), TKvNestedKind::Legend);
+      if (cls.Kept()) throw EStreamError("Legends cannot be read from a stream");
+      TComponent* l = reading.Legend(cls, Peek(stream, 0, 1, "legend"));
+      cls.forms->ReadFrom(*l, stream);
+      reading.JoinLegend(*l);
+    }
     const qint32 markers = in.ReadCount(8, "marker count");
     for (qint32 i = 0; i < markers; ++i) {
       const QString className = PeekStrings(stream, 1).at(0);

@@ -8,6 +8,7 @@
 #include "base/IniDocument.h"
 #include "base/Logging.h"
 #include "graph/control/KvAxis.h"
+#include "graph/control/KvGraphChildren.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/control/KvGraphRecord.h"
 #include "graph/control/KvGraphSeries.h"
@@ -283,7 +284,24 @@ TComponent* TKvGraphReading::Series(const QString& className, const QString& pat
   return made.release();
 }
 
+TComponent* TKvGraphReading::Legend(const TKvNestedClass& cls, const QString& path) {
+  if (TComponent* found = Resolve(path)) {
+    if (!cls.forms->Owns(*found))
+      throw EStreamError(QStringLiteral("The stored path \"%1\" names a %2, not a %3").arg(path, found->ClassName(), cls.name));
+    return found;
+  }
+  std::unique_ptr<TComponent> made(cls.create(OwnerFor(path)));
+  made->SetName(NameOfPath(path));
+  Made(made.get());
+  return made.release();
+}
+
+void TKvGraphReading::JoinLegend(TComponent& legend) {
+  if (auto* l = dynamic_cast<IKvGraphLegend*>(&legend)) l->JoinGraph(graph_);
+}
+
 void TKvGraphReading::ClearNested() {
+  graph_.legends_.clear();
   for (IKvGraphSeries* s : graph_.RelatedSeries()) {
     wasRelated_ << s->SeriesComponent();
     graph_.RemoveRelatedSeries(s);

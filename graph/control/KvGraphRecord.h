@@ -131,11 +131,15 @@ class TKvGraphReading {
   // this graph owns is freed first). Nullptr for a class kept as read.
   TComponent* Series(const QString& className, const QString& path);
   const TKvNestedClass& ClassOf(const QString& className, TKvNestedKind kind) const;
+  // The legend at the path: found (it must be one of the class) or created; never re-parented or freed.
+  TComponent* Legend(const TKvNestedClass& cls, const QString& path);
+  // A legend read: it joins the graph's related legends and stands on the graph when it stands nowhere.
+  void JoinLegend(TComponent& legend);
   // The axis a stored PrimaryXAxis or PrimaryYAxis names, or nullptr; `current` when the path is the one
   // the record started from (the key was missing).
   TKvAxis* PrimaryAxis(const QString& path, const QString& currentPath, TKvAxis* current) const;
 
-  // The related-series list emptied, the markers this graph's readers made freed, the kept records
+  // The related-series and related-legends lists emptied, the markers this graph's readers made freed, the kept records
   // dropped: the start of reading the nested records.
   void ClearNested();
   void Keep(TKvKeptRecord record);

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kReferencePixels = 1000;
 constexpr qsizetype kMaxCachedWidths = 20000;
+// Outlines weigh more than widths: a few hundred captions of a screen's graphs and legends.
+constexpr qsizetype kMaxCachedPaths = 1000;
 
 struct TFamilyMap {
   const char* windows;
@@ -45,6 +47,7 @@ struct TReference {
   float LineSpacing = 0;
   float Ascent = 0;
   QHash<QString, float> Widths;  // advance at the reference size
+  QHash<QString, QPainterPath> Paths;  // glyph outlines at the reference size, at the origin
 };
 
 TReference& Reference(const QString& family, std::uint8_t style) {
@@ -97,8 +100,16 @@ float KvLineHeight(const TKvFontFace& face) { return Reference(face.Family, face
 float KvAscent(const TKvFontFace& face) { return Reference(face.Family, face.Style).Ascent * Scale(face); }
 
 QPainterPath KvTextPath(const TKvFontFace& face, const QString& text, float x, float y) {
-  QPainterPath glyphs;
-  glyphs.addText(QPointF(0, 0), Reference(face.Family, face.Style).Font, text);
+  // Shaping a text and loading its glyphs costs far more than moving the outline: each text once.
+  TReference& r = Reference(face.Family, face.Style);
+  auto it = r.Paths.constFind(text);
+  if (it == r.Paths.constEnd()) {
+    QPainterPath outline;
+    outline.addText(QPointF(0, 0), r.Font, text);
+    if (r.Paths.size() >= kMaxCachedPaths) r.Paths.clear();
+    it = r.Paths.insert(text, outline);
+  }
+  const QPainterPath& glyphs = *it;
   const float s = Scale(face);
   return QTransform(s, 0, 0, s, x, y).map(glyphs);
 }

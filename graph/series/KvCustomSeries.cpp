@@ -65,17 +65,6 @@ void TKvCustomSeries::Relink() {
 
 // ---- lifetime
 
-namespace {
-
-// Whether the weak pointer holds the component, compared as plain objects: a component that is being
-// freed has left its own class already, so the typed pointer must not be taken.
-template <class T>
-bool Holds(const QPointer<T>& pointer, const QObject* component) {
-  return !pointer.isNull() && reinterpret_cast<const QPointer<QObject>&>(pointer).data() == component;
-}
-
-}  // namespace
-
 void TKvCustomSeries::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation != TOperation::opRemove || destroying_ || !component) return;

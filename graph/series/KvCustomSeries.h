@@ -283,6 +283,12 @@ class TKvCustomSeries : public TComponent,
   void VectorValueDeleted(TKvCustomDoubleVector* vector, int index, bool withLinkedMarkers) override;
 
   bool Destroying() const { return destroying_; }
+  // Whether the weak pointer holds the component, compared as plain objects: a component that is being
+  // freed has left its own class already, so the typed pointer must not be taken.
+  template <class T>
+  static bool Holds(const QPointer<T>& pointer, const QObject* component) {
+    return !pointer.isNull() && reinterpret_cast<const QPointer<QObject>&>(pointer).data() == component;
+  }
   // The caption "<class name without its first letter><first free number>"; each concrete class's
   // constructor calls it, so the most derived class names the caption.
   void InitDefaultCaption();

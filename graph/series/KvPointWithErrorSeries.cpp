@@ -141,7 +141,7 @@ void TKvPointWithErrorSeries::Notification(TComponent* component, TOperation ope
   TKvPointSeries::Notification(component, operation);
   if (operation != TOperation::opRemove || Destroying()) return;
   for (QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (component && d.data() == component) {
+    if (component && Holds(d, component)) {
       d = nullptr;  // the vector is going: never touched again
       RangesModified();
     }

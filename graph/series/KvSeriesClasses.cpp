@@ -6,31 +6,17 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvLinearRegression.h"
+#include "graph/series/KvLegend.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "platform/ClassRegistry.h"
 
 namespace tyrne {
 namespace {
 
-// What a graph's forms ask of its series, for every series class.
-class TSeriesForms final : public IKvNestedForms {
+// What a graph's forms ask of its series, for every series class: a series calculates after a read.
+class TSeriesForms final : public TKvNestedFormsOf<TKvCustomSeries> {
  public:
-  void WriteTo(const TComponent& o, QIODevice& stream) const override { Of(o).WriteTo(stream); }
-  void ReadFrom(TComponent& o, QIODevice& stream) const override { Of(o).ReadFrom(stream); }
-  void WriteTo(const TComponent& o, QDomNode& parent) const override { Of(o).WriteTo(parent); }
-  void ReadFrom(TComponent& o, const QDomElement& element) const override { Of(o).ReadFrom(element); }
-  void WriteTo(const TComponent& o, TIniDocument& ini, const QString& section) const override {
-    Of(o).WriteTo(ini, section);
-  }
-  void ReadFrom(TComponent& o, const TIniDocument& ini, const QString& section) const override {
-    Of(o).ReadFrom(ini, section);
-  }
   void AfterRead(TComponent& o) const override { Of(o).Calculate(); }
-  bool Owns(const TComponent& o) const override { return qobject_cast<const TKvCustomSeries*>(&o) != nullptr; }
-
- private:
-  static const TKvCustomSeries& Of(const TComponent& o) { return static_cast<const TKvCustomSeries&>(o); }
-  static TKvCustomSeries& Of(TComponent& o) { return static_cast<TKvCustomSeries&>(o); }
 };
 
 template <class T>
@@ -50,6 +36,7 @@ void RegisterSeriesClasses() {
     Register<TKvPointWithErrorSeries>(forms);
     Register<TKvBars>(forms);
     Register<TKvLinearRegression>(forms);
+    RegisterLegendClass();
     return true;
   }();
   (void)done;

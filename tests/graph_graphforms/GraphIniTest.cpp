@@ -180,19 +180,16 @@ TEST(GraphIni, AStoredSeriesOfAnotherClassReplacesTheGraphsOwn) {
   EXPECT_EQ("S1", s->Name());
 }
 
-// Series of classes that do not exist yet, legends and markers come back as they were read, their paths
-// following the graph's new name.
+// Series and markers of classes that do not exist yet come back as they were read, their paths following
+// the graph's new name.
 TEST(GraphIni, KeepsRecordsOfClassesThatDoNotExistYet) {
   TGraphTree tree("F1");
   tree.Fill();
   QString text = IniText(*tree.graph);
   text.replace("RelatedSeries.Count=1", "RelatedSeries.Count=2")
-      .replace("RelatedLegends.Count=0", "RelatedLegends.Count=1")
       .replace("Markers.Count=0", "Markers.Count=1");
   text += "[GraphSettings.RelatedSeries(1)]\r\nType=TKvArrows\r\nName=F1.GL.G1.B1\r\nXAxis=F1.GL.XAxis1\r\n"
           "Captions=a,b\r\n\r\n"
-          "[GraphSettings.RelatedLegends(0)]\r\nName=F1.GL.G1.L1\r\nGraph=F1.GL.G1\r\n\r\n"
-          "[GraphSettings.RelatedLegends(0).Font]\r\nName=Arial\r\n\r\n"
           "[GraphSettings.Markers(0)]\r\nType=TKvCrossHair\r\nName=F1.M1\r\nX=1.5\r\n\r\n";
   TGraphTree target("F2");
   ReadIni(*target.graph, text);
@@ -200,8 +197,6 @@ TEST(GraphIni, KeepsRecordsOfClassesThatDoNotExistYet) {
   const QString written = IniText(*target.graph);
   EXPECT_EQ(QStringList({"Type=TKvArrows", "Name=F2.GL.Renamed.B1", "XAxis=F2.GL.XAxis1", "Captions=a,b"}),
             Section(written, "GraphSettings.RelatedSeries(1)"));
-  EXPECT_EQ(QStringList({"Name=F2.GL.Renamed.L1", "Graph=F2.GL.Renamed"}), Section(written, "GraphSettings.RelatedLegends(0)"));
-  EXPECT_EQ(QStringList({"Name=Arial"}), Section(written, "GraphSettings.RelatedLegends(0).Font"));
   EXPECT_EQ(QStringList({"Type=TKvCrossHair", "Name=F1.M1", "X=1.5"}), Section(written, "GraphSettings.Markers(0)"));
   EXPECT_TRUE(Section(written, "GraphSettings").contains("Markers.Count=1"));
   // Read twice, the kept records are there once.

@@ -17,11 +17,13 @@
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "graph/control/KvGraph2D.h"
+#include "graph/control/KvGraphChildren.h"
 #include "graph/control/KvZoomSettings.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvPainterGraphics.h"
 #include "graph/series/KvBarSeries.h"
+#include "graph/series/KvLegend.h"
 #include "graph/series/KvPointSeries.h"
 #include "platform/ComponentStreaming.h"
 #include "platform/TextFile.h"
@@ -541,6 +543,14 @@ TEST_F(MeasurementFile, TwoGraphsKeepEveryKey) {
   ASSERT_TRUE(second);
   EXPECT_EQ(first->PrimaryXAxis(), second->PrimaryXAxis());
   EXPECT_EQ(9, ShiftStateToInt(second->Zoom()->StartZoom()));
+  // The first graph's legend is read for real.
+  ASSERT_EQ(1, first->RelatedLegends().size());
+  auto* legend = dynamic_cast<TKvLegend*>(first->RelatedLegends()[0]);
+  ASSERT_TRUE(legend);
+  EXPECT_EQ(TKvLegendPosition::RightCenterOfGraph, legend->Position());
+  EXPECT_EQ(2, legend->Rows());
+  EXPECT_EQ(60, legend->ItemWidth());
+  EXPECT_EQ(first, legend->ParentGraph());
 
   const QString saved = folder_.file("saved.mea");
   ASSERT_TRUE(m->Save(saved, &host_));
@@ -590,9 +600,13 @@ TEST_F(MeasurementFile, LoadedGraphPaints) {
     graph->PaintGr(g);
   }
   EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() + "/measurement-graph.png"));
-  // The second graph shares the first one's X axis without a layout of its own yet: the data area keeps
-  // most of the graph's width.
-  EXPECT_GT(graph->DrawingArea().Width, 300);
+  // The stored legend stands at the right of the graph, beside the data area, which keeps the rest of the
+  // width.
+  ASSERT_EQ(graph->RelatedLegends().size(), 1);
+  const QRect legend = graph->RelatedLegends()[0]->ChildBounds();
+  EXPECT_GE(legend.left(), graph->DrawingArea().X + graph->DrawingArea().Width);
+  EXPECT_EQ(legend.right(), 600 - 1);
+  EXPECT_GT(graph->DrawingArea().Width, 250);
   // Something beyond the white page was drawn (axes, title, points).
   int drawn = 0;
   for (int y = 0; y < image.height(); ++y)
