@@ -75,6 +75,7 @@ QWidget* TToolsTab::PageOf(QLayout* layout) {
 QLabel* TToolsTab::NewLinkLabel(const char* name, const char* text) {
   QLabel* label = NewLabel(name, text);
   label->setCursor(Qt::PointingHandCursor);
+  label->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
   label->installEventFilter(this);
   return label;
 }

@@ -15,6 +15,9 @@
 
 namespace tyrne::test {
 
+ToolsFixture::ToolsFixture() = default;
+ToolsFixture::~ToolsFixture() = default;
+
 void ToolsFixture::SetUp() {
   MeasurementsFixture::SetUp();
   tools_ = window_->ToolsTab;

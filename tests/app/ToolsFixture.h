@@ -23,6 +23,8 @@ namespace test {
 
 class ToolsFixture : public MeasurementsFixture {
  protected:
+  ToolsFixture();
+  ~ToolsFixture() override;
   void SetUp() override;
   // The tab's exchanges on the clock and its termios devices; the peer must outlive the test body.
   void UseClock(sim::TSimPacedClock& clock);
