@@ -58,6 +58,9 @@ bool RegexMatches(const QString& text, const QString& pattern, QStringList& matc
               PcreError(errorCode) + "\r\n";
     return false;
   }
+  // Compiled to machine code where the library can: the interpreter looks for a caseless first letter with
+  // one memchr a case, each to the end of the text, which makes many matches in a long text quadratic.
+  pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
   std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> context(
       pcre2_match_context_create(nullptr), &pcre2_match_context_free);
   pcre2_set_match_limit(context.get(), kMatchLimit);
@@ -68,7 +71,10 @@ bool RegexMatches(const QString& text, const QString& pattern, QStringList& matc
   const PCRE2_SIZE size = PCRE2_SIZE(subject.size());
   PCRE2_SIZE offset = 0;
   while ((maxMatches < 0 || matches.size() < maxMatches) && offset <= size) {
-    const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.constData()), size, offset, 0,
+    // The subject's UTF-8 is checked by the first call only: checking it again at every match would make
+    // a long text with many matches quadratic.
+    const std::uint32_t options = matches.isEmpty() ? 0 : PCRE2_NO_UTF_CHECK;
+    const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.constData()), size, offset, options,
                                data.get(), context.get());
     if (rc == PCRE2_ERROR_NOMATCH) break;
     if (rc < 0) {
