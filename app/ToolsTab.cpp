@@ -329,11 +329,12 @@ void TToolsTab::Connect() {
   connect(ListBoxExampleRules, &QListWidget::itemClicked, this, [this] { ListBoxExampleRulesClick(); });
   connect(ListBoxRampNode, &QListWidget::itemClicked, this, [this] { ListBoxRampNodeClick(); });
   connect(RadioGroupRampProgramTimeUnit, &QButtonGroup::idClicked, this, [this] { RadioGroupRampProgramTimeUnitClick(); });
-  for (QWidget* widget : QList<QWidget*>{EditGPIBSend, ListBoxToolsMFC, KvDoubleEditRampDwell, ListBoxRampNode, Edit1})
+  for (QWidget* widget :
+       QList<QWidget*>{EditGPIBSend, ListBoxToolsMFC, KvDoubleEditRampDwell, ListBoxRampNode, Edit1, TabSheetToolsFurnace})
     widget->installEventFilter(this);
 }
 
-// Key releases and label clicks, which Qt gives no signal for.
+// Key releases, label clicks and the furnace page's showing, which Qt gives no signal for.
 bool TToolsTab::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) {
     if (watched == EditGPIBSend) EditGPIBSendKeyUp();
@@ -341,6 +342,8 @@ bool TToolsTab::eventFilter(QObject* watched, QEvent* event) {
     else if (watched == KvDoubleEditRampDwell) KvDoubleEditRampDwellKeyUp();
     else if (watched == ListBoxRampNode) ListBoxRampNodeKeyUp();
     else if (watched == Edit1) Edit1KeyUp();
+  } else if (event->type() == QEvent::Show && watched == TabSheetToolsFurnace) {
+    TabSheetToolsFurnaceShow();
   } else if (event->type() == QEvent::MouseButtonRelease) {
     if (watched == LabelCheckVersion) LabelCheckVersionClick();
     else if (watched == Label115) Label115Click();
@@ -366,8 +369,6 @@ void TToolsTab::PageControlToolsChange() {
       ListBoxRampNode->addItem(line);
       rampNodes_.append(node);
     }
-  } else if (caption == "Furnace tool") {
-    TabSheetToolsFurnaceShow();
   }
 }
 

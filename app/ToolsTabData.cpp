@@ -357,7 +357,7 @@ void TToolsTab::ListBoxRampNodeKeyUp() { ChooseRampNode(); }
 void TToolsTab::ButtonApplyRampToClick() {
   const int row = ListBoxRampNode->currentRow();
   if (row < 0 || row >= rampNodes_.size()) return;
-  TMeasurementNode* node = rampNodes_[row];
+  const QPointer<TMeasurementNode> node = rampNodes_[row];  // the box below lets the window run
   if (!node) {
     host_.ShowMessage("The node of this line is gone.");
     return;

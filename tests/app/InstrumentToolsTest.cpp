@@ -280,6 +280,16 @@ class FurnaceToolTest : public ToolsFixture {
   sim::TSimModbusPeer peer{furnace};
 };
 
+TEST_F(FurnaceToolTest, ShowingThePageListsTheFurnacesAndClearsTheValues) {
+  AddDevice("Eurotherm 3216 COM7 ADDR:2");
+  tools_->KvDoubleEditToolsFurnaceRampRate->SetValue(9);
+  window_->PageControlMain->setCurrentIndex(0);
+  window_->PageControlMain->setCurrentWidget(tools_);
+  ASSERT_EQ(2, tools_->ListBoxToolsFurnaceSelect->count());
+  EXPECT_EQ("Eurotherm 3216 COM7 ADDR:2", tools_->ListBoxToolsFurnaceSelect->item(1)->text());
+  EXPECT_EQ(0, tools_->KvDoubleEditToolsFurnaceRampRate->Value());
+}
+
 TEST_F(FurnaceToolTest, ReadButtonsFillTheirEditsFromTheirOwnRegisters) {
   Click(tools_->ButtonToolsFurnaceRead);
   EXPECT_EQ((QList<double>{851, 870, 900, 50, 1200}), Operational());
