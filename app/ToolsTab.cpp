@@ -307,6 +307,7 @@ void TToolsTab::Connect() {
   click(ButtonToolsFurnaceWrite, &TToolsTab::ButtonToolsFurnaceWriteClick);
   click(Button8, &TToolsTab::Button8Click);
   connect(ButtonToolsFurnaceMapCancel, &QPushButton::clicked, this, [this] { mapCancelled_ = true; });
+  connect(Button6Cancel, &QPushButton::clicked, this, [this] { addDataCancelled_ = true; });
   click(ButtonToolsFurnacePIDRead, &TToolsTab::ButtonToolsFurnacePIDReadClick);
   click(ButtonToolsFurnacePIDWrite, &TToolsTab::ButtonToolsFurnacePIDWriteClick);
   click(ButtonToolsFurnaceReadConfiguration, &TToolsTab::ButtonToolsFurnaceReadConfigurationClick);

@@ -159,6 +159,7 @@ class TToolsTab : public QWidget {
   QPlainTextEdit* Memo13 = nullptr;
   QPlainTextEdit* Memo14 = nullptr;
   QPushButton* Button6 = nullptr;
+  QPushButton* Button6Cancel = nullptr;  // shown while "Add data" waits for a pass
 
   // "Regexp designer"
   QPlainTextEdit* MemoRGESource = nullptr;
@@ -289,6 +290,7 @@ class TToolsTab : public QWidget {
   TRampExpressions ramp_;
   QList<QPointer<TMeasurementNode>> rampNodes_;  // the node of each line of ListBoxRampNode
   bool mapCancelled_ = false;
+  bool addDataCancelled_ = false;
   bool busy_ = false;  // an exchange runs: the instrument buttons do nothing meanwhile
 };
 

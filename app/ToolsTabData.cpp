@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "app/BusGuard.h"
+#include "app/BusyGuard.h"
 #include "app/DataImport.h"
 #include "app/MeasurementsTab.h"
 #include "app/NamedWidgets.h"
@@ -37,6 +38,7 @@
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
+#include "core/startup/MeasuringEngineBase.h"
 #include "instruments/catalogue/RegexResults.h"
 
 namespace tyrne {
@@ -195,7 +197,13 @@ QWidget* TToolsTab::BuildImportDataPage() {
   row->addLayout(Column("Y", Memo14), 1);
   page->addLayout(row, 1);
   Button6 = NewButton("Button6", "Add data");
-  page->addWidget(Button6, 0, Qt::AlignLeft);
+  Button6Cancel = NewButton("Button6Cancel", "Cancel");
+  Button6Cancel->hide();
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(Button6);
+  buttons->addWidget(Button6Cancel);
+  buttons->addStretch(1);
+  page->addLayout(buttons);
   return PageOf(page);
 }
 
@@ -412,13 +420,20 @@ void TToolsTab::Button6Click() {
   const QPointer<TMeasurementNode> target = node;
   {
     TBusGuard guard(host_, *clock_, {Button6, ButtonImport});
-    guard.WaitForIdle();
+    if (ActiveEngine && !ActiveEngine->Finished()) {
+      const TBusyGuard busy(host_, QStringLiteral("Waiting for the measuring pass to end"));
+      addDataCancelled_ = false;
+      Button6Cancel->show();
+      const bool idle = guard.WaitForIdle([this] { return !addDataCancelled_; });
+      Button6Cancel->hide();
+      if (!idle || addDataCancelled_) return;
+    }
+    if (!target) return;
+    target->Active = true;
+    target->ClearData();
+    const TDateTime now = clock_->Now();
+    for (const TXYPoint& point : points) target->AddData(now, point.X, point.Y, 0);
   }
-  if (!target) return;
-  target->Active = true;
-  target->ClearData();
-  const TDateTime now = clock_->Now();
-  for (const TXYPoint& point : points) target->AddData(now, point.X, point.Y, 0);
   host_.ShowMessage("Added " + QString::number(points.size()) + " points of data to X and Y");
 }
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QUrlQuery>
@@ -21,6 +22,8 @@
 #include "base/FormatSettings.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "core/startup/Globals.h"
+#include "core/startup/MeasuringEngineBase.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/ToolsFixture.h"
 
@@ -99,6 +102,55 @@ TEST_F(DataToolsTest, AddDataReadsEveryLineFirst) {
   Click(tools_->Button6);
   EXPECT_EQ(1.5, node->Data()[0].Value1);
   EXPECT_EQ(2.25, node->Data()[0].Value2);
+}
+
+// A pass that runs until `runFor` looks have been taken at it; each look calls `onPoll` first.
+class TRunningPass : public TMeasuringEngineBase {
+ public:
+  int polls = 0;
+  int runFor = 1000000;
+  std::function<void()> onPoll;
+  bool Finished() const override {
+    auto* self = const_cast<TRunningPass*>(this);
+    if (self->onPoll) self->onPoll();
+    return ++self->polls > runFor;
+  }
+  void Terminate() override {}
+  bool WaitFor(std::int64_t) override { return true; }
+};
+
+TEST_F(DataToolsTest, AddDataWaitsForARunningPassAndCanBeCancelled) {
+  ShowPage("Import data");
+  TMeasurement& m = Add("Flow data", {{"First", "FL"}});
+  TMeasurementNode* node = m.Node(0);
+  node->AddData(1, 7, 7, 7);
+  tools_->Memo13->setPlainText("1\n2");
+  tools_->Memo14->setPlainText("3\n4");
+  TRunningPass pass;
+  bool timerDuring = true;
+  pass.onPoll = [&] {
+    timerDuring = timerDuring && window_->Timer1->isActive();
+    if (pass.polls == 3) {
+      EXPECT_FALSE(tools_->Button6Cancel->isHidden());
+      Click(tools_->Button6Cancel);
+    }
+  };
+  window_->Timer1->start();
+  ActiveEngine = &pass;
+  Click(tools_->Button6);
+  EXPECT_EQ(1, node->DataCount());  // cancelled: nothing changed
+  EXPECT_TRUE(host_.Messages.isEmpty());
+  EXPECT_FALSE(timerDuring);
+  EXPECT_TRUE(window_->Timer1->isActive());
+  EXPECT_TRUE(tools_->Button6Cancel->isHidden());
+
+  pass.polls = 0;
+  pass.runFor = 5;
+  pass.onPoll = nullptr;
+  Click(tools_->Button6);
+  ActiveEngine = nullptr;
+  EXPECT_EQ(2, node->DataCount());
+  EXPECT_EQ(QStringList{"Added 2 points of data to X and Y"}, host_.Messages);
 }
 
 TEST_F(DataToolsTest, AddDataWithoutAMeasurementDoesNothing) {
