@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTimeEdit>
@@ -294,6 +295,13 @@ TEST_F(DataToolsTest, PagesLookRight) {
   Render("Regexp designer", "regexp");
   Render("Data import", "dataimport");
   Render("About", "about");
+  for (const char* caption : {"Help", "Help: Parameters"}) {
+    QTabWidget* pages = window_->PageControlMain;
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == caption) pages->setCurrentIndex(i);
+    QTest::qWait(20);
+    EXPECT_TRUE(window_->grab().save(QString("tools-%1.png").arg(QString(caption).remove(' ').remove(':'))));
+  }
 }
 
 }  // namespace
