@@ -343,6 +343,10 @@ bool TToolsTab::eventFilter(QObject* watched, QEvent* event) {
     else if (watched == KvDoubleEditRampDwell) KvDoubleEditRampDwellKeyUp();
     else if (watched == ListBoxRampNode) ListBoxRampNodeKeyUp();
     else if (watched == Edit1) Edit1KeyUp();
+  } else if (event->type() == QEvent::Close && watched == window()) {
+    // The window closes while a wait or the map runs: they end at their next look.
+    mapCancelled_ = true;
+    addDataCancelled_ = true;
   } else if (event->type() == QEvent::Show && watched == TabSheetToolsFurnace) {
     TabSheetToolsFurnaceShow();
   } else if (event->type() == QEvent::MouseButtonRelease) {

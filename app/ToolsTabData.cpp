@@ -423,6 +423,7 @@ void TToolsTab::Button6Click() {
     if (ActiveEngine && !ActiveEngine->Finished()) {
       const TBusyGuard busy(host_, QStringLiteral("Waiting for the measuring pass to end"));
       addDataCancelled_ = false;
+      window()->installEventFilter(this);  // a close of the window ends the wait
       Button6Cancel->show();
       const bool idle = guard.WaitForIdle([this] { return !addDataCancelled_; });
       Button6Cancel->hide();

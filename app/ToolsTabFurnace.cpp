@@ -242,6 +242,7 @@ void TToolsTab::Button8Click() {
                            "to 0 and read back (at least 200 s). The set point stays at 0.";
   if (host_.AskWarning(kConfirmTitle, question) != IHost::TMsgResult::Yes) return;
   mapCancelled_ = false;
+  window()->installEventFilter(this);  // a close of the window ends the sweep
   ButtonToolsFurnaceMapCancel->show();
   RunOnBus([&] {
     TModbusPort link;

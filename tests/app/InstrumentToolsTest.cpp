@@ -458,6 +458,18 @@ TEST_F(FurnaceMapTest, AsksFirstAndCanBeCancelled) {
   EXPECT_TRUE(log.Has("Furnace write test cancelled"));
 }
 
+TEST_F(FurnaceMapTest, ClosingTheWindowEndsTheSweep) {
+  host_.QueueAnswer(IHost::TMsgResult::Yes);
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (furnace.Requests(3).size() >= 2 && window_->isVisible()) window_->close();
+  });
+  watcher.start(0);
+  Click(tools_->Button8);
+  watcher.stop();
+  EXPECT_LT(furnace.Requests(6).size(), 10);
+}
+
 TEST_F(FurnaceMapTest, RunsDownToZeroAndLogsWhatTheControllerKeeps) {
   TLogCapture log;
   host_.QueueAnswer(IHost::TMsgResult::Yes);
