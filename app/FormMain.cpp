@@ -32,6 +32,8 @@
 #include "app/NodePageHandlers.h"
 #include "app/NodePages.h"
 #include "app/NodePagesBinding.h"
+#include "app/ToolsTab.h"
+#include "app/ToolsTexts.h"
 #include "base/Clock.h"
 #include "base/Common.h"
 #include "base/ComponentObjectList.h"
@@ -142,20 +144,13 @@ void TFormMain::BuildControls() {
   PageControlGraph = new QTabWidget;
   graphsRow->addWidget(PageControlGraph);
 
-  QVBoxLayout* tools = AddPage(PageControlMain, "Tools");
-  auto* toolPages = new QTabWidget;
-  tools->addWidget(toolPages);
-  QVBoxLayout* about = AddPage(toolPages, "About");
-  auto* aboutForm = new QFormLayout;
-  LabelFileVersion = new QLabel("Unknown");
-  LabelDataSaveLocation = new QLabel("Unknown");
-  LabelDataSaveLocation->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  aboutForm->addRow("File version:", LabelFileVersion);
-  aboutForm->addRow("Data save location:", LabelDataSaveLocation);
-  about->addLayout(aboutForm);
-  ButtonResetDataLocation = new QPushButton("Reset Data Location");
-  about->addWidget(ButtonResetDataLocation, 0, Qt::AlignLeft);
-  about->addStretch(1);
+  ToolsTab = new TToolsTab(*this, *MeasurementsTab);
+  ToolsTab->ListDevices = [this](const QString& filter) { return ListDevices(filter); };
+  MeasurementsTab->PageControlToolsChange = [this] { ToolsTab->PageControlToolsChange(); };
+  PageControlMain->addTab(ToolsTab, "Tools");
+  LabelFileVersion = ToolsTab->LabelFileVersion;
+  LabelDataSaveLocation = ToolsTab->LabelDataSaveLocation;
+  ButtonResetDataLocation = ToolsTab->ButtonResetDataLocation;
 
   DefaultsTab = new TDefaultsTab(*this);
   PageControlMain->addTab(DefaultsTab, "Defaults");
@@ -184,10 +179,13 @@ void TFormMain::BuildControls() {
   MemoLogViewer->setMaximumBlockCount(kLogViewerMaxLines);
   runInfo->addWidget(MemoLogViewer, 1);
 
-  AddPage(PageControlMain, "Help")->addWidget(new QLabel("Online manual"));
+  PageControlMain->addTab(ToolsTab->NewHelpPage(), "Help");
   MemoFunctions = NewMemo("Function descriptions", true);
   AddPage(PageControlMain, "Help: Functions")->addWidget(MemoFunctions);
-  AddPage(PageControlMain, "Help: Parameters")->addWidget(NewMemo(QString(), true));
+  Memo9 = NewMemo(ParameterHelpText(), true);
+  Memo9->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo9->setTabStopDistance(110);
+  AddPage(PageControlMain, "Help: Parameters")->addWidget(Memo9);
 
   statusBar()->setObjectName("StatusBar1");
   StatusPanel0 = new QLabel;
@@ -256,6 +254,7 @@ void TFormMain::SetClock(IClock& clock) {
   clock_ = &clock;
   DevicesTab->SetClock(clock);
   MeasurementsTab->SetClock(clock);
+  ToolsTab->SetClock(clock);
 }
 
 void TFormMain::Autosave() { MeasurementsTab->Files->Autosave(); }

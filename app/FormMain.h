@@ -32,6 +32,7 @@ class TNodeCommands;
 class TNodeDataPage;
 class TNodeEditorSession;
 class TNodePages;
+class TToolsTab;
 
 class TFormMain : public QMainWindow, public IHost {
   Q_OBJECT
@@ -66,7 +67,9 @@ class TFormMain : public QMainWindow, public IHost {
   QCheckBox* CheckBoxDevicesValidated = nullptr;
   QPlainTextEdit* MemoDevices = nullptr;
   TDefaultsTab* DefaultsTab = nullptr;  // the "Defaults" page
+  TToolsTab* ToolsTab = nullptr;        // the "Tools" page; the About labels below are its controls
   QPlainTextEdit* MemoFunctions = nullptr;
+  QPlainTextEdit* Memo9 = nullptr;  // "Help: Parameters"
   QLabel* LabelDeviceSetupID = nullptr;
   QLabel* LabelRequiredDeviceID = nullptr;
   QLabel* LabelFileVersion = nullptr;

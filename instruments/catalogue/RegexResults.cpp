@@ -19,8 +19,9 @@ QString PcreError(int code) {
   return QString::fromUtf8(reinterpret_cast<const char*>(buffer));
 }
 
-// The length of the longest leading decimal number ("-1.5E+3"); 0 when none.
-qsizetype NumberPrefix(const QString& s) {
+}  // namespace
+
+qsizetype LeadingNumberLength(const QString& s) {
   qsizetype i = 0;
   const qsizetype n = s.size();
   if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
@@ -41,15 +42,10 @@ qsizetype NumberPrefix(const QString& s) {
   return i;
 }
 
-}  // namespace
-
-bool ParseRegexResults(const QString& text, const QString& pattern, double& r1, double& r2, double& r3,
-                       QString& message) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  r1 = r2 = r3 = nan;
+bool RegexMatches(const QString& text, const QString& pattern, QStringList& matches, QString& message,
+                  int maxMatches) {
+  matches.clear();
   message.clear();
-  double* results[3] = {&r1, &r2, &r3};
-
   const QByteArray pat = pattern.toUtf8();
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
@@ -62,6 +58,9 @@ bool ParseRegexResults(const QString& text, const QString& pattern, double& r1, 
               PcreError(errorCode) + "\r\n";
     return false;
   }
+  // Compiled to machine code where the library can: the interpreter looks for a caseless first letter with
+  // one memchr a case, each to the end of the text, which makes many matches in a long text quadratic.
+  pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
   std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> context(
       pcre2_match_context_create(nullptr), &pcre2_match_context_free);
   pcre2_set_match_limit(context.get(), kMatchLimit);
@@ -69,18 +68,43 @@ bool ParseRegexResults(const QString& text, const QString& pattern, double& r1, 
       pcre2_match_data_create_from_pattern(code.get(), nullptr), &pcre2_match_data_free);
 
   const QByteArray subject = text.toUtf8();
+  const PCRE2_SIZE size = PCRE2_SIZE(subject.size());
   PCRE2_SIZE offset = 0;
-  for (int match = 0; match < 3 && offset <= PCRE2_SIZE(subject.size()); ++match) {
-    const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.constData()), subject.size(),
-                               offset, 0, data.get(), context.get());
+  while ((maxMatches < 0 || matches.size() < maxMatches) && offset <= size) {
+    // The subject's UTF-8 is checked by the first call only: checking it again at every match would make
+    // a long text with many matches quadratic.
+    const std::uint32_t options = matches.isEmpty() ? 0 : PCRE2_NO_UTF_CHECK;
+    const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.constData()), size, offset, options,
+                               data.get(), context.get());
     if (rc == PCRE2_ERROR_NOMATCH) break;
     if (rc < 0) {
-      message += "Matching stopped: " + PcreError(rc) + "\r\n";
-      break;
+      message = "Matching stopped: " + PcreError(rc) + "\r\n";
+      return false;
     }
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
-    const QString found = QString::fromUtf8(subject.constData() + ovector[0], qsizetype(ovector[1] - ovector[0]));
-    const qsizetype prefix = NumberPrefix(found);
+    matches.append(QString::fromUtf8(subject.constData() + ovector[0], qsizetype(ovector[1] - ovector[0])));
+    // Next match after this one; an empty match moves on by one character.
+    offset = ovector[1];
+    if (ovector[1] == ovector[0]) {
+      ++offset;
+      while (offset < size && (std::uint8_t(subject[qsizetype(offset)]) & 0xC0) == 0x80) ++offset;
+    }
+  }
+  return true;
+}
+
+bool ParseRegexResults(const QString& text, const QString& pattern, double& r1, double& r2, double& r3,
+                       QString& message) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  r1 = r2 = r3 = nan;
+  double* results[3] = {&r1, &r2, &r3};
+  QStringList matches;
+  QString stopped;
+  const bool matched = RegexMatches(text, pattern, matches, stopped, 3);
+  message.clear();
+  for (qsizetype match = 0; match < matches.size(); ++match) {
+    const QString& found = matches[match];
+    const qsizetype prefix = LeadingNumberLength(found);
     bool ok = prefix == found.size() && prefix > 0;
     const double value = ok ? found.toDouble(&ok) : 0;
     if (ok && std::isfinite(value)) {
@@ -89,9 +113,8 @@ bool ParseRegexResults(const QString& text, const QString& pattern, double& r1, 
       message += "Value " + QString::number(match + 1) + " : " + found +
                  " failed to convert to a number at position: " + QString::number(prefix + 1) + "\r\n";
     }
-    // Next match after this one; an empty match moves on by one character.
-    offset = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;
   }
+  if (!matched) message += stopped;
   return message.isEmpty();
 }
 

@@ -45,5 +45,39 @@ TEST(RegexResults, FailureMessages) {
   EXPECT_TRUE(message.startsWith("Matching stopped")) << message.toStdString();
 }
 
+TEST(RegexResults, EveryMatchInOrder) {
+  struct TCase {
+    QString text;
+    const char* pattern;
+    int most;
+    QStringList matches;
+  } cases[] = {
+      {"T=12.5x\nt=7\nT=-3", "T=[^\n]+", -1, {"T=12.5x", "t=7", "T=-3"}},
+      {"1 2 3 4", "[0-9]", 2, {"1", "2"}},
+      {"line 1\nline 2", "^line", -1, {"line", "line"}},
+      // Empty matches move on by a whole character, also over characters of several bytes.
+      {QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"), "x*", -1, {"", "", "", ""}},
+      {"", "a", -1, {}},
+  };
+  for (const TCase& c : cases) {
+    QStringList matches{"old"};
+    QString message;
+    EXPECT_TRUE(RegexMatches(c.text, c.pattern, matches, message, c.most)) << c.pattern << message.toStdString();
+    EXPECT_EQ(c.matches, matches) << c.pattern;
+  }
+}
+
+TEST(RegexResults, MatchingThatRunsOutOfWorkStopsWithTheEarlierMatches) {
+  QStringList matches;
+  QString message;
+  EXPECT_FALSE(RegexMatches("b " + QString(30, 'a') + "!", "(a+)+c|b", matches, message));
+  EXPECT_EQ(QStringList{"b"}, matches);
+  EXPECT_FALSE(RegexMatches(QString(30, 'a') + "b", "(a+)+$", matches, message));
+  EXPECT_TRUE(message.startsWith("Matching stopped")) << message.toStdString();
+  EXPECT_TRUE(matches.isEmpty());
+  EXPECT_FALSE(RegexMatches("abc", "(", matches, message));
+  EXPECT_TRUE(message.startsWith("Invalid regular expression at position 2")) << message.toStdString();
+}
+
 }  // namespace
 }  // namespace tyrne

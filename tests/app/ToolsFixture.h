@@ -1,0 +1,48 @@
+#pragma once
+// The main window's Tools tab on the Measurements fixture: pages shown by caption, device lines in the
+// device tree, and the tab's exchanges on a simulated peer's virtual time.
+#include <QString>
+#include <memory>
+
+#include "tests/app/MeasurementsFixture.h"
+
+class QAbstractButton;
+class QListWidget;
+class QWidget;
+
+namespace tyrne {
+
+class TToolsTab;
+
+namespace sim {
+class TSimPacedClock;
+class TSimPtyPeer;
+}
+
+namespace test {
+
+class ToolsFixture : public MeasurementsFixture {
+ protected:
+  ToolsFixture();
+  ~ToolsFixture() override;
+  void SetUp() override;
+  // The tab's exchanges on the clock and its termios devices; the peer must outlive the test body.
+  void UseClock(sim::TSimPacedClock& clock);
+  // Starts the peer and paces the tab's exchanges on it (the clock lives until TearDown).
+  void Pace(sim::TSimPtyPeer& peer);
+  void TearDown() override;
+  // A device line in the device tree under a port item.
+  void AddDevice(const QString& line);
+  void Validated(bool on);
+  void ShowPage(const QString& caption);  // the tab's page change runs
+  static void Choose(QListWidget* list, int row);
+  static void Click(QAbstractButton* button);
+  // The page rendered to <build>/tools-<name>.png, for a look at it.
+  void Render(const QString& caption, const QString& name);
+
+  TToolsTab* tools_ = nullptr;
+  std::unique_ptr<sim::TSimPacedClock> paced_;
+};
+
+}  // namespace test
+}  // namespace tyrne
