@@ -29,7 +29,21 @@ NUMBER CheckedDivide(NUMBER x, NUMBER y, const char* op) {
   return CheckResult(x / y, x, y, op);
 }
 
+namespace {
+
+}  // namespace
+
 NUMBER CheckedPower(NUMBER x, NUMBER y, const char* op) {
+  if (y == 0) return 1;
+  if (y >= 2 && y <= kMaxWholePower) {
+    const int n = int(y);
+    NUMBER r;
+    if (NUMBER(n) == y && WholePower(x, n, r)) return r;
+  }
+  return GeneralPower(x, y, op);
+}
+
+NUMBER GeneralPower(NUMBER x, NUMBER y, const char* op) {
   if (y == 0) return 1;
   const NUMBER r = std::pow(x, y);
   if (std::isfinite(r)) return r;
