@@ -32,71 +32,15 @@ NUMBER CheckedPower(NUMBER x, NUMBER y, const char* op);
 // x raised to y through the library's pow, with the checks of CheckedPower.
 NUMBER GeneralPower(NUMBER x, NUMBER y, const char* op);
 constexpr int kMaxWholePower = 64;
-
-namespace whole_power {
-
-// Powers within these bounds keep every partial product and its rounding error normal.
-constexpr NUMBER kMin = 0x1p-16000L;
-constexpr NUMBER kMax = 0x1p16000L;
-
-struct TSplit {
-  NUMBER high, low;
-};
-// Halves of 32 bits of a 64-bit significand, whose products are exact (2^32 + 1 splits).
-inline TSplit Split(NUMBER a) {
-  const NUMBER t = 4294967297.0L * a;
-  const NUMBER high = t - (t - a);
-  return {high, a - high};
-}
-// The pair (h, l), h + l with |l| below an ulp of h, squared.
-inline void Square(NUMBER& h, NUMBER& l) {
-  const TSplit a = Split(h);
-  const NUMBER p = h * h;
-  const NUMBER e = ((a.high * a.high - p) + 2 * a.high * a.low) + a.low * a.low + 2 * h * l;
-  h = p + e;
-  l = e - (h - p);
-}
-// The pair (h, l) times b, whose halves are `bs`.
-inline void Multiply(NUMBER& h, NUMBER& l, NUMBER b, const TSplit& bs) {
-  const TSplit a = Split(h);
-  const NUMBER p = h * b;
-  const NUMBER e = ((a.high * bs.high - p) + a.high * bs.low + a.low * bs.high) + a.low * bs.low + l * b;
-  h = p + e;
-  l = e - (h - p);
-}
-inline bool InRange(NUMBER v) {
-  const NUMBER magnitude = std::fabs(v);
-  return magnitude >= kMin && magnitude <= kMax;  // false for NaN
-}
-
-}  // namespace whole_power
-
-// x^n for 2 <= n <= kMaxWholePower by repeated squaring carried with twice the long-double precision, so
-// the result is the exact power rounded once (the library's pow is within an ulp of it). False, with r
-// untouched, when x is not finite or zero, or the power could leave the normal range. Every partial power
-// lies between x and the result, so checking both bounds the steps: one that overflows or underflows
-// leaves a result outside the range, or NaN.
-inline bool WholePower(NUMBER x, int n, NUMBER& r) {
-  namespace w = whole_power;
-  if (n < 2 || n > kMaxWholePower || !w::InRange(x)) return false;
-  NUMBER h = x, l = 0;
-  if (n == 2) {
-    h = x * x;  // one rounding already
-  } else {
-    const w::TSplit xs = w::Split(x);
-    for (int bit = 30 - __builtin_clz(unsigned(n)); bit >= 0; --bit) {  // below the highest set bit
-      w::Square(h, l);
-      if ((n >> bit) & 1) w::Multiply(h, l, x, xs);
-    }
-    h += l;
-  }
-  if (!w::InRange(h)) return false;
-  r = h;
-  return true;
-}
+// x^n for 2 <= n <= kMaxWholePower, the exact power rounded once (the library's pow is within an ulp of
+// it), computed on the significand in integers. False, with r untouched, when x is not finite or is
+// subnormal, the power could leave the normal range, or lies too near halfway between two long doubles to
+// tell.
+bool WholePower(NUMBER x, int n, NUMBER& r);
 // x^n as CheckedPower gives it for a whole n in [2, kMaxWholePower].
 inline NUMBER CheckedWholePower(NUMBER x, int n, const char* op) {
-  NUMBER r;
+  NUMBER r = x * x;  // a square is rounded once already
+  if (n == 2 && std::fabs(r) >= 0x1p-16000L && std::fabs(r) <= 0x1p16000L) return r;
   return WholePower(x, n, r) ? r : GeneralPower(x, NUMBER(n), op);
 }
 // The square root; a negative argument raises an invalid operation.

@@ -72,8 +72,8 @@ TEST(WholePower, ExactPowersBitForBit) {
     for (int n = 2; n <= kMaxWholePower; ++n) {
       const NUMBER general = GeneralPower(x, n, "^");
       // A whole result below 2^63 is exact in the significand; others are rounded at least once.
-      NUMBER fast = 0;
-      ASSERT_TRUE(WholePower(x, n, fast)) << double(x) << "^" << n;
+      // An exact tie between two long doubles (3^41) is left to pow.
+      const NUMBER fast = CheckedPower(x, n, "^");
       if (std::fabs(general) < 0x1p63L && general == std::trunc(general))
         EXPECT_EQ(fast, general) << double(x) << "^" << n;
       else
@@ -86,7 +86,7 @@ TEST(WholePower, RandomBasesWithinAnUlpOfPow) {
   struct TRange {
     long double low, high;
   } ranges[] = {{-30, 30}, {0.9L, 1.1L}, {-1.01L, -0.99L}, {1e-20L, 1e-10L}, {-1e200L, 1e200L}, {2, 3}};
-  long bitForBit = 0, total = 0;
+  long bitForBit = 0, taken = 0, total = 0;
   for (const TRange& r : ranges) {
     std::uniform_real_distribution<long double> base(r.low, r.high);
     for (int i = 0; i < 4000; ++i) {
@@ -97,10 +97,13 @@ TEST(WholePower, RandomBasesWithinAnUlpOfPow) {
       if (HasFatalFailure() || HasNonfatalFailure()) return;
       if (Outcome([&] { return GeneralPower(x, n, "^"); }).rfind("error", 0) == 0) continue;
       bitForBit += CheckedPower(x, n, "^") == GeneralPower(x, n, "^");
+      NUMBER r = 0;
+      taken += WholePower(x, n, r);
       ++total;
     }
   }
   EXPECT_GT(bitForBit, total / 2);  // pow itself is the exact power rounded once most of the time
+  EXPECT_GT(taken, total * 99 / 100);  // near-ties left to pow are rare
 }
 
 // A constant whole exponent is its own instruction, of a variable, of a value on the stack, first or
