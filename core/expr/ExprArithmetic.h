@@ -52,8 +52,10 @@ inline NUMBER CheckedSqrt(NUMBER x, const char* op) {
 inline NUMBER ElapsedSince(NUMBER t, NUMBER start, NUMBER perDay, const char* op) {
   return CheckResult((t - start) * perDay, t, start, op);
 }
-// Natural and base-2 logarithms: 0 raises division by zero, a negative argument an invalid operation.
+// Natural, base-10 and base-2 logarithms: 0 raises division by zero, a negative argument an invalid
+// operation.
 NUMBER CheckedLn(NUMBER x, const char* op);
+NUMBER CheckedLog10(NUMBER x, const char* op);
 NUMBER CheckedLog2(NUMBER x, const char* op);
 
 // Truncates toward zero into a 64-bit integer. False for NaN (the caller yields NaN); an infinity or a
