@@ -122,8 +122,18 @@ bool WholePower(NUMBER x, int n, NUMBER& r) {
     return false;
   }
   if (exponent > kWholePowerExponent || exponent < -kWholePowerExponent) return false;
-  const std::uint16_t outExponent =
-      std::uint16_t(exponent + 16383) | ((signAndExponent & 0x8000) && (n & 1) ? 0x8000 : 0);
+  const bool negative = (signAndExponent & 0x8000) && (n & 1);
+  if (exponent - 63 > -1000 && exponent - 63 < 1000) {
+    // Computed rather than assembled in memory, which the processor would have to pass to the x87 whole:
+    // the significand converts exactly, and a power of two of a double scales it exactly.
+    const std::uint64_t scaleBits = std::uint64_t(exponent - 63 + 1023) << 52;
+    double scale = 0;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    const NUMBER result = NUMBER(significand) * scale;
+    r = negative ? -result : result;
+    return true;
+  }
+  const std::uint16_t outExponent = std::uint16_t(exponent + 16383) | (negative ? 0x8000 : 0);
   NUMBER result = 0;
   std::memcpy(&result, &significand, sizeof significand);
   std::memcpy(reinterpret_cast<char*>(&result) + sizeof significand, &outExponent, sizeof outExponent);
