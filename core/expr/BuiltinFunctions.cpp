@@ -31,12 +31,6 @@ NUMBER Elapsed(NUMBER t, NUMBER factor, const char* op) {
   return ElapsedSince(t, TbcParser::MeasurementStartTime(), factor, op);
 }
 
-NUMBER Log10Checked(NUMBER x, const char* op) {
-  if (x == 0) RaiseDivisionByZero(op);
-  if (x < 0) RaiseInvalidOperation(op);
-  return std::log10(x);
-}
-
 NUMBER Atan(NUMBER a) { return std::atan(a); }
 NUMBER Ceil(NUMBER a) {
   const NUMBER i = std::trunc(a);
@@ -60,7 +54,7 @@ NUMBER Floor(NUMBER a) {
 }
 NUMBER IntPow(NUMBER a, NUMBER b) { return IntegerPower(a, b, "INTPOW"); }
 NUMBER Ln(NUMBER a) { return CheckedLn(a, "LN"); }
-NUMBER Log(NUMBER a) { return Log10Checked(a, "LOG"); }
+NUMBER Log(NUMBER a) { return CheckedLog10(a, "LOG"); }
 NUMBER LogN(NUMBER base, NUMBER x) { return CheckedDivide(CheckedLog2(x, "LOGN"), CheckedLog2(base, "LOGN"), "LOGN"); }
 NUMBER Mod(NUMBER a, NUMBER b) { return IntegerRemainder(a, b, "MOD"); }
 NUMBER Mose(const NUMBER* args) {
@@ -101,7 +95,7 @@ NUMBER NerPO2(const NUMBER* args) {
 }
 NUMBER NerEmf(const NUMBER* args) {
   const NUMBER ref = args[0], exp = args[1], t = args[2];
-  const NUMBER lg = Log10Checked(CheckedDivide(exp, ref, "NEREMF"), "NEREMF");
+  const NUMBER lg = CheckedLog10(CheckedDivide(exp, ref, "NEREMF"), "NEREMF");
   return CheckResult(-4.96e-5L * (t + kKelvinOffset) * lg, t, lg, "NEREMF");
 }
 

@@ -1,6 +1,8 @@
 #include "core/expr/ExprArithmetic.h"
 
+#include <cstring>
 #include <limits>
+#include <numbers>
 
 #include "base/Rounding.h"
 #include "core/expr/ParserError.h"
@@ -29,7 +31,127 @@ NUMBER CheckedDivide(NUMBER x, NUMBER y, const char* op) {
   return CheckResult(x / y, x, y, op);
 }
 
+namespace {
+
+}  // namespace
+
+namespace {
+
+using TUint128 = unsigned __int128;
+
+// Powers whose binary exponent stays within this bound are normal long doubles with room to spare.
+constexpr int kWholePowerExponent = 16000;
+
+inline std::uint64_t High(TUint128 v) { return std::uint64_t(v >> 64); }
+inline std::uint64_t Low(TUint128 v) { return std::uint64_t(v); }
+
+// A 128-bit significand in [2^127, 2^128) with its exponent (the value is a * 2^(exponent - 127)) and a
+// bound of how far it lies below the exact value, in units of its last bit: every step truncates.
+struct TWide {
+  TUint128 a;
+  int exponent;
+  std::uint64_t below;
+};
+
+// The top 128 bits of the 256-bit limbs r3..r1 (r0 only ever adds below them), normalised.
+inline void TakeTop(TWide& w, std::uint64_t r3, std::uint64_t r2, std::uint64_t r1, int exponent) {
+  if (r3 >> 63) {
+    w.a = (TUint128(r3) << 64) | r2;
+    w.exponent = exponent + 1;
+  } else {
+    w.a = (TUint128((r3 << 1) | (r2 >> 63)) << 64) | ((r2 << 1) | (r1 >> 63));
+    w.exponent = exponent;
+  }
+}
+
+inline void SquareWide(TWide& w) {
+  const std::uint64_t a1 = High(w.a), a0 = Low(w.a);
+  const TUint128 hh = TUint128(a1) * a1, mid = TUint128(a1) * a0, ll = TUint128(a0) * a0;
+  const TUint128 s1 = TUint128(High(ll)) + Low(mid) + Low(mid);
+  const TUint128 s2 = TUint128(Low(hh)) + High(mid) + High(mid) + High(s1);
+  TakeTop(w, High(hh) + High(s2), Low(s2), Low(s1), 2 * w.exponent);
+  w.below = 4 * w.below + 3;
+}
+
+inline void MultiplyWide(TWide& w, std::uint64_t m, int e) {
+  const TUint128 p1 = TUint128(High(w.a)) * m, p0 = TUint128(Low(w.a)) * m;
+  const TUint128 s = TUint128(High(p0)) + Low(p1);
+  TakeTop(w, High(p1) + High(s), Low(s), Low(p0), w.exponent + e);
+  w.below = 2 * w.below + 2;
+}
+
+}  // namespace
+
+bool WholePower(NUMBER x, int n, NUMBER& r) {
+  static_assert(std::numeric_limits<NUMBER>::digits == 64, "the x87 extended format");
+  if (n < 2 || n > kMaxWholePower) return false;
+  if (n == 2) {  // one rounding already
+    const NUMBER square = x * x;
+    if (!(std::fabs(square) >= 0x1p-16000L && std::fabs(square) <= 0x1p16000L)) return false;
+    r = square;
+    return true;
+  }
+  std::uint64_t m = 0;
+  std::uint16_t signAndExponent = 0;
+  std::memcpy(&m, &x, sizeof m);
+  std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&x) + sizeof m, sizeof signAndExponent);
+  const int biased = signAndExponent & 0x7FFF;
+  if (biased == 0 && m == 0) {  // a zero keeps its sign in odd powers
+    r = (signAndExponent & 0x8000) && (n & 1) ? -0.0L : 0.0L;
+    return true;
+  }
+  if (biased == 0 || biased == 0x7FFF || !(m >> 63)) return false;  // subnormal, infinity, NaN
+  const int e = biased - 16383;  // x = m * 2^(e - 63)
+  if (e * n > kWholePowerExponent || e * n < -kWholePowerExponent) return false;
+  TWide w{TUint128(m) << 64, e, 0};
+  for (int bit = 30 - __builtin_clz(unsigned(n)); bit >= 0; --bit) {  // below the highest set bit
+    SquareWide(w);
+    if ((n >> bit) & 1) MultiplyWide(w, m, e);
+  }
+  // The exact power's bits below the 64 kept lie in [rest, rest + below]: round when all of them round
+  // the same way.
+  std::uint64_t significand = High(w.a);
+  const std::uint64_t rest = Low(w.a), half = std::uint64_t(1) << 63;
+  int exponent = w.exponent;
+  if (rest > half) {
+    if (++significand == 0) {
+      significand = half;
+      ++exponent;
+    }
+  } else if (rest + w.below >= half || rest + w.below < rest) {
+    return false;
+  }
+  if (exponent > kWholePowerExponent || exponent < -kWholePowerExponent) return false;
+  const bool negative = (signAndExponent & 0x8000) && (n & 1);
+  if (exponent - 63 > -1000 && exponent - 63 < 1000) {
+    // Computed rather than assembled in memory, which the processor would have to pass to the x87 whole:
+    // the significand converts exactly, and a power of two of a double scales it exactly.
+    const std::uint64_t scaleBits = std::uint64_t(exponent - 63 + 1023) << 52;
+    double scale = 0;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    const NUMBER result = NUMBER(significand) * scale;
+    r = negative ? -result : result;
+    return true;
+  }
+  const std::uint16_t outExponent = std::uint16_t(exponent + 16383) | (negative ? 0x8000 : 0);
+  NUMBER result = 0;
+  std::memcpy(&result, &significand, sizeof significand);
+  std::memcpy(reinterpret_cast<char*>(&result) + sizeof significand, &outExponent, sizeof outExponent);
+  r = result;
+  return true;
+}
+
 NUMBER CheckedPower(NUMBER x, NUMBER y, const char* op) {
+  if (y == 0) return 1;
+  if (y >= 2 && y <= kMaxWholePower) {
+    const int n = int(y);
+    NUMBER r;
+    if (NUMBER(n) == y && WholePower(x, n, r)) return r;
+  }
+  return GeneralPower(x, y, op);
+}
+
+NUMBER GeneralPower(NUMBER x, NUMBER y, const char* op) {
   if (y == 0) return 1;
   const NUMBER r = std::pow(x, y);
   if (std::isfinite(r)) return r;
@@ -37,10 +159,39 @@ NUMBER CheckedPower(NUMBER x, NUMBER y, const char* op) {
   return CheckNonFinite(r, x, y, op);
 }
 
+namespace {
+
+constexpr NUMBER kLn2 = std::numbers::ln2_v<NUMBER>;
+constexpr NUMBER kLg2 = 0.301029995663981195213738894724493027L;  // log10(2)
+
+// scale * log2(x) by the x87's own instruction, which the library's logl and log10l reach after checks of
+// their own: the same value for a positive finite x away from 1 (near 1 they keep more digits another
+// way), without the library's argument classification and error handling around it.
+inline bool TakeScaledLog2(NUMBER x, NUMBER scale, NUMBER& r) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (!((x > 0 && x < 0.5L) || (x > 2 && x <= std::numeric_limits<NUMBER>::max()))) return false;
+  asm("fyl2x" : "=t"(r) : "0"(x), "u"(scale) : "st(1)");
+  return true;
+#else
+  (void)x, (void)scale, (void)r;
+  return false;
+#endif
+}
+
+}  // namespace
+
 NUMBER CheckedLn(NUMBER x, const char* op) {
   if (x == 0) RaiseDivisionByZero(op);
   if (x < 0) RaiseInvalidOperation(op);
-  return std::log(x);
+  NUMBER r;
+  return TakeScaledLog2(x, kLn2, r) ? r : std::log(x);
+}
+
+NUMBER CheckedLog10(NUMBER x, const char* op) {
+  if (x == 0) RaiseDivisionByZero(op);
+  if (x < 0) RaiseInvalidOperation(op);
+  NUMBER r;
+  return TakeScaledLog2(x, kLg2, r) ? r : std::log10(x);
 }
 
 NUMBER CheckedLog2(NUMBER x, const char* op) {

@@ -26,8 +26,23 @@ inline NUMBER CheckResult(NUMBER r, NUMBER x, NUMBER y, const char* op) {
 }
 
 NUMBER CheckedDivide(NUMBER x, NUMBER y, const char* op);
-// x raised to the real power y.
+// x raised to the real power y. A whole exponent from 2 to kMaxWholePower is computed by multiplication
+// (WholePower) where that stays in the normal range; anything else by GeneralPower.
 NUMBER CheckedPower(NUMBER x, NUMBER y, const char* op);
+// x raised to y through the library's pow, with the checks of CheckedPower.
+NUMBER GeneralPower(NUMBER x, NUMBER y, const char* op);
+constexpr int kMaxWholePower = 64;
+// x^n for 2 <= n <= kMaxWholePower, the exact power rounded once (the library's pow is within an ulp of
+// it), computed on the significand in integers. False, with r untouched, when x is not finite or is
+// subnormal, the power could leave the normal range, or lies too near halfway between two long doubles to
+// tell.
+bool WholePower(NUMBER x, int n, NUMBER& r);
+// x^n as CheckedPower gives it for a whole n in [2, kMaxWholePower].
+inline NUMBER CheckedWholePower(NUMBER x, int n, const char* op) {
+  NUMBER r = x * x;  // a square is rounded once already
+  if (n == 2 && std::fabs(r) >= 0x1p-16000L && std::fabs(r) <= 0x1p16000L) return r;
+  return WholePower(x, n, r) ? r : GeneralPower(x, NUMBER(n), op);
+}
 // The square root; a negative argument raises an invalid operation.
 inline NUMBER CheckedSqrt(NUMBER x, const char* op) {
   if (x < 0) RaiseInvalidOperation(op);
@@ -37,8 +52,10 @@ inline NUMBER CheckedSqrt(NUMBER x, const char* op) {
 inline NUMBER ElapsedSince(NUMBER t, NUMBER start, NUMBER perDay, const char* op) {
   return CheckResult((t - start) * perDay, t, start, op);
 }
-// Natural and base-2 logarithms: 0 raises division by zero, a negative argument an invalid operation.
+// Natural, base-10 and base-2 logarithms: 0 raises division by zero, a negative argument an invalid
+// operation.
 NUMBER CheckedLn(NUMBER x, const char* op);
+NUMBER CheckedLog10(NUMBER x, const char* op);
 NUMBER CheckedLog2(NUMBER x, const char* op);
 
 // Truncates toward zero into a 64-bit integer. False for NaN (the caller yields NaN); an infinity or a

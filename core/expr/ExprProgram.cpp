@@ -18,14 +18,15 @@ namespace {
 // are Const and LoadConst of a constant that a double holds exactly. Elapsed, ElapsedVar and
 // LoadElapsedVar are the built-in elapsed-time functions. AddProduct... and SubtractProduct... are of the
 // fast form: the top plus or minus the product of the instruction's variable and constant, unchecked or
-// as the end of a chain.
+// as the end of a chain. WholePower raises the top (WholePowerVar, LoadWholePowerVar: a variable) to the
+// whole exponent `count`, as the power operator does.
 #define TYRNE_PLAIN_OPS(X)                                                                                  \
   X(End) X(Const) X(Var) X(Unknown) X(Call1) X(Call1Var) X(CallN) X(If) X(Not) X(Negate) X(LoadConst)       \
   X(LoadVar) X(LoadCall1Var) X(Jump) X(JumpIfZero) X(Sqrt) X(SqrtVar) X(Abs) X(AbsVar) X(EndChecked)        \
   X(IfChecked) X(SqrtUnchecked) X(SqrtVarUnchecked) X(ConstD) X(LoadConstD) X(Elapsed) X(ElapsedVar)    \
   X(LoadElapsedVar) X(AddProductUnchecked) X(SubtractProductUnchecked) X(AddProductRestart)                 \
   X(SubtractProductRestart) X(AddProductUncheckedD) X(SubtractProductUncheckedD) X(AddProductRestartD)      \
-  X(SubtractProductRestartD)
+  X(SubtractProductRestartD) X(WholePower) X(WholePowerVar) X(LoadWholePowerVar)
 // The binary operators, in code order. Call2 calls the instruction's function, the others are computed in
 // place (MIN and MAX as the built-in functions compute them). The unchecked and restarting forms are of
 // the fast form: unchecked, and checked with the checked program run again on a result that is not
@@ -100,6 +101,13 @@ bool ShortConstant(NUMBER value, double& out) {
   return NUMBER(out) == value;  // false for NaN too
 }
 
+// A constant exponent that the power operator takes by multiplication.
+bool WholeExponent(NUMBER value, int& n) {
+  if (!(value >= 2 && value <= kMaxWholePower)) return false;
+  n = int(value);
+  return NUMBER(n) == value;
+}
+
 // True when the value of `node` can neither raise nor call anything (a function, an unknown-name
 // handler): comparisons, logic, MIN, MAX, signs and IF of constants and variables. Skipping it changes
 // nothing but the time taken.
@@ -164,6 +172,10 @@ void TExprProgram::StartWithLoad() {
     first.code = Code(TOp::LoadVar);
     return;
   }
+  if (first.code == Code(TOp::WholePowerVar)) {
+    first.code = Code(TOp::LoadWholePowerVar);
+    return;
+  }
   if (first.code == Code(TOp::Call1Var) || first.code == Code(TOp::ElapsedVar)) {
     first.code = Code(first.code == Code(TOp::Call1Var) ? TOp::LoadCall1Var : TOp::LoadElapsedVar);
     return;
@@ -215,7 +227,9 @@ void TExprProgram::MakeFastForm() {
       case TOp::Jump: values.pop_back(); continue;
       case TOp::End: case TOp::JumpIfZero: take(i, 1); continue;
       case TOp::If: take(i, 3); break;
-      case TOp::Not: case TOp::Negate: case TOp::Sqrt: case TOp::Abs: case TOp::Elapsed: take(i, 1); break;
+      case TOp::Not: case TOp::Negate: case TOp::Sqrt: case TOp::Abs: case TOp::Elapsed: case TOp::WholePower:
+        take(i, 1);
+        break;
       default: break;  // loads and pushes
     }
     values.push_back(i);
@@ -233,7 +247,9 @@ void TExprProgram::MakeFastForm() {
   };
   const auto raises = [&](std::size_t i) {
     const std::uint16_t code = code_[i].code;
-    if (code == Code(TOp::Elapsed) || code == Code(TOp::ElapsedVar) || code == Code(TOp::LoadElapsedVar)) return true;
+    if (code == Code(TOp::Elapsed) || code == Code(TOp::ElapsedVar) || code == Code(TOp::LoadElapsedVar) ||
+        code == Code(TOp::WholePower) || code == Code(TOp::WholePowerVar) || code == Code(TOp::LoadWholePowerVar))
+      return true;
     return uncheckable(i) || (Decode(code, op, source) && op == TBinary::Power);
   };
   // Decided from the end: firstRaising is the first instruction from i + 1 on that raises and stays checked.
@@ -456,6 +472,20 @@ void TExprProgram::EmitBinary(TTwoParamFunc func, const TNode* left, const TNode
   const auto* rightVar = dynamic_cast<const TVarNode*>(&right);
   const auto* rightConst = dynamic_cast<const TBasicNode*>(&right);
 
+  int whole = 0;
+  if (op == TBinary::Power && rightConst && WholeExponent(rightConst->Value, whole)) {
+    in.count = whole;
+    if (leftVar) {
+      in.code = Code(TOp::WholePowerVar);
+      in.argument = leftVar->pVar;
+      Append(in, 1);
+      return;
+    }
+    if (left) Emit(*left);
+    in.code = Code(TOp::WholePower);
+    Append(in, 0);
+    return;
+  }
   if (inlined && leftVar && rightConst) {
     in.code = Code(op, TSource::VarConst);
     in.cell = leftVar->pVar;
@@ -613,6 +643,9 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         top = ElapsedSince(*in->argument, TbcParser::MeasurementStartTime(), in->unit->perDay, in->unit->name);
         continue;
       case Code(TOp::AbsVar): *below++ = top; top = std::fabs(*in->argument); continue;
+      case Code(TOp::WholePower): top = CheckedWholePower(top, in->count, "^"); continue;
+      case Code(TOp::WholePowerVar): *below++ = top; [[fallthrough]];
+      case Code(TOp::LoadWholePowerVar): top = CheckedWholePower(*in->argument, in->count, "^"); continue;
       case Code(TOp::Not): top = top == 0 ? 1 : 0; continue;
       case Code(TOp::Negate): top = -top; continue;
       case Code(TOp::CallN):

@@ -1,0 +1,138 @@
+// Whole powers by multiplication against the library's pow: the same value where pow is exact, within
+// one ulp elsewhere, and the same value or error at zeros, infinities, NaN, overflow and underflow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "core/expr/BcParser.h"
+#include "core/expr/ExprArithmetic.h"
+
+namespace tyrne {
+namespace {
+
+constexpr NUMBER kInf = std::numeric_limits<NUMBER>::infinity();
+constexpr NUMBER kNaN = std::numeric_limits<NUMBER>::quiet_NaN();
+
+// The value with its sign bit as text (NaN as "NaN"), or the error message.
+template <typename F>
+std::string Outcome(F&& power) {
+  try {
+    const NUMBER v = power();
+    if (std::isnan(v)) return "NaN";
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%.21Lg", std::signbit(v) ? "-" : "+", std::fabs(v));
+    return text;
+  } catch (const EbcParserError& e) {
+    return "error: " + e.Message().toStdString();
+  }
+}
+
+// Ulps between two finite values of one sign.
+long double UlpsApart(NUMBER a, NUMBER b) {
+  if (a == b) return 0;
+  const NUMBER ulp = std::nextafter(std::fabs(a) < std::fabs(b) ? std::fabs(a) : std::fabs(b), kInf) -
+                     (std::fabs(a) < std::fabs(b) ? std::fabs(a) : std::fabs(b));
+  return std::fabs(a - b) / ulp;
+}
+
+// The same error, zero, infinity or NaN as pow, or a normal value of the same sign within one ulp of pow's.
+void ExpectLikePow(NUMBER x, NUMBER y) {
+  const std::string general = Outcome([&] { return GeneralPower(x, y, "^"); });
+  const std::string fast = Outcome([&] { return CheckedPower(x, y, "^"); });
+  const NUMBER g = general.rfind("error", 0) == 0 ? kNaN : GeneralPower(x, y, "^");
+  if (!std::isnormal(g)) {
+    EXPECT_EQ(fast, general);
+    return;
+  }
+  const NUMBER f = CheckedPower(x, y, "^");
+  EXPECT_EQ(std::signbit(f), std::signbit(g));
+  EXPECT_LE(UlpsApart(f, g), 1) << fast << " against " << general;
+}
+
+TEST(WholePower, SpecialValuesGiveWhatPowGives) {
+  const NUMBER bases[] = {0, -0.0L, 1, -1, kInf, -kInf, kNaN, 1e4000L, -1e4000L, 1e-4000L, -1e-4000L,
+                          1e1000L, 1e-1000L, 0x1p-16440L, std::numeric_limits<NUMBER>::max(),
+                          std::numeric_limits<NUMBER>::min(), 0x1p250L, 0x1p-250L, 1e616L, -1e-616L};
+  const NUMBER exponents[] = {2, 3, 4, 8, 9, 16, 17, 63, 64, 65, 1, -2, -3, 2.5L, 1e6L, 0.5L};
+  for (NUMBER x : bases)
+    for (NUMBER y : exponents) {
+      SCOPED_TRACE(Outcome([&] { return x; }) + " ^ " + Outcome([&] { return y; }));
+      ExpectLikePow(x, y);
+    }
+}
+
+TEST(WholePower, ExactPowersBitForBit) {
+  // Small integers, halves and sums of few powers of two: their powers fit the significand.
+  const NUMBER bases[] = {2, -2, 3, -3, 5, 7, 10, -10, 0.5L, -0.25L, 1.5L, -2.75L, 0.125L, 1024, 6};
+  for (NUMBER x : bases)
+    for (int n = 2; n <= kMaxWholePower; ++n) {
+      const NUMBER general = GeneralPower(x, n, "^");
+      // A whole result below 2^63 is exact in the significand; others are rounded at least once.
+      // An exact tie between two long doubles (3^41) is left to pow.
+      const NUMBER fast = CheckedPower(x, n, "^");
+      if (std::fabs(general) < 0x1p63L && general == std::trunc(general))
+        EXPECT_EQ(fast, general) << double(x) << "^" << n;
+      else
+        EXPECT_LE(UlpsApart(fast, general), 1) << double(x) << "^" << n;
+    }
+}
+
+TEST(WholePower, RandomBasesWithinAnUlpOfPow) {
+  std::mt19937_64 rng(37);
+  struct TRange {
+    long double low, high;
+  } ranges[] = {{-30, 30}, {0.9L, 1.1L}, {-1.01L, -0.99L}, {1e-20L, 1e-10L}, {-1e200L, 1e200L}, {2, 3}};
+  long bitForBit = 0, taken = 0, total = 0;
+  for (const TRange& r : ranges) {
+    std::uniform_real_distribution<long double> base(r.low, r.high);
+    for (int i = 0; i < 4000; ++i) {
+      const NUMBER x = base(rng);
+      const int n = 2 + int(rng() % (kMaxWholePower - 1));
+      SCOPED_TRACE(std::to_string(double(x)) + "^" + std::to_string(n));
+      ExpectLikePow(x, n);
+      if (HasFatalFailure() || HasNonfatalFailure()) return;
+      if (Outcome([&] { return GeneralPower(x, n, "^"); }).rfind("error", 0) == 0) continue;
+      bitForBit += CheckedPower(x, n, "^") == GeneralPower(x, n, "^");
+      NUMBER r = 0;
+      taken += WholePower(x, n, r);
+      ++total;
+    }
+  }
+  EXPECT_GT(bitForBit, total / 2);  // pow itself is the exact power rounded once most of the time
+  EXPECT_GT(taken, total * 99 / 100);  // near-ties left to pow are rare
+}
+
+// A constant whole exponent is its own instruction, of a variable, of a value on the stack, first or
+// inside a chain: each gives what the power operator gives, or its error.
+TEST(WholePower, ThroughTheEvaluator) {
+  struct TCase {
+    const char* text;
+    std::function<NUMBER(NUMBER)> expected;
+  } cases[] = {
+      {"X^9", [](NUMBER x) { return CheckedPower(x, 9, "^"); }},
+      {"2+X^3", [](NUMBER x) { return OpAdd(2, CheckedPower(x, 3, "^")); }},
+      {"(X+1)^17*2", [](NUMBER x) { return OpMultiply(CheckedPower(OpAdd(x, 1), 17, "^"), 2); }},
+      {"X^64-X^2", [](NUMBER x) { return OpSubtract(CheckedPower(x, 64, "^"), CheckedPower(x, 2, "^")); }},
+      {"X^65", [](NUMBER x) { return CheckedPower(x, 65, "^"); }},
+      {"X^2.5", [](NUMBER x) { return CheckedPower(x, 2.5L, "^"); }},
+      {"IF(X>0,X^4,1)", [](NUMBER x) { return x > 0 ? CheckedPower(x, 4, "^") : NUMBER(1); }},
+  };
+  const NUMBER values[] = {1.7L, -3.25L, 0, 1e600L, -1e600L, 1e-3000L, kNaN, kInf, 0.999L};
+  for (const TCase& c : cases) {
+    TbcParser p;
+    NUMBER* x = p.VariableCell(QStringLiteral("X"));
+    p.SetExpression(QString::fromLatin1(c.text));
+    for (NUMBER v : values) {
+      SCOPED_TRACE(std::string(c.text) + " at " + Outcome([&] { return v; }));
+      *x = v;
+      EXPECT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return c.expected(v); }));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tyrne
