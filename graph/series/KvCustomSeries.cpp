@@ -229,6 +229,10 @@ void TKvCustomSeries::TestAllAssigned() {
     g->Modified();
     return;
   }
+  DetachFromGraph();
+}
+
+void TKvCustomSeries::DetachFromGraph() {
   if (xAxis_) xAxis_->RemoveRelatedSeries(this);
   if (yAxis_) yAxis_->RemoveRelatedSeries(this);
   LeaveGraph();

@@ -284,6 +284,8 @@ class TKvCustomSeries : public TComponent,
   void VectorValueDeleted(TKvCustomDoubleVector* vector, int index, bool withLinkedMarkers) override;
 
   bool Destroying() const { return destroying_; }
+  // Leaves the axes' and the graph's lists and forgets the graph (a series that lacks a partner).
+  void DetachFromGraph();
   // The caption "<class name without its first letter><first free number>"; each concrete class's
   // constructor calls it, so the most derived class names the caption.
   void InitDefaultCaption();
@@ -345,6 +347,8 @@ class TKvCustomSeries : public TComponent,
   bool PreparePaint();
   // The points are stale, or were converted for other axis mappings or the other reduction (both axes set).
   bool PointsDue() const;
+  // The axis mappings differ from those the points were converted with (both axes set).
+  bool AxesMoved() const;
 
  private:
   // Drops a freed or removed partner without touching it.

@@ -13,6 +13,7 @@
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvPointSymbolSettings.h"
 #include "graph/foundations/KvStream.h"
+#include "graph/series/KvSeriesVectors.h"
 
 namespace tyrne {
 namespace {
@@ -52,10 +53,7 @@ bool TKvPointWithErrorSeries::Bars() const {
 }
 
 bool TKvPointWithErrorSeries::UsesVector(const TKvCustomDoubleVector* vector) const {
-  if (TKvCustomSeries::UsesVector(vector)) return true;
-  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (vector && d.data() == vector) return true;
-  return false;
+  return TKvCustomSeries::UsesVector(vector) || HoldsVector(deltas_, vector);
 }
 
 void TKvPointWithErrorSeries::SetErrorIndicator(const TKvLineSettings* value) { errorIndicator_->Assign(value); }
@@ -89,18 +87,11 @@ double TKvPointWithErrorSeries::GetDelta(TDelta d, int index) const {
 
 bool TKvPointWithErrorSeries::HasValuesAt(int index) const {
   if (OutliersVisible()) return true;
-  if (!TKvCustomSeries::HasValuesAt(index)) return false;
-  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (d && d->Count() > index && d->AnyOutliers() && d->IsOutlier(index)) return false;
-  return true;
+  return TKvCustomSeries::HasValuesAt(index) && !MarksOutlier(deltas_, index);
 }
 
 bool TKvPointWithErrorSeries::HidesValues() const {
-  if (TKvPointSeries::HidesValues()) return true;
-  if (OutliersVisible()) return false;
-  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (d && d->AnyOutliers()) return true;
-  return false;
+  return TKvPointSeries::HidesValues() || (!OutliersVisible() && AnyMarksOutliers(deltas_));
 }
 
 bool TKvPointWithErrorSeries::SeriesVisible() const {
@@ -126,25 +117,19 @@ void TKvPointWithErrorSeries::SetUndoStack(TKvUndoStack* value) {
 
 void TKvPointWithErrorSeries::CheckDBVectors() {
   TKvPointSeries::CheckDBVectors();
-  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (auto* v = qobject_cast<TKvDoubleVector*>(d.data()); v && v->DBData()) v->UpdateDB();
+  ReloadDBVectors(deltas_);
 }
 
 QList<TKvDoubleVector*> TKvPointWithErrorSeries::DataVectors() const {
   QList<TKvDoubleVector*> list = TKvPointSeries::DataVectors();
-  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (auto* v = qobject_cast<TKvDoubleVector*>(d.data()); v && !list.contains(v)) list.append(v);
+  AppendDataVectors(list, deltas_);
   return list;
 }
 
 void TKvPointWithErrorSeries::Notification(TComponent* component, TOperation operation) {
   TKvPointSeries::Notification(component, operation);
   if (operation != TOperation::opRemove || Destroying()) return;
-  for (QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (component && d.data() == component) {
-      d = nullptr;  // the vector is going: never touched again
-      RangesModified();
-    }
+  if (DropVectorRefs(deltas_, component)) RangesModified();
 }
 
 // ---- ranges

@@ -6,6 +6,7 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvLinearRegression.h"
+#include "graph/series/KvOHLC.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "platform/ClassRegistry.h"
 
@@ -49,6 +50,8 @@ void RegisterSeriesClasses() {
     Register<TKvPointSeries>(forms);
     Register<TKvPointWithErrorSeries>(forms);
     Register<TKvBars>(forms);
+    Register<TKvOHLC>(forms);
+    Register<TKvCandleSticks>(forms);
     Register<TKvLinearRegression>(forms);
     return true;
   }();

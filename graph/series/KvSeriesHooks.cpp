@@ -99,9 +99,10 @@ TKvPointValues TKvCustomSeries::PointValues() { return DataPointValues(SeriesDat
 // ---- points
 
 bool TKvCustomSeries::PointsDue() const {
-  return points_.RecalculatePoints || pointSymbol_->Visible() != pointsSymbols_ ||
-         !SameAxes(TKvSeriesAxes::From(*xAxis_, *yAxis_), pointsAxes_);
+  return points_.RecalculatePoints || pointSymbol_->Visible() != pointsSymbols_ || AxesMoved();
 }
+
+bool TKvCustomSeries::AxesMoved() const { return !SameAxes(TKvSeriesAxes::From(*xAxis_, *yAxis_), pointsAxes_); }
 
 void TKvCustomSeries::CalculatePoints() {
   if (!xAxis_ || !yAxis_ || !xData_ || !yData_ || points_.Converting) return;
