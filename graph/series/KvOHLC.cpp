@@ -9,7 +9,6 @@
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvLineSettings.h"
-#include "graph/foundations/KvPointSymbolSettings.h"
 #include "graph/foundations/KvSetProperty.h"
 #include "graph/series/KvSeriesVectors.h"
 
@@ -30,10 +29,6 @@ TKvCustomOHLC::~TKvCustomOHLC() {
 
 bool TKvCustomOHLC::AllData() const { return XData() && YData() && data_[Low] && data_[Open] && data_[High]; }
 
-bool TKvCustomOHLC::UsesVector(const TKvCustomDoubleVector* vector) const {
-  return TKvCustomSeries::UsesVector(vector) || HoldsVector(data_, vector);
-}
-
 void TKvCustomOHLC::SetBarWidth(float value) {
   if (!std::isfinite(value)) return;
   KvSetProperty(UndoStack(), this, "BarWidth", barWidth_, value <= 0 ? 1.f : value, [this] {
@@ -43,16 +38,8 @@ void TKvCustomOHLC::SetBarWidth(float value) {
 }
 
 void TKvCustomOHLC::SetData(TPart part, TKvCustomDoubleVector* value) {
-  QPointer<TKvCustomDoubleVector>& field = data_[part];
-  if (field.data() == value) return;
-  if (UndoStack()) UndoStack()->PushProperty(this, QLatin1String(kPartComments[part]), QLatin1String(kPartNames[part]));
-  TKvCustomDoubleVector* old = field;
-  field = value;
-  if (old && !UsesVector(old)) old->RemoveRelated(this);
-  if (value) {
-    value->AddRelated(this);
-    FreeNotification(value);
-  }
+  if (data_[part].data() == value) return;
+  ChangeVector(data_[part], value, kPartNames[part], kPartComments[part]);
   TestAllAssigned();
 }
 
@@ -90,31 +77,11 @@ int TKvCustomOHLC::ValidPointCount() {
   return n;
 }
 
-bool TKvCustomOHLC::HasValuesAt(int index) const {
-  if (OutliersVisible()) return true;
-  return TKvCustomSeries::HasValuesAt(index) && !MarksOutlier(data_, index);
-}
-
-bool TKvCustomOHLC::HidesValues() const {
-  return TKvCustomSeries::HidesValues() || (!OutliersVisible() && AnyMarksOutliers(data_));
-}
-
 // All five values finite after their transformations: only then a bar is drawn.
 bool TKvCustomOHLC::Finite(int index) const {
   return std::isfinite(TransformX(XData()->Value(index), index)) &&
          std::isfinite(TransformY(YData()->Value(index), index)) && std::isfinite(LowValue(index)) &&
          std::isfinite(OpenValue(index)) && std::isfinite(HighValue(index));
-}
-
-void TKvCustomOHLC::CheckDBVectors() {
-  TKvCustomSeries::CheckDBVectors();
-  ReloadDBVectors(data_);
-}
-
-QList<TKvDoubleVector*> TKvCustomOHLC::DataVectors() const {
-  QList<TKvDoubleVector*> list = TKvCustomSeries::DataVectors();
-  AppendDataVectors(list, data_);
-  return list;
 }
 
 QList<TKvDoubleVector*> TKvCustomOHLC::SpreadVectors() const {
@@ -127,12 +94,6 @@ QList<TKvDoubleVector*> TKvCustomOHLC::SpreadVectors() const {
 void TKvCustomOHLC::DataRange(bool horizontal, double& start, double& stop) const {
   start = horizontal ? xStart_ : yStart_;
   stop = horizontal ? xStop_ : yStop_;
-}
-
-void TKvCustomOHLC::Notification(TComponent* component, TOperation operation) {
-  TKvCustomSeries::Notification(component, operation);
-  if (operation != TOperation::opRemove || Destroying() || !component) return;
-  if (DropVectorRefs(data_, component)) TestAllAssigned();
 }
 
 void TKvCustomOHLC::TestAllAssigned() {
@@ -160,44 +121,27 @@ void TKvCustomOHLC::Calculate() {
     if (std::isfinite(lo)) y0 = std::min(y0, lo);
     if (std::isfinite(hi)) y1 = std::max(y1, hi);
   }
-  StoreRange(xStart_, xStop_, x0, x1, XAxis());
-  StoreRange(yStart_, yStop_, y0, y1, YAxis());
-  UpdateSnappedMarkers();
-  points_.RecalculatePoints = true;
-  Invalidate();
-  lastCount_ = count_;
+  StoreRanges(x0, x1, y0, y1);
 }
 
 // ---- pixel points
 
 void TKvCustomOHLC::CalculatePoints() {
   if (TKvGradientSettings* gradient = Area()->Gradient(); gradient->Visible()) gradient->SetVisible(false);
-  if (!XAxis() || !YAxis() || !AllData()) {
-    points_.RecalculatePoints = false;
-    return;
-  }
-  if (AxesMoved()) points_.LastPointsCount = 0;  // every pixel row moves
-  const TKvSeriesAxes axes = TKvSeriesAxes::From(*XAxis(), *YAxis());
-  pointsAxes_ = axes;
-  pointsSymbols_ = PointSymbol()->Visible();
-  if (points_.LastPointsCount == 0 || points_.LastPointsCount > count_) {
-    points_.Points.clear();
-    points_.PointIndex.clear();
-    points_.LastPointsCount = 0;
+  bool restart = false;
+  const bool any = AllData() && StartConversion(restart);
+  if (restart)
     for (TKvSingleVector& r : rows_) r.Clear();
-  }
-  points_.PointCount = 0;
-  if (count_ == 0) {
+  if (!any) {
     points_.RecalculatePoints = false;
     return;
   }
-  ++conversions_;
   TKvSeriesData data = SeriesData();
   data.Count = count_;
   int first = 0, last = 0;
-  if (GetDrawRange(data, axes.XStart, axes.XStop, first, last, points_.LastPointsCount)) {
-    const TKvAxisMapping& mx = axes.X;
-    const TKvAxisMapping& my = axes.Y;
+  if (GetDrawRange(data, pointsAxes_.XStart, pointsAxes_.XStop, first, last, points_.LastPointsCount)) {
+    const TKvAxisMapping& mx = pointsAxes_.X;
+    const TKvAxisMapping& my = pointsAxes_.Y;
     for (int i = first; i <= last; ++i) {
       if (!HasValuesAt(i) || !Finite(i)) continue;
       points_.Points.push_back(TGPPointF{mx.Map(TransformX(XData()->Value(i), i)), my.Map(TransformY(YData()->Value(i), i))});
@@ -205,8 +149,7 @@ void TKvCustomOHLC::CalculatePoints() {
       for (TPart part : {Low, Open, High}) rows_[part].Add(my.Map(Value(part, i)));
     }
   }
-  points_.LastPointsCount = count_;
-  points_.RecalculatePoints = false;
+  FinishConversion();
 }
 
 bool TKvCustomOHLC::PreparePoints() {

@@ -56,9 +56,6 @@ class TKvCustomOHLC : public TKvCustomSeries {
   int ComputedCount() const { return int(points_.PointIndex.size()); }
 
   int ValidPointCount() override;
-  bool HasValuesAt(int index) const override;
-  void CheckDBVectors() override;
-  QList<TKvDoubleVector*> DataVectors() const override;
   QList<TKvDoubleVector*> SpreadVectors() const override;
   void DataRange(bool horizontal, double& start, double& stop) const override;
   void Calculate() override;
@@ -75,9 +72,7 @@ class TKvCustomOHLC : public TKvCustomSeries {
   using TKvCustomSeries::WriteTo;
 
  protected:
-  void Notification(TComponent* component, TOperation operation) override;
-  bool UsesVector(const TKvCustomDoubleVector* vector) const override;
-  bool HidesValues() const override;
+  TKvVectorRefs ExtraVectors() const override { return data_; }
   void WriteStreamTail(QIODevice& stream) const override;
   void ReadStreamTail(QIODevice& stream, bool apply) override;
   // How far beside the bar a hit still finds it (the ticks of an OHLC bar).

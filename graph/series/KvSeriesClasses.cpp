@@ -4,6 +4,7 @@
 
 #include "graph/control/KvGraphClasses.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/series/KvArrows.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvOHLC.h"
@@ -52,6 +53,7 @@ void RegisterSeriesClasses() {
     Register<TKvBars>(forms);
     Register<TKvOHLC>(forms);
     Register<TKvCandleSticks>(forms);
+    Register<TKvArrows>(forms);
     Register<TKvLinearRegression>(forms);
     return true;
   }();

@@ -188,7 +188,7 @@ TEST(GraphIni, KeepsRecordsOfClassesThatDoNotExistYet) {
   text.replace("RelatedSeries.Count=1", "RelatedSeries.Count=2")
       .replace("RelatedLegends.Count=0", "RelatedLegends.Count=1")
       .replace("Markers.Count=0", "Markers.Count=1");
-  text += "[GraphSettings.RelatedSeries(1)]\r\nType=TKvArrows\r\nName=F1.GL.G1.B1\r\nXAxis=F1.GL.XAxis1\r\n"
+  text += "[GraphSettings.RelatedSeries(1)]\r\nType=TKvPolynomial\r\nName=F1.GL.G1.B1\r\nXAxis=F1.GL.XAxis1\r\n"
           "Captions=a,b\r\n\r\n"
           "[GraphSettings.RelatedLegends(0)]\r\nName=F1.GL.G1.L1\r\nGraph=F1.GL.G1\r\n\r\n"
           "[GraphSettings.RelatedLegends(0).Font]\r\nName=Arial\r\n\r\n"
@@ -197,7 +197,7 @@ TEST(GraphIni, KeepsRecordsOfClassesThatDoNotExistYet) {
   ReadIni(*target.graph, text);
   target.graph->SetName("Renamed");
   const QString written = IniText(*target.graph);
-  EXPECT_EQ(QStringList({"Type=TKvArrows", "Name=F2.GL.Renamed.B1", "XAxis=F2.GL.XAxis1", "Captions=a,b"}),
+  EXPECT_EQ(QStringList({"Type=TKvPolynomial", "Name=F2.GL.Renamed.B1", "XAxis=F2.GL.XAxis1", "Captions=a,b"}),
             Section(written, "GraphSettings.RelatedSeries(1)"));
   EXPECT_EQ(QStringList({"Name=F2.GL.Renamed.L1", "Graph=F2.GL.Renamed"}), Section(written, "GraphSettings.RelatedLegends(0)"));
   EXPECT_EQ(QStringList({"Name=Arial"}), Section(written, "GraphSettings.RelatedLegends(0).Font"));
