@@ -6,6 +6,7 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/series/KvArrows.h"
 #include "graph/series/KvBarSeries.h"
+#include "graph/series/KvBubbles.h"
 #include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvOHLC.h"
 #include "graph/series/KvPointWithErrorSeries.h"
@@ -54,6 +55,7 @@ void RegisterSeriesClasses() {
     Register<TKvOHLC>(forms);
     Register<TKvCandleSticks>(forms);
     Register<TKvArrows>(forms);
+    Register<TKvBubbles>(forms);
     Register<TKvLinearRegression>(forms);
     return true;
   }();

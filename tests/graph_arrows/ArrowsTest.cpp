@@ -1,9 +1,6 @@
 // Arrow series on a real graph: the gradient angle, ranges widened by the tips, tails and tips in pixels,
 // the three painting branches (recorded and into an offscreen image), the hit test on the tails and the
 // persistence forms.
-#include <QBuffer>
-#include <QDomDocument>
-
 #include "base/IniDocument.h"
 #include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvErrors.h"
@@ -196,32 +193,7 @@ TEST_F(Arrows, PersistenceForms) {
     EXPECT_EQ(s->DeltaY(), t->DeltaY()) << form;
     EXPECT_TRUE(graph->HasSeries(t)) << form;
   };
-  {
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    s->WriteTo(out);
-    auto* t = new TKvArrows(graph);
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    t->ReadFrom(in);
-    same(t, "stream");
-    EXPECT_TRUE(in.atEnd());
-  }
-  {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("Root"));
-    doc.appendChild(root);
-    s->WriteTo(root);
-    auto* t = new TKvArrows(graph);
-    t->ReadFrom(root.firstChildElement());
-    same(t, "xml");
-  }
-  {
-    auto* t = new TKvArrows(graph);
-    t->ReadFrom(ini, QStringLiteral("S"));
-    same(t, "ini");
-  }
+  EveryForm<TKvArrows>(*s, same);
   for (const char* bad : {"Arrow.PointLength", "Arrow.InnerLength", "Arrow.PointHeight"}) {
     TIniDocument wrong = ini;
     wrong.WriteString(QStringLiteral("S"), QLatin1String(bad), QStringLiteral("NAN"));
@@ -239,16 +211,9 @@ TEST_F(Arrows, PersistenceForms) {
 
 TEST_F(Arrows, AGraphWrittenWithValuesKeepsTheDeltas) {
   Make({1, 2}, {1, 1}, {0.5, 0.25}, {1, -1});
-  TIniDocument ini;
-  graph->WriteTo(ini, QStringLiteral("GraphSettings"), true);
   TComponent other;
   other.SetName(QStringLiteral("F2"));
-  auto* g2 = new TKvGraph2D(&other);
-  g2->SetName(QStringLiteral("G1"));
-  g2->TestPrimaryAxis();
-  g2->ReadFrom(ini, QStringLiteral("GraphSettings"));
-  ASSERT_EQ(1, g2->SeriesCount());
-  auto* t = qobject_cast<TKvArrows*>(g2->RelatedSeries()[0]->SeriesComponent());
+  auto* t = GraphCopy<TKvArrows>(other);
   ASSERT_NE(nullptr, t);
   ASSERT_NE(nullptr, t->DeltaX());
   ASSERT_NE(nullptr, t->DeltaY());

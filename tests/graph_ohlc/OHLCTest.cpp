@@ -1,9 +1,6 @@
 // OHLC bars and candlesticks on a real graph: counts and ranges over the five vectors, the pixel rows,
 // painting (recorded and into an offscreen image), hit tests, legend items, settings and the persistence
 // forms.
-#include <QBuffer>
-#include <QDomDocument>
-
 #include "base/IniDocument.h"
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvErrors.h"
@@ -139,6 +136,8 @@ TEST_F(OHLC, PixelRowsRunParallelToThePointsAndNonFiniteValuesSkipTheBar) {
   s->CalculatePoints();
   EXPECT_EQ(std::vector<int>({0, 2, 3, 4}), s->Points().PointIndex);
   EXPECT_EQ(4, s->PixelRows(TKvCustomOHLC::Low).Count());
+  s->CalculatePoints();
+  EXPECT_EQ(4u, s->Points().PointIndex.size()) << "nothing new: nothing added";
 }
 
 // ---- settings
@@ -370,7 +369,7 @@ TEST_F(OHLC, EveryFormReadsBackWhatItWrote) {
   s->SetShadowsSameColorAsFill(true);
   TKvOHLC* o = Make(three);
   o->SetIndicatorLength(0);
-  auto same = [&](TKvCandleSticks* t, TKvOHLC* u, const char* form) {
+  EveryForm<TKvCandleSticks>(*s, [&](TKvCandleSticks* t, const char* form) {
     EXPECT_FLOAT_EQ(9, t->BarWidth()) << form;
     EXPECT_EQ(0xFF123456u, t->BullColor()) << form;
     EXPECT_EQ(0x80FEDCBAu, t->BearColor()) << form;
@@ -380,49 +379,12 @@ TEST_F(OHLC, EveryFormReadsBackWhatItWrote) {
     EXPECT_EQ(s->LowData(), t->LowData()) << form;
     EXPECT_EQ(s->CloseData(), t->CloseData()) << form;
     EXPECT_TRUE(graph->HasSeries(t)) << form;
+  });
+  EveryForm<TKvOHLC>(*o, [&](TKvOHLC* u, const char* form) {
     EXPECT_FLOAT_EQ(0, u->IndicatorLength()) << form;
     EXPECT_EQ(o->HighData(), u->HighData()) << form;
-  };
-  {
-    QByteArray bytes, obytes;
-    QBuffer out(&bytes), oout(&obytes);
-    out.open(QIODevice::WriteOnly);
-    oout.open(QIODevice::WriteOnly);
-    s->WriteTo(out);
-    o->WriteTo(oout);
-    auto* t = new TKvCandleSticks(graph);
-    auto* u = new TKvOHLC(graph);
-    QBuffer in(&bytes), oin(&obytes);
-    in.open(QIODevice::ReadOnly);
-    oin.open(QIODevice::ReadOnly);
-    t->ReadFrom(in);
-    u->ReadFrom(oin);
-    same(t, u, "stream");
-    EXPECT_TRUE(in.atEnd());
-    EXPECT_TRUE(oin.atEnd());
-  }
-  {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("Root"));
-    doc.appendChild(root);
-    s->WriteTo(root);
-    o->WriteTo(root);
-    auto* t = new TKvCandleSticks(graph);
-    auto* u = new TKvOHLC(graph);
-    t->ReadFrom(root.firstChildElement(QStringLiteral("TKvCandleSticks")));
-    u->ReadFrom(root.firstChildElement(QStringLiteral("TKvOHLC")));
-    same(t, u, "xml");
-  }
-  {
-    TIniDocument ini;
-    s->WriteTo(ini, QStringLiteral("S"));
-    o->WriteTo(ini, QStringLiteral("O"));
-    auto* t = new TKvCandleSticks(graph);
-    auto* u = new TKvOHLC(graph);
-    t->ReadFrom(ini, QStringLiteral("S"));
-    u->ReadFrom(ini, QStringLiteral("O"));
-    same(t, u, "ini");
-  }
+    EXPECT_TRUE(graph->HasSeries(u)) << form;
+  });
 }
 
 TEST_F(OHLC, ReadersRefuseBadValuesAndLeaveTheSeries) {
@@ -459,16 +421,9 @@ TEST_F(OHLC, ReadersRefuseBadValuesAndLeaveTheSeries) {
 TEST_F(OHLC, AGraphWrittenWithValuesKeepsItsOpenHighAndLowData) {
   TKvCandleSticks* s = Make<TKvCandleSticks>(three);
   s->SetBullColor(0xFF0000FF);
-  TIniDocument ini;
-  graph->WriteTo(ini, QStringLiteral("GraphSettings"), true);
   TComponent other;
   other.SetName(QStringLiteral("F1"));
-  auto* g2 = new TKvGraph2D(&other);
-  g2->SetName(QStringLiteral("G1"));
-  g2->TestPrimaryAxis();
-  g2->ReadFrom(ini, QStringLiteral("GraphSettings"));
-  ASSERT_EQ(1, g2->SeriesCount());
-  auto* t = qobject_cast<TKvCandleSticks*>(g2->RelatedSeries()[0]->SeriesComponent());
+  auto* t = GraphCopy<TKvCandleSticks>(other);
   ASSERT_NE(nullptr, t);
   EXPECT_EQ(0xFF0000FFu, t->BullColor());
   for (TKvCustomOHLC::TPart part : {TKvCustomOHLC::Low, TKvCustomOHLC::Open, TKvCustomOHLC::High}) {

@@ -3,9 +3,14 @@
 // the common ground of the tests of the series types.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDomDocument>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <functional>
+
+#include "base/IniDocument.h"
 
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvIO.h"
@@ -67,6 +72,48 @@ class SeriesGraph : public ::testing::Test {
     }
     if (!name.isEmpty()) SaveForInspection(img, name);
     return img;
+  }
+
+  // A new series on the graph read from what `s` writes, in each of the three forms; `check` is told the
+  // form's name. The stream must be read to its end.
+  template <class T>
+  void EveryForm(const T& s, const std::function<void(T* copy, const char* form)>& check) {
+    QByteArray bytes;
+    {
+      QBuffer out(&bytes);
+      out.open(QIODevice::WriteOnly);
+      s.WriteTo(out);
+    }
+    T* t = new T(graph);
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    t->ReadFrom(in);
+    EXPECT_TRUE(in.atEnd());
+    check(t, "stream");
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Root"));
+    doc.appendChild(root);
+    s.WriteTo(root);
+    t = new T(graph);
+    t->ReadFrom(root.firstChildElement());
+    check(t, "xml");
+    TIniDocument ini;
+    s.WriteTo(ini, QStringLiteral("S"));
+    t = new T(graph);
+    t->ReadFrom(ini, QStringLiteral("S"));
+    check(t, "ini");
+  }
+  // The graph written with its values and read into a graph of another form: its one series.
+  template <class T>
+  T* GraphCopy(TComponent& other) {
+    TIniDocument ini;
+    graph->WriteTo(ini, QStringLiteral("GraphSettings"), true);
+    auto* g2 = new TKvGraph2D(&other);
+    g2->SetName(QStringLiteral("G1"));
+    g2->TestPrimaryAxis();
+    g2->ReadFrom(ini, QStringLiteral("GraphSettings"));
+    EXPECT_EQ(1, g2->SeriesCount());
+    return g2->SeriesCount() == 1 ? qobject_cast<T*>(g2->RelatedSeries()[0]->SeriesComponent()) : nullptr;
   }
 
   TComponent owner;
