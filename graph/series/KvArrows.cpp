@@ -131,6 +131,7 @@ void TKvArrows::CalculatePoints() {
     points_.RecalculatePoints = false;
     return;
   }
+  tips_.SetCapacity(count_);  // grown once, not in steps
   TKvSeriesData data = SeriesData();
   data.Count = count_;
   int first = 0, last = 0;

@@ -8,6 +8,7 @@
 
 #include "graph/control/KvSeriesGraph.h"
 #include "graph/foundations/KvAreaSettings.h"
+#include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvGraphics.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvSetProperty.h"
@@ -129,6 +130,7 @@ void TKvBubbles::CalculatePoints() {
     points_.RecalculatePoints = false;
     return;
   }
+  sizes_.SetCapacity(count_);  // grown once, not in steps
   const double q = UnitRatio();
   const double ux = XAxis()->NormalizeConst(), uy = YAxis()->NormalizeConst();
   TKvSeriesData data = SeriesData();
@@ -156,6 +158,7 @@ void TKvBubbles::PaintGr(TKvGraphics& graphics) {
   if (count_ <= 0) return;
   TKvBrushEventArgs brush;
   brush.Visible = Area()->Visible();
+  const bool gradient = Area()->Gradient()->Visible();
   TKvPenEventArgs pen;
   pen.Pen = LinePen();
   pen.Visible = Line()->Visible();
@@ -164,21 +167,23 @@ void TKvBubbles::PaintGr(TKvGraphics& graphics) {
     const TKvSinglePoint size = sizes_.Value(i);
     const TGPRectF rect{p.X, p.Y, size.X, size.Y};
     const int index = points_.PointIndex[size_t(i)];
-    brush.Brush = Area()->GetBrush(rect);
+    // A gradient is laid over each bubble; any other fill is the series brush.
+    brush.Brush = gradient ? Area()->GetBrush(rect) : AreaBrush();
     if (OnGetBrush) {
       brush.Index = index;
       brush.X = TransformX(XData()->Value(index), index);
       brush.Y = TransformY(YData()->Value(index), index);
       OnGetBrush(this, brush);
     }
-    if (brush.Visible) graphics.FillEllipse(brush.Brush, rect);
     if (OnGetPen) {
       pen.Index = index;
       pen.X = TransformX(XData()->Value(index), index);
       pen.Y = TransformY(YData()->Value(index), index);
       OnGetPen(this, pen);
     }
-    if (pen.Visible) graphics.DrawEllipse(pen.Pen, rect);
+    if (brush.Visible && pen.Visible) graphics.FillDrawEllipse(brush.Brush, pen.Pen, rect);
+    else if (brush.Visible) graphics.FillEllipse(brush.Brush, rect);
+    else if (pen.Visible) graphics.DrawEllipse(pen.Pen, rect);
   }
 }
 

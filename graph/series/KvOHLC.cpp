@@ -136,6 +136,7 @@ void TKvCustomOHLC::CalculatePoints() {
     points_.RecalculatePoints = false;
     return;
   }
+  for (TKvSingleVector& r : rows_) r.SetCapacity(count_);  // grown once, not in steps
   TKvSeriesData data = SeriesData();
   data.Count = count_;
   int first = 0, last = 0;

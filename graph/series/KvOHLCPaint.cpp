@@ -1,6 +1,7 @@
 // Painting of the OHLC bars and the candlesticks, their legend items, row heights and the room beside the
 // data area.
 #include <cmath>
+#include <span>
 
 #include "base/Rounding.h"
 #include "graph/foundations/KvAreaSettings.h"
@@ -34,16 +35,18 @@ void TKvOHLC::PaintGr(TKvGraphics& graphics) {
       EventValues(index, brush.X, brush.Y);
       OnGetBrush(this, brush);
     }
-    if (brush.Visible) graphics.FillRectangle(brush.Brush, bar);
     if (OnGetPen) {
       pen.Index = index;
       EventValues(index, pen.X, pen.Y);
       OnGetPen(this, pen);
     }
+    // Fill and frame in one call, the open and the close tick in another.
+    if (brush.Visible && pen.Visible) graphics.FillDrawRectangle(brush.Brush, pen.Pen, bar);
+    else if (brush.Visible) graphics.FillRectangle(brush.Brush, bar);
+    else if (pen.Visible) graphics.DrawRectangle(pen.Pen, bar);
     if (!pen.Visible) continue;
-    graphics.DrawRectangle(pen.Pen, bar);
-    graphics.DrawLine(pen.Pen, TGPPointF{p.X - w / 2, o}, TGPPointF{p.X - w / 2 - tick, o});
-    graphics.DrawLine(pen.Pen, TGPPointF{p.X + w / 2, p.Y}, TGPPointF{p.X + w / 2 + tick, p.Y});
+    const TGPPointF ticks[] = {{p.X - w / 2, o}, {p.X - w / 2 - tick, o}, {p.X + w / 2, p.Y}, {p.X + w / 2 + tick, p.Y}};
+    graphics.DrawSegments(pen.Pen, ticks);
   }
 }
 
@@ -90,17 +93,19 @@ void TKvCandleSticks::PaintGr(TKvGraphics& graphics) {
     const float o = opens.Value(i);
     const float top = std::min(o, p.Y), bottom = std::max(o, p.Y);
     const TGPRectF body{p.X - w / 2, top, w, bottom - top};
-    graphics.FillRectangle(brush, body);
     if (OnGetPen) {
       pen.Index = index;
       EventValues(index, pen.X, pen.Y);
       OnGetPen(this, pen);
     }
+    const bool thin = bottom - top < 1;
+    if (pen.Visible && !thin) graphics.FillDrawRectangle(brush, pen.Pen, body);
+    else graphics.FillRectangle(brush, body);
     if (!pen.Visible) continue;
-    if (bottom - top < 1) graphics.DrawLine(pen.Pen, TGPPointF{p.X - w / 2, top}, TGPPointF{p.X + w / 2, top});
-    else graphics.DrawRectangle(pen.Pen, body);
-    graphics.DrawLine(pen.Pen, TGPPointF{p.X, bottom}, TGPPointF{p.X, lows.Value(i)});
-    graphics.DrawLine(pen.Pen, TGPPointF{p.X, top}, TGPPointF{p.X, highs.Value(i)});
+    // The wicks (and a thin body's line) in one call.
+    const TGPPointF lines[] = {{p.X, bottom}, {p.X, lows.Value(i)}, {p.X, top}, {p.X, highs.Value(i)},
+                               {p.X - w / 2, top}, {p.X + w / 2, top}};
+    graphics.DrawSegments(pen.Pen, std::span<const TGPPointF>(lines, thin ? 6 : 4));
   }
 }
 
