@@ -1,4 +1,4 @@
-// A hundred thousand OHLC bars, candlesticks, bubbles and arrows painted into a 1600x1000 image (their
+// A hundred thousand OHLC bars, candlesticks, bubbles (10 pixels across) and arrows painted into a 1600x1000 image (their
 // points converted again each time, as after new data), beside QCustomPlot's QCPFinancial (candlestick
 // and OHLC styles) and a QCPGraph of equal circle scatters in the same run; and the polling tick of a
 // graph whose series got no new data.
@@ -136,6 +136,11 @@ void BM_BubblesPaint(benchmark::State& state) {
   s->SetYData(bench.Vector(Data().close));
   s->SetRadiusData(bench.Vector(Data().radius));
   s->Area()->SetVisible(true);
+  // Circles of 10 pixels across, as the peer's scatters: the radius is 5 Y units per pixel.
+  bench.Settle();
+  auto* radius = static_cast<TKvDoubleVector*>(s->RadiusData());
+  radius->SetInternalArray(std::vector<double>(kCount, 5 * bench.graph->PrimaryYAxis()->NormalizeConst()));
+  s->RangesModified();
   PaintSeries(state, s, bench);
 }
 BENCHMARK(BM_BubblesPaint)->Unit(benchmark::kMillisecond);
