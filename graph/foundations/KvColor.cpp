@@ -176,6 +176,11 @@ QString KvColorName(int row) {
 TKvColor KvColorValue(int row) { return row >= 1 && row <= kKvColorCount ? RowValue(row) : 0; }
 
 TKvColor StringToARGB(const QString& text) {
+  TKvColor c = 0;
+  return TryStringToARGB(text, c) ? c : 0;
+}
+
+bool TryStringToARGB(const QString& text, TKvColor& color) {
   static const std::array<QString, kKvColorCount> upperNames = [] {
     std::array<QString, kKvColorCount> names;
     for (int row = 1; row <= kKvColorCount; ++row) names[size_t(row - 1)] = AsciiUpper(KvColorName(row));
@@ -183,9 +188,14 @@ TKvColor StringToARGB(const QString& text) {
   }();
   const QString upper = AsciiUpper(text);
   for (int row = 1; row <= kKvColorCount; ++row)
-    if (upper == upperNames[size_t(row - 1)]) return RowValue(row);
+    if (upper == upperNames[size_t(row - 1)]) {
+      color = RowValue(row);
+      return true;
+    }
   std::uint32_t v = 0;
-  return ReadColorInteger(upper, v) ? v : 0;
+  if (!ReadColorInteger(upper, v)) return false;
+  color = v;
+  return true;
 }
 
 QString ARGBToString(TKvColor c, bool includeSystemColors) {

@@ -26,6 +26,7 @@ TColor ARGBToColor(TKvColor c);
 TKvColor SysColorToARGB(int index);
 
 TKvColor StringToARGB(const QString& text);  // never fails: 0 for a text that is no colour
+bool TryStringToARGB(const QString& text, TKvColor& color);  // false (color kept) for a text that is no colour
 QString ARGBToString(TKvColor c, bool includeSystemColors);
 
 // Rows 1..167 of the colour table (index 0 holds no colour).

@@ -403,12 +403,7 @@ void TKvBars::Calculate() {
   double& v1 = barsHorizontal_ ? x1 : y1;
   if (v0 > 0) v0 = 0;
   if (v1 < 0) v1 = 0;
-  StoreRange(xStart_, xStop_, x0, x1, XAxis());
-  StoreRange(yStart_, yStop_, y0, y1, YAxis());
-  UpdateSnappedMarkers();
-  points_.RecalculatePoints = true;
-  Invalidate();
-  lastCount_ = count_;
+  StoreRanges(x0, x1, y0, y1);
 }
 
 void TKvBars::DataRange(bool horizontal, double& start, double& stop) const {

@@ -16,6 +16,7 @@
 #include "graph/foundations/KvStream.h"
 #include "graph/foundations/KvStringFunctions.h"
 #include "graph/series/KvBarSeries.h"
+#include "graph/series/KvReadChecks.h"
 
 namespace tyrne {
 namespace {
@@ -39,19 +40,14 @@ int Ordinal(int value, int last, const char* what) {
   return value;
 }
 
-double Finite(double value, const char* what) {
-  if (!std::isfinite(value)) throw EConvertError(QStringLiteral("%1 is no finite number").arg(QLatin1String(what)));
-  return value;
-}
-
 void Check(TBarsRecord& r) {
   Ordinal(r.overlay, int(TKvBarsOverlayStyle::Stack), "OverlayStyle");
   Ordinal(r.style, int(TKvBarStyle::Cylinder), "BarStyle");
   Ordinal(r.position, int(TKvBarLabelPosition::OnTopOfBar), "LabelPosition");
   Ordinal(r.from, int(TKvLabelStyle::CaptionAndPercent), "LabelFrom");
-  Finite(r.depth, "Depth3D");
-  Finite(r.distance, "ClassesDistance");
-  Finite(r.size, "LabelSize");
+  FiniteValue(r.depth, "Depth3D");
+  FiniteValue(r.distance, "ClassesDistance");
+  FiniteValue(r.size, "LabelSize");
 }
 
 bool StoresCaptions(const TKvBars& bars) {

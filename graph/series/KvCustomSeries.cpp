@@ -83,6 +83,9 @@ void TKvCustomSeries::Notification(TComponent* component, TOperation operation) 
   if (Holds(mergeWith_, component)) mergeWith_ = nullptr;
   if (Holds(drawBandTo_, component)) drawBandTo_ = nullptr;
   if (Holds(undo_, component)) SetUndoStack(nullptr);
+  // The extra vectors belong to this (non-const) series; the span is only read-only by its type.
+  const TKvVectorRefs extra = ExtraVectors();
+  if (DropVectorRefs({const_cast<QPointer<TKvCustomDoubleVector>*>(extra.data()), extra.size()}, component)) detach = true;
   if (detach) TestAllAssigned();
 }
 
@@ -140,8 +143,20 @@ void TKvCustomSeries::SetData(QPointer<TKvCustomDoubleVector>& field, QPointer<T
   TestAllAssigned();
 }
 
+void TKvCustomSeries::ChangeVector(QPointer<TKvCustomDoubleVector>& field, TKvCustomDoubleVector* value,
+                                   const char* property, const char* comment) {
+  if (undo_) undo_->PushProperty(this, QLatin1String(comment), QLatin1String(property));
+  TKvCustomDoubleVector* old = field;
+  field = value;
+  if (old && !UsesVector(old)) old->RemoveRelated(this);
+  if (value) {
+    value->AddRelated(this);
+    FreeNotification(value);
+  }
+}
+
 bool TKvCustomSeries::UsesVector(const TKvCustomDoubleVector* vector) const {
-  return vector && (vector == xData_.data() || vector == yData_.data());
+  return vector && (vector == xData_.data() || vector == yData_.data() || HoldsVector(ExtraVectors(), vector));
 }
 
 void TKvCustomSeries::SetXData(TKvCustomDoubleVector* value) {
@@ -163,6 +178,7 @@ void TKvCustomSeries::SwapXY() {
 void TKvCustomSeries::CheckDBVectors() {
   for (TKvCustomDoubleVector* v : {xData_.data(), yData_.data()})
     if (auto* d = qobject_cast<TKvDoubleVector*>(v); d && d->DBData()) d->UpdateDB();
+  ReloadDBVectors(ExtraVectors());
 }
 
 void TKvCustomSeries::SetDefaultAxis(IKvSeriesGraph* fromGraph) {
@@ -220,6 +236,10 @@ void TKvCustomSeries::TestAllAssigned() {
     g->Modified();
     return;
   }
+  DetachFromGraph();
+}
+
+void TKvCustomSeries::DetachFromGraph() {
   if (xAxis_) xAxis_->RemoveRelatedSeries(this);
   if (yAxis_) yAxis_->RemoveRelatedSeries(this);
   LeaveGraph();
@@ -311,6 +331,13 @@ void TKvCustomSeries::SetYValueTransformation(TKvValueTransformation value) {
 }
 
 void TKvCustomSeries::SetLine(const TKvLineSettings* value) { line_->Assign(value); }
+
+void TKvCustomSeries::ReplaceLineSettings(std::unique_ptr<TKvLineSettings> line) {
+  line_ = std::move(line);
+  line_->SetUndoStack(undo_);
+  linePen_ = line_->GetPen(TGPRectF{}, 0);
+  RebuildPens();
+}
 void TKvCustomSeries::SetArea(const TKvAreaSettings* value) { area_->Assign(value); }
 void TKvCustomSeries::SetPointSymbol(const TKvPointSymbolSettings* value) { pointSymbol_->Assign(value); }
 

@@ -26,6 +26,7 @@
 #include "graph/foundations/KvVariableRegistry.h"
 #include "graph/series/KvSeriesEvents.h"
 #include "graph/series/KvSeriesPoints.h"
+#include "graph/series/KvSeriesVectors.h"
 
 class QDomElement;
 class QDomNode;
@@ -289,6 +290,8 @@ class TKvCustomSeries : public TComponent,
   static bool Holds(const QPointer<T>& pointer, const QObject* component) {
     return !pointer.isNull() && reinterpret_cast<const QPointer<QObject>&>(pointer).data() == component;
   }
+  // Leaves the axes' and the graph's lists and forgets the graph (a series that lacks a partner).
+  void DetachFromGraph();
   // The caption "<class name without its first letter><first free number>"; each concrete class's
   // constructor calls it, so the most derived class names the caption.
   void InitDefaultCaption();
@@ -296,6 +299,9 @@ class TKvCustomSeries : public TComponent,
   // list also drops the mutual notification).
   void Relink();
   void SetDoPointSettingsStorage(bool value) { doPointSettingsStorage_ = value; }
+  // A descendant's own kind of line settings takes the place of the base's (made with the series' modified
+  // callback, TestVisbleChanged), so both names reach one object.
+  void ReplaceLineSettings(std::unique_ptr<TKvLineSettings> line);
   // One undo group on the series' stack for the span of a read.
   class TReadGroup {
    public:
@@ -338,8 +344,23 @@ class TKvCustomSeries : public TComponent,
   void AxisRange(bool x, double& start, double& stop);
   // Stores a new range and tells the axis when it differs.
   void StoreRange(double& startField, double& stopField, double start, double stop, TKvAxis* axis);
+  // Stores both ranges, then what every range computation does after it: snapped markers, the points
+  // marked for recomputation, a repaint, the points counted.
+  void StoreRanges(double xStart, double xStop, double yStart, double yStop);
+  // A vector held beside the X and Y data changes: undo record, related lists, free notification.
+  void ChangeVector(QPointer<TKvCustomDoubleVector>& field, TKvCustomDoubleVector* value, const char* property,
+                    const char* comment);
+  // The start of a conversion into the series' own point vectors: the points start afresh (`restart`
+  // true) when the axis mappings moved or no point was converted; false when there is nothing to convert
+  // (no axes, or no points counted). Converted points then follow from index LastPointsCount.
+  bool StartConversion(bool& restart);
+  void FinishConversion();
   // True when the series uses the vector in any role (a vector leaves the series only when none is left).
   virtual bool UsesVector(const TKvCustomDoubleVector* vector) const;
+  // The vectors a descendant holds beside the X and Y data (deltas, open/high/low, radii). The base takes
+  // them into the outlier marks, dataset reloads, stored vectors and roles, and drops a freed one (then
+  // TestAllAssigned).
+  virtual TKvVectorRefs ExtraVectors() const { return {}; }
   // Called by PaintGr after the line and area, inside the data-area clip (the error bars).
   virtual void PaintOverLine(TKvGraphics& graphics);
   // True when a data or delta vector marks outliers that are hidden (HasValuesAt must be asked).
@@ -350,6 +371,8 @@ class TKvCustomSeries : public TComponent,
   bool PreparePaint();
   // The points are stale, or were converted for other axis mappings or the other reduction (both axes set).
   bool PointsDue() const;
+  // The axis mappings differ from those the points were converted with (both axes set).
+  bool AxesMoved() const;
 
  private:
   // Drops a freed or removed partner without touching it.

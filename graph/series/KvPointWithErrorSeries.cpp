@@ -13,6 +13,7 @@
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvPointSymbolSettings.h"
 #include "graph/foundations/KvStream.h"
+#include "graph/series/KvSeriesVectors.h"
 
 namespace tyrne {
 namespace {
@@ -51,26 +52,11 @@ bool TKvPointWithErrorSeries::Bars() const {
   return errorIndicator_->Visible() && XData() && YData() && AnyDelta();
 }
 
-bool TKvPointWithErrorSeries::UsesVector(const TKvCustomDoubleVector* vector) const {
-  if (TKvCustomSeries::UsesVector(vector)) return true;
-  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (vector && d.data() == vector) return true;
-  return false;
-}
-
 void TKvPointWithErrorSeries::SetErrorIndicator(const TKvLineSettings* value) { errorIndicator_->Assign(value); }
 
 void TKvPointWithErrorSeries::SetDelta(TDelta d, TKvCustomDoubleVector* value) {
-  QPointer<TKvCustomDoubleVector>& field = deltas_[d];
-  if (field.data() == value) return;
-  if (UndoStack()) UndoStack()->PushProperty(this, QLatin1String(kDeltaComments[d]), QLatin1String(kDeltaNames[d]));
-  TKvCustomDoubleVector* old = field;
-  field = value;
-  if (old && !UsesVector(old)) old->RemoveRelated(this);
-  if (value) {
-    value->AddRelated(this);
-    FreeNotification(value);
-  }
+  if (deltas_[d].data() == value) return;
+  ChangeVector(deltas_[d], value, kDeltaNames[d], kDeltaComments[d]);
   if (TKvAxis* axis = IsX(d) ? XAxis() : YAxis()) axis->RangeModified();
   if (IKvSeriesGraph* g = ReferenceGraph()) g->SeriesModified();
 }
@@ -85,22 +71,6 @@ double TKvPointWithErrorSeries::GetDelta(TDelta d, int index) const {
   const double amount = v && index >= 0 && index < v->Count() ? std::fabs(v->Value(index)) : 0;
   if (!deltaTransforms_[d]) return amount;
   return std::fabs(deltaTransforms_[d](const_cast<TKvPointWithErrorSeries*>(this), TKvTransformEventArgs{amount, index}));
-}
-
-bool TKvPointWithErrorSeries::HasValuesAt(int index) const {
-  if (OutliersVisible()) return true;
-  if (!TKvCustomSeries::HasValuesAt(index)) return false;
-  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (d && d->Count() > index && d->AnyOutliers() && d->IsOutlier(index)) return false;
-  return true;
-}
-
-bool TKvPointWithErrorSeries::HidesValues() const {
-  if (TKvPointSeries::HidesValues()) return true;
-  if (OutliersVisible()) return false;
-  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (d && d->AnyOutliers()) return true;
-  return false;
 }
 
 bool TKvPointWithErrorSeries::SeriesVisible() const {
@@ -122,29 +92,6 @@ void TKvPointWithErrorSeries::TestVisbleChanged() {
 void TKvPointWithErrorSeries::SetUndoStack(TKvUndoStack* value) {
   TKvPointSeries::SetUndoStack(value);
   if (errorIndicator_) errorIndicator_->SetUndoStack(value);
-}
-
-void TKvPointWithErrorSeries::CheckDBVectors() {
-  TKvPointSeries::CheckDBVectors();
-  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (auto* v = qobject_cast<TKvDoubleVector*>(d.data()); v && v->DBData()) v->UpdateDB();
-}
-
-QList<TKvDoubleVector*> TKvPointWithErrorSeries::DataVectors() const {
-  QList<TKvDoubleVector*> list = TKvPointSeries::DataVectors();
-  for (const QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (auto* v = qobject_cast<TKvDoubleVector*>(d.data()); v && !list.contains(v)) list.append(v);
-  return list;
-}
-
-void TKvPointWithErrorSeries::Notification(TComponent* component, TOperation operation) {
-  TKvPointSeries::Notification(component, operation);
-  if (operation != TOperation::opRemove || Destroying()) return;
-  for (QPointer<TKvCustomDoubleVector>& d : deltas_)
-    if (component && Holds(d, component)) {
-      d = nullptr;  // the vector is going: never touched again
-      RangesModified();
-    }
 }
 
 // ---- ranges
@@ -175,13 +122,8 @@ void TKvPointWithErrorSeries::Calculate() {
     if (std::isfinite(top) && top > y1) y1 = top;
   }
   if (x0 > x1) std::swap(x0, x1);
-  StoreRange(xStart_, xStop_, x0, x1, XAxis());
   if (y0 > y1) std::swap(y0, y1);
-  StoreRange(yStart_, yStop_, y0, y1, YAxis());
-  UpdateSnappedMarkers();
-  points_.RecalculatePoints = true;
-  Invalidate();
-  lastCount_ = count_;
+  StoreRanges(x0, x1, y0, y1);
 }
 
 // ---- bar ends and drawing

@@ -50,12 +50,9 @@ class TKvPointWithErrorSeries : public TKvPointSeries {
   const TKvSingleVector& BarEnds(TDelta d) const { return barEnds_[d]; }
 
   void SetUndoStack(TKvUndoStack* value) override;
-  void CheckDBVectors() override;
-  QList<TKvDoubleVector*> DataVectors() const override;
   void CalculatePoints() override;
   void TestVisbleChanged() override;
   float GetItemHeight() const override;
-  bool HasValuesAt(int index) const override;
   void DrawListItem(TKvLegendItemDrawArgs& e, LegendItemStyle style) override;
   void DrawListItem(TKvLegendItemDrawArgs& e) override { DrawListItem(e, LegendItemStyle::Filled); }
   bool SeriesVisible() const override;
@@ -70,10 +67,8 @@ class TKvPointWithErrorSeries : public TKvPointSeries {
   using TKvCustomSeries::WriteTo;
 
  protected:
-  void Notification(TComponent* component, TOperation operation) override;
-  bool UsesVector(const TKvCustomDoubleVector* vector) const override;
+  TKvVectorRefs ExtraVectors() const override { return deltas_; }
   void PaintOverLine(TKvGraphics& graphics) override;
-  bool HidesValues() const override;
   void WriteStreamTail(QIODevice& stream) const override;
   void ReadStreamTail(QIODevice& stream, bool apply) override;
   // The bar ends of the computed points (after the point conversion).

@@ -4,9 +4,12 @@
 
 #include "graph/control/KvGraphClasses.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/series/KvArrows.h"
 #include "graph/series/KvBarSeries.h"
+#include "graph/series/KvBubbles.h"
 #include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvLegend.h"
+#include "graph/series/KvOHLC.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "platform/ClassRegistry.h"
 
@@ -35,6 +38,10 @@ void RegisterSeriesClasses() {
     Register<TKvPointSeries>(forms);
     Register<TKvPointWithErrorSeries>(forms);
     Register<TKvBars>(forms);
+    Register<TKvOHLC>(forms);
+    Register<TKvCandleSticks>(forms);
+    Register<TKvArrows>(forms);
+    Register<TKvBubbles>(forms);
     Register<TKvLinearRegression>(forms);
     RegisterLegendClass();
     return true;

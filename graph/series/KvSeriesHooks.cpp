@@ -41,7 +41,8 @@ const double* Values(const TKvCustomDoubleVector* v) {
 // ---- data and style as the conversion and painting read them
 
 bool TKvCustomSeries::HidesValues() const {
-  return !outliersVisible_ && ((xData_ && xData_->AnyOutliers()) || (yData_ && yData_->AnyOutliers()));
+  return !outliersVisible_ && ((xData_ && xData_->AnyOutliers()) || (yData_ && yData_->AnyOutliers()) ||
+                               AnyMarksOutliers(ExtraVectors()));
 }
 
 // Refreshed before every use: a vector's storage moves when it grows.
@@ -99,9 +100,10 @@ TKvPointValues TKvCustomSeries::PointValues() { return DataPointValues(SeriesDat
 // ---- points
 
 bool TKvCustomSeries::PointsDue() const {
-  return points_.RecalculatePoints || pointSymbol_->Visible() != pointsSymbols_ ||
-         !SameAxes(TKvSeriesAxes::From(*xAxis_, *yAxis_), pointsAxes_);
+  return points_.RecalculatePoints || pointSymbol_->Visible() != pointsSymbols_ || AxesMoved();
 }
+
+bool TKvCustomSeries::AxesMoved() const { return !SameAxes(TKvSeriesAxes::From(*xAxis_, *yAxis_), pointsAxes_); }
 
 void TKvCustomSeries::CalculatePoints() {
   if (!xAxis_ || !yAxis_ || !xData_ || !yData_ || points_.Converting) return;
@@ -110,6 +112,35 @@ void TKvCustomSeries::CalculatePoints() {
   const TKvSeriesData& data = SeriesData();
   if (data.Count > 0) ++conversions_;
   tyrne::CalculatePoints(points_, data, pointsAxes_, pointsSymbols_, [this] { return BandPoints(); });
+}
+
+bool TKvCustomSeries::StartConversion(bool& restart) {
+  restart = false;
+  if (!xAxis_ || !yAxis_) {
+    points_.RecalculatePoints = false;
+    return false;
+  }
+  if (AxesMoved()) points_.LastPointsCount = 0;  // every pixel moves
+  pointsAxes_ = TKvSeriesAxes::From(*xAxis_, *yAxis_);
+  pointsSymbols_ = pointSymbol_->Visible();
+  if (points_.LastPointsCount == 0 || points_.LastPointsCount > count_) {
+    points_.Points.clear();
+    points_.PointIndex.clear();
+    points_.LastPointsCount = 0;
+    restart = true;
+  }
+  points_.PointCount = 0;
+  if (count_ == 0 || points_.LastPointsCount >= count_) {  // nothing, or nothing new
+    points_.RecalculatePoints = false;
+    return false;
+  }
+  ++conversions_;
+  return true;
+}
+
+void TKvCustomSeries::FinishConversion() {
+  points_.LastPointsCount = count_;
+  points_.RecalculatePoints = false;
 }
 
 // The points of the band series, converted first when due; while that series is itself converting (two

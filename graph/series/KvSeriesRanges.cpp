@@ -32,7 +32,7 @@ bool TKvCustomSeries::HasValuesAt(int index) const {
   if (outliersVisible_) return true;
   if (xData_ && xData_->AnyOutliers() && xData_->IsOutlier(index)) return false;
   if (yData_ && yData_->AnyOutliers() && yData_->IsOutlier(index)) return false;
-  return true;
+  return !MarksOutlier(ExtraVectors(), index);
 }
 
 void TKvCustomSeries::SetLastCount(int value) {
@@ -82,6 +82,15 @@ void TKvCustomSeries::StoreRange(double& startField, double& stopField, double s
   startField = start;
   stopField = stop;
   if (axis) axis->RangeModified();
+}
+
+void TKvCustomSeries::StoreRanges(double xStart, double xStop, double yStart, double yStop) {
+  StoreRange(xStart_, xStop_, xStart, xStop, xAxis_);
+  StoreRange(yStart_, yStop_, yStart, yStop, yAxis_);
+  UpdateSnappedMarkers();
+  points_.RecalculatePoints = true;
+  Invalidate();
+  lastCount_ = count_;
 }
 
 void TKvCustomSeries::Calculate() {
@@ -238,6 +247,7 @@ QList<TKvDoubleVector*> TKvCustomSeries::DataVectors() const {
   QList<TKvDoubleVector*> list;
   for (TKvCustomDoubleVector* v : {xData_.data(), yData_.data()})
     if (auto* d = qobject_cast<TKvDoubleVector*>(v); d && !list.contains(d)) list.append(d);
+  AppendDataVectors(list, ExtraVectors());
   return list;
 }
 

@@ -1,4 +1,4 @@
-// An error-bar series, a regression and a bar series reading arbitrary input in one form, among named
+// An error-bar series, a regression, a bar series, OHLC bars, candlesticks, arrows and bubbles reading arbitrary input in one form, among named
 // axes and vectors: none crashes; a refused record leaves the series as it was; an accepted one calculates, then writes
 // and reads back the same.
 #include <cstdint>
@@ -7,8 +7,11 @@
 #include "base/IniDocument.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
+#include "graph/series/KvArrows.h"
 #include "graph/series/KvBarSeries.h"
+#include "graph/series/KvBubbles.h"
 #include "graph/series/KvLinearRegression.h"
+#include "graph/series/KvOHLC.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "tests/fuzz/FormHarness.h"
 
@@ -72,5 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run<tyrne::TKvPointWithErrorSeries>(input);
   Run<tyrne::TKvLinearRegression>(input);
   Run<tyrne::TKvBars>(input);
+  Run<tyrne::TKvOHLC>(input);
+  Run<tyrne::TKvCandleSticks>(input);
+  Run<tyrne::TKvArrows>(input);
+  Run<tyrne::TKvBubbles>(input);
   return 0;
 }

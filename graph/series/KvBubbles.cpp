@@ -1,0 +1,213 @@
+// The bubble series: the radius vector, ranges widened by the radii, corners and sizes in pixels,
+// painting with the brush and pen events, the hit test on the bounding boxes and the legend item. The
+// persistence forms are in KvBubblesForms.cpp.
+#include "graph/series/KvBubbles.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "graph/control/KvSeriesGraph.h"
+#include "graph/foundations/KvAreaSettings.h"
+#include "graph/foundations/KvGradientSettings.h"
+#include "graph/foundations/KvGraphics.h"
+#include "graph/foundations/KvLineSettings.h"
+#include "graph/foundations/KvSetProperty.h"
+
+namespace tyrne {
+
+TKvBubbles::TKvBubbles(TComponent* owner) : TKvCustomSeries(owner) {
+  Area()->SetVisible(false);
+  InitDefaultCaption();
+}
+
+// While the graph lives the series leaves it through the setters, without undo records (its stack must
+// not keep a series that is going). Every call reaches this class's own overrides, its members still alive.
+TKvBubbles::~TKvBubbles() {
+  IKvSeriesGraph* g = ReferenceGraph();
+  if (g && !g->GraphDestroying()) {
+    SetUndoStack(nullptr);
+    SetXAxis(nullptr);
+    SetYAxis(nullptr);
+    SetXData(nullptr);
+    SetYData(nullptr);
+  }
+  if (radius_[0] && !UsesVector(radius_[0])) radius_[0]->RemoveRelated(this);
+  radius_[0] = nullptr;
+}
+
+void TKvBubbles::SetRadiusData(TKvCustomDoubleVector* value) {
+  if (radius_[0].data() == value) return;
+  ChangeVector(radius_[0], value, "RadiusData", "Bubbles radius reference");
+  TestAllAssigned();
+}
+
+void TKvBubbles::SetElliptical(bool value) {
+  KvSetProperty(UndoStack(), this, "Elliptical", elliptical_, value, [this] {
+    if (lastCount_ > 0 && XAxis()) RangesModified();
+  }, QStringLiteral("Elliptical bubbles"));
+}
+
+void TKvBubbles::SetRadiusTransformation(TKvValueTransformation value) {
+  transform_ = std::move(value);
+  RangesModified();
+}
+
+double TKvBubbles::RadiusValue(int index) const {
+  const TKvCustomDoubleVector* v = radius_[0];
+  if (!v || index < 0 || index >= v->Count()) return std::nan("");
+  const double raw = v->Value(index);
+  return std::fabs(transform_ ? transform_(const_cast<TKvBubbles*>(this), TKvTransformEventArgs{raw, index}) : raw);
+}
+
+double TKvBubbles::UnitRatio() const {
+  if (elliptical_ || !XAxis() || !YAxis()) return 1;
+  const double q = XAxis()->NormalizeConst() / YAxis()->NormalizeConst();
+  return std::isfinite(q) && q > 0 ? q : 1;
+}
+
+int TKvBubbles::ValidPointCount() {
+  if (!XData() || !YData() || !radius_[0]) return 0;
+  return std::min({XData()->Count(), YData()->Count(), radius_[0]->Count()});
+}
+
+void TKvBubbles::DataRange(bool horizontal, double& start, double& stop) const {
+  start = horizontal ? xStart_ : yStart_;
+  stop = horizontal ? xStop_ : yStop_;
+}
+
+void TKvBubbles::TestAllAssigned() {
+  if (!XAxis() || !YAxis() || !radius_[0] || (!XData() && !YData())) {
+    DetachFromGraph();
+    return;
+  }
+  TKvCustomSeries::TestAllAssigned();
+}
+
+// ---- ranges
+
+void TKvBubbles::Calculate() {
+  if (!XData() || !YData()) return;
+  if (lastCount_ >= XData()->Count() && lastCount_ >= YData()->Count() &&
+      (!radius_[0] || lastCount_ >= radius_[0]->Count()))
+    return;
+  count_ = ValidPointCount();
+  if (lastCount_ >= count_ || count_ < minCount_) return;
+  double y0 = DBL_MAX, y1 = -DBL_MAX, x0 = DBL_MAX, x1 = -DBL_MAX;
+  for (int i = 0; i < count_; ++i) {
+    if (!HasValuesAt(i)) continue;
+    const double y = TransformY(YData()->Value(i), i), r = RadiusValue(i);
+    if (!std::isfinite(y) || !std::isfinite(r)) continue;
+    y0 = std::min(y0, y - r);
+    y1 = std::max(y1, y + r);
+    const double x = TransformX(XData()->Value(i), i);
+    if (std::isfinite(x)) x0 = std::min(x0, x), x1 = std::max(x1, x);
+  }
+  // The X axis' units per pixel over the Y axis', estimated from the data ranges and the axes' current
+  // lengths; without a Y extent or an axis length the ratio is undefined and taken as 1.
+  double f = 1;
+  if (!elliptical_ && XAxis() && YAxis()) {
+    const double xLength = XAxis()->Mapping().Length, yLength = YAxis()->Mapping().Length;
+    const double ratio = (x1 - x0) * yLength / ((y1 - y0) * xLength);
+    if (y1 > y0 && xLength > 0 && yLength > 0 && std::isfinite(ratio)) f = ratio;
+  }
+  for (int i = 0; i < count_; ++i) {
+    if (!HasValuesAt(i)) continue;
+    const double x = TransformX(XData()->Value(i), i), rx = RadiusValue(i) * f;
+    if (!std::isfinite(x) || !std::isfinite(rx) || !std::isfinite(TransformY(YData()->Value(i), i))) continue;
+    x0 = std::min(x0, x - rx);
+    x1 = std::max(x1, x + rx);
+  }
+  StoreRanges(x0, x1, y0, y1);
+}
+
+// ---- pixels
+
+void TKvBubbles::CalculatePoints() {
+  bool restart = false;
+  const bool any = XData() && YData() && radius_[0] && StartConversion(restart);
+  if (restart) sizes_.Clear();
+  if (!any) {
+    points_.RecalculatePoints = false;
+    return;
+  }
+  sizes_.SetCapacity(count_);  // grown once, not in steps
+  const double q = UnitRatio();
+  const double ux = XAxis()->NormalizeConst(), uy = YAxis()->NormalizeConst();
+  TKvSeriesData data = SeriesData();
+  data.Count = count_;
+  int first = 0, last = 0;
+  if (GetDrawRange(data, pointsAxes_.XStart, pointsAxes_.XStop, first, last, points_.LastPointsCount)) {
+    for (int i = first; i <= last; ++i) {
+      if (!HasValuesAt(i)) continue;
+      const double r = RadiusValue(i), rx = q * r;
+      const double x = TransformX(XData()->Value(i), i), y = TransformY(YData()->Value(i), i);
+      const TGPPointF corner{pointsAxes_.X.Map(x - rx), pointsAxes_.Y.Map(y + r)};
+      const float w = float(2 * rx / ux), h = float(2 * r / uy);
+      if (!std::isfinite(corner.X) || !std::isfinite(corner.Y) || !std::isfinite(w) || !std::isfinite(h)) continue;
+      points_.Points.push_back(corner);
+      points_.PointIndex.push_back(i);
+      sizes_.Add(TKvSinglePoint{std::fabs(w), std::fabs(h)});
+    }
+  }
+  FinishConversion();
+}
+
+void TKvBubbles::PaintGr(TKvGraphics& graphics) {
+  if (!XAxis() || !YAxis() || !ReferenceGraph() || !SeriesVisible()) return;
+  if (PointsDue()) CalculatePoints();
+  if (count_ <= 0) return;
+  TKvBrushEventArgs brush;
+  brush.Visible = Area()->Visible();
+  const bool gradient = Area()->Gradient()->Visible();
+  TKvPenEventArgs pen;
+  pen.Pen = LinePen();
+  pen.Visible = Line()->Visible();
+  for (int i = 0; i < BubbleCount(); ++i) {
+    const TGPPointF p = points_.Points[size_t(i)];
+    const TKvSinglePoint size = sizes_.Value(i);
+    const TGPRectF rect{p.X, p.Y, size.X, size.Y};
+    const int index = points_.PointIndex[size_t(i)];
+    // A gradient is laid over each bubble; any other fill is the series brush.
+    brush.Brush = gradient ? Area()->GetBrush(rect) : AreaBrush();
+    if (OnGetBrush) {
+      brush.Index = index;
+      brush.X = TransformX(XData()->Value(index), index);
+      brush.Y = TransformY(YData()->Value(index), index);
+      OnGetBrush(this, brush);
+    }
+    if (OnGetPen) {
+      pen.Index = index;
+      pen.X = TransformX(XData()->Value(index), index);
+      pen.Y = TransformY(YData()->Value(index), index);
+      OnGetPen(this, pen);
+    }
+    if (brush.Visible && pen.Visible) graphics.FillDrawEllipse(brush.Brush, pen.Pen, rect);
+    else if (brush.Visible) graphics.FillEllipse(brush.Brush, rect);
+    else if (pen.Visible) graphics.DrawEllipse(pen.Pen, rect);
+  }
+}
+
+int TKvBubbles::FindPoint(int x, int y) {
+  if (points_.RecalculatePoints) return -1;
+  for (int i = 0; i < BubbleCount(); ++i) {
+    const TGPPointF p = points_.Points[size_t(i)];
+    const TKvSinglePoint size = sizes_.Value(i);
+    if (p.X <= x && x <= p.X + size.X && p.Y <= y && y <= p.Y + size.Y) return points_.PointIndex[size_t(i)];
+  }
+  return -1;
+}
+
+void TKvBubbles::DrawListItem(TKvLegendItemDrawArgs& e, LegendItemStyle) {
+  if (!e.Graphics) return;
+  const TGPRect& r = e.Rect;
+  const float w = std::max(LinePen().GetWidth(), 1.f);
+  TGPRectF rect{r.X + w, r.Y + w, r.Width - 2 * w, r.Height - 2 * w};
+  if (!elliptical_) {
+    rect.X += (rect.Width - rect.Height) / 2;
+    rect.Width = rect.Height;
+  }
+  if (Area()->Visible()) e.Graphics->FillEllipse(Area()->GetBrush(rect), rect);
+  if (Line()->Visible()) e.Graphics->DrawEllipse(Line()->GetPen(r, 0), rect);
+}
+
+}  // namespace tyrne

@@ -1,0 +1,235 @@
+// Bubble series on a real graph: radii and ranges, the unit ratio of circles, corners and sizes in pixels,
+// painting (recorded and into an offscreen image), the hit test on the bounding box, the legend item, the
+// destructor and the persistence forms.
+#include "base/IniDocument.h"
+#include "graph/foundations/KvAreaSettings.h"
+#include "graph/foundations/KvLineSettings.h"
+#include "graph/foundations/KvRecordingGraphics.h"
+#include "graph/foundations/KvUndoStack.h"
+#include "graph/series/KvBubbles.h"
+#include "tests/graph_ohlc/SeriesGraphFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+class Bubbles : public SeriesGraph {
+ public:
+  TKvBubbles* Make(std::initializer_list<double> x, std::initializer_list<double> y, std::initializer_list<double> r) {
+    auto* s = Attach(new TKvBubbles(graph));
+    if (x.size()) s->SetXData(Vector(x));
+    if (y.size()) s->SetYData(Vector(y));
+    s->SetRadiusData(Vector(r));
+    return s;
+  }
+  // Axes of about 0.1 X units and 0.045 Y units per pixel (the axes round their ends to ticks).
+  void Scale() {
+    Fix(X(), 0, 50);
+    Fix(Y(), 0, 15);
+    Paint();
+    for (IKvGraphSeries* s : graph->RelatedSeries()) qobject_cast<TKvCustomSeries*>(s->SeriesComponent())->CalculatePoints();
+    ux = X()->NormalizeConst();
+    uy = Y()->NormalizeConst();
+    ASSERT_NEAR(0.1, ux, 0.005);
+    ASSERT_NEAR(0.045, uy, 0.005);
+  }
+  double ux = 0, uy = 0;
+};
+
+TEST_F(Bubbles, RadiiCountByTheirAbsoluteValueAndWidenTheYRange) {
+  struct Case {
+    const char* what;
+    std::initializer_list<double> x, y, r;
+    double y0, y1;
+  } cases[] = {
+      {"one point", {1}, {5}, {2}, 3, 7},
+      {"negative radius", {1}, {5}, {-2}, 3, 7},
+      {"the shortest vector decides", {1, 2, 3}, {5, 6, 100}, {1, 1}, 4, 7},
+  };
+  for (const Case& c : cases) {
+    TKvBubbles* s = Make(c.x, c.y, c.r);
+    s->Calculate();
+    EXPECT_DOUBLE_EQ(c.y0, s->YStart()) << c.what;
+    EXPECT_DOUBLE_EQ(c.y1, s->YStop()) << c.what;
+    delete s;
+  }
+}
+
+TEST_F(Bubbles, TheXRangeWidensByTheRadiusInXUnits) {
+  // Y 3 .. 7 over the Y axis length, X 1 .. 3 over the X axis length: F = 2 * lenY / (4 * lenX).
+  TKvBubbles* s = Make({1, 3}, {5, 5}, {2, 2});
+  s->Calculate();
+  const double f = 2 * Y()->Mapping().Length / (4 * X()->Mapping().Length);
+  EXPECT_NEAR(1 - 2 * f, s->XStart(), 1e-12);
+  EXPECT_NEAR(3 + 2 * f, s->XStop(), 1e-12);
+  s->SetElliptical(true);
+  s->Calculate();
+  EXPECT_DOUBLE_EQ(-1, s->XStart()) << "elliptical: the radius in X units";
+  EXPECT_DOUBLE_EQ(5, s->XStop());
+}
+
+TEST_F(Bubbles, AnUndefinedRatioIsOneAndNoRangeIsNaN) {
+  // A single point of radius 0: the Y range has no extent.
+  TKvBubbles* s = Make({2}, {5}, {0});
+  s->Calculate();
+  EXPECT_DOUBLE_EQ(2, s->XStart());
+  EXPECT_DOUBLE_EQ(2, s->XStop());
+  for (double v : {s->XStart(), s->XStop(), s->YStart(), s->YStop()}) EXPECT_TRUE(std::isfinite(v));
+  // A non-finite radius skips that bubble.
+  TKvBubbles* t = Make({1, 2}, {5, 5}, {1, std::nan("")});
+  t->Calculate();
+  EXPECT_DOUBLE_EQ(4, t->YStart());
+  EXPECT_DOUBLE_EQ(6, t->YStop());
+  Fix(X(), 0, 3);
+  Fix(Y(), 0, 10);
+  t->CalculatePoints();
+  EXPECT_EQ(std::vector<int>({0}), t->Points().PointIndex);
+}
+
+TEST_F(Bubbles, CirclesTakeTheYScaleAndEllipsesEachAxisScale) {
+  TKvBubbles* s = Make({10}, {5}, {1});
+  Scale();
+  s->CalculatePoints();
+  ASSERT_EQ(1, s->Sizes().Count());
+  // About 45 x 45 pixels: the radius in Y units per pixel both ways.
+  EXPECT_NEAR(2 / uy, s->Sizes().Value(0).X, 1e-3);
+  EXPECT_NEAR(2 / uy, s->Sizes().Value(0).Y, 1e-3);
+  EXPECT_TRUE(Near(s->Points().Points[0].X, float(Px(10) - 1 / uy)));
+  EXPECT_TRUE(Near(s->Points().Points[0].Y, float(Py(5) - 1 / uy)));
+  s->SetElliptical(true);
+  s->Calculate();
+  s->CalculatePoints();
+  // About 20 x 45: each axis' own units.
+  EXPECT_NEAR(2 / ux, s->Sizes().Value(0).X, 1e-3);
+  EXPECT_NEAR(2 / uy, s->Sizes().Value(0).Y, 1e-3);
+  EXPECT_TRUE(Near(s->Points().Points[0].X, float(Px(10) - 1 / ux)));
+  EXPECT_EQ(0, s->PixelPointCount()) << "no point symbols";
+}
+
+TEST_F(Bubbles, AnOutlierInTheRadiusHidesThatBubble) {
+  TKvBubbles* s = Make({1, 2, 3}, {5, 5, 5}, {1, 4, 1});
+  static_cast<TKvDoubleVector*>(s->RadiusData())->AddOutlier(1);
+  s->Calculate();
+  EXPECT_DOUBLE_EQ(6, s->YStop());
+  Fix(X(), 0, 4);
+  Fix(Y(), 0, 10);
+  s->CalculatePoints();
+  EXPECT_EQ(std::vector<int>({0, 2}), s->Points().PointIndex);
+  delete s->RadiusData();
+  EXPECT_FALSE(graph->HasSeries(s)) << "a freed radius vector detaches";
+}
+
+TEST_F(Bubbles, FillWithoutOutlineAndEventsThatCarryOver) {
+  TKvBubbles* s = Make({1, 2}, {5, 5}, {1, 1});
+  s->Area()->SetVisible(true);
+  s->Line()->SetVisible(false);
+  Fix(X(), 0, 3);
+  Fix(Y(), 0, 10);
+  Paint();
+  TKvRecordingGraphics rec;
+  s->PaintGr(rec);
+  ASSERT_EQ(2u, rec.Calls().size());
+  for (const TKvDrawCall& c : rec.Calls()) EXPECT_EQ(TKvDrawOp::FillEllipse, c.Op);
+  s->Line()->SetVisible(true);
+  s->OnGetBrush = [](QObject*, TKvBrushEventArgs& e) { e.Visible = e.Index != 0 && e.Visible; };
+  rec.Clear();
+  s->PaintGr(rec);
+  ASSERT_EQ(2u, rec.Calls().size());
+  for (const TKvDrawCall& c : rec.Calls()) EXPECT_EQ(TKvDrawOp::DrawEllipse, c.Op) << "the fill stays off";
+}
+
+TEST_F(Bubbles, CircleAndEllipseOnAnImage) {
+  TKvBubbles* c = Make({10}, {10}, {1});
+  c->Area()->SetVisible(true);
+  c->Area()->SetForeColor(0xFFFF0000);
+  TKvBubbles* e = Make({25}, {10}, {1});
+  e->SetElliptical(true);
+  e->Area()->SetVisible(true);
+  e->Area()->SetForeColor(0xFF00C000);
+  Scale();
+  const QImage img = Paint(QStringLiteral("bubbles"));
+  const int cx = int(Px(10)), cy = int(Py(10)), ex = int(Px(25));
+  EXPECT_LT(ColorDistance(0xFFFF0000, Pixel(img, cx + 15, cy)), 40) << "inside the circle";
+  EXPECT_LT(ColorDistance(0xFFFF0000, Pixel(img, cx, cy - 15)), 40);
+  EXPECT_LT(ColorDistance(0xFFFFFFFF, Pixel(img, cx + 19, cy - 19)), 40) << "corner of the box, outside the circle";
+  EXPECT_LT(ColorDistance(0xFF00C000, Pixel(img, ex, cy - 15)), 40) << "the ellipse is about 45 high";
+  EXPECT_LT(ColorDistance(0xFF00C000, Pixel(img, ex + 7, cy)), 40);
+  EXPECT_LT(ColorDistance(0xFFFFFFFF, Pixel(img, ex + 13, cy)), 40) << "and 20 wide";
+}
+
+TEST_F(Bubbles, HitTestOnTheBoundingBoxEdgesIncluded) {
+  TKvBubbles* s = Make({10}, {5}, {1});
+  Scale();
+  s->CalculatePoints();
+  const TGPPointF p = s->Points().Points[0];
+  EXPECT_EQ(0, s->FindPoint(int(std::ceil(p.X)), int(std::ceil(p.Y)))) << "the corner, outside the circle";
+  const TKvSinglePoint size = s->Sizes().Value(0);
+  EXPECT_EQ(0, s->FindPoint(int(p.X + size.X), int(p.Y + size.Y))) << "the opposite corner";
+  EXPECT_EQ(-1, s->FindPoint(int(p.X + size.X) + 2, int(p.Y + size.Y / 2)));
+  s->PointsModified();
+  EXPECT_EQ(-1, s->FindPoint(int(p.X + 20), int(p.Y + 20)));
+}
+
+TEST_F(Bubbles, TheLegendItemDrawsACircleAsASquareBox) {
+  TKvBubbles* s = Make({1}, {1}, {1});
+  s->Area()->SetVisible(true);
+  TKvRecordingGraphics rec;
+  TKvLegendItemDrawArgs e;
+  e.Graphics = &rec;
+  e.Rect = TGPRect{0, 0, 40, 20};
+  s->DrawListItem(e);
+  ASSERT_EQ(2u, rec.Calls().size());
+  EXPECT_EQ(TKvDrawOp::FillEllipse, rec.Calls()[0].Op);
+  EXPECT_FLOAT_EQ(18, rec.Calls()[0].Rect.Width);
+  EXPECT_FLOAT_EQ(18, rec.Calls()[0].Rect.Height);
+  EXPECT_FLOAT_EQ(11, rec.Calls()[0].Rect.X);
+  s->SetElliptical(true);
+  rec.Clear();
+  s->DrawListItem(e);
+  EXPECT_FLOAT_EQ(38, rec.Calls()[0].Rect.Width);
+}
+
+TEST_F(Bubbles, DeletingLeavesTheGraphWithoutUndoRecords) {
+  TKvBubbles* s = Make({1}, {1}, {1});
+  TKvUndoStack undo(&owner);
+  s->SetUndoStack(&undo);
+  TKvDoubleVector* radius = static_cast<TKvDoubleVector*>(s->RadiusData());
+  delete s;
+  EXPECT_EQ(0, graph->SeriesCount());
+  EXPECT_EQ(0, undo.UndoCount());
+  radius->Add(2);  // tells no freed series
+  Paint();
+}
+
+TEST_F(Bubbles, PersistenceForms) {
+  TKvBubbles* s = Make({1, 2}, {1, 1}, {0.5, 0.5});
+  s->SetElliptical(true);
+  TIniDocument ini;
+  s->WriteTo(ini, QStringLiteral("S"));
+  const QStringList all = ini.ReadSectionValues(QStringLiteral("S"));
+  EXPECT_EQ(QStringList({"Elliptical=1", "RadiusData=F1.V3"}), all.mid(all.size() - 2));
+  auto same = [&](TKvBubbles* t, const char* form) {
+    EXPECT_TRUE(t->Elliptical()) << form;
+    EXPECT_EQ(s->RadiusData(), t->RadiusData()) << form;
+    EXPECT_TRUE(graph->HasSeries(t)) << form;
+  };
+  EveryForm<TKvBubbles>(*s, same);
+  TIniDocument unknown = ini;
+  unknown.WriteString(QStringLiteral("S"), QStringLiteral("RadiusData"), QStringLiteral("F1.Nothing"));
+  auto* t = new TKvBubbles(graph);
+  t->ReadFrom(unknown, QStringLiteral("S"));
+  EXPECT_EQ(nullptr, t->RadiusData());
+  EXPECT_FALSE(graph->HasSeries(t));
+}
+
+TEST_F(Bubbles, AGraphWrittenWithValuesKeepsTheRadii) {
+  Make({1, 2}, {1, 1}, {0.5, 0.25});
+  TComponent other;
+  other.SetName(QStringLiteral("F2"));
+  auto* t = GraphCopy<TKvBubbles>(other);
+  ASSERT_NE(nullptr, t);
+  ASSERT_NE(nullptr, t->RadiusData());
+  EXPECT_DOUBLE_EQ(0.25, t->RadiusData()->Value(1));
+}
+
+}  // namespace
+}  // namespace tyrne::test
