@@ -130,7 +130,8 @@ TComponent* TKvGraph2D::ChildAt(int x, int y) const {
     if (auto* a = qobject_cast<TKvAxis*>(c)) {
       if (a->Visible() && QRect(a->Left(), a->Top(), a->Width(), a->Height()).contains(x, y)) return a;
     } else if (auto* item = dynamic_cast<IKvGraphChild*>(c)) {
-      if (item->ChildVisible() && item->ChildBounds().contains(x, y)) return c;
+      const QRect b = item->ChildBounds();
+      if (item->ChildVisible() && b.contains(x, y) && item->ChildHitTest(x - b.left(), y - b.top())) return c;
     }
   }
   return nullptr;
@@ -484,8 +485,16 @@ void TKvGraph2D::UndoPushSeriesVectors() {
 // ---- mouse routing to the child items
 
 void TKvGraph2D::ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
-  if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) a->MouseDown(button, shift, x - a->Left(), y - a->Top());
-  else TKvCustomGraph::ViewMouseDown(button, shift, x, y);
+  TComponent* under = ChildAt(x, y);
+  if (auto* a = qobject_cast<TKvAxis*>(under)) {
+    a->MouseDown(button, shift, x - a->Left(), y - a->Top());
+  } else if (auto* item = dynamic_cast<IKvGraphChild*>(under)) {
+    captured_ = under;
+    const QRect b = item->ChildBounds();
+    item->MouseDown(button, shift, x - b.left(), y - b.top());
+  } else {
+    TKvCustomGraph::ViewMouseDown(button, shift, x, y);
+  }
 }
 
 // The item under the pointer changed: the old one hears that the pointer left, the new one that it came.
@@ -501,16 +510,40 @@ void TKvGraph2D::Hover(TComponent* under) {
 }
 
 void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
+  // An item that took the press follows the pointer until the release.
+  if (auto* held = dynamic_cast<IKvGraphChild*>(captured_.data())) {
+    const QRect b = held->ChildBounds();
+    held->MouseMove(shift, x - b.left(), y - b.top());
+    return;
+  }
   TComponent* under = ChildAt(x, y);
   if (under != hovered_) {
     Hover(under);
-    Widget()->setCursor(under ? Qt::ArrowCursor : Qt::CrossCursor);
+    const auto* item = dynamic_cast<IKvGraphChild*>(under);
+    Widget()->setCursor(item && !qobject_cast<TKvAxis*>(under) ? item->ChildCursor()
+                        : under                                 ? Qt::ArrowCursor
+                                                                : Qt::CrossCursor);
   }
-  if (auto* a = qobject_cast<TKvAxis*>(under)) a->MouseMove(shift, x - a->Left(), y - a->Top());
-  else TKvCustomGraph::ViewMouseMove(shift, x, y);
+  if (auto* a = qobject_cast<TKvAxis*>(under)) {
+    a->MouseMove(shift, x - a->Left(), y - a->Top());
+  } else if (auto* item = dynamic_cast<IKvGraphChild*>(under)) {
+    const QRect b = item->ChildBounds();
+    item->MouseMove(shift, x - b.left(), y - b.top());
+  } else {
+    TKvCustomGraph::ViewMouseMove(shift, x, y);
+  }
 }
 
 void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
+  if (captured_) {
+    QPointer<TComponent> held = captured_;
+    captured_ = nullptr;
+    auto* item = dynamic_cast<IKvGraphChild*>(held.data());
+    const QRect b = item->ChildBounds();
+    item->MouseUp(button, shift, x - b.left(), y - b.top());
+    if (held && ChildAt(x, y) == held) item->Click();
+    return;
+  }
   if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) {
     a->MouseUp(button, shift, x - a->Left(), y - a->Top());
     a->Click();
@@ -520,7 +553,9 @@ void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x,
 }
 
 void TKvGraph2D::ViewDblClick(int x, int y) {
-  if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) a->DblClick();
+  TComponent* under = ChildAt(x, y);
+  if (auto* a = qobject_cast<TKvAxis*>(under)) a->DblClick();
+  else if (auto* item = dynamic_cast<IKvGraphChild*>(under)) item->DblClick();
   else TKvCustomGraph::ViewDblClick(x, y);
 }
 

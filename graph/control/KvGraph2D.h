@@ -232,6 +232,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   QList<QPointer<TKvGraph2D>> childGraphs_;
   QList<QPointer<TComponent>> children_;
   QPointer<TComponent> hovered_;
+  QPointer<TComponent> captured_;  // the child item that took the press, until the release
   bool doHScroll_ = false, doVScroll_ = false;
   bool doRepaint_ = false;  // a full repaint follows the current paint
   QRect lastClip_;          // the region of the last paint

@@ -2,7 +2,10 @@
 // The child items of a graph besides its axes, as the graph and the layout see them. Legends and markers
 // live in later layers; they implement these and are put on a graph with TKvCustomGraph::InsertChild.
 #include <QRect>
+#include <Qt>
 #include <cstdint>
+
+#include "graph/foundations/KvStringFunctions.h"
 
 namespace tyrne {
 
@@ -24,15 +27,25 @@ enum class TKvLegendPosition : std::uint8_t {
 };
 
 // A lightweight child item: its bounds in the graph's client coordinates (hit test, z-order by child order).
+// Mouse coordinates are the item's own (client coordinates minus the bounds' left-top). The item that took
+// a press gets the moves and the release until the release, wherever the pointer is.
 class IKvGraphChild {
  public:
   virtual ~IKvGraphChild() = default;
   virtual QRect ChildBounds() const = 0;
   virtual bool ChildVisible() const = 0;
   virtual void SetUndoStack(TKvUndoStack* stack) = 0;
+  // Whether a point inside the bounds belongs to the item; a point that does not falls through.
+  virtual bool ChildHitTest(int /*x*/, int /*y*/) const { return true; }
+  virtual Qt::CursorShape ChildCursor() const { return Qt::ArrowCursor; }
   // The pointer came over the item or left it.
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
+  virtual void MouseDown(Qt::MouseButton, TKvShiftState, int /*x*/, int /*y*/) {}
+  virtual void MouseMove(TKvShiftState, int /*x*/, int /*y*/) {}
+  virtual void MouseUp(Qt::MouseButton, TKvShiftState, int /*x*/, int /*y*/) {}
+  virtual void Click() {}
+  virtual void DblClick() {}
 };
 
 class IKvGraphLegend : public IKvGraphChild {
@@ -48,6 +61,8 @@ class IKvGraphLegend : public IKvGraphChild {
 class IKvGraphMarker : public IKvGraphChild {
  public:
   virtual void UpdatePosition() = 0;
+  // Drawn by the graph's paint pass after the legends, in child order, in the marker's own coordinates.
+  virtual void PaintMarker(TKvGraphics&) {}
 };
 
 }  // namespace tyrne
