@@ -9,6 +9,7 @@
 
 namespace tyrne {
 
+class TKvGraph2D;
 class TKvGraphics;
 class TKvUndoStack;
 
@@ -61,6 +62,8 @@ class IKvGraphLegend : public IKvGraphChild {
 class IKvGraphMarker : public IKvGraphChild {
  public:
   virtual void UpdatePosition() = 0;
+  // Puts the marker on a graph (its parent; the graph's readers call it for the markers they make).
+  virtual void PlaceOn(TKvGraph2D* graph) = 0;
   // Drawn by the graph's paint pass after the legends, in child order, in the marker's own coordinates.
   virtual void PaintMarker(TKvGraphics&) {}
 };

@@ -236,9 +236,13 @@ void TKvGraph2D::ReadFrom(QIODevice& stream) {
     if (in.ReadCount(4, "legend count") > 0) throw EStreamError("Legends cannot be read from a stream");
     const qint32 markers = in.ReadCount(8, "marker count");
     for (qint32 i = 0; i < markers; ++i) {
-      const QString className = PeekStrings(stream, 1).at(0);
-      reading.ClassOf(className, TKvNestedKind::Marker);
-      throw EStreamError(QStringLiteral("A marker of class \"%1\" cannot be read from a stream").arg(className));
+      const QStringList lead = PeekStrings(stream, 2);
+      const TKvNestedClass& cls = reading.ClassOf(lead[0], TKvNestedKind::Marker);
+      if (cls.Kept())
+        throw EStreamError(QStringLiteral("A marker of class \"%1\" cannot be read from a stream").arg(lead[0]));
+      TComponent* m = reading.Marker(lead[0], Peek(stream, 1, 2, "marker"));
+      cls.forms->ReadFrom(*m, stream);
+      cls.forms->AfterRead(*m);
     }
     // The settings are read and checked whole before any is applied, then read again into the styles.
     TKvGraphRecord r(*this);

@@ -8,6 +8,7 @@
 #include "base/IniDocument.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
+#include "graph/control/KvGraphChildren.h"
 #include "graph/control/KvGraphRecord.h"
 #include "graph/control/KvGraphSeries.h"
 #include "graph/control/KvZoomSettings.h"
@@ -271,6 +272,22 @@ TComponent* TKvGraphReading::Series(const QString& className, const QString& pat
   return made.release();
 }
 
+TComponent* TKvGraphReading::Marker(const QString& className, const QString& path) {
+  const TKvNestedClass& cls = ClassOf(className, TKvNestedKind::Marker);
+  if (cls.Kept()) return nullptr;  // the record is kept as read, its path moved with the graph
+  TComponent* found = Resolve(path);
+  if (found && found->ClassName() != className)
+    throw EStreamError(QStringLiteral("The stored path \"%1\" names a %2, not a %3").arg(path, found->ClassName(), className));
+  if (found) return found;  // used as found, not put on this graph
+  std::unique_ptr<TComponent> made(cls.create(OwnerFor(path)));
+  auto* marker = dynamic_cast<IKvGraphMarker*>(made.get());
+  if (!marker) throw EStreamError(QStringLiteral("A marker of class \"%1\" cannot be created").arg(className));
+  made->SetName(NameOfPath(path));
+  Made(made.get());
+  marker->PlaceOn(&graph_);
+  return made.release();
+}
+
 void TKvGraphReading::ClearNested() {
   for (IKvGraphSeries* s : graph_.RelatedSeries()) {
     wasRelated_ << s->SeriesComponent();
@@ -278,9 +295,7 @@ void TKvGraphReading::ClearNested() {
   }
   const QList<TComponent*> children = graph_.Children();
   for (qsizetype i = children.size() - 1; i >= 0; --i)
-    if (NestedFormsOf(*children[i], TKvNestedKind::Marker) &&
-        graph_.kept_->made.contains(QPointer<TComponent>(children[i])))
-      delete children[i];
+    if (NestedFormsOf(*children[i], TKvNestedKind::Marker)) delete children[i];
   graph_.kept_->records.clear();
 }
 

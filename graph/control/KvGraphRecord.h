@@ -130,6 +130,9 @@ class TKvGraphReading {
   // The series of the stored class at the path: found, or created (a found one of another class that
   // this graph owns is freed first). Nullptr for a class kept as read.
   TComponent* Series(const QString& className, const QString& path);
+  // The marker of that path put on the graph: found, or made from a registered class; nullptr for a
+  // class whose records are kept as read.
+  TComponent* Marker(const QString& className, const QString& path);
   const TKvNestedClass& ClassOf(const QString& className, TKvNestedKind kind) const;
   // The axis a stored PrimaryXAxis or PrimaryYAxis names, or nullptr; `current` when the path is the one
   // the record started from (the key was missing).

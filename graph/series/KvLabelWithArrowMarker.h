@@ -51,12 +51,23 @@ class TKvLabelWithArrowMarker : public TKvMovable {
   bool ChildHitTest(int x, int y) const override;
   void SetUndoStack(TKvUndoStack* stack) override;
 
+  // The forms append the arrow, the options and the position (KvLabelWithArrowForms.cpp).
+  using TKvMovable::WriteTo;
+  void WriteTo(QIODevice& stream) const override;
+  void ReadFrom(QIODevice& stream) override;
+  void WriteMarkerToNode(QDomElement& element) const override;
+  void ReadFrom(const QDomElement& element) override;
+  void WriteTo(TIniDocument& ini, const QString& section) const override;
+  void ReadFrom(const TIniDocument& ini, const QString& section) override;
+
  protected:
   bool CanStartDrag() const override { return MouseDrag && HasOption(Hotspot); }
   bool HasCaptionPosition() const override { return false; }
   bool CaptionShown() const { return CaptionVisible() && !Caption().isEmpty(); }
   // The bend's end from the arrow end, in marker coordinates (the arrow end itself without a bend).
   TGPPointF BendEnd(TGPPointF arrowEnd) const;
+  // The axes (paths in the owner tree) before the position; non-finite values keep the current ones.
+  void SetStoredPosition(const QString& xAxis, double x, const QString& yAxis, double y);
   // Sets both deltas from an angle (degrees) and a length.
   void SetDeltas(double angle, double length);
 

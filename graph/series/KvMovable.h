@@ -2,7 +2,7 @@
 // The base of the markers a user drags across a graph: a child item of a TKvGraph2D marking one point, the
 // hot point, given in data values (X, Y on XAxis, YAxis) and mapped to pixels by the axes. It carries a
 // rich caption in an optional box, snaps to the points of the series on its axes, records its changes on
-// the undo stack.
+// the undo stack and is written in the graph's persistence forms.
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -168,6 +168,16 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   // Draws the marker (the base: the two diagonals of its rectangle in Line's pen).
   virtual void PaintGr(TKvGraphics& g);
 
+  // The persistence forms (KvMovableForms.cpp); descendants append their fields. Readers raise
+  // EKvError descendants on a truncated record or a stored path naming an object of another class.
+  virtual void WriteTo(QIODevice& stream) const;
+  virtual void ReadFrom(QIODevice& stream);
+  void WriteTo(QDomNode& node) const;  // adds an element named after the class
+  virtual void WriteMarkerToNode(QDomElement& element) const;
+  virtual void ReadFrom(const QDomElement& element);
+  virtual void WriteTo(TIniDocument& ini, const QString& section) const;
+  virtual void ReadFrom(const TIniDocument& ini, const QString& section);
+
   // IKvGraphChild, IKvGraphMarker
   QRect ChildBounds() const override { return QRect(left_, top_, width_, height_); }
   bool ChildVisible() const override { return visible_; }
@@ -178,6 +188,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   void Click() override;
   void DblClick() override;
   void PaintMarker(TKvGraphics& g) override;
+  void PlaceOn(TKvGraph2D* graph) override { SetGraph(graph); }
 
   // IKvSeriesMarker
   TKvMarkerKind MarkerKind() const override { return TKvMarkerKind::Other; }

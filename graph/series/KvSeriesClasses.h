@@ -8,7 +8,7 @@ class TComponent;
 class TKvCustomSeries;
 
 // Registers TKvLineSeries, TKvPointSeries, TKvPointWithErrorSeries and TKvLinearRegression (once; later calls do nothing), also
-// as the series classes a graph's readers create by name.
+// as the series classes a graph's readers create by name, and the marker classes (RegisterMarkerClasses).
 void RegisterSeriesClasses();
 // A new series of the registered class `className` owned by `owner`; raises EStreamError for a name
 // that is not registered or names no series class.
