@@ -30,6 +30,8 @@ TKvAxis* StoredAxis(const TComponent& self, const QString& path) {
 QString PathOf(const TKvAxis* a) { return a ? ComponentFullName(a) : QString(); }
 
 double Finite(double v, double current) { return std::isfinite(v) ? v : current; }
+// Head sizes are singles: a value beyond their range keeps the current one too.
+float FiniteSingle(double v, float current) { return std::isfinite(float(v)) ? float(v) : current; }
 
 }  // namespace
 
@@ -64,9 +66,9 @@ void TKvLabelWithArrowMarker::ReadFrom(QIODevice& stream) {
   TKvMovable::ReadFrom(stream);
   TKvStreamReader in(stream);
   TKvArrowSettings& a = *Arrow();
-  a.SetPointLength(in.ReadSingle());
-  a.SetInnerLength(in.ReadSingle());
-  a.SetPointHeight(in.ReadSingle());
+  a.SetPointLength(FiniteSingle(in.ReadSingle(), a.PointLength()));
+  a.SetInnerLength(FiniteSingle(in.ReadSingle(), a.InnerLength()));
+  a.SetPointHeight(FiniteSingle(in.ReadSingle(), a.PointHeight()));
   SetArrowDeltaX(in.ReadInt32());
   SetArrowDeltaY(in.ReadInt32());
   SetBentLength(in.ReadInt32());
@@ -109,9 +111,9 @@ void TKvLabelWithArrowMarker::ReadFrom(const TIniDocument& ini, const QString& s
   HoverGrips = ini.ReadBool(section, K("HoverGrips"), HoverGrips);
   DraggingOptions = ini.ReadInteger(section, K("DraggingOptions"), DraggingOptions) & AllOptions;
   a.SetVisible(ini.ReadBool(section, K("Arrow.Visible"), a.Visible()));
-  a.SetPointLength(float(number("Arrow.PointLength", a.PointLength())));
-  a.SetInnerLength(float(number("Arrow.InnerLength", a.InnerLength())));
-  a.SetPointHeight(float(number("Arrow.PointHeight", a.PointHeight())));
+  a.SetPointLength(FiniteSingle(number("Arrow.PointLength", a.PointLength()), a.PointLength()));
+  a.SetInnerLength(FiniteSingle(number("Arrow.InnerLength", a.InnerLength()), a.InnerLength()));
+  a.SetPointHeight(FiniteSingle(number("Arrow.PointHeight", a.PointHeight()), a.PointHeight()));
   SetArrowDeltaX(ini.ReadInteger(section, K("Arrow.DeltaX"), arrowDeltaX_));
   SetArrowDeltaY(ini.ReadInteger(section, K("Arrow.DeltaY"), arrowDeltaY_));
   SetBentLength(ini.ReadInteger(section, K("Arrow.BentLength"), bentLength_));
@@ -160,9 +162,9 @@ void TKvLabelWithArrowMarker::ReadFrom(const QDomElement& e) {
   const QDomElement arrow = e.firstChildElement(K("Arrow"));
   if (!arrow.isNull()) {
     a.SetVisible(XmlTextBool(arrow.attribute(K("Visible")), a.Visible()));
-    a.SetPointLength(float(number(arrow, "PointLength", a.PointLength())));
-    a.SetInnerLength(float(number(arrow, "InnerLength", a.InnerLength())));
-    a.SetPointHeight(float(number(arrow, "PointHeight", a.PointHeight())));
+    a.SetPointLength(FiniteSingle(number(arrow, "PointLength", a.PointLength()), a.PointLength()));
+    a.SetInnerLength(FiniteSingle(number(arrow, "InnerLength", a.InnerLength()), a.InnerLength()));
+    a.SetPointHeight(FiniteSingle(number(arrow, "PointHeight", a.PointHeight()), a.PointHeight()));
     SetArrowDeltaX(integer(arrow, "DeltaX", arrowDeltaX_));
     SetArrowDeltaY(integer(arrow, "DeltaY", arrowDeltaY_));
     SetBentLength(integer(arrow, "BentLength", bentLength_));

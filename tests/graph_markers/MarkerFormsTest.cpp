@@ -257,12 +257,15 @@ TEST_F(MarkerIniTest, NonFiniteStoredNumbersKeepTheCurrentValues) {
   for (const char* key : {"X", "Y", "Arrow.PointLength"})
     ini.WriteString(QStringLiteral("GraphSettings.Markers(0)"), QLatin1String(key), QStringLiteral("INF"));
   ini.WriteString(QStringLiteral("GraphSettings.Markers(0)"), QStringLiteral("CaptionBack.Rounding"), QStringLiteral("NAN"));
+  ini.WriteString(QStringLiteral("GraphSettings.Markers(0)"), QStringLiteral("Arrow.InnerLength"), QStringLiteral("1e39"));
   graph->ReadFrom(ini, QStringLiteral("GraphSettings"));
   TKvLabelWithArrowMarker* m = OnlyMarker();
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(std::isfinite(m->X()));
   EXPECT_TRUE(std::isfinite(m->Y()));
   EXPECT_TRUE(std::isfinite(m->CaptionBackRounding()));
+  EXPECT_FLOAT_EQ(m->Arrow()->PointLength(), 7);
+  EXPECT_FLOAT_EQ(m->Arrow()->InnerLength(), 3);
   Settle();
 }
 
