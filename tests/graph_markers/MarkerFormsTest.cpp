@@ -264,7 +264,8 @@ TEST_F(MarkerIniTest, NonFiniteStoredNumbersKeepTheCurrentValues) {
   EXPECT_TRUE(std::isfinite(m->X()));
   EXPECT_TRUE(std::isfinite(m->Y()));
   EXPECT_TRUE(std::isfinite(m->CaptionBackRounding()));
-  EXPECT_FLOAT_EQ(m->Arrow()->PointLength(), 7);
+  // The marker is made anew: its own defaults stand.
+  EXPECT_FLOAT_EQ(m->Arrow()->PointLength(), 5);
   EXPECT_FLOAT_EQ(m->Arrow()->InnerLength(), 3);
   Settle();
 }
