@@ -485,6 +485,7 @@ void TKvGraph2D::UndoPushSeriesVectors() {
 // ---- mouse routing to the child items
 
 void TKvGraph2D::ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
+  lastMouse_ = QPoint(x, y);
   TComponent* under = ChildAt(x, y);
   if (auto* a = qobject_cast<TKvAxis*>(under)) {
     a->MouseDown(button, shift, x - a->Left(), y - a->Top());
@@ -510,6 +511,7 @@ void TKvGraph2D::Hover(TComponent* under) {
 }
 
 void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
+  lastMouse_ = QPoint(x, y);
   // An item that took the press follows the pointer until the release.
   if (auto* held = dynamic_cast<IKvGraphChild*>(captured_.data())) {
     const QRect b = held->ChildBounds();

@@ -293,9 +293,11 @@ void TKvGraphReading::ClearNested() {
     wasRelated_ << s->SeriesComponent();
     graph_.RemoveRelatedSeries(s);
   }
-  const QList<TComponent*> children = graph_.Children();
+  // Held weakly: freeing a marker frees the items it owns.
+  QList<QPointer<TComponent>> children;
+  for (TComponent* c : graph_.Children()) children << c;
   for (qsizetype i = children.size() - 1; i >= 0; --i)
-    if (NestedFormsOf(*children[i], TKvNestedKind::Marker)) delete children[i];
+    if (children[i] && NestedFormsOf(*children[i], TKvNestedKind::Marker)) delete children[i].data();
   graph_.kept_->records.clear();
 }
 

@@ -6,10 +6,12 @@
 #include <numbers>
 
 #include "base/Rounding.h"
+#include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvGraphics.h"
 #include "graph/foundations/KvUndoStack.h"
+#include "graph/series/KvArrowGrip.h"
 
 namespace tyrne {
 namespace {
@@ -41,6 +43,9 @@ TKvLabelWithArrowMarker::TKvLabelWithArrowMarker(TComponent* owner) : TKvMovable
   cursor_ = Qt::PointingHandCursor;
   captionRec_.Alignment = TKvContentAlignment::BottomLeft;
   SetCaptionVisible(true);
+  grips_[0] = new TKvArrowGrip(this);
+  grips_[1] = new TKvBentLengthGrip(this);
+  grips_[2] = new TKvCaptionGrip(this);
 }
 
 TKvArrowSettings* TKvLabelWithArrowMarker::Arrow() const { return static_cast<TKvArrowSettings*>(line_.get()); }
@@ -200,6 +205,72 @@ void TKvLabelWithArrowMarker::SetHotDelta() {
     const int right = c.left() + c.width(), bottom = c.top() + c.height();
     captionRec_.X = dx < 0 ? float(right) - p : float(c.left()) + p;
     captionRec_.Y = dy > 0 ? float(c.top()) + p : float(bottom) - p;
+  }
+}
+
+// ---- grips
+
+void TKvLabelWithArrowMarker::RaiseChildren() {
+  for (TKvArrowGrip* g : grips_) {
+    g->SetGraph(nullptr);
+    g->SetGraph(Graph());
+  }
+  PlaceGrips();
+}
+
+void TKvLabelWithArrowMarker::UpdatePosition() {
+  TKvMovable::UpdatePosition();
+  PlaceGrips();
+}
+
+void TKvLabelWithArrowMarker::PlaceGrips() {
+  if (!Arrow()->Visible()) return;
+  const int left = Left(), top = Top();
+  TKvArrowGrip* end = grips_[0];
+  const int ew = end->ChildBounds().width(), eh = end->ChildBounds().height();
+  end->SetBounds(left + hotDelta_.X + arrowDeltaX_ - ew / 2, top + hotDelta_.Y + arrowDeltaY_ - eh / 2 + 1, ew, eh);
+  if (CaptionVertical())
+    grips_[1]->SetBounds(Round(left + anchor_.X - 9), Round(top + anchor_.Y - 2), 18, 4);
+  else
+    grips_[1]->SetBounds(Round(left + anchor_.X - 2), Round(top + anchor_.Y - 8), 4, 18);
+  if (CaptionShown()) {
+    const QRect& c = captionRect_;
+    const QRect b = grips_[2]->ChildBounds();
+    grips_[2]->SetBounds(left + c.left() + c.width() - b.width(), top + c.top() + c.height() - b.height(), b.width(),
+                         b.height());
+  }
+}
+
+void TKvLabelWithArrowMarker::ShowGrips() {
+  if (!HoverGrips || !MouseDrag || !Arrow()->Visible()) return;
+  if (HasOption(ArrowEnd)) grips_[0]->SetVisible(true);
+  if (HasOption(BentGrip)) grips_[1]->SetVisible(true);
+  if (CaptionShown() && HasOption(CaptionGrip)) grips_[2]->SetVisible(true);
+}
+
+void TKvLabelWithArrowMarker::MouseEnter() { ShowGrips(); }
+
+void TKvLabelWithArrowMarker::MouseLeave() {
+  if (!HoverGrips || !Graph()) return;
+  const QPoint at = Graph()->LastMousePos();
+  for (TKvArrowGrip* g : grips_) {
+    const QRect b = g->ChildBounds();
+    const bool inside = at.x() >= b.left() && at.x() <= b.left() + b.width() && at.y() >= b.top() &&
+                        at.y() <= b.top() + b.height();
+    if (!inside) g->SetVisible(false);
+  }
+}
+
+void TKvLabelWithArrowMarker::SetCaptionVertical(bool value) {
+  if (value == CaptionVertical()) return;
+  TKvMovable::SetCaptionVertical(value);
+  Qt::CursorShape& c = grips_[1]->Cursor;
+  if (value) {
+    if (c == Qt::SplitHCursor) c = Qt::SplitVCursor;
+    else if (c == Qt::SizeVerCursor) c = Qt::SizeHorCursor;
+  } else {
+    if (c == Qt::SplitVCursor) c = Qt::SplitHCursor;
+    else if (c == Qt::SizeHorCursor) c = Qt::SizeVerCursor;
   }
 }
 

@@ -7,6 +7,7 @@
 
 namespace tyrne {
 
+class TKvArrowGrip;
 class TKvArrowSettings;
 
 class TKvLabelWithArrowMarker : public TKvMovable {
@@ -41,11 +42,24 @@ class TKvLabelWithArrowMarker : public TKvMovable {
   int DraggingOptions = AllOptions;
   bool HasOption(TDraggingOption option) const { return DraggingOptions & option; }
 
+  // The grips (owned) and what they report.
+  TKvArrowGrip* ArrowEndGrip() const { return grips_[0]; }
+  TKvArrowGrip* BentLengthGrip() const { return grips_[1]; }
+  TKvArrowGrip* CaptionGripItem() const { return grips_[2]; }
+  TNotify OnArrowEndMoving;  // after each step of an arrow-end drag
+  TNotify OnArrowEndMoved;   // at every mouse release on a grip
+  // Shows the grips that the options allow (the mouse came over the marker).
+  void ShowGrips();
+
   // The layout's results, in marker coordinates.
   TGPRectF BentRect() const { return bentRect_; }
   TGPPointF Anchor() const { return anchor_; }
 
   TKvMarkerKind MarkerKind() const override { return TKvMarkerKind::LabelWithArrow; }
+  void UpdatePosition() override;
+  void SetCaptionVertical(bool value) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
   void SetHotDelta() override;
   void PaintGr(TKvGraphics& g) override;
   bool ChildHitTest(int x, int y) const override;
@@ -62,6 +76,8 @@ class TKvLabelWithArrowMarker : public TKvMovable {
 
  protected:
   bool CanStartDrag() const override { return MouseDrag && HasOption(Hotspot); }
+  void RaiseChildren() override;
+  void PlaceGrips();
   bool HasCaptionPosition() const override { return false; }
   bool CaptionShown() const { return CaptionVisible() && !Caption().isEmpty(); }
   // The bend's end from the arrow end, in marker coordinates (the arrow end itself without a bend).
@@ -76,6 +92,11 @@ class TKvLabelWithArrowMarker : public TKvMovable {
   TGPRectF bentRect_{};
   TGPPointF anchor_{};
   double cos_ = 1, sin_ = 0;
+  TKvArrowGrip* grips_[3];  // arrow end, bend length, caption (owned)
+
+  friend class TKvArrowGrip;
+  friend class TKvBentLengthGrip;
+  friend class TKvCaptionGrip;
 };
 
 }  // namespace tyrne

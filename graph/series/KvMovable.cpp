@@ -62,6 +62,7 @@ void TKvMovable::SetGraph(TKvGraph2D* graph) {
   if (graph) {
     FreeNotification(graph);
     graph->InsertChild(this);
+    RaiseChildren();
   }
   Modified();
 }
@@ -122,6 +123,7 @@ void TKvMovable::SetVisible(bool value) {
   if (graph_) {  // to the front
     graph_->RemoveChild(this);
     graph_->InsertChild(this);
+    RaiseChildren();
   }
   Invalidate();
 }

@@ -207,6 +207,12 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   static int PixelOf(const TKvAxis* axis, double value, int fallback);
   void ApplySavedBounds();
   void SnapToNearestPoint();
+  // After the marker came to the front of the graph's child items (items of its own go above it).
+  virtual void RaiseChildren() {}
+  void SetCaptionDeltasQuiet(int dx, int dy) {
+    captionDeltaX_ = dx;
+    captionDeltaY_ = dy;
+  }
   // Whether a mouse press starts a drag; the label-with-arrow marker asks its dragging options too.
   virtual bool CanStartDrag() const { return MouseDrag; }
   // The caption box behind the caption, when one is drawn.

@@ -44,6 +44,8 @@ class MarkerTest : public ::testing::Test {
     }
     graph->Calculate();
     graph->SetUndoStack(undo);
+    // Shown, so that moves without a button reach it (hovering).
+    View()->show();
   }
   ~MarkerTest() override {
     UnregisterTopLevelComponent(form.get());
@@ -100,13 +102,17 @@ class MarkerTest : public ::testing::Test {
   void Press(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton) {
     QTest::mousePress(View(), b, mods, p);
   }
-  void MoveTo(QPoint p) { QTest::mouseMove(View(), p); }
+  // A move to the position the pointer already has would be dropped: it comes from one pixel aside.
+  void MoveTo(QPoint p) {
+    QTest::mouseMove(View(), p + QPoint(1, 0));
+    QTest::mouseMove(View(), p);
+  }
   void Release(QPoint p, Qt::KeyboardModifiers mods = {}, Qt::MouseButton b = Qt::LeftButton) {
     QTest::mouseRelease(View(), b, mods, p);
   }
   void Drag(QPoint from, QPoint to, int steps = 4) {
     Press(from);
-    for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * i / steps);
+    for (int i = 1; i <= steps; ++i) QTest::mouseMove(View(), from + (to - from) * i / steps);
     Release(to);
   }
 

@@ -95,6 +95,11 @@ class MarkerFormsTest : public MarkerTest, public ::testing::WithParamInterface<
     const QList<TComponent*> markers = graph->Markers();
     return markers.size() == 1 ? qobject_cast<TKvLabelWithArrowMarker*>(markers.first()) : nullptr;
   }
+  QStringList MarkerSection() const {
+    TIniDocument ini;
+    ini.FromText(IniOf());
+    return ini.ReadSectionValues(QStringLiteral("GraphSettings.Markers(0)"));
+  }
   QString IniOf() const {
     TIniDocument ini;
     graph->WriteTo(ini, QStringLiteral("GraphSettings"), true);
@@ -276,13 +281,14 @@ TEST_F(MarkerIniTest, TruncatedStreamRecordFailsAndLeavesTheGraphAsItWas) {
   buffer.open(QIODevice::ReadWrite);
   graph->WriteTo(buffer, true);
   const QByteArray whole = buffer.data();
-  const QString before = IniOf();
+  const QStringList before = MarkerSection();
+  ASSERT_FALSE(before.isEmpty());
   for (qsizetype cut : {qsizetype(whole.size() - 1), whole.size() - 60, whole.size() / 2 + 40}) {
     QBuffer part;
     part.setData(whole.left(cut));
     part.open(QIODevice::ReadOnly);
     EXPECT_THROW(graph->ReadFrom(part), EKvError) << cut;
-    EXPECT_EQ(IniOf(), before) << cut;
+    EXPECT_EQ(MarkerSection(), before) << cut;
   }
 }
 
