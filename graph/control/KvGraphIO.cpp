@@ -240,7 +240,9 @@ void TKvGraph2D::ReadFrom(QIODevice& stream) {
       const TKvNestedClass& cls = reading.ClassOf(lead[0], TKvNestedKind::Marker);
       if (cls.Kept())
         throw EStreamError(QStringLiteral("A marker of class \"%1\" cannot be read from a stream").arg(lead[0]));
-      TComponent* m = reading.Marker(lead[0], Peek(stream, 1, 2, "marker"));
+      const QString path = Peek(stream, 1, 2, "marker");
+      TComponent* m = reading.Marker(lead[0], path);
+      if (!m) throw EStreamError(QStringLiteral("The stored marker \"%1\" has no owner in the graph's tree").arg(path));
       cls.forms->ReadFrom(*m, stream);
       cls.forms->AfterRead(*m);
     }

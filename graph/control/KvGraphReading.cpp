@@ -7,6 +7,7 @@
 
 #include "base/IniDocument.h"
 #include "graph/control/KvAxis.h"
+#include "graph/control/KvAxisRecord.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/control/KvGraphChildren.h"
 #include "graph/control/KvGraphRecord.h"
@@ -275,11 +276,17 @@ TComponent* TKvGraphReading::Series(const QString& className, const QString& pat
 TComponent* TKvGraphReading::Marker(const QString& className, const QString& path) {
   const TKvNestedClass& cls = ClassOf(className, TKvNestedKind::Marker);
   if (cls.Kept()) return nullptr;  // the record is kept as read, its path moved with the graph
-  TComponent* found = Resolve(path);
+  // Markers belong to the application's form rather than the graph's owner: their paths resolve in the
+  // whole tree the graph stands in. A path whose owner is not in it keeps the record as read.
+  TComponent* found = ResolveInOwnTree(graph_, path);
   if (found && found->ClassName() != className)
     throw EStreamError(QStringLiteral("The stored path \"%1\" names a %2, not a %3").arg(path, found->ClassName(), className));
   if (found) return found;  // used as found, not put on this graph
-  std::unique_ptr<TComponent> made(cls.create(OwnerFor(path)));
+  TComponent* owner = path.contains(QLatin1Char('.')) ? ResolveInOwnTree(graph_, OwnerPathOf(path)) : nullptr;
+  if (!owner) return nullptr;
+  if (!TComponent::IsValidIdent(NameOfPath(path)))
+    throw EStreamError(QStringLiteral("\"%1\" is not a valid component name").arg(NameOfPath(path)));
+  std::unique_ptr<TComponent> made(cls.create(owner));
   auto* marker = dynamic_cast<IKvGraphMarker*>(made.get());
   if (!marker) throw EStreamError(QStringLiteral("A marker of class \"%1\" cannot be created").arg(className));
   made->SetName(NameOfPath(path));

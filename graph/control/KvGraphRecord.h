@@ -131,7 +131,7 @@ class TKvGraphReading {
   // this graph owns is freed first). Nullptr for a class kept as read.
   TComponent* Series(const QString& className, const QString& path);
   // The marker of that path put on the graph: found, or made from a registered class; nullptr for a
-  // class whose records are kept as read.
+  // class whose records are kept as read and for a path whose owner is not in the graph's tree.
   TComponent* Marker(const QString& className, const QString& path);
   const TKvNestedClass& ClassOf(const QString& className, TKvNestedKind kind) const;
   // The axis a stored PrimaryXAxis or PrimaryYAxis names, or nullptr; `current` when the path is the one

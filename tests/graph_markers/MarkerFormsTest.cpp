@@ -210,6 +210,22 @@ TEST_F(MarkerIniTest, EveryKeyOfAnOlderSectionSurvives) {
   for (const QString& k : keys) EXPECT_TRUE(written.contains(k)) << k.toStdString();
 }
 
+// A marker of a form this program does not have (another main window's name) is kept as read.
+TEST_F(MarkerIniTest, MarkerOwnedOutsideTheTreeIsKeptAsRead) {
+  QString text = IniOf();
+  text.replace(QStringLiteral("Markers.Count=0"), QStringLiteral("Markers.Count=1"));
+  text += QStringLiteral("[GraphSettings.Markers(0)]\r\nType=TKvLabelWithArrowMarker\r\nName=FormMain.MARKERA\r\n"
+                         "Caption=Start of run\r\nX=41192.5\r\n");
+  TIniDocument ini;
+  ini.FromText(text);
+  graph->ReadFrom(ini, QStringLiteral("GraphSettings"));
+  EXPECT_EQ(OnlyMarker(), nullptr);
+  TIniDocument out;
+  graph->WriteTo(out, QStringLiteral("GraphSettings"), true);
+  EXPECT_EQ(out.ReadSectionValues(QStringLiteral("GraphSettings.Markers(0)")),
+            (QStringList{"Type=TKvLabelWithArrowMarker", "Name=FormMain.MARKERA", "Caption=Start of run", "X=41192.5"}));
+}
+
 TEST_F(MarkerIniTest, CaptionBoxNumbersFollowTheLocale) {
   Configured();
   {
