@@ -158,6 +158,15 @@ TEST_P(MarkerFormsTest, LabelWithArrowComesBackWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, MarkerFormsTest, ::testing::Values(Form::Stream, Form::Xml, Form::Ini, Form::File));
 
+TEST_P(MarkerFormsTest, WithoutSnappedSeriesSingleSeriesSnappingIsOff) {
+  auto* m = Place<TKvLabelWithArrowMarker>(2, 2);
+  ASSERT_FALSE(m->SnapToSingleSeries());
+  RoundTrip(GetParam());
+  ASSERT_NE(OnlyMarker(), nullptr);
+  EXPECT_FALSE(OnlyMarker()->SnapToSingleSeries());
+  EXPECT_EQ(OnlyMarker()->SnappedSeries(), nullptr);
+}
+
 class MarkerIniTest : public MarkerFormsTest {};
 
 // A section as the program wrote it before markers were read: every key comes back with its value.

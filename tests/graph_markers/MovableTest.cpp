@@ -288,6 +288,19 @@ TEST_F(MovableTest, FreedAxesAndSeriesAreNeverTouched) {
   m->SetX(4);
 }
 
+TEST_F(MovableTest, AFreedGraphIsNeverTouched) {
+  TKvMovable* m = Make(5, 5);
+  delete graph;
+  graph = nullptr;
+  EXPECT_EQ(m->Graph(), nullptr);
+  m->SetX(2);
+  m->SetVisible(false);
+  m->StartDrag(m->StartMovingKeys, TPoint{1, 1});
+  m->DragTo(TPoint{5, 5});
+  m->EndDrag();
+  delete m;
+}
+
 TEST_F(MovableTest, DeletedSnappedPointFreesTheMarkerAndLaterIndicesShift) {
   auto* s = Series<TKvLineSeries>({1, 2, 3, 4}, {1, 2, 3, 4}, QStringLiteral("SA"));
   TKvMovable* last = Make(4, 4);
