@@ -32,7 +32,6 @@ void TKvArrowGrip::SetGraph(TKvGraph2D* graph) {
   if (graph) graph->InsertChild(this);
 }
 
-bool TKvArrowGrip::ChildVisible() const { return visible_ && marker_ && marker_->Visible(); }
 
 void TKvArrowGrip::SetVisible(bool value) {
   if (value == visible_) return;
@@ -94,6 +93,11 @@ void TKvArrowGrip::DragBy(int mx, int my) {
   m.arrowDeltaY_ = startArrowY_ + my;
   m.UpdatePosition();
   if (m.OnArrowEndMoving) m.OnArrowEndMoving(&m);
+}
+
+bool TKvArrowGrip::ChildVisible() const {
+  // Grips belong to the screen: pictures of the graph leave them out.
+  return visible_ && marker_ && marker_->Visible() && !(graph_ && graph_->DoingImage());
 }
 
 void TKvArrowGrip::PaintMarker(TKvGraphics& g) {
