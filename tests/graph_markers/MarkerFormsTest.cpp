@@ -11,6 +11,8 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvGradientSettings.h"
+#include "graph/foundations/KvIOStyles.h"
+#include "graph/foundations/KvStream.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/series/KvLabelWithArrowMarker.h"
 #include "graph/series/KvLineSeries.h"
@@ -168,6 +170,56 @@ TEST_P(MarkerFormsTest, WithoutSnappedSeriesSingleSeriesSnappingIsOff) {
 }
 
 class MarkerIniTest : public MarkerFormsTest {};
+
+// An older stream record: the base stops after the marker line (continuation byte 0), the arrow's part
+// stops before the dragging options.
+TEST_F(MarkerIniTest, OlderStreamRecordStopsAtItsContinuationBytes) {
+  auto* m = Place<TKvLabelWithArrowMarker>(1, 1);
+  m->SetCaption(QStringLiteral("kept"));
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  {
+    TKvStreamWriter out(buffer);
+    out.WriteString(QStringLiteral("TKvLabelWithArrowMarker"));
+    out.WriteString(QStringLiteral("F1.M1"));
+    out.WriteBool(true);
+    out.WriteString(QStringLiteral("old hint"));
+    for (bool b : {true, false, true, true}) out.WriteBool(b);
+    out.WriteByte(8);  // [ssLeft]
+    out.WriteByte(0);
+    out.WriteString(QString());
+    out.WriteInt32(qint32(0xFF0000FFu));
+    TKvSimpleLineSettings line;
+    line.SetWidth(3);
+    WriteSimpleLineSettingsToStream(buffer, line);
+    out.WriteByte(0);  // no font, caption, index or caption box
+    for (float f : {6.f, 4.f, 2.5f}) out.WriteSingle(f);
+    for (qint32 i : {-25, 35, 8}) out.WriteInt32(i);
+    out.WriteBool(false);
+    out.WriteString(QStringLiteral("F1.XAxis1"));
+    out.WriteString(QStringLiteral("F1.YAxis1"));
+    out.WriteDouble(7.5);
+    out.WriteDouble(2.25);
+    out.WriteByte(0);  // no dragging options
+  }
+  buffer.seek(0);
+  m->ReadFrom(buffer);
+  EXPECT_TRUE(buffer.atEnd());
+  EXPECT_EQ(m->Hint, QStringLiteral("old hint"));
+  EXPECT_EQ(m->ForeColor(), 0xFF0000FFu);
+  EXPECT_FLOAT_EQ(m->Line()->Width(), 3);
+  EXPECT_EQ(m->Caption(), QStringLiteral("kept"));
+  EXPECT_FALSE(m->SnapToSingleSeries());
+  EXPECT_EQ(m->ArrowDeltaX(), -25);
+  EXPECT_EQ(m->ArrowDeltaY(), 35);
+  EXPECT_EQ(m->BentLength(), 8);
+  EXPECT_FALSE(m->HoverGrips);
+  EXPECT_FLOAT_EQ(m->Arrow()->PointLength(), 6);
+  EXPECT_DOUBLE_EQ(m->X(), 7.5);
+  EXPECT_DOUBLE_EQ(m->Y(), 2.25);
+  EXPECT_EQ(m->XAxis(), X());
+  EXPECT_EQ(m->DraggingOptions, TKvLabelWithArrowMarker::AllOptions);
+}
 
 // A section as the program wrote it before markers were read: every key comes back with its value.
 TEST_F(MarkerIniTest, EveryKeyOfAnOlderSectionSurvives) {
