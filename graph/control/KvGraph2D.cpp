@@ -133,7 +133,8 @@ TComponent* TKvGraph2D::ChildAt(int x, int y) const {
     if (auto* a = qobject_cast<TKvAxis*>(c)) {
       if (a->Visible() && QRect(a->Left(), a->Top(), a->Width(), a->Height()).contains(x, y)) return a;
     } else if (auto* item = dynamic_cast<IKvGraphChild*>(c)) {
-      if (item->ChildVisible() && item->ChildBounds().contains(x, y)) return c;
+      const QRect b = item->ChildBounds();
+      if (item->ChildVisible() && b.contains(x, y) && item->ChildHitTest(x - b.left(), y - b.top())) return c;
     }
   }
   return nullptr;
@@ -487,6 +488,7 @@ void TKvGraph2D::UndoPushSeriesVectors() {
 // ---- mouse routing to the child items
 
 void TKvGraph2D::ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
+  lastMouse_ = QPoint(x, y);
   TComponent* under = ChildAt(x, y);
   if (auto* a = qobject_cast<TKvAxis*>(under)) return a->MouseDown(button, shift, x - a->Left(), y - a->Top());
   if (auto* item = dynamic_cast<IKvGraphChild*>(under)) {
@@ -498,7 +500,6 @@ void TKvGraph2D::ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int 
   }
   TKvCustomGraph::ViewMouseDown(button, shift, x, y);
 }
-
 
 // The item under the pointer changed: the old one hears that the pointer left, the new one that it came.
 void TKvGraph2D::Hover(TComponent* under) {
@@ -513,6 +514,7 @@ void TKvGraph2D::Hover(TComponent* under) {
 }
 
 void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
+  lastMouse_ = QPoint(x, y);
   if (IKvGraphChild* item = Captured(captured_)) {
     const QRect b = item->ChildBounds();
     return item->MouseMove(shift, x - b.left(), y - b.top());
@@ -520,17 +522,31 @@ void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
   TComponent* under = ChildAt(x, y);
   if (under != hovered_) {
     Hover(under);
-    Widget()->setCursor(under ? Qt::ArrowCursor : Qt::CrossCursor);
+    const auto* item = dynamic_cast<IKvGraphChild*>(under);
+    Widget()->setCursor(item && !qobject_cast<TKvAxis*>(under) ? item->ChildCursor()
+                        : under                                 ? Qt::ArrowCursor
+                                                                : Qt::CrossCursor);
   }
-  if (auto* a = qobject_cast<TKvAxis*>(under)) a->MouseMove(shift, x - a->Left(), y - a->Top());
-  else TKvCustomGraph::ViewMouseMove(shift, x, y);
+  if (auto* a = qobject_cast<TKvAxis*>(under)) {
+    a->MouseMove(shift, x - a->Left(), y - a->Top());
+  } else if (auto* item = dynamic_cast<IKvGraphChild*>(under)) {
+    const QRect b = item->ChildBounds();
+    item->MouseMove(shift, x - b.left(), y - b.top());
+  } else {
+    TKvCustomGraph::ViewMouseMove(shift, x, y);
+  }
 }
 
 void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
   if (IKvGraphChild* item = Captured(captured_)) {
+    const QPointer<TComponent> held = captured_;
     captured_ = nullptr;
     const QRect b = item->ChildBounds();
-    return item->MouseUp(button, shift, x - b.left(), y - b.top());
+    item->MouseUp(button, shift, x - b.left(), y - b.top());
+    // Still there and still under the pointer: a click on it.
+    if (held && ChildAt(x, y) == held.data())
+      if (IKvGraphChild* still = Captured(held)) still->Click();
+    return;
   }
   captured_ = nullptr;
   if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) {
@@ -542,7 +558,9 @@ void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x,
 }
 
 void TKvGraph2D::ViewDblClick(int x, int y) {
-  if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) a->DblClick();
+  TComponent* under = ChildAt(x, y);
+  if (auto* a = qobject_cast<TKvAxis*>(under)) a->DblClick();
+  else if (auto* item = dynamic_cast<IKvGraphChild*>(under)) item->DblClick();
   else TKvCustomGraph::ViewDblClick(x, y);
 }
 

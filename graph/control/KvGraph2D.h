@@ -119,6 +119,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   void InsertChild(TComponent* child);
   void RemoveChild(TComponent* child);
   TComponent* ChildAt(int x, int y) const;  // the topmost visible child item under the point
+  QPoint LastMousePos() const { return lastMouse_; }  // of the last press or move, client coordinates
 
   // Related series in drawing order, and related legends.
   QList<IKvGraphSeries*> RelatedSeries() const;
@@ -233,6 +234,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   QList<QPointer<TComponent>> children_;
   QPointer<TComponent> hovered_;
   QPointer<TComponent> captured_;  // the child item that took the press, until the release
+  QPoint lastMouse_;  // the pointer's last position in client coordinates
   bool doHScroll_ = false, doVScroll_ = false;
   bool doRepaint_ = false;  // a full repaint follows the current paint
   QRect lastClip_;          // the region of the last paint

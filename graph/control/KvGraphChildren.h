@@ -28,12 +28,17 @@ enum class TKvLegendPosition : std::uint8_t {
 };
 
 // A lightweight child item: its bounds in the graph's client coordinates (hit test, z-order by child order).
+// Mouse coordinates are the item's own (client coordinates minus the bounds' left-top). The item that took
+// a press gets the moves and the release until the release, wherever the pointer is.
 class IKvGraphChild {
  public:
   virtual ~IKvGraphChild() = default;
   virtual QRect ChildBounds() const = 0;
   virtual bool ChildVisible() const = 0;
   virtual void SetUndoStack(TKvUndoStack* stack) = 0;
+  // Whether a point inside the bounds belongs to the item; a point that does not falls through.
+  virtual bool ChildHitTest(int /*x*/, int /*y*/) const { return true; }
+  virtual Qt::CursorShape ChildCursor() const { return Qt::ArrowCursor; }
   // The pointer came over the item or left it.
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
@@ -42,6 +47,9 @@ class IKvGraphChild {
   virtual bool MouseDown(Qt::MouseButton, TKvShiftState, int, int) { return false; }
   virtual void MouseMove(TKvShiftState, int, int) {}
   virtual void MouseUp(Qt::MouseButton, TKvShiftState, int, int) {}
+  // A release over the item that took the press, and a double click on it.
+  virtual void Click() {}
+  virtual void DblClick() {}
 };
 
 class IKvGraphLegend : public IKvGraphChild {
@@ -59,6 +67,10 @@ class IKvGraphLegend : public IKvGraphChild {
 class IKvGraphMarker : public IKvGraphChild {
  public:
   virtual void UpdatePosition() = 0;
+  // Puts the marker on a graph (its parent; the graph's readers call it for the markers they make).
+  virtual void PlaceOn(TKvGraph2D* graph) = 0;
+  // Drawn by the graph's paint pass after the legends, in child order, in the marker's own coordinates.
+  virtual void PaintMarker(TKvGraphics&) {}
 };
 
 }  // namespace tyrne

@@ -303,8 +303,14 @@ void TKvGraph2D::ReadFrom(const TIniDocument& ini, const QString& section) {
       const QString type = ini.ReadString(sub, Key("Type"));
       const QString path = ini.ReadString(sub, Key("Name"));
       if (path.isEmpty()) continue;
-      reading.ClassOf(type, TKvNestedKind::Marker);
-      reading.Keep(KeepIni(ini, sub, TKvNestedKind::Marker, type, path));
+      TComponent* m = reading.Marker(type, path);
+      if (!m) {
+        reading.Keep(KeepIni(ini, sub, TKvNestedKind::Marker, type, path));
+        continue;
+      }
+      const IKvNestedForms* forms = reading.ClassOf(type, TKvNestedKind::Marker).forms;
+      forms->ReadFrom(*m, ini, sub);
+      forms->AfterRead(*m);
     }
     ApplyGraphRecord(*this, r, reading.PrimaryAxis(r.primaryX, r.currentX, PrimaryXAxis()),
                      reading.PrimaryAxis(r.primaryY, r.currentY, PrimaryYAxis()));
@@ -400,8 +406,11 @@ void TKvGraph2D::ReadFrom(const QDomElement& element) {
       reading.JoinLegend(*l);
     });
     each("Markers", [&](const QDomElement& c, const QString& path) {
-      reading.ClassOf(c.tagName(), TKvNestedKind::Marker);
-      reading.Keep(KeepXml(c, TKvNestedKind::Marker, path));
+      TComponent* m = reading.Marker(c.tagName(), path);
+      if (!m) return reading.Keep(KeepXml(c, TKvNestedKind::Marker, path));
+      const IKvNestedForms* forms = reading.ClassOf(c.tagName(), TKvNestedKind::Marker).forms;
+      forms->ReadFrom(*m, c);
+      forms->AfterRead(*m);
     });
     ApplyGraphRecord(*this, r, reading.PrimaryAxis(r.primaryX, r.currentX, PrimaryXAxis()),
                      reading.PrimaryAxis(r.primaryY, r.currentY, PrimaryYAxis()));

@@ -248,9 +248,15 @@ void TKvGraph2D::ReadFrom(QIODevice& stream) {
     }
     const qint32 markers = in.ReadCount(8, "marker count");
     for (qint32 i = 0; i < markers; ++i) {
-      const QString className = PeekStrings(stream, 1).at(0);
-      reading.ClassOf(className, TKvNestedKind::Marker);
-      throw EStreamError(QStringLiteral("A marker of class \"%1\" cannot be read from a stream").arg(className));
+      const QStringList lead = PeekStrings(stream, 2);
+      const TKvNestedClass& cls = reading.ClassOf(lead[0], TKvNestedKind::Marker);
+      if (cls.Kept())
+        throw EStreamError(QStringLiteral("A marker of class \"%1\" cannot be read from a stream").arg(lead[0]));
+      const QString path = Peek(stream, 1, 2, "marker");
+      TComponent* m = reading.Marker(lead[0], path);
+      if (!m) throw EStreamError(QStringLiteral("The stored marker \"%1\" has no owner in the graph's tree").arg(path));
+      cls.forms->ReadFrom(*m, stream);
+      cls.forms->AfterRead(*m);
     }
     // The settings are read and checked whole before any is applied, then read again into the styles.
     TKvGraphRecord r(*this);

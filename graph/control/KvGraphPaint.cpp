@@ -160,8 +160,19 @@ void TKvGraph2D::PaintGr(TKvGraphics& g) {
     g.TranslateTransform(float(box.left()), float(box.top()));
     legend->PaintGr(g);
   }
+  // 15. Markers, in child order.
+  for (TComponent* c : Children()) {
+    auto* marker = dynamic_cast<IKvGraphMarker*>(c);
+    if (!marker || !marker->ChildVisible()) continue;
+    g.SetTransform(transform);
+    const QRect box = marker->ChildBounds();
+    g.TranslateTransform(float(box.left()), float(box.top()));
+    const TKvGraphicsState state = g.Save();
+    marker->PaintMarker(g);
+    g.Restore(state);
+  }
   g.SetTransform(transform);
-  // 15.
+  // 16.
   SetHighQuality(g, false);
   ApplyScrollBars();
 }

@@ -8,8 +8,9 @@
 #include "base/IniDocument.h"
 #include "base/Logging.h"
 #include "graph/control/KvAxis.h"
-#include "graph/control/KvGraphChildren.h"
+#include "graph/control/KvAxisRecord.h"
 #include "graph/control/KvGraph2D.h"
+#include "graph/control/KvGraphChildren.h"
 #include "graph/control/KvGraphRecord.h"
 #include "graph/control/KvGraphSeries.h"
 #include "graph/control/KvZoomSettings.h"
@@ -300,17 +301,39 @@ void TKvGraphReading::JoinLegend(TComponent& legend) {
   if (auto* l = dynamic_cast<IKvGraphLegend*>(&legend)) l->JoinGraph(graph_);
 }
 
+TComponent* TKvGraphReading::Marker(const QString& className, const QString& path) {
+  const TKvNestedClass& cls = ClassOf(className, TKvNestedKind::Marker);
+  if (cls.Kept()) return nullptr;  // the record is kept as read, its path moved with the graph
+  // Markers belong to the application's form rather than the graph's owner: their paths resolve in the
+  // whole tree the graph stands in. A path whose owner is not in it keeps the record as read.
+  TComponent* found = ResolveInOwnTree(graph_, path);
+  if (found && found->ClassName() != className)
+    throw EStreamError(QStringLiteral("The stored path \"%1\" names a %2, not a %3").arg(path, found->ClassName(), className));
+  if (found) return found;  // used as found, not put on this graph
+  TComponent* owner = path.contains(QLatin1Char('.')) ? ResolveInOwnTree(graph_, OwnerPathOf(path)) : nullptr;
+  if (!owner) return nullptr;
+  if (!TComponent::IsValidIdent(NameOfPath(path)))
+    throw EStreamError(QStringLiteral("\"%1\" is not a valid component name").arg(NameOfPath(path)));
+  std::unique_ptr<TComponent> made(cls.create(owner));
+  auto* marker = dynamic_cast<IKvGraphMarker*>(made.get());
+  if (!marker) throw EStreamError(QStringLiteral("A marker of class \"%1\" cannot be created").arg(className));
+  made->SetName(NameOfPath(path));
+  Made(made.get());
+  marker->PlaceOn(&graph_);
+  return made.release();
+}
+
 void TKvGraphReading::ClearNested() {
   graph_.legends_.clear();
   for (IKvGraphSeries* s : graph_.RelatedSeries()) {
     wasRelated_ << s->SeriesComponent();
     graph_.RemoveRelatedSeries(s);
   }
-  const QList<TComponent*> children = graph_.Children();
+  // Held weakly: freeing a marker frees the items it owns.
+  QList<QPointer<TComponent>> children;
+  for (TComponent* c : graph_.Children()) children << c;
   for (qsizetype i = children.size() - 1; i >= 0; --i)
-    if (NestedFormsOf(*children[i], TKvNestedKind::Marker) &&
-        graph_.kept_->made.contains(QPointer<TComponent>(children[i])))
-      delete children[i];
+    if (children[i] && NestedFormsOf(*children[i], TKvNestedKind::Marker)) delete children[i].data();
   graph_.kept_->records.clear();
 }
 

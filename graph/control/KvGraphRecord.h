@@ -130,6 +130,9 @@ class TKvGraphReading {
   // The series of the stored class at the path: found, or created (a found one of another class that
   // this graph owns is freed first). Nullptr for a class kept as read.
   TComponent* Series(const QString& className, const QString& path);
+  // The marker of that path put on the graph: found, or made from a registered class; nullptr for a
+  // class whose records are kept as read and for a path whose owner is not in the graph's tree.
+  TComponent* Marker(const QString& className, const QString& path);
   const TKvNestedClass& ClassOf(const QString& className, TKvNestedKind kind) const;
   // The legend at the path: found (it must be one of the class) or created; never re-parented or freed.
   TComponent* Legend(const TKvNestedClass& cls, const QString& path);

@@ -9,6 +9,7 @@
 #include "graph/series/KvBubbles.h"
 #include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvLegend.h"
+#include "graph/series/KvMarkerClasses.h"
 #include "graph/series/KvOHLC.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "platform/ClassRegistry.h"
@@ -44,6 +45,7 @@ void RegisterSeriesClasses() {
     Register<TKvBubbles>(forms);
     Register<TKvLinearRegression>(forms);
     RegisterLegendClass();
+    RegisterMarkerClasses();
     return true;
   }();
   (void)done;

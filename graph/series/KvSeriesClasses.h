@@ -7,9 +7,9 @@ namespace tyrne {
 class TComponent;
 class TKvCustomSeries;
 
-// Registers TKvLineSeries, TKvPointSeries, TKvPointWithErrorSeries, TKvBars and TKvLinearRegression (once;
-// later calls do nothing), also as the series classes a graph's readers create by name, and the legend
-// class TKvLegend.
+// Registers TKvLineSeries, TKvPointSeries, TKvPointWithErrorSeries, TKvBars, the OHLC, arrow and bubble
+// series and TKvLinearRegression (once; later calls do nothing), also as the series classes a graph's
+// readers create by name, the legend class TKvLegend and the marker classes (RegisterMarkerClasses).
 void RegisterSeriesClasses();
 // A new series of the registered class `className` owned by `owner`; raises EStreamError for a name
 // that is not registered or names no series class.

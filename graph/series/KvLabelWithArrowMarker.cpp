@@ -1,0 +1,324 @@
+#include "graph/series/KvLabelWithArrowMarker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "base/Rounding.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvArrowSettings.h"
+#include "graph/foundations/KvFont.h"
+#include "graph/foundations/KvGraphics.h"
+#include "graph/foundations/KvUndoStack.h"
+#include "graph/series/KvArrowGrip.h"
+
+namespace tyrne {
+namespace {
+
+QString Text(const char* comment) { return QString::fromLatin1(comment); }
+
+constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kPixelLimit = 1e7;
+
+int Round(double v) { return int(RoundHalfEven(std::clamp(v, -kPixelLimit, kPixelLimit))); }
+
+// The extents of the marker around its hot point: left, right, above, below.
+struct TExtents {
+  int Left = 0, Right = 0, Up = 0, Down = 0;
+  void Hold(int x, int y) {
+    Left = std::max(Left, -x);
+    Right = std::max(Right, x);
+    Up = std::max(Up, -y);
+    Down = std::max(Down, y);
+  }
+};
+
+}  // namespace
+
+TKvLabelWithArrowMarker::TKvLabelWithArrowMarker(TComponent* owner) : TKvMovable(owner) {
+  auto arrow = std::make_unique<TKvArrowSettings>([this] { Modified(); });
+  arrow->SetColor(ForeColor());
+  line_ = std::move(arrow);
+  cursor_ = Qt::PointingHandCursor;
+  captionRec_.Alignment = TKvContentAlignment::BottomLeft;
+  SetCaptionVisible(true);
+  grips_[0] = new TKvArrowGrip(this);
+  grips_[1] = new TKvBentLengthGrip(this);
+  grips_[2] = new TKvCaptionGrip(this);
+}
+
+TKvArrowSettings* TKvLabelWithArrowMarker::Arrow() const { return static_cast<TKvArrowSettings*>(line_.get()); }
+
+void TKvLabelWithArrowMarker::SetUndoStack(TKvUndoStack* stack) { TKvMovable::SetUndoStack(stack); }
+
+// ---- arrow geometry setters
+
+void TKvLabelWithArrowMarker::SetArrowDeltaX(int value) {
+  if (value == arrowDeltaX_) return;
+  if (UndoStack()) UndoStack()->PushProperty(this, Text("Marker arrow delta X"), QStringLiteral("ArrowDeltaX"));
+  arrowDeltaX_ = value;
+  Modified();
+}
+
+void TKvLabelWithArrowMarker::SetArrowDeltaY(int value) {
+  if (value == arrowDeltaY_) return;
+  if (UndoStack()) UndoStack()->PushProperty(this, Text("Marker arrow delta Y"), QStringLiteral("ArrowDeltaY"));
+  arrowDeltaY_ = value;
+  Modified();
+}
+
+void TKvLabelWithArrowMarker::SetBentLength(int value) {
+  value = value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(value);
+  if (value == bentLength_) return;
+  if (UndoStack()) UndoStack()->PushProperty(this, Text("Marker arrow bent length"), QStringLiteral("BentLength"));
+  bentLength_ = value;
+  Modified();
+}
+
+float TKvLabelWithArrowMarker::ArrowAngle() const {
+  const double dx = arrowDeltaX_, dy = arrowDeltaY_;
+  double a;
+  if (arrowDeltaX_ == 0) {
+    a = dy < 0 ? 90 : 270;
+  } else {
+    a = std::atan(-dy / dx) / kDegree;
+    if (dx < 0) a += 180;
+    else if (dy >= 0) a += 360;
+  }
+  while (a >= 360) a -= 360;
+  while (a < 0) a += 360;
+  return float(a);
+}
+
+float TKvLabelWithArrowMarker::ArrowLength() const { return float(std::hypot(double(arrowDeltaX_), double(arrowDeltaY_))); }
+
+void TKvLabelWithArrowMarker::SetDeltas(double angle, double length) {
+  arrowDeltaX_ = Round(std::cos(angle * kDegree) * length);
+  arrowDeltaY_ = -Round(length * std::sin(angle * kDegree));
+  Modified();
+}
+
+void TKvLabelWithArrowMarker::SetArrowLength(float value) {
+  if (UndoStack()) UndoStack()->PushProperty(this, Text("Marker length of arrow"), QStringLiteral("ArrowLength"));
+  if (!std::isfinite(value)) return;
+  SetDeltas(ArrowAngle(), std::fabs(double(value)));
+}
+
+void TKvLabelWithArrowMarker::SetArrowAngle(float value) {
+  if (UndoStack()) UndoStack()->PushProperty(this, Text("Marker arrow angle"), QStringLiteral("ArrowAngle"));
+  if (!std::isfinite(value)) return;
+  double a = std::fmod(double(value), 360.0);  // the same as subtracting or adding 360 until in range
+  if (a < 0) a += 360;
+  SetDeltas(a, ArrowLength());
+}
+
+// ---- layout
+
+TGPPointF TKvLabelWithArrowMarker::BendEnd(TGPPointF end) const {
+  const float b = float(bentLength_ > 0 ? bentLength_ : 0);
+  if (CaptionVertical()) end.Y += arrowDeltaY_ > 0 ? b : -b;
+  else end.X += arrowDeltaX_ < 0 ? -b : b;
+  return end;
+}
+
+void TKvLabelWithArrowMarker::SetHotDelta() {
+  saved_ = QRect(Left(), Top(), Width(), Height());
+  const TKvArrowSettings& arrow = *Arrow();
+  const bool arrowShown = arrow.Visible();
+  const double w = arrow.Width(), theta = ArrowAngle();
+  const int dx = arrowDeltaX_, dy = arrowDeltaY_, bend = bentLength_ > 0 ? bentLength_ : 0;
+  const bool vertical = CaptionVertical();
+  const float p = CaptionPadding();
+  float boxW = captionRec_.Width + 2 * p, boxH = captionRec_.Height + 2 * p;
+  if (vertical) std::swap(boxW, boxH);
+  TExtents e;
+  double s = 0;
+  if (arrowShown) {
+    s = w * arrow.PointHeight() + 1;
+    if (w > s) s = Round(w);
+    const double len = w * arrow.PointLength();
+    sin_ = std::sin(theta * kDegree);
+    cos_ = std::cos(theta * kDegree);
+    for (int sign : {1, -1}) {
+      const double cx = len * cos_ + sign * s * sin_, cy = -len * sin_ + sign * s * cos_;
+      e.Hold(Round(cx + 0.5), Round(cy + 0.5));
+    }
+    e.Hold(dx, dy);
+    const int across = bend > 0 ? Round(w / 2 + 0.5) : 0;
+    if (vertical) {
+      const int ey = dy + (dy > 0 ? bend : -bend);
+      e.Hold(dx - across, ey);
+      e.Hold(dx + across, ey);
+    } else {
+      const int ex = dx + (dx < 0 ? -bend : bend);
+      e.Hold(ex, dy - across);
+      e.Hold(ex, dy + across);
+    }
+  }
+  // The caption box relative to the hot point.
+  TGPPointF corner{0, 0};
+  if (arrowShown) {
+    anchor_ = BendEnd(TGPPointF{float(dx), float(dy)});
+    corner = TGPPointF{anchor_.X + float(CaptionDeltaX()), anchor_.Y + float(CaptionDeltaY())};
+  } else {
+    anchor_ = corner;
+  }
+  QRect box;  // relative to the hot point
+  if (CaptionShown()) {
+    const int left = dx < 0 ? Round(corner.X - boxW) : Round(corner.X);
+    const int top = dy <= 0 ? Round(corner.Y - boxH) : Round(corner.Y);
+    box = QRect(left, top, Round(boxW), Round(boxH));
+    e.Hold(box.left(), box.top());
+    e.Hold(box.left() + box.width(), box.top() + box.height());
+    using A = TKvContentAlignment;
+    if (theta >= 270) captionRec_.Alignment = vertical ? A::TopRight : A::TopLeft;
+    else if (theta > 180) captionRec_.Alignment = vertical ? A::BottomRight : A::TopRight;
+    else if (theta > 90) captionRec_.Alignment = vertical ? A::BottomLeft : A::BottomRight;
+    else captionRec_.Alignment = vertical ? A::TopLeft : A::BottomLeft;
+    if (DoDropShadow()) {
+      e.Right += 5;
+      e.Down += 5;
+    }
+  }
+  hotDelta_ = TPoint{e.Left, e.Up};
+  hotPoint_ = TPoint{saved_.left() + hotDelta_.X, saved_.top() + hotDelta_.Y};
+  saved_.setSize(QSize(e.Left + e.Right + 1, e.Up + e.Down + 1));
+  // Into marker coordinates.
+  const float hx = float(hotDelta_.X), hy = float(hotDelta_.Y);
+  anchor_ = TGPPointF{anchor_.X + hx, anchor_.Y + hy};
+  bentRect_ = TGPRectF{};
+  if (arrowShown && bend > 0) {
+    const float sb = float(std::max(s, 3.0));
+    const TGPPointF end{hx + float(dx), hy + float(dy)};
+    if (vertical) {
+      const float top = std::min(end.Y, anchor_.Y);
+      bentRect_ = TGPRectF{end.X - sb, top - sb, 2 * sb, float(bend) + 2 * sb};
+    } else {
+      const float left = std::min(end.X, anchor_.X);
+      bentRect_ = TGPRectF{left - sb, end.Y - sb, float(bend) + 2 * sb, 2 * sb};
+    }
+  }
+  captionRect_ = box.translated(hotDelta_.X, hotDelta_.Y);
+  if (CaptionShown()) {
+    const QRect& c = captionRect_;
+    const int right = c.left() + c.width(), bottom = c.top() + c.height();
+    captionRec_.X = dx < 0 ? float(right) - p : float(c.left()) + p;
+    captionRec_.Y = dy > 0 ? float(c.top()) + p : float(bottom) - p;
+  }
+}
+
+// ---- grips
+
+void TKvLabelWithArrowMarker::RaiseChildren() {
+  for (TKvArrowGrip* g : grips_) {
+    g->SetGraph(nullptr);
+    g->SetGraph(Graph());
+  }
+  PlaceGrips();
+}
+
+void TKvLabelWithArrowMarker::UpdatePosition() {
+  TKvMovable::UpdatePosition();
+  PlaceGrips();
+}
+
+void TKvLabelWithArrowMarker::PlaceGrips() {
+  if (!Arrow()->Visible()) return;
+  const int left = Left(), top = Top();
+  TKvArrowGrip* end = grips_[0];
+  const int ew = end->ChildBounds().width(), eh = end->ChildBounds().height();
+  end->SetBounds(left + hotDelta_.X + arrowDeltaX_ - ew / 2, top + hotDelta_.Y + arrowDeltaY_ - eh / 2 + 1, ew, eh);
+  if (CaptionVertical())
+    grips_[1]->SetBounds(Round(left + anchor_.X - 9), Round(top + anchor_.Y - 2), 18, 4);
+  else
+    grips_[1]->SetBounds(Round(left + anchor_.X - 2), Round(top + anchor_.Y - 8), 4, 18);
+  if (CaptionShown()) {
+    const QRect& c = captionRect_;
+    const QRect b = grips_[2]->ChildBounds();
+    grips_[2]->SetBounds(left + c.left() + c.width() - b.width(), top + c.top() + c.height() - b.height(), b.width(),
+                         b.height());
+  }
+}
+
+void TKvLabelWithArrowMarker::ShowGrips() {
+  if (!HoverGrips || !MouseDrag || !Arrow()->Visible()) return;
+  if (HasOption(ArrowEnd)) grips_[0]->SetVisible(true);
+  if (HasOption(BentGrip)) grips_[1]->SetVisible(true);
+  if (CaptionShown() && HasOption(CaptionGrip)) grips_[2]->SetVisible(true);
+}
+
+void TKvLabelWithArrowMarker::MouseEnter() { ShowGrips(); }
+
+void TKvLabelWithArrowMarker::MouseLeave() {
+  if (!HoverGrips || !Graph()) return;
+  const QPoint at = Graph()->LastMousePos();
+  for (TKvArrowGrip* g : grips_) {
+    const QRect b = g->ChildBounds();
+    const bool inside = at.x() >= b.left() && at.x() <= b.left() + b.width() && at.y() >= b.top() &&
+                        at.y() <= b.top() + b.height();
+    if (!inside) g->SetVisible(false);
+  }
+}
+
+void TKvLabelWithArrowMarker::SetCaptionVertical(bool value) {
+  if (value == CaptionVertical()) return;
+  TKvMovable::SetCaptionVertical(value);
+  Qt::CursorShape& c = grips_[1]->Cursor;
+  if (value) {
+    if (c == Qt::SplitHCursor) c = Qt::SplitVCursor;
+    else if (c == Qt::SizeVerCursor) c = Qt::SizeHorCursor;
+  } else {
+    if (c == Qt::SplitVCursor) c = Qt::SplitHCursor;
+    else if (c == Qt::SizeHorCursor) c = Qt::SizeVerCursor;
+  }
+}
+
+// ---- painting and hit test
+
+void TKvLabelWithArrowMarker::PaintGr(TKvGraphics& g) {
+  const TKvArrowSettings& arrow = *Arrow();
+  if (arrow.Visible()) {
+    if (ClipToData() && XAxis() && YAxis()) g.IntersectClip(ClipRect());
+    const TGPPointF p0{float(hotDelta_.X), float(hotDelta_.Y)};
+    const TGPPointF p1{p0.X + float(arrowDeltaX_), p0.Y + float(arrowDeltaY_)};
+    const TGPRectF span{std::min(p0.X, p1.X), std::min(p0.Y, p1.Y), std::fabs(p1.X - p0.X), std::fabs(p1.Y - p0.Y)};
+    const TKvPen pen = arrow.GetPen(span, -ArrowAngle());
+    g.SetSmoothingMode(TKvSmoothingMode::AntiAlias);
+    // The pen carries the head as its end cap: the line is drawn towards the point.
+    if (bentLength_ > 0) {
+      const TGPPointF line[3] = {BendEnd(p1), p1, p0};
+      g.DrawLines(pen, line);
+    } else {
+      g.DrawLine(pen, p1, p0);
+    }
+  }
+  if (CaptionShown()) {
+    DrawCaptionBox(g);
+    Font()->SetFillColor(ForeColor());
+    DrawRichCaption(captionRec_, g);
+  }
+}
+
+bool TKvLabelWithArrowMarker::ChildHitTest(int x, int y) const {
+  const TKvArrowSettings& arrow = *Arrow();
+  if (arrow.Visible()) {
+    const float fx = float(x), fy = float(y);
+    if (bentLength_ > 0 && fx >= bentRect_.X && fx <= bentRect_.X + bentRect_.Width && fy >= bentRect_.Y &&
+        fy <= bentRect_.Y + bentRect_.Height)
+      return true;
+    const double w = arrow.Width();
+    double s = w * arrow.PointHeight() + 1;
+    if (w > s) s = w;
+    const double t = std::max(4.0, s);
+    const double ux = x - hotDelta_.X, uy = y - hotDelta_.Y;
+    if (std::fabs(ux * sin_ + uy * cos_) < t && std::fabs(ux * cos_ - uy * sin_) < ArrowLength() + t) return true;
+  }
+  if (CaptionShown()) {
+    const QRect& c = captionRect_;
+    return x >= c.left() && x <= c.left() + c.width() && y >= c.top() && y <= c.top() + c.height();
+  }
+  return false;
+}
+
+}  // namespace tyrne

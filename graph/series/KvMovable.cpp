@@ -1,0 +1,384 @@
+#include "graph/series/KvMovable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/Rounding.h"
+#include "graph/control/KvAxis.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvFont.h"
+#include "graph/foundations/KvFramedBox.h"
+#include "graph/foundations/KvGradientSettings.h"
+#include "graph/foundations/KvIO.h"
+#include "graph/foundations/KvLineSettings.h"
+#include "graph/foundations/KvSetProperty.h"
+#include "graph/foundations/KvUndoStack.h"
+#include "graph/series/KvCustomSeries.h"
+
+namespace tyrne {
+namespace {
+
+QString Text(const char* comment) { return QString::fromLatin1(comment); }
+
+// Pixels stay far inside the int range, whatever a value maps to.
+constexpr double kPixelLimit = 1e7;
+
+int RoundPixel(double v) { return int(RoundHalfEven(std::clamp(v, -kPixelLimit, kPixelLimit))); }
+
+}  // namespace
+
+TKvMovable::TKvMovable(TComponent* owner) : TComponent(owner) {
+  backGradient_ = std::make_unique<TKvGradientSettings>([this] { Invalidate(); });
+  backFrame_ = std::make_unique<TKvLineSettings>([this] { Invalidate(); });
+  backFrame_->SetVisible(false);
+  backFrame_->SetColor(StringToARGB(QStringLiteral("WindowFrame")));
+  font_ = new TKvFont([this] { Invalidate(); }, this);
+  font_->OnNeedsResize = [this] { ParseCaption(); };
+  font_->SetFillColor(0xFF000000);
+  captionRec_.Font = font_;
+  line_ = std::make_unique<TKvSimpleLineSettings>([this] { LineModified(); });
+  line_->SetColor(ForeColor());
+  StartMovingKeys.Include(TKvShiftKey::Left);
+}
+
+TKvMovable::~TKvMovable() {
+  if (graph_ && !graph_->GraphDestroying()) graph_->RemoveChild(this);
+}
+
+TKvGraph2D* TKvMovable::Graph() const { return graph_; }
+TKvAxis* TKvMovable::XAxis() const { return xAxis_; }
+TKvAxis* TKvMovable::YAxis() const { return yAxis_; }
+TKvCustomSeries* TKvMovable::SnappedSeriesObject() const { return snappedSeries_; }
+TKvUndoStack* TKvMovable::UndoStack() const { return undo_; }
+
+void TKvMovable::SetGraph(TKvGraph2D* graph) {
+  if (graph == graph_) return;
+  if (graph_) {
+    graph_->RemoveChild(this);
+    RemoveFreeNotification(graph_);
+  }
+  graph_ = graph;
+  if (graph) {
+    FreeNotification(graph);
+    graph->InsertChild(this);
+    RaiseChildren();
+  }
+  Modified();
+}
+
+void TKvMovable::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != TOperation::opRemove) return;
+  // Cleared at once: the object is half freed from here on.
+  if (component == graph_) graph_ = nullptr;
+  if (component == xAxis_) xAxis_ = nullptr;
+  if (component == yAxis_) yAxis_ = nullptr;
+  if (component == snappedSeries_) {
+    snappedSeries_ = nullptr;
+    snappedIdx_ = -1;
+  }
+  if (component == undo_) SetUndoStack(nullptr);
+}
+
+// ---- bounds and visibility
+
+void TKvMovable::SetBounds(int left, int top, int width, int height) {
+  const bool resized = width != width_ || height != height_;
+  if (setting_ || (left == left_ && top == top_)) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (resized && !setting_) Modified();
+    return;
+  }
+  setting_ = true;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  SetHotDelta();
+  hotPoint_ = TPoint{saved_.left() + hotDelta_.X, saved_.top() + hotDelta_.Y};
+  SetRealPoint();
+  ApplySavedBounds();
+  setting_ = false;
+  Invalidate();
+}
+
+void TKvMovable::ApplySavedBounds() {
+  const bool was = setting_;
+  setting_ = true;
+  left_ = saved_.left();
+  top_ = saved_.top();
+  width_ = saved_.width();
+  height_ = saved_.height();
+  setting_ = was;
+}
+
+void TKvMovable::SetVisible(bool value) {
+  if (value == visible_) return;
+  visible_ = value;
+  UpdatePosition();
+  if (graph_) {  // to the front
+    graph_->RemoveChild(this);
+    graph_->InsertChild(this);
+    RaiseChildren();
+  }
+  Invalidate();
+}
+
+void TKvMovable::Invalidate() const {
+  if (graph_ && !graph_->GraphDestroying()) graph_->Invalidate();
+}
+
+void TKvMovable::Modified() {
+  recalculate_ = true;
+  Invalidate();
+}
+
+void TKvMovable::LineModified() { Modified(); }
+
+// ---- position mapping
+
+int TKvMovable::PixelOf(const TKvAxis* axis, double value, int fallback) {
+  const double p = axis ? double(axis->NumberToWorld(value)) : value;
+  return std::isfinite(p) ? RoundPixel(p) : fallback;
+}
+
+void TKvMovable::SetHotDelta() {
+  saved_ = QRect(left_, top_, width_, height_);
+  hotDelta_ = TPoint{width_ / 2, height_ / 2};
+  hotPoint_ = TPoint{left_ + hotDelta_.X, top_ + hotDelta_.Y};
+}
+
+void TKvMovable::SetRealPoint() {
+  const auto value = [](const TKvAxis* axis, int pixel) {
+    return axis ? axis->WorldToNumber(float(pixel)) : double(pixel);
+  };
+  x_ = value(xAxis_, hotPoint_.X);
+  y_ = value(yAxis_, hotPoint_.Y);
+}
+
+void TKvMovable::UpdatePosition() {
+  SetHotDelta();
+  hotPoint_.X = xAxis_ ? PixelOf(xAxis_, x_, hotPoint_.X) : saved_.left() + hotDelta_.X;
+  hotPoint_.Y = yAxis_ ? PixelOf(yAxis_, y_, hotPoint_.Y) : saved_.top() + hotDelta_.Y;
+  saved_.moveTo(hotPoint_.X - hotDelta_.X, hotPoint_.Y - hotDelta_.Y);
+  ApplySavedBounds();
+  Invalidate();
+}
+
+TGPRectF TKvMovable::ClipRect() const {
+  TGPRectF r{0, 0, float(kPixelLimit), float(kPixelLimit)};
+  if (graph_) {
+    r = clipToData_ ? graph_->DrawingArea() : TGPRectF{0, 0, float(graph_->Width()), float(graph_->Height())};
+  }
+  r.X -= float(left_);
+  r.Y -= float(top_);
+  return r;
+}
+
+// ---- position setters
+
+void TKvMovable::SetX(double value) {
+  if (KvSameValue(x_, value)) return;
+  if (undo_) undo_->PushProperty(this, Text("Marker set X-position"), QStringLiteral("X"));
+  x_ = value;
+  if (recalculate_) SetHotDelta();
+  hotPoint_.X = PixelOf(xAxis_, value, hotPoint_.X);
+  const bool was = setting_;
+  setting_ = true;
+  left_ = hotPoint_.X - hotDelta_.X;
+  setting_ = was;
+  if (OnMarkerMoved) OnMarkerMoved(this);
+  Modified();
+}
+
+void TKvMovable::SetY(double value) {
+  if (KvSameValue(y_, value)) return;
+  if (undo_) undo_->PushProperty(this, Text("Marker set Y-position"), QStringLiteral("Y"));
+  y_ = value;
+  if (recalculate_) SetHotDelta();
+  hotPoint_.Y = PixelOf(yAxis_, value, hotPoint_.Y);
+  const bool was = setting_;
+  setting_ = true;
+  top_ = hotPoint_.Y - hotDelta_.Y;
+  setting_ = was;
+  if (OnMarkerMoved) OnMarkerMoved(this);
+  Modified();
+}
+
+void TKvMovable::SetXAxis(TKvAxis* value) {
+  if (value == xAxis_) return;
+  if (undo_) undo_->PushProperty(this, Text("Marker X-axis"), QStringLiteral("XAxis"));
+  if (xAxis_ && xAxis_ != yAxis_) RemoveFreeNotification(xAxis_);
+  xAxis_ = value;
+  if (value) FreeNotification(value);
+  Modified();
+  if (!undo_ && value && value->UndoStack()) SetUndoStack(value->UndoStack());
+}
+
+void TKvMovable::SetYAxis(TKvAxis* value) {
+  if (value == yAxis_) return;
+  if (undo_) undo_->PushProperty(this, Text("Marker Y-axis"), QStringLiteral("YAxis"));
+  if (yAxis_ && yAxis_ != xAxis_) RemoveFreeNotification(yAxis_);
+  yAxis_ = value;
+  if (value) FreeNotification(value);
+  Modified();
+  if (!undo_ && value && value->UndoStack()) SetUndoStack(value->UndoStack());
+}
+
+void TKvMovable::SetUndoStack(TKvUndoStack* stack) {
+  if (undo_ && undo_ != stack) RemoveFreeNotification(undo_);
+  undo_ = stack;
+  if (stack) FreeNotification(stack);
+  line_->SetUndoStack(stack);
+}
+
+// ---- snapping
+
+TComponent* TKvMovable::SnappedSeries() const { return snappedSeries_; }
+
+void TKvMovable::SetSnappedSeries(TKvCustomSeries* value) {
+  if (undo_) undo_->PushProperty(this, Text("Marker snapped series"), QStringLiteral("SnappedSeries"));
+  snapToSingle_ = value != nullptr;
+  if (snappedSeries_ && snappedSeries_ != value) RemoveFreeNotification(snappedSeries_);
+  snappedSeries_ = value;
+  if (value) FreeNotification(value);
+  if (!snapToFunctions_ && value && value->IsFunctionSeries()) snapToFunctions_ = true;
+}
+
+void TKvMovable::SetSnapToFunctions(bool value) {
+  if (!KvSetProperty(undo_, this, "SnapToFunctions", snapToFunctions_, value, [] {},
+                     Text("Marker snap to functions")))
+    return;
+  if (!value && snappedSeries_ && snappedSeries_->IsFunctionSeries()) {
+    snappedSeries_ = nullptr;
+    snapToSingle_ = false;
+  }
+}
+
+void TKvMovable::SetSnappedIdx(int index) {
+  index = std::max(index, -1);
+  if (index == snappedIdx_) return;
+  snappedIdx_ = index;
+  if (snappedSeries_ && SnapToSeriesValues) snappedSeries_->RangesModified();
+}
+
+void TKvMovable::SnapToNearestPoint() {
+  snappedIdx_ = -1;
+  if (!xAxis_ && !yAxis_) {
+    SetRealPoint();
+    return;
+  }
+  const auto search = [this](TKvCustomSeries& s) {
+    if (xAxis_ && yAxis_) return s.NearestPoint(dragPoint_);
+    if (xAxis_) return s.NearestX(dragPoint_.X);
+    return s.NearestY(dragPoint_.Y);
+  };
+  TKvNearestPointResult best;
+  best.Distance = std::numeric_limits<float>::infinity();
+  TKvCustomSeries* bestSeries = nullptr;
+  if (snapToSingle_) {
+    if (snappedSeries_) {
+      best = search(*snappedSeries_);
+      if (best.Found) bestSeries = snappedSeries_;
+    }
+  } else {
+    snappedSeries_ = nullptr;
+    const TKvAxis* axis = xAxis_ ? xAxis_.data() : yAxis_.data();
+    for (TComponent* c : axis->RelatedSeries()) {
+      auto* s = qobject_cast<TKvCustomSeries*>(c);
+      if (!s || (!snapToFunctions_ && s->IsFunctionSeries())) continue;
+      const TKvNearestPointResult r = search(*s);
+      if (r.Found && r.Distance < best.Distance) {
+        best = r;
+        bestSeries = s;
+      }
+    }
+    snappedSeries_ = bestSeries;
+  }
+  if (!bestSeries) return;
+  snappedIdx_ = bestSeries->IsFunctionSeries() ? -1 : best.Index;
+  x_ = best.X;
+  y_ = best.Y;
+  hotPoint_ = TPoint{RoundPixel(best.ThePoint.X), RoundPixel(best.ThePoint.Y)};
+}
+
+// ---- drag protocol
+
+void TKvMovable::StartDrag(TKvShiftState shift, TPoint clientPos) {
+  if (!CanStartDrag() || !(shift == StartMovingKeys)) return;
+  if (undo_) {
+    const QString comment = Text("Marker move");
+    undo_->StartGroup(comment);
+    if (MarkerKind() != TKvMarkerKind::Horizontal) undo_->PushProperty(this, comment, QStringLiteral("X"));
+    if (MarkerKind() != TKvMarkerKind::Vertical) undo_->PushProperty(this, comment, QStringLiteral("Y"));
+    undo_->StopGroup();
+  }
+  dragging_ = true;
+  dragStart_ = clientPos;
+  dragPoint_ = dragPointStart_ = hotPoint_;
+}
+
+void TKvMovable::DragTo(TPoint clientPos) {
+  if (!dragging_) return;
+  dragPoint_ = TPoint{dragPointStart_.X + clientPos.X - dragStart_.X, dragPointStart_.Y + clientPos.Y - dragStart_.Y};
+  const int w = graph_ ? graph_->Width() : std::numeric_limits<int>::max();
+  const int h = graph_ ? graph_->Height() : std::numeric_limits<int>::max();
+  hotPoint_ = TPoint{std::clamp(dragPoint_.X, 0, std::max(0, w - 1)), std::clamp(dragPoint_.Y, 0, std::max(0, h - 1))};
+  if (SnapToSeriesValues) SnapToNearestPoint();
+  else SetRealPoint();
+  SetBounds(hotPoint_.X - hotDelta_.X, hotPoint_.Y - hotDelta_.Y, width_, height_);
+  Invalidate();
+  if (OnMarkerMoving) OnMarkerMoving(this);
+}
+
+void TKvMovable::EndDrag() {
+  dragging_ = false;
+  if (OnMarkerMoved) OnMarkerMoved(this);
+}
+
+bool TKvMovable::MouseDown(Qt::MouseButton, TKvShiftState shift, int x, int y) {
+  StartDrag(shift, TPoint{left_ + x, top_ + y});
+  return true;
+}
+
+void TKvMovable::MouseMove(TKvShiftState, int x, int y) {
+  if (dragging_) DragTo(TPoint{left_ + x, top_ + y});
+}
+
+void TKvMovable::MouseUp(Qt::MouseButton, TKvShiftState, int, int) { EndDrag(); }
+
+void TKvMovable::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TKvMovable::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+// ---- painting
+
+void TKvMovable::PaintMarker(TKvGraphics& g) {
+  if (recalculate_ && graph_) {
+    const TPoint before{left_, top_};
+    recalculate_ = false;
+    ParseCaption();
+    SetHotDelta();
+    ApplySavedBounds();
+    // The graph placed the graphics at the old left-top.
+    g.TranslateTransform(float(left_ - before.X), float(top_ - before.Y));
+  }
+  PaintGr(g);
+}
+
+void TKvMovable::PaintGr(TKvGraphics& g) {
+  const TKvPen pen = line_->GetPen(TGPRectF{0, 0, float(width_), float(height_)});
+  const float r = float(width_ - 1), b = float(height_ - 1);
+  g.DrawLine(pen, TGPPointF{0, b}, TGPPointF{r, 0});
+  g.DrawLine(pen, TGPPointF{0, 0}, TGPPointF{r, b});
+}
+
+}  // namespace tyrne

@@ -1,0 +1,267 @@
+#pragma once
+// The base of the markers a user drags across a graph: a child item of a TKvGraph2D marking one point, the
+// hot point, given in data values (X, Y on XAxis, YAxis) and mapped to pixels by the axes. It carries a
+// rich caption in an optional box, snaps to the points of the series on its axes, records its changes on
+// the undo stack and is written in the graph's persistence forms.
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "graph/control/KvGraphChildren.h"
+#include "graph/control/KvSeriesGraph.h"
+#include "graph/foundations/KvColor.h"
+#include "graph/foundations/KvGeometry.h"
+#include "graph/foundations/KvRichCaption.h"
+#include "platform/Component.h"
+
+class QDomElement;
+class QDomNode;
+class QIODevice;
+
+namespace tyrne {
+
+class TIniDocument;
+class TKvAxis;
+class TKvCustomSeries;
+class TKvFont;
+class TKvGradientSettings;
+class TKvGraph2D;
+class TKvLineSettings;
+class TKvSimpleLineSettings;
+class TKvUndoStack;
+
+class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMarker {
+  Q_OBJECT
+  Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+  Q_PROPERTY(int Left READ Left WRITE SetLeft)
+  Q_PROPERTY(int Top READ Top WRITE SetTop)
+  Q_PROPERTY(double X READ X WRITE SetX)
+  Q_PROPERTY(double Y READ Y WRITE SetY)
+  Q_PROPERTY(tyrne::TKvAxis* XAxis READ XAxis WRITE SetXAxis)
+  Q_PROPERTY(tyrne::TKvAxis* YAxis READ YAxis WRITE SetYAxis)
+  Q_PROPERTY(tyrne::TKvCustomSeries* SnappedSeries READ SnappedSeriesObject WRITE SetSnappedSeries)
+  Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+  Q_PROPERTY(bool CaptionVisible READ CaptionVisible WRITE SetCaptionVisible)
+  Q_PROPERTY(bool CaptionVertical READ CaptionVertical WRITE SetCaptionVertical)
+  Q_PROPERTY(int CaptionDeltaX READ CaptionDeltaX WRITE SetCaptionDeltaX)
+  Q_PROPERTY(int CaptionDeltaY READ CaptionDeltaY WRITE SetCaptionDeltaY)
+  Q_PROPERTY(quint32 ForeColor READ ForeColor WRITE SetForeColor)
+  Q_PROPERTY(bool ClipToData READ ClipToData WRITE SetClipToData)
+  Q_PROPERTY(bool SnapToFunctions READ SnapToFunctions WRITE SetSnapToFunctions)
+  Q_PROPERTY(quint32 CaptionBackColor READ CaptionBackColor WRITE SetCaptionBackColor)
+  Q_PROPERTY(bool CaptionBackRaised READ CaptionBackRaised WRITE SetCaptionBackRaised)
+  Q_PROPERTY(bool CaptionBackLowered READ CaptionBackLowered WRITE SetCaptionBackLowered)
+  Q_PROPERTY(bool CaptionBackShadow READ CaptionBackShadow WRITE SetCaptionBackShadow)
+  Q_PROPERTY(float CaptionBackSpaceToBorder READ CaptionBackSpaceToBorder WRITE SetCaptionBackSpaceToBorder)
+  Q_PROPERTY(float CaptionBackRounding READ CaptionBackRounding WRITE SetCaptionBackRounding)
+
+ public:
+  using TNotify = std::function<void(TKvMovable* sender)>;
+
+  explicit TKvMovable(TComponent* owner = nullptr);
+  ~TKvMovable() override;
+
+  // The graph the marker stands on (its parent; the owner stays apart).
+  TKvGraph2D* Graph() const;
+  void SetGraph(TKvGraph2D* graph);
+
+  // Bounds in the graph's client coordinates. Moving the left-top moves X and Y with it; a size change
+  // alone does not.
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int value) { SetBounds(value, top_, width_, height_); }
+  void SetTop(int value) { SetBounds(left_, value, width_, height_); }
+  void SetBounds(int left, int top, int width, int height);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  bool AutoSize() const { return true; }
+  void SetAutoSize(bool) {}  // always on
+
+  // Position.
+  double X() const { return x_; }
+  virtual void SetX(double value);
+  double Y() const { return y_; }
+  virtual void SetY(double value);
+  TKvAxis* XAxis() const;
+  void SetXAxis(TKvAxis* value);
+  TKvAxis* YAxis() const;
+  void SetYAxis(TKvAxis* value);
+  TPoint HotPoint() const { return hotPoint_; }
+  TPoint HotDelta() const { return hotDelta_; }
+
+  // Snapping.
+  bool SnapToSeriesValues = false;
+  bool SnapToFunctions() const { return snapToFunctions_; }
+  void SetSnapToFunctions(bool value);
+  TKvCustomSeries* SnappedSeriesObject() const;
+  void SetSnappedSeries(TKvCustomSeries* value);  // records undo even when unchanged
+  bool SnapToSingleSeries() const { return snapToSingle_; }
+
+  // Dragging.
+  bool MouseDrag = true;
+  TKvShiftState StartMovingKeys;  // [ssLeft]
+  bool Dragging() const { return dragging_; }
+  TNotify OnMarkerMoving;
+  TNotify OnMarkerMoved;
+  std::function<void(TKvMovable* sender)> OnClick, OnDblClick;
+
+  // Caption and its box.
+  QString Caption() const { return captionRec_.Caption; }
+  void SetCaption(const QString& value);
+  bool CaptionVisible() const { return captionVisible_; }
+  void SetCaptionVisible(bool value);
+  bool CaptionVertical() const { return captionVertical_; }
+  virtual void SetCaptionVertical(bool value);
+  int CaptionDeltaX() const { return captionDeltaX_; }
+  void SetCaptionDeltaX(int value);
+  int CaptionDeltaY() const { return captionDeltaY_; }
+  void SetCaptionDeltaY(int value);
+  TKvColor ForeColor() const;
+  void SetForeColor(TKvColor value);
+  bool ClipToData() const { return clipToData_; }
+  virtual void SetClipToData(bool value);
+  TKvColor CaptionBackColor() const { return backColor_; }
+  void SetCaptionBackColor(TKvColor value);
+  TKvGradientSettings* CaptionBackGradient() const { return backGradient_.get(); }
+  TKvLineSettings* CaptionBackFrame() const { return backFrame_.get(); }
+  bool CaptionBackRaised() const { return backRaised_; }
+  void SetCaptionBackRaised(bool value);
+  bool CaptionBackLowered() const { return backLowered_; }
+  void SetCaptionBackLowered(bool value);
+  bool CaptionBackShadow() const { return backShadow_; }
+  void SetCaptionBackShadow(bool value);
+  float CaptionBackSpaceToBorder() const { return spaceToBorder_; }
+  void SetCaptionBackSpaceToBorder(float value);
+  float CaptionBackRounding() const { return rounding_; }
+  void SetCaptionBackRounding(float value);
+  TKvFont* Font() const { return font_; }
+  void SetFont(const TKvFont& value);
+  bool ParentFont = true;
+  QString Hint;
+  bool ParentShowHint = true;
+  bool ShowHint = false;
+  TKvSimpleLineSettings* Line() const { return line_.get(); }
+  TKvUndoStack* UndoStack() const;
+  virtual void SetUndoStack(TKvUndoStack* stack) override;
+
+  // What the caption box looks like after the last ParseCaption.
+  bool DoBack() const { return doBack_; }
+  bool DoDropShadow() const { return doDropShadow_; }
+  float CaptionPadding() const;  // p of the box metrics
+  const TKvRichCaptionRec& CaptionRec() const { return captionRec_; }
+  QRect CaptionRect() const { return captionRect_; }
+  TGPRectF ClipRect() const;  // data area or the graph's client area, in marker coordinates
+  void ParseCaption();
+
+  // Layout and drag protocol.
+  virtual void UpdatePosition() override;
+  virtual void SetHotDelta();
+  virtual void SetRealPoint();
+  virtual void StartDrag(TKvShiftState shift, TPoint clientPos);
+  virtual void DragTo(TPoint clientPos);
+  void EndDrag();
+  virtual void Modified();
+  virtual void LineModified();
+  void Invalidate() const;
+  // Draws the marker (the base: the two diagonals of its rectangle in Line's pen).
+  virtual void PaintGr(TKvGraphics& g);
+
+  // The persistence forms (KvMovableForms.cpp); descendants append their fields. Readers raise
+  // EKvError descendants on a truncated record or a stored path naming an object of another class.
+  virtual void WriteTo(QIODevice& stream) const;
+  virtual void ReadFrom(QIODevice& stream);
+  void WriteTo(QDomNode& node) const;  // adds an element named after the class
+  virtual void WriteMarkerToNode(QDomElement& element) const;
+  virtual void ReadFrom(const QDomElement& element);
+  virtual void WriteTo(TIniDocument& ini, const QString& section) const;
+  virtual void ReadFrom(const TIniDocument& ini, const QString& section);
+
+  // IKvGraphChild, IKvGraphMarker
+  QRect ChildBounds() const override { return QRect(left_, top_, width_, height_); }
+  bool ChildVisible() const override { return visible_; }
+  Qt::CursorShape ChildCursor() const override { return cursor_; }
+  bool MouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;  // takes every press
+  void MouseMove(TKvShiftState shift, int x, int y) override;
+  void MouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;
+  void Click() override;
+  void DblClick() override;
+  void PaintMarker(TKvGraphics& g) override;
+  void PlaceOn(TKvGraph2D* graph) override { SetGraph(graph); }
+
+  // IKvSeriesMarker
+  TKvMarkerKind MarkerKind() const override { return TKvMarkerKind::Other; }
+  bool SnapToSeries() const override { return SnapToSeriesValues; }
+  TComponent* SnappedSeries() const override;
+  int SnappedIdx() const override { return snappedIdx_; }
+  void SetSnappedIdx(int index) override;
+  void SetMarkerX(double x) override { SetX(x); }
+  void SetMarkerY(double y) override { SetY(y); }
+  void SetMarkerVisible(bool visible) override { SetVisible(visible); }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  // The pixel of a data value on an axis, or `fallback` without axis or for a value that maps to no
+  // finite pixel.
+  static int PixelOf(const TKvAxis* axis, double value, int fallback);
+  void ApplySavedBounds();
+  void SnapToNearestPoint();
+  // After the marker came to the front of the graph's child items (items of its own go above it).
+  virtual void RaiseChildren() {}
+  void SetCaptionDeltasQuiet(int dx, int dy) {
+    captionDeltaX_ = dx;
+    captionDeltaY_ = dy;
+  }
+  // Whether a mouse press starts a drag; the label-with-arrow marker asks its dragging options too.
+  virtual bool CanStartDrag() const { return MouseDrag; }
+  // The caption box behind the caption, when one is drawn.
+  void DrawCaptionBox(TKvGraphics& g) const;
+  // What the forms write about the caption position (the label-with-arrow marker has none).
+  virtual bool HasCaptionPosition() const { return true; }
+  virtual int CaptionPositionValue() const { return 0; }
+  virtual void SetCaptionPositionValue(int) {}
+
+  TPoint hotPoint_;
+  TPoint hotDelta_;
+  QRect saved_;  // the bounds the next layout applies
+  QRect lineRect_;
+  QRect captionRect_;
+  TKvRichCaptionRec captionRec_;
+  bool setting_ = false;
+  bool recalculate_ = true;
+  bool dragging_ = false;
+  TPoint dragStart_, dragPoint_, dragPointStart_;
+  Qt::CursorShape cursor_ = Qt::ArrowCursor;
+  std::unique_ptr<TKvSimpleLineSettings> line_;
+
+ private:
+  void SetBoolRepaint(bool& field, bool value, const char* property, const char* comment);
+  void SetModified(bool& field, bool value, const char* property, const char* comment);
+
+  QPointer<TKvGraph2D> graph_;
+  QPointer<TKvAxis> xAxis_, yAxis_;
+  QPointer<TKvCustomSeries> snappedSeries_;
+  QPointer<TKvUndoStack> undo_;
+  int left_ = 1, top_ = 1, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  double x_ = 0, y_ = 0;
+  int snappedIdx_ = -1;
+  bool snapToSingle_ = false;
+  bool snapToFunctions_ = true;
+  bool captionVisible_ = false;
+  bool captionVertical_ = false;
+  bool captionSet_ = false;
+  int captionDeltaX_ = 0, captionDeltaY_ = 0;
+  bool clipToData_ = true;
+  TKvColor backColor_ = 0x00FFFFFF;
+  std::unique_ptr<TKvGradientSettings> backGradient_;
+  std::unique_ptr<TKvLineSettings> backFrame_;
+  bool backRaised_ = false, backLowered_ = false, backShadow_ = false;
+  float spaceToBorder_ = 40;
+  float rounding_ = 0;
+  bool doBack_ = false, doDropShadow_ = false;
+  TKvFont* font_;  // owned (child object)
+};
+
+}  // namespace tyrne

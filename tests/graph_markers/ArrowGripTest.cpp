@@ -1,0 +1,166 @@
+// The grips of the label-with-arrow marker through the graph's window: shown on hover as the options say,
+// each drag one undo group that leaves the point where it is, and the events at every release.
+#include <QImage>
+
+#include "graph/series/KvArrowGrip.h"
+#include "graph/series/KvLabelWithArrowMarker.h"
+#include "tests/graph_drawing/DrawingTestSupport.h"
+#include "tests/graph_markers/MarkerFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+class ArrowGripTest : public MarkerTest {
+ public:
+  TKvLabelWithArrowMarker* Make(double x = 3, double y = 3) {
+    auto* m = Place<TKvLabelWithArrowMarker>(x, y);
+    m->SetCaption(QStringLiteral("Peak"));
+    m->SetCaptionBackColor(0xFFFFFFC0);
+    m->SetBentLength(20);
+    m->ParseCaption();
+    undo->Clear();
+    m->OnArrowEndMoving = [this](TKvMovable*) { ++moving; };
+    m->OnArrowEndMoved = [this](TKvMovable*) { ++moved; };
+    return m;
+  }
+  // A point on the arrow, half way, in client coordinates.
+  QPoint OnArrow(const TKvLabelWithArrowMarker& m) const {
+    return QPoint(m.HotPoint().X + m.ArrowDeltaX() / 2, m.HotPoint().Y + m.ArrowDeltaY() / 2);
+  }
+  static QPoint Centre(const TKvArrowGrip& g) { return g.ChildBounds().center(); }
+  static std::vector<bool> Shown(const TKvLabelWithArrowMarker& m) {
+    return {m.ArrowEndGrip()->ChildVisible(), m.BentLengthGrip()->ChildVisible(), m.CaptionGripItem()->ChildVisible()};
+  }
+  int moving = 0, moved = 0;
+};
+
+TEST_F(ArrowGripTest, HoverShowsTheGripsTheOptionsAllow) {
+  using M = TKvLabelWithArrowMarker;
+  struct Case {
+    const char* name;
+    bool hover;
+    int options;
+    std::vector<bool> shown;
+  };
+  const Case cases[] = {{"all", true, M::AllOptions, {true, true, true}},
+                        {"no hover grips", false, M::AllOptions, {false, false, false}},
+                        {"arrow end only", true, M::Hotspot | M::ArrowEnd, {true, false, false}},
+                        {"bend and caption", true, M::BentGrip | M::CaptionGrip, {false, true, true}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKvLabelWithArrowMarker* m = Make();
+    m->HoverGrips = c.hover;
+    m->DraggingOptions = c.options;
+    EXPECT_EQ(Shown(*m), (std::vector<bool>{false, false, false}));
+    MoveTo(OnArrow(*m));
+    EXPECT_EQ(Shown(*m), c.shown);
+    MoveTo(QPoint(395, 295));  // away from everything
+    EXPECT_EQ(Shown(*m), (std::vector<bool>{false, false, false}));
+    delete m;
+  }
+}
+
+TEST_F(ArrowGripTest, DraggingTheArrowEndMovesOnlyTheEnd) {
+  TKvLabelWithArrowMarker* m = Make();
+  const TPoint hot = m->HotPoint();
+  MoveTo(OnArrow(*m));
+  ASSERT_TRUE(m->ArrowEndGrip()->ChildVisible());
+  const QPoint from = Centre(*m->ArrowEndGrip());
+  ASSERT_EQ(graph->ChildAt(from.x(), from.y()), m->ArrowEndGrip());
+  Drag(from, from + QPoint(20, 10));
+  EXPECT_EQ(m->ArrowDeltaX(), 70);
+  EXPECT_EQ(m->ArrowDeltaY(), -40);
+  EXPECT_EQ(m->HotPoint().X, hot.X);
+  EXPECT_EQ(m->HotPoint().Y, hot.Y);
+  EXPECT_DOUBLE_EQ(m->X(), 3);
+  EXPECT_DOUBLE_EQ(m->Y(), 3);
+  EXPECT_EQ(moving, 4);
+  EXPECT_EQ(moved, 1);
+  // The grip followed the end.
+  EXPECT_EQ(Centre(*m->ArrowEndGrip()), from + QPoint(20, 10));
+  ASSERT_EQ(undo->UndoList(), QStringList{QStringLiteral("Marker arrow hovered grip moved")});
+  undo->Undo();
+  EXPECT_EQ(m->ArrowDeltaX(), 50);
+  EXPECT_EQ(m->ArrowDeltaY(), -50);
+  EXPECT_DOUBLE_EQ(m->X(), 3);
+}
+
+TEST_F(ArrowGripTest, DraggingTheBendAndTheCaptionBox) {
+  TKvLabelWithArrowMarker* m = Make();
+  MoveTo(OnArrow(*m));
+  const QPoint bend = Centre(*m->BentLengthGrip());
+  ASSERT_EQ(graph->ChildAt(bend.x(), bend.y()), m->BentLengthGrip());
+  Drag(bend, bend + QPoint(15, 4));
+  EXPECT_EQ(m->BentLength(), 35);
+  MoveTo(OnArrow(*m));
+  const QPoint box = Centre(*m->CaptionGripItem());
+  ASSERT_EQ(graph->ChildAt(box.x(), box.y()), m->CaptionGripItem());
+  Drag(box, box + QPoint(-6, 9));
+  EXPECT_EQ(m->CaptionDeltaX(), -6);
+  EXPECT_EQ(m->CaptionDeltaY(), 9);
+  EXPECT_EQ(undo->UndoCount(), 2);
+  EXPECT_EQ(moving, 0);  // only the arrow end reports its steps
+  EXPECT_EQ(moved, 2);
+  undo->Undo(1);
+  EXPECT_EQ(m->BentLength(), 20);
+  EXPECT_EQ(m->CaptionDeltaX(), 0);
+}
+
+TEST_F(ArrowGripTest, ReleaseWithoutDragAndGripsWithoutHotspot) {
+  TKvLabelWithArrowMarker* m = Make();
+  m->DraggingOptions &= ~TKvLabelWithArrowMarker::Hotspot;
+  MoveTo(OnArrow(*m));
+  const QPoint end = Centre(*m->ArrowEndGrip());
+  QTest::mouseClick(View(), Qt::LeftButton, {}, end);
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(m->ArrowDeltaX(), 50);
+  Drag(end, end + QPoint(-10, 0));
+  EXPECT_EQ(m->ArrowDeltaX(), 40);
+  // A press with other keys starts no grip drag.
+  Press(end + QPoint(-10, 0), Qt::ShiftModifier);
+  QTest::mouseMove(View(), end + QPoint(10, 0));
+  Release(end + QPoint(10, 0), Qt::ShiftModifier);
+  EXPECT_EQ(m->ArrowDeltaX(), 40);
+}
+
+TEST_F(ArrowGripTest, TurningTheCaptionTurnsTheBendGripsCursor) {
+  TKvLabelWithArrowMarker* m = Make();
+  EXPECT_EQ(m->BentLengthGrip()->Cursor, Qt::SplitHCursor);
+  m->SetCaptionVertical(true);
+  EXPECT_EQ(m->BentLengthGrip()->Cursor, Qt::SplitVCursor);
+  EXPECT_EQ(m->BentLengthGrip()->ChildBounds().size(), QSize(18, 4));
+  m->SetCaptionVertical(false);
+  EXPECT_EQ(m->BentLengthGrip()->Cursor, Qt::SplitHCursor);
+}
+
+TEST_F(ArrowGripTest, PictureWithGripsShown) {
+  TKvLabelWithArrowMarker* a = Make(1, 1.5);
+  auto* b = Place<TKvLabelWithArrowMarker>(9, 9, QStringLiteral("M2"));
+  b->SetCaption(QStringLiteral("Second"));
+  b->SetArrowDeltaX(-40);
+  b->SetArrowDeltaY(30);
+  b->SetCaptionBackColor(0xFFC0E0FF);
+  b->SetBentLength(25);
+  auto* c = Place<TKvLabelWithArrowMarker>(9, 1, QStringLiteral("M3"));
+  c->SetCaption(QStringLiteral("Turned"));
+  c->SetArrowDeltaX(-30);
+  c->SetArrowDeltaY(-40);
+  c->SetCaptionVertical(true);
+  c->SetBentLength(15);
+  c->SetCaptionBackColor(0xFFE0FFE0);
+  for (TKvLabelWithArrowMarker* m : {a, b, c}) {
+    m->ParseCaption();
+    m->ShowGrips();
+  }
+  QImage image(400, 300, QImage::Format_ARGB32);
+  Render(image);
+  SaveForInspection(image, QStringLiteral("label-with-arrow-grips"));
+  // The knob on each arrow end.
+  for (TKvLabelWithArrowMarker* m : {a, b, c}) {
+    const QColor knob = image.pixelColor(Centre(*m->ArrowEndGrip()));
+    EXPECT_NEAR(knob.red(), 0xC0, 30) << m->Name().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace tyrne::test
