@@ -6,6 +6,7 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvLinearRegression.h"
+#include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "platform/ClassRegistry.h"
 
@@ -50,6 +51,8 @@ void RegisterSeriesClasses() {
     Register<TKvPointWithErrorSeries>(forms);
     Register<TKvBars>(forms);
     Register<TKvLinearRegression>(forms);
+    Register<TKvGeneralLinearLeastSquares>(forms);
+    Register<TKvPolynomial>(forms);
     return true;
   }();
   (void)done;

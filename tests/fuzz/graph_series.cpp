@@ -1,4 +1,4 @@
-// An error-bar series, a regression and a bar series reading arbitrary input in one form, among named
+// An error-bar series, a regression, a polynomial fit and a bar series reading arbitrary input in one form, among named
 // axes and vectors: none crashes; a refused record leaves the series as it was; an accepted one calculates, then writes
 // and reads back the same.
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "graph/foundations/KvIO.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvLinearRegression.h"
+#include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "tests/fuzz/FormHarness.h"
 
@@ -71,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
   Run<tyrne::TKvPointWithErrorSeries>(input);
   Run<tyrne::TKvLinearRegression>(input);
+  Run<tyrne::TKvPolynomial>(input);
   Run<tyrne::TKvBars>(input);
   return 0;
 }
