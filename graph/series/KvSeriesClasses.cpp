@@ -5,6 +5,7 @@
 #include "graph/control/KvGraphClasses.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/series/KvBarSeries.h"
+#include "graph/series/KvIntegral.h"
 #include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointWithErrorSeries.h"
@@ -53,6 +54,9 @@ void RegisterSeriesClasses() {
     Register<TKvLinearRegression>(forms);
     Register<TKvGeneralLinearLeastSquares>(forms);
     Register<TKvPolynomial>(forms);
+    Register<TKvInterpolation>(forms);
+    Register<TKvDifferential>(forms);
+    Register<TKvIntegral>(forms);
     return true;
   }();
   (void)done;

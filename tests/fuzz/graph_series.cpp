@@ -1,4 +1,4 @@
-// An error-bar series, a regression, a polynomial fit and a bar series reading arbitrary input in one form, among named
+// An error-bar series, a regression, a polynomial fit, an integral and a bar series reading arbitrary input in one form, among named
 // axes and vectors: none crashes; a refused record leaves the series as it was; an accepted one calculates, then writes
 // and reads back the same.
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/series/KvBarSeries.h"
+#include "graph/series/KvIntegral.h"
 #include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointWithErrorSeries.h"
@@ -73,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run<tyrne::TKvPointWithErrorSeries>(input);
   Run<tyrne::TKvLinearRegression>(input);
   Run<tyrne::TKvPolynomial>(input);
+  Run<tyrne::TKvIntegral>(input);
   Run<tyrne::TKvBars>(input);
   return 0;
 }
