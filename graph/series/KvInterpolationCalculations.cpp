@@ -57,27 +57,35 @@ void TKvInterpolationCalculation::SetElasticityFactor(double value) {
 
 // ---- the points
 
-// The valid points of positive weight, in ascending X with equal X merged. The order is tested on the
-// values taken (transformed, outliers included when shown), not on what the vector reports.
-void TKvInterpolationCalculation::TakePoints(std::vector<double>& x, std::vector<double>& y,
-                                             std::vector<double>& w) const {
-  const TPoints& p = points_;
-  const bool approx = method_ == TKvInterpolationMethod::ApproximativeSpline;
-  x.clear();
-  y.clear();
-  w.clear();
-  for (int i = 0; i < p.Count(); ++i) {
-    const double wi = p.W[size_t(i)], xi = p.X[size_t(i)], yi = p.Y[size_t(i)];
+// The valid points of positive weight, in ascending X with equal X merged, left in points_ (its storage
+// reused). The order is tested on the values taken (transformed, outliers included when shown), not on
+// what the vector reports.
+void TKvInterpolationCalculation::TakePoints() {
+  std::vector<double>& x = points_.X;
+  std::vector<double>& y = points_.Y;
+  std::vector<double>& w = points_.W;
+  size_t k = 0;
+  bool ascending = true;
+  if (!Weight && !mXValueTransformation && !mYValueTransformation) {
+    // The collected values are the raw ones: finite, of weight 1.
+    for (size_t i = 1; i < x.size(); ++i) ascending &= x[i] > x[i - 1];
+    k = x.size();
+  }
+  for (size_t i = k; i < x.size(); ++i) {
+    const double wi = w[i], xi = x[i], yi = y[i];
     // A transformation may give what the raw values were not: such a point is left out too.
     if (!(wi > 0) || !std::isfinite(xi) || !std::isfinite(yi) || !std::isfinite(wi)) continue;
-    x.push_back(xi);
-    y.push_back(yi);
-    w.push_back(wi);
+    if (k > 0 && !(xi > x[k - 1])) ascending = false;
+    x[k] = xi;
+    y[k] = yi;
+    w[k] = wi;
+    ++k;
   }
-  bool ascending = true;
-  for (size_t i = 1; i < x.size() && ascending; ++i) ascending = x[i] > x[i - 1];
-  if (!ascending) {
-    if (x.size() > 1 && x.back() < x.front()) {
+  x.resize(k);
+  y.resize(k);
+  w.resize(k);
+  if (!ascending && k > 0) {
+    if (x.back() < x.front()) {
       std::reverse(x.begin(), x.end());
       std::reverse(y.begin(), y.end());
       std::reverse(w.begin(), w.end());
@@ -86,22 +94,22 @@ void TKvInterpolationCalculation::TakePoints(std::vector<double>& x, std::vector
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) { return x[i] < x[j]; });
     std::vector<double> sx, sy, sw;
-    for (size_t k : order) {
-      if (!sx.empty() && sx.back() == x[k]) {
+    for (size_t i : order) {
+      if (!sx.empty() && sx.back() == x[i]) {
         // Equal X: the mean of the point merged so far and the next one.
-        sy.back() = (sy.back() + y[k]) / 2;
-        sw.back() = (sw.back() + w[k]) / 2;
+        sy.back() = (sy.back() + y[i]) / 2;
+        sw.back() = (sw.back() + w[i]) / 2;
         continue;
       }
-      sx.push_back(x[k]);
-      sy.push_back(y[k]);
-      sw.push_back(w[k]);
+      sx.push_back(x[i]);
+      sy.push_back(y[i]);
+      sw.push_back(w[i]);
     }
     x.swap(sx);
     y.swap(sy);
     w.swap(sw);
   }
-  if (approx)
+  if (method_ == TKvInterpolationMethod::ApproximativeSpline)
     for (double& wi : w) wi *= elasticity_;
 }
 
@@ -120,17 +128,18 @@ void TKvInterpolationCalculation::Calculate() {
   d_.clear();
   recalculate_ = true;
   CollectValid(points_);
-  std::vector<double> x, y, w;
-  TakePoints(x, y, w);
+  TakePoints();
+  std::vector<double>& y = points_.Y;
   const bool approx = method_ == TKvInterpolationMethod::ApproximativeSpline;
-  if (int(x.size()) < (approx ? 6 : 3)) throw EMathError("Not enough data points to calculate function");
-  if (!approx && smooth_) TriangularSmooth(x, y, smoothRange_);
-  x_ = std::move(x);
+  if (points_.Count() < (approx ? 6 : 3)) throw EMathError("Not enough data points to calculate function");
+  if (!approx && smooth_) TriangularSmooth(points_.X, y, smoothRange_);
+  x_.swap(points_.X);  // the old storage goes back for the next collection
+  for (std::vector<double>* v : {&a_, &b_, &c_, &d_}) v->reserve(x_.size());
   try {
     switch (method_) {
       case TKvInterpolationMethod::Akima: BuildAkima(y); break;
       case TKvInterpolationMethod::CubicSpline: BuildCubicSpline(y); break;
-      case TKvInterpolationMethod::ApproximativeSpline: BuildApproximativeSpline(y, w); break;
+      case TKvInterpolationMethod::ApproximativeSpline: BuildApproximativeSpline(y, points_.W); break;
     }
     AddContinuation();
     CheckCoefficients();
@@ -148,9 +157,10 @@ void TKvInterpolationCalculation::Calculate() {
 
 // A coefficient that is not finite would draw NaN everywhere: the build has overflowed.
 void TKvInterpolationCalculation::CheckCoefficients() const {
+  bool finite = true;
   for (const std::vector<double>* v : {&a_, &b_, &c_, &d_})
-    for (double c : *v)
-      if (!std::isfinite(c)) throw EMathError("Floating point overflow");
+    for (double c : *v) finite &= std::fabs(c) <= DBL_MAX;  // false for NaN too
+  if (!finite) throw EMathError("Floating point overflow");
 }
 
 // The segment of the last point: value, slope and curvature of the curve at that point, no cubic term.

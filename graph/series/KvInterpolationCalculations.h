@@ -68,7 +68,7 @@ class TKvInterpolationCalculation : public TKvCalculation {
   TKvDoublePointArray IntegralMaxima();
 
  private:
-  void TakePoints(std::vector<double>& x, std::vector<double>& y, std::vector<double>& w) const;
+  void TakePoints();
   void BuildAkima(const std::vector<double>& y);
   void BuildCubicSpline(const std::vector<double>& y);
   void BuildApproximativeSpline(const std::vector<double>& y, const std::vector<double>& w);
@@ -95,6 +95,7 @@ class TKvInterpolationCalculation : public TKvCalculation {
   double lastIntKX_;
   double lastIntSum_ = 0;
   TPoints points_;  // the valid points of the last build; the storage is reused
+  std::vector<double> slopes_, pointSlopes_;  // Akima's segment and point slopes, storage reused
 };
 
 }  // namespace tyrne

@@ -14,13 +14,15 @@ namespace tyrne {
 void TKvInterpolationCalculation::BuildAkima(const std::vector<double>& y) {
   const size_t n = x_.size();
   // m[i + 2] is the slope of segment i, i = -2 .. n.
-  std::vector<double> m(n + 3);
+  std::vector<double>& m = slopes_;
+  m.resize(n + 3);
   for (size_t i = 0; i + 1 < n; ++i) m[i + 2] = (y[i + 1] - y[i]) / (x_[i + 1] - x_[i]);
   m[1] = 2 * m[2] - m[3];
   m[0] = 2 * m[1] - m[2];
   m[n + 1] = 2 * m[n] - m[n - 1];
   m[n + 2] = 2 * m[n + 1] - m[n];
-  std::vector<double> t(n);
+  std::vector<double>& t = pointSlopes_;
+  t.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const double mPrev2 = m[i], mPrev = m[i + 1], mi = m[i + 2], mNext = m[i + 3];
     const double e = std::fabs(mNext - mi);
@@ -28,7 +30,6 @@ void TKvInterpolationCalculation::BuildAkima(const std::vector<double>& y) {
     t[i] = a + e == 0 ? (mPrev + mi) / 2 : (e * mPrev + a * mi) / (a + e);
   }
   a_.assign(y.begin(), y.end() - 1);
-  b_.assign(t.begin(), t.end() - 1);
   c_.resize(n - 1);
   d_.resize(n - 1);
   for (size_t i = 0; i + 1 < n; ++i) {
@@ -37,6 +38,8 @@ void TKvInterpolationCalculation::BuildAkima(const std::vector<double>& y) {
     c_[i] = (3 * mi - 2 * t[i] - t[i + 1]) / h;
     d_[i] = (t[i] + t[i + 1] - 2 * mi) / (h * h);
   }
+  b_.swap(t);  // the old storage stays for the next build
+  b_.resize(n - 1);
 }
 
 // The segments of a spline from the curve values at the points and the C coefficients.
