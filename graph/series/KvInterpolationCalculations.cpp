@@ -136,13 +136,14 @@ void TKvInterpolationCalculation::Calculate() {
   x_.swap(points_.X);  // the old storage goes back for the next collection
   for (std::vector<double>* v : {&a_, &b_, &c_, &d_}) v->reserve(x_.size());
   try {
+    bool finite = true;
     switch (method_) {
-      case TKvInterpolationMethod::Akima: BuildAkima(y); break;
-      case TKvInterpolationMethod::CubicSpline: BuildCubicSpline(y); break;
-      case TKvInterpolationMethod::ApproximativeSpline: BuildApproximativeSpline(y, points_.W); break;
+      case TKvInterpolationMethod::Akima: finite = BuildAkima(y); break;
+      case TKvInterpolationMethod::CubicSpline: finite = BuildCubicSpline(y); break;
+      case TKvInterpolationMethod::ApproximativeSpline: finite = BuildApproximativeSpline(y, points_.W); break;
     }
-    AddContinuation();
-    CheckCoefficients();
+    // A coefficient that is not finite would draw NaN everywhere: the build has overflowed.
+    if (!AddContinuation() || !finite) throw EMathError("Floating point overflow");
   } catch (...) {
     x_.clear();
     a_.clear();
@@ -155,22 +156,15 @@ void TKvInterpolationCalculation::Calculate() {
   searchExtrema_ = searchDiffExtrema_ = searchIntExtrema_ = true;
 }
 
-// A coefficient that is not finite would draw NaN everywhere: the build has overflowed.
-void TKvInterpolationCalculation::CheckCoefficients() const {
-  bool finite = true;
-  for (const std::vector<double>* v : {&a_, &b_, &c_, &d_})
-    for (double c : *v) finite &= std::fabs(c) <= DBL_MAX;  // false for NaN too
-  if (!finite) throw EMathError("Floating point overflow");
-}
-
 // The segment of the last point: value, slope and curvature of the curve at that point, no cubic term.
-void TKvInterpolationCalculation::AddContinuation() {
+bool TKvInterpolationCalculation::AddContinuation() {
   const size_t i = x_.size() - 2;
   const double h = x_[i + 1] - x_[i];
   a_.push_back(a_[i] + h * (b_[i] + h * (c_[i] + h * d_[i])));
   b_.push_back(b_[i] + h * (2 * c_[i] + 3 * h * d_[i]));
   c_.push_back(c_[i] + 3 * h * d_[i]);
   d_.push_back(0);
+  return std::isfinite(a_.back()) && std::isfinite(b_.back()) && std::isfinite(c_.back());
 }
 
 // ---- evaluation

@@ -69,11 +69,11 @@ class TKvInterpolationCalculation : public TKvCalculation {
 
  private:
   void TakePoints();
-  void BuildAkima(const std::vector<double>& y);
-  void BuildCubicSpline(const std::vector<double>& y);
-  void BuildApproximativeSpline(const std::vector<double>& y, const std::vector<double>& w);
-  void AddContinuation();
-  void CheckCoefficients() const;
+  // Each gives false when a coefficient is not finite.
+  bool BuildAkima(const std::vector<double>& y);
+  bool BuildCubicSpline(const std::vector<double>& y);
+  bool BuildApproximativeSpline(const std::vector<double>& y, const std::vector<double>& w);
+  bool AddContinuation();
   void BuildIfDue();
   bool Prepared();  // a build is there, or was made now
   int Segment(double x) const;

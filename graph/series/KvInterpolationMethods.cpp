@@ -1,6 +1,7 @@
 // The three builds of the interpolation curve over the points taken (x_ and the given Y values): the
 // coefficients A, B, C, D of every segment between two points. The segment of the last point is added
 // afterwards.
+#include <cfloat>
 #include <cmath>
 
 #include "graph/foundations/KvMath.h"
@@ -9,9 +10,34 @@
 
 namespace tyrne {
 
+namespace {
+
+// False for infinities and NaN, without a branch.
+bool Finite(double v) { return std::fabs(v) <= DBL_MAX; }
+
+// The segments of a spline from the curve values at the points and the C coefficients; false when one
+// is not finite.
+bool SplineSegments(const std::vector<double>& x, const std::vector<double>& values, const std::vector<double>& c,
+                    std::vector<double>& a, std::vector<double>& b, std::vector<double>& d) {
+  const size_t n = x.size();
+  a.assign(values.begin(), values.end() - 1);
+  b.resize(n - 1);
+  d.resize(n - 1);
+  bool finite = true;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const double h = x[i + 1] - x[i];
+    b[i] = (values[i + 1] - values[i]) / h - h * (2 * c[i] + c[i + 1]) / 3;
+    d[i] = (c[i + 1] - c[i]) / (3 * h);
+    finite &= Finite(values[i]) & Finite(b[i]) & Finite(c[i]) & Finite(d[i]);
+  }
+  return finite;
+}
+
+}  // namespace
+
 // Akima: the slope at each point from the two segment slopes on either side, two segments added at
 // each end by extrapolated slopes.
-void TKvInterpolationCalculation::BuildAkima(const std::vector<double>& y) {
+bool TKvInterpolationCalculation::BuildAkima(const std::vector<double>& y) {
   const size_t n = x_.size();
   // m[i + 2] is the slope of segment i, i = -2 .. n.
   std::vector<double>& m = slopes_;
@@ -32,36 +58,22 @@ void TKvInterpolationCalculation::BuildAkima(const std::vector<double>& y) {
   a_.assign(y.begin(), y.end() - 1);
   c_.resize(n - 1);
   d_.resize(n - 1);
+  bool finite = true;
   for (size_t i = 0; i + 1 < n; ++i) {
     const double h = x_[i + 1] - x_[i];
     const double mi = m[i + 2];
     c_[i] = (3 * mi - 2 * t[i] - t[i + 1]) / h;
     d_[i] = (t[i] + t[i + 1] - 2 * mi) / (h * h);
+    finite &= Finite(y[i]) & Finite(t[i]) & Finite(c_[i]) & Finite(d_[i]);
   }
   b_.swap(t);  // the old storage stays for the next build
   b_.resize(n - 1);
+  return finite;
 }
 
-// The segments of a spline from the curve values at the points and the C coefficients.
-namespace {
-
-void SplineSegments(const std::vector<double>& x, const std::vector<double>& values, const std::vector<double>& c,
-                    std::vector<double>& a, std::vector<double>& b, std::vector<double>& d) {
-  const size_t n = x.size();
-  a.assign(values.begin(), values.end() - 1);
-  b.resize(n - 1);
-  d.resize(n - 1);
-  for (size_t i = 0; i + 1 < n; ++i) {
-    const double h = x[i + 1] - x[i];
-    b[i] = (values[i + 1] - values[i]) / h - h * (2 * c[i] + c[i + 1]) / 3;
-    d[i] = (c[i + 1] - c[i]) / (3 * h);
-  }
-}
-
-}  // namespace
 
 // The cubic spline through every point with not-a-knot ends.
-void TKvInterpolationCalculation::BuildCubicSpline(const std::vector<double>& y) {
+bool TKvInterpolationCalculation::BuildCubicSpline(const std::vector<double>& y) {
   const size_t n = x_.size();
   std::vector<double> h(n - 1);
   for (size_t i = 0; i + 1 < n; ++i) h[i] = x_[i + 1] - x_[i];
@@ -90,12 +102,13 @@ void TKvInterpolationCalculation::BuildCubicSpline(const std::vector<double>& y)
     c[0] = c[1] + (c[1] - c[2]) * h[0] / h[1];
     c[n - 1] = c[n - 2] + (c[n - 2] - c[n - 3]) * h[n - 2] / h[n - 3];
   }
-  SplineSegments(x_, y, c, a_, b_, d_);
+  const bool finite = SplineSegments(x_, y, c, a_, b_, d_);
   c_.assign(c.begin(), c.end() - 1);
+  return finite;
 }
 
 // The natural smoothing spline: the smaller a point's weight, the farther the curve may pass from it.
-void TKvInterpolationCalculation::BuildApproximativeSpline(const std::vector<double>& y, const std::vector<double>& w) {
+bool TKvInterpolationCalculation::BuildApproximativeSpline(const std::vector<double>& y, const std::vector<double>& w) {
   const size_t n = x_.size();
   std::vector<double> h(n - 1), g(n - 1), p(n), q(n, 0.0);
   for (size_t i = 0; i + 1 < n; ++i) {
@@ -136,8 +149,9 @@ void TKvInterpolationCalculation::BuildApproximativeSpline(const std::vector<dou
   for (size_t i = 1; i + 1 < n; ++i)
     values[i] = y[i] - p[i] / 3 * (c[i - 1] * g[i - 1] - q[i] * c[i] + c[i + 1] * g[i]);
   values[n - 1] = y[n - 1] - p[n - 1] / 3 * g[n - 2] * c[n - 2];
-  SplineSegments(x_, values, c, a_, b_, d_);
+  const bool finite = SplineSegments(x_, values, c, a_, b_, d_);
   c_.assign(c.begin(), c.end() - 1);
+  return finite;
 }
 
 }  // namespace tyrne
