@@ -115,7 +115,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
 
   // Child items in child order (the last is on top): axes, legends, markers.
   QList<TComponent*> Children() const;
-  QList<TKvAxis*> ChildAxes() const;
+  QList<TKvAxis*> ChildAxes() const override;
   void InsertChild(TComponent* child);
   void RemoveChild(TComponent* child);
   TComponent* ChildAt(int x, int y) const;  // the topmost visible child item under the point

@@ -43,6 +43,8 @@ class IKvSeriesGraph {
 
   // The graph's child controls that are markers (components implementing IKvSeriesMarker).
   virtual QList<TComponent*> Markers() const = 0;
+  // The graph's child controls that are axes, in child order.
+  virtual QList<TKvAxis*> ChildAxes() const { return {}; }
 };
 
 enum class TKvMarkerKind { Other, LabelWithArrow, CrossHair, Horizontal, Vertical };

@@ -182,10 +182,13 @@ void TKvCustomSeries::CheckDBVectors() {
 }
 
 void TKvCustomSeries::SetDefaultAxis(IKvSeriesGraph* fromGraph) {
-  if (!fromGraph) return;
-  xAxis_ = fromGraph->PrimaryXAxis();
-  yAxis_ = fromGraph->PrimaryYAxis();
-  Relink();
+  if (fromGraph) TakeAxes(fromGraph->PrimaryXAxis(), fromGraph->PrimaryYAxis());
+}
+
+// As the setters do, without the undo records: the axes left drop the series, the new ones list it.
+void TKvCustomSeries::TakeAxes(TKvAxis* x, TKvAxis* y) {
+  SetAxis(xAxis_, x, "XAxis", QString(), false);
+  SetAxis(yAxis_, y, "YAxis", QString(), false);
 }
 
 void TKvCustomSeries::LeaveGraph() {

@@ -146,7 +146,7 @@ class TKvCustomSeries : public TComponent,
   void SwapXY();
   void CheckDBVectors() override;
   // The axis references become the graph's primary axes, without any further step.
-  void SetDefaultAxis(IKvSeriesGraph* fromGraph);
+  virtual void SetDefaultAxis(IKvSeriesGraph* fromGraph);
   IKvSeriesGraph* ReferenceGraph() const;
 
   TKvUndoStack* UndoStack() const { return undo_; }
@@ -298,6 +298,8 @@ class TKvCustomSeries : public TComponent,
   // Keeps a free notification with every partner still referenced (an axis that drops the series from its
   // list also drops the mutual notification).
   void Relink();
+  // Both axis references at once, without undo (the default axes of a series joining a graph).
+  void TakeAxes(TKvAxis* x, TKvAxis* y);
   void SetDoPointSettingsStorage(bool value) { doPointSettingsStorage_ = value; }
   // A descendant's own kind of line settings takes the place of the base's (made with the series' modified
   // callback, TestVisbleChanged), so both names reach one object.

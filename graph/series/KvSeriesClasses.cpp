@@ -7,10 +7,12 @@
 #include "graph/series/KvArrows.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvBubbles.h"
-#include "graph/series/KvLinearRegression.h"
+#include "graph/series/KvIntegral.h"
 #include "graph/series/KvLegend.h"
+#include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvMarkerClasses.h"
 #include "graph/series/KvOHLC.h"
+#include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "platform/ClassRegistry.h"
 
@@ -44,6 +46,11 @@ void RegisterSeriesClasses() {
     Register<TKvArrows>(forms);
     Register<TKvBubbles>(forms);
     Register<TKvLinearRegression>(forms);
+    Register<TKvGeneralLinearLeastSquares>(forms);
+    Register<TKvPolynomial>(forms);
+    Register<TKvInterpolation>(forms);
+    Register<TKvDifferential>(forms);
+    Register<TKvIntegral>(forms);
     RegisterLegendClass();
     RegisterMarkerClasses();
     return true;

@@ -1,6 +1,7 @@
-// An error-bar series, a regression, a bar series, OHLC bars, candlesticks, arrows and bubbles reading arbitrary input in one form, among named
-// axes and vectors: none crashes; a refused record leaves the series as it was; an accepted one calculates, then writes
-// and reads back the same.
+// An error-bar series, a regression, a polynomial fit, an integral, a bar series, OHLC bars, candlesticks,
+// arrows and bubbles reading arbitrary input in one form, among named axes and vectors: none crashes; a
+// refused record leaves the series as it was; an accepted one calculates, then writes and reads back the
+// same.
 #include <cstdint>
 #include <cstdlib>
 
@@ -10,8 +11,10 @@
 #include "graph/series/KvArrows.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvBubbles.h"
+#include "graph/series/KvIntegral.h"
 #include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvOHLC.h"
+#include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "tests/fuzz/FormHarness.h"
 
@@ -74,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
   Run<tyrne::TKvPointWithErrorSeries>(input);
   Run<tyrne::TKvLinearRegression>(input);
+  Run<tyrne::TKvPolynomial>(input);
+  Run<tyrne::TKvIntegral>(input);
   Run<tyrne::TKvBars>(input);
   Run<tyrne::TKvOHLC>(input);
   Run<tyrne::TKvCandleSticks>(input);

@@ -10,25 +10,14 @@
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/series/KvLinearRegressionCalculation.h"
+#include "tests/graph_calc/CalculationData.h"
 
 namespace tyrne::test {
 namespace {
 
 constexpr double kMax = DBL_MAX;
 
-// The calculation over its own vectors.
-struct TRegressionData {
-  TKvDoubleVector x, y, w;
-  TKvLinearRegressionCalculation calc;
-  TRegressionData(const std::vector<double>& xs, const std::vector<double>& ys, const std::vector<double>& ws = {}) {
-    for (double v : xs) x.Add(v);
-    for (double v : ys) y.Add(v);
-    for (double v : ws) w.Add(v);
-    calc.XData = &x;
-    calc.YData = &y;
-    if (!ws.empty()) calc.Weight = &w;
-  }
-};
+using TRegressionData = TCalculationData<TKvLinearRegressionCalculation>;
 
 struct TResult {
   double slope, offset, deltaSlope, deltaOffset, correlation, probability, residuals;

@@ -13,6 +13,7 @@
 #include "graph/series/KvPointSeries.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/common/TestSupport.h"
+#include "tests/graph_calc/GraphRender.h"
 #include "tests/graph_graph/GraphFixture.h"
 
 namespace tyrne::test {
@@ -22,18 +23,6 @@ constexpr TKvColor kRed = 0xFFFF0000;
 constexpr TKvColor kBlue = 0xFF0000FF;
 
 bool Reddish(QRgb c) { return qRed(c) > 200 && qGreen(c) < 120 && qBlue(c) < 120; }
-
-// The graph painted twice into a 600 x 400 image: the first paint takes up the data ranges.
-QImage Render(TKvGraph2D& g) {
-  QImage image(600, 400, QImage::Format_ARGB32);
-  for (int pass = 0; pass < 2; ++pass) {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TKvPainterGraphics pg(painter);
-    g.Paint(QRect(0, 0, 600, 400), pg);
-  }
-  return image;
-}
 
 // A 600 x 400 graph with a point series "P1" and its regression "P1R" over the same vectors.
 class RegressionOnGraph : public ::testing::Test {

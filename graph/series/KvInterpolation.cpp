@@ -1,0 +1,165 @@
+#include "graph/series/KvInterpolation.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <cmath>
+
+#include "base/IniDocument.h"
+#include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvFields.h"
+#include "graph/foundations/KvStream.h"
+
+namespace tyrne {
+namespace {
+
+using K = TKvFieldKind;
+using M = TKvInterpolationMethod;
+
+constexpr TKvField kInterpolationFields[] = {{"Method", "InterpolationMethod", K::Byte},
+                                             {"SmoothPoints", "SmoothPoints", K::Bool},
+                                             {"SmoothingRange", "SmoothingRange", K::Double},
+                                             {"ElasticityFactor", "ElasticityFactor", K::Double}};
+
+const QString kElement = QStringLiteral("Interpolation");
+
+// A record read from a file: a known method and finite numbers, or nothing is applied.
+const QVariantList& Checked(const QVariantList& values) {
+  const int method = values.value(0).toInt();
+  if (method < 0 || method > int(M::ApproximativeSpline))
+    throw EConvertError(QStringLiteral("Method out of range: %1").arg(method));
+  for (int i : {2, 3})
+    if (!std::isfinite(values.value(i).toDouble()))
+      throw EConvertError(QStringLiteral("%1 is no finite number").arg(QLatin1String(kInterpolationFields[i].key)));
+  return values;
+}
+
+}  // namespace
+
+TKvInterpolation::TKvInterpolation(TComponent* owner)
+    : TKvFunctionSeries(owner, std::make_unique<TKvInterpolationCalculation>()),
+      interpolation_(static_cast<TKvInterpolationCalculation*>(&Calculation())) {
+  minCount_ = 3;
+  InitDefaultCaption();
+  RegisterVariables();
+}
+
+TKvInterpolation::~TKvInterpolation() = default;
+
+// ---- settings: each records its old value, then asks for a run only where the curve changes
+
+template <class T>
+void TKvInterpolation::Change(T current, T value, const char* property, const char* comment,
+                              void (TKvInterpolationCalculation::*set)(T), bool runs) {
+  if (value == current) return;
+  if (TKvUndoStack* undo = UndoStack()) undo->PushProperty(this, QLatin1String(comment), QLatin1String(property));
+  (interpolation_->*set)(value);
+  if (!runs) return;
+  Recalculate();
+  Invalidate();
+}
+
+void TKvInterpolation::SetInterpolationMethod(TKvInterpolationMethod value) {
+  Change(InterpolationMethod(), value, "InterpolationMethod", "Algorithm used for interpolation",
+         &TKvInterpolationCalculation::SetInterpolationMethod, true);
+  minCount_ = InterpolationMethod() == M::ApproximativeSpline ? 6 : 3;
+}
+
+void TKvInterpolation::SetSmoothPoints(bool value) {
+  Change(SmoothPoints(), value, "SmoothPoints", "Smoothing ON/OFF", &TKvInterpolationCalculation::SetSmoothPoints,
+         InterpolationMethod() != M::ApproximativeSpline && SmoothingRange() != 0);
+}
+
+void TKvInterpolation::SetSmoothingRange(double value) {
+  Change(SmoothingRange(), value, "SmoothingRange", "Smoothing range", &TKvInterpolationCalculation::SetSmoothingRange,
+         InterpolationMethod() != M::ApproximativeSpline && SmoothPoints());
+}
+
+void TKvInterpolation::SetElasticityFactor(double value) {
+  Change(ElasticityFactor(), value, "ElasticityFactor", "Elasticity of approximative spline",
+         &TKvInterpolationCalculation::SetElasticityFactor, InterpolationMethod() == M::ApproximativeSpline);
+}
+
+// ---- the curve
+
+double TKvInterpolation::GetY(double atX) { return interpolation_->Interpolate(atX); }
+
+TKvDoublePointArray TKvInterpolation::GetMinima() const { return interpolation_->Minima(); }
+TKvDoublePointArray TKvInterpolation::GetMaxima() const { return interpolation_->Maxima(); }
+
+QString TKvInterpolation::FormulaKind() const { return QStringLiteral("Interpolation"); }
+
+QString TKvInterpolation::GetFormula() const {
+  switch (InterpolationMethod()) {
+    case M::Akima: return FormulaKind() + QStringLiteral(" (Akima)");
+    case M::CubicSpline: return FormulaKind() + QStringLiteral(" (cubic spline)");
+    case M::ApproximativeSpline: break;
+  }
+  return FormulaKind() + QStringLiteral(" (approximative spline)");
+}
+
+void TKvInterpolation::RegisterVariables() {
+  TKvFunctionSeries::RegisterVariables();
+  RegisterDoubleVariable(QStringLiteral("SmoothingRange"), QStringLiteral("Factor to control smoothness with Akima and cubic spline"),
+                         this, [this] { return SmoothingRange(); });
+  RegisterDoubleVariable(QStringLiteral("ElasticityFactor"),
+                         QStringLiteral("Factor to control the elasticity of the approximative spline line"), this,
+                         [this] { return ElasticityFactor(); });
+  // Element i of the extrema the series draws (its own getters); NaN past the last.
+  const auto element = [](const TKvDoublePointArray& list, int i, bool y) {
+    if (i < 0 || size_t(i) >= list.size()) return double(NAN);
+    return y ? list[size_t(i)].Y : list[size_t(i)].X;
+  };
+  const QString comment = QStringLiteral("Local maxima of interpolated function");
+  RegisterDoubleArray(QStringLiteral("Maxima.X"), comment, this, [this, element](int i) { return element(GetMaxima(), i, false); });
+  RegisterDoubleArray(QStringLiteral("Maxima.Y"), comment, this, [this, element](int i) { return element(GetMaxima(), i, true); });
+  RegisterDoubleArray(QStringLiteral("Minima.X"), comment, this, [this, element](int i) { return element(GetMinima(), i, false); });
+  RegisterDoubleArray(QStringLiteral("Minima.Y"), comment, this, [this, element](int i) { return element(GetMinima(), i, true); });
+}
+
+// ---- persistence: one field table for the three forms
+
+void TKvInterpolation::WriteStreamTail(QIODevice& stream) const {
+  TKvFunctionSeries::WriteStreamTail(stream);
+  TKvStreamWriter out(stream);
+  WriteFields(*this, kInterpolationFields, out);
+  out.WriteByte(0);
+}
+
+void TKvInterpolation::ReadStreamTail(QIODevice& stream, bool apply) {
+  TKvFunctionSeries::ReadStreamTail(stream, apply);
+  TKvStreamReader in(stream);
+  const QVariantList values = ReadFields(kInterpolationFields, in);
+  in.ReadByte();
+  Checked(values);
+  if (apply) ApplyFields(*this, kInterpolationFields, values);
+}
+
+void TKvInterpolation::CheckXml(const QDomElement& element) const {
+  const QDomElement e = element.firstChildElement(kElement);
+  if (!e.isNull()) Checked(ReadFields(*this, kInterpolationFields, e));
+}
+
+void TKvInterpolation::WriteOwnXml(QDomElement& element) const {
+  QDomElement e = element.ownerDocument().createElement(kElement);
+  element.appendChild(e);
+  WriteFields(*this, kInterpolationFields, e);
+}
+
+void TKvInterpolation::ReadOwnXml(const QDomElement& element) {
+  const QDomElement e = element.firstChildElement(kElement);
+  if (!e.isNull()) ApplyFields(*this, kInterpolationFields, Checked(ReadFields(*this, kInterpolationFields, e)));
+}
+
+void TKvInterpolation::CheckIni(const TIniDocument& ini, const QString& section) const {
+  Checked(ReadFields(*this, kInterpolationFields, ini, section));
+}
+
+void TKvInterpolation::WriteOwnIni(TIniDocument& ini, const QString& section) const {
+  WriteFields(*this, kInterpolationFields, ini, section);
+}
+
+void TKvInterpolation::ReadOwnIni(const TIniDocument& ini, const QString& section) {
+  ApplyFields(*this, kInterpolationFields, Checked(ReadFields(*this, kInterpolationFields, ini, section)));
+}
+
+}  // namespace tyrne

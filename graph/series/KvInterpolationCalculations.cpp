@@ -1,0 +1,318 @@
+#include "graph/series/KvInterpolationCalculations.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numeric>
+
+#include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvMath.h"
+#include "graph/foundations/KvMessageHook.h"
+
+namespace tyrne {
+namespace {
+
+const char* const kNoSmoothing =
+    "Approximative spline does not need the smoothing function!\rUse the ElasticityFactor to adjust the elasticity of "
+    "the spline.";
+
+}  // namespace
+
+TKvInterpolationCalculation::TKvInterpolationCalculation() : lastIntKX_(DBL_MAX) {}
+
+// ---- settings
+
+void TKvInterpolationCalculation::SetInterpolationMethod(TKvInterpolationMethod value) {
+  if (value == method_) return;
+  method_ = value;
+  if (value == TKvInterpolationMethod::ApproximativeSpline && smooth_) {
+    KvShowMessage(QString::fromLatin1(kNoSmoothing));
+    smooth_ = false;
+  }
+  recalculate_ = true;
+  searchExtrema_ = searchDiffExtrema_ = searchIntExtrema_ = true;
+}
+
+void TKvInterpolationCalculation::SetSmoothPoints(bool value) {
+  if (value == smooth_) return;
+  if (value && method_ == TKvInterpolationMethod::ApproximativeSpline) {
+    KvShowMessage(QString::fromLatin1(kNoSmoothing));
+    return;
+  }
+  smooth_ = value;
+  recalculate_ = true;
+}
+
+void TKvInterpolationCalculation::SetSmoothingRange(double value) {
+  if (value == smoothRange_) return;
+  smoothRange_ = value;
+  if (method_ != TKvInterpolationMethod::ApproximativeSpline) recalculate_ = true;
+}
+
+void TKvInterpolationCalculation::SetElasticityFactor(double value) {
+  if (value == elasticity_) return;
+  elasticity_ = value <= 0 ? 1e-300 : value;
+  if (method_ == TKvInterpolationMethod::ApproximativeSpline) recalculate_ = true;
+}
+
+// ---- the points
+
+// The valid points of positive weight, in ascending X with equal X merged, left in points_ (its storage
+// reused). The order is tested on the values taken (transformed, outliers included when shown), not on
+// what the vector reports.
+void TKvInterpolationCalculation::TakePoints() {
+  std::vector<double>& x = points_.X;
+  std::vector<double>& y = points_.Y;
+  std::vector<double>& w = points_.W;
+  size_t k = 0;
+  bool ascending = true;
+  if (!Weight && !mXValueTransformation && !mYValueTransformation) {
+    // The collected values are the raw ones: finite, of weight 1.
+    for (size_t i = 1; i < x.size(); ++i) ascending &= x[i] > x[i - 1];
+    k = x.size();
+  }
+  for (size_t i = k; i < x.size(); ++i) {
+    const double wi = w[i], xi = x[i], yi = y[i];
+    // A transformation may give what the raw values were not: such a point is left out too.
+    if (!(wi > 0) || !std::isfinite(xi) || !std::isfinite(yi) || !std::isfinite(wi)) continue;
+    if (k > 0 && !(xi > x[k - 1])) ascending = false;
+    x[k] = xi;
+    y[k] = yi;
+    w[k] = wi;
+    ++k;
+  }
+  x.resize(k);
+  y.resize(k);
+  w.resize(k);
+  if (!ascending && k > 0) {
+    if (x.back() < x.front()) {
+      std::reverse(x.begin(), x.end());
+      std::reverse(y.begin(), y.end());
+      std::reverse(w.begin(), w.end());
+    }
+    std::vector<size_t> order(x.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) { return x[i] < x[j]; });
+    std::vector<double> sx, sy, sw;
+    for (size_t i : order) {
+      if (!sx.empty() && sx.back() == x[i]) {
+        // Equal X: the mean of the point merged so far and the next one.
+        sy.back() = (sy.back() + y[i]) / 2;
+        sw.back() = (sw.back() + w[i]) / 2;
+        continue;
+      }
+      sx.push_back(x[i]);
+      sy.push_back(y[i]);
+      sw.push_back(w[i]);
+    }
+    x.swap(sx);
+    y.swap(sy);
+    w.swap(sw);
+  }
+  if (method_ == TKvInterpolationMethod::ApproximativeSpline)
+    for (double& wi : w) wi *= elasticity_;
+}
+
+void TKvInterpolationCalculation::Calculate() {
+  if (!XData) throw EMathError("No X vector defined for calculation");
+  if (!YData) throw EMathError("No Y vector defined for calculation");
+  for (TKvDoublePointArray* list : {&minima_, &maxima_, &diffMinima_, &diffMaxima_, &intMinima_, &intMaxima_})
+    list->clear();
+  lastIntK_ = 0;
+  lastIntKX_ = DBL_MAX;
+  lastIntSum_ = 0;
+  x_.clear();
+  a_.clear();
+  b_.clear();
+  c_.clear();
+  d_.clear();
+  recalculate_ = true;
+  CollectValid(points_);
+  TakePoints();
+  std::vector<double>& y = points_.Y;
+  const bool approx = method_ == TKvInterpolationMethod::ApproximativeSpline;
+  if (points_.Count() < (approx ? 6 : 3)) throw EMathError("Not enough data points to calculate function");
+  if (!approx && smooth_) TriangularSmooth(points_.X, y, smoothRange_);
+  x_.swap(points_.X);  // the old storage goes back for the next collection
+  for (std::vector<double>* v : {&a_, &b_, &c_, &d_}) v->reserve(x_.size());
+  try {
+    bool finite = true;
+    switch (method_) {
+      case TKvInterpolationMethod::Akima: finite = BuildAkima(y); break;
+      case TKvInterpolationMethod::CubicSpline: finite = BuildCubicSpline(y); break;
+      case TKvInterpolationMethod::ApproximativeSpline: finite = BuildApproximativeSpline(y, points_.W); break;
+    }
+    // A coefficient that is not finite would draw NaN everywhere: the build has overflowed.
+    if (!AddContinuation() || !finite) throw EMathError("Floating point overflow");
+  } catch (...) {
+    x_.clear();
+    a_.clear();
+    b_.clear();
+    c_.clear();
+    d_.clear();
+    throw;
+  }
+  recalculate_ = false;
+  searchExtrema_ = searchDiffExtrema_ = searchIntExtrema_ = true;
+}
+
+// The segment of the last point: value, slope and curvature of the curve at that point, no cubic term.
+bool TKvInterpolationCalculation::AddContinuation() {
+  const size_t i = x_.size() - 2;
+  const double h = x_[i + 1] - x_[i];
+  a_.push_back(a_[i] + h * (b_[i] + h * (c_[i] + h * d_[i])));
+  b_.push_back(b_[i] + h * (2 * c_[i] + 3 * h * d_[i]));
+  c_.push_back(c_[i] + 3 * h * d_[i]);
+  d_.push_back(0);
+  return std::isfinite(a_.back()) && std::isfinite(b_.back()) && std::isfinite(c_.back());
+}
+
+// ---- evaluation
+
+void TKvInterpolationCalculation::BuildIfDue() {
+  if (recalculate_) Calculate();
+}
+
+bool TKvInterpolationCalculation::Prepared() {
+  if (!XData || !YData) return false;
+  try {
+    BuildIfDue();
+  } catch (const EKvError&) {
+    return false;
+  }
+  return !x_.empty();
+}
+
+// The last segment starting at or below x; below the second point, segment 0.
+int TKvInterpolationCalculation::Segment(double x) const {
+  const auto it = std::upper_bound(x_.begin(), x_.end(), x);
+  return std::max(0, int(it - x_.begin()) - 1);
+}
+
+double TKvInterpolationCalculation::Interpolate(double x) {
+  BuildIfDue();
+  const int i = Segment(x);
+  const double t = x - x_[size_t(i)];
+  const double v = a_[size_t(i)] + t * (b_[size_t(i)] + t * (c_[size_t(i)] + t * d_[size_t(i)]));
+  return std::isfinite(v) ? v : 0;
+}
+
+double TKvInterpolationCalculation::Slope(double x) {
+  BuildIfDue();
+  const int i = Segment(x);
+  const double t = x - x_[size_t(i)];
+  return KvChecked(b_[size_t(i)] + t * (2 * c_[size_t(i)] + 3 * t * d_[size_t(i)]));
+}
+
+double TKvInterpolationCalculation::Curvature(double x) {
+  BuildIfDue();
+  const int i = Segment(x);
+  const double t = x - x_[size_t(i)];
+  return KvChecked(2 * c_[size_t(i)] + 6 * t * d_[size_t(i)]);
+}
+
+double TKvInterpolationCalculation::SegmentIntegral(int i, double t) const {
+  const size_t k = size_t(i);
+  return t * (a_[k] + t * (b_[k] / 2 + t * (c_[k] / 3 + t * d_[k] / 4)));
+}
+
+double TKvInterpolationCalculation::Integral(double x) {
+  BuildIfDue();
+  const int k = Segment(x);
+  // Continue from the cached segment start when x lies at or right of it.
+  int from = 0;
+  double sum = 0;
+  if (x >= lastIntKX_ && k >= lastIntK_) {
+    from = lastIntK_;
+    sum = lastIntSum_;
+  }
+  for (int j = from; j < k; ++j) sum += SegmentIntegral(j, x_[size_t(j) + 1] - x_[size_t(j)]);
+  lastIntK_ = k;
+  lastIntKX_ = x_[size_t(k)];
+  lastIntSum_ = sum;
+  return KvChecked(sum + SegmentIntegral(k, x - x_[size_t(k)]));
+}
+
+// ---- extrema
+
+void TKvInterpolationCalculation::SearchExtrema() {
+  minima_.clear();
+  maxima_.clear();
+  for (size_t i = 0; i + 1 < x_.size(); ++i) {
+    const double b = b_[i], c = c_[i], d = d_[i];
+    if (d == 0) continue;
+    const double disc = c * c - 3 * d * b;
+    if (!(disc >= 0)) continue;
+    const double root = std::sqrt(disc);
+    for (double t : {(root - c) / (3 * d), (-root - c) / (3 * d)}) {
+      const double x = x_[i] + t;
+      if (!std::isfinite(x)) break;  // the rest of the segment is skipped
+      if (!(x >= x_[i] && x < x_[i + 1])) continue;
+      const TKvDoublePoint p{x, Interpolate(x)};
+      (2 * c + 6 * t * d >= 0 ? minima_ : maxima_).push_back(p);
+    }
+  }
+  searchExtrema_ = false;
+}
+
+void TKvInterpolationCalculation::SearchDiffExtrema() {
+  diffMinima_.clear();
+  diffMaxima_.clear();
+  for (size_t i = 0; i + 1 < x_.size(); ++i) {
+    const double b = b_[i], c = c_[i], d = d_[i];
+    if (d == 0) continue;
+    const double t = -c / (3 * d);
+    const double x = x_[i] + t;
+    if (!(x >= x_[i] && x < x_[i + 1])) continue;
+    const double slope = b + t * (2 * c + 3 * t * d);
+    (slope > b ? diffMaxima_ : diffMinima_).push_back(TKvDoublePoint{x, slope});
+  }
+  searchDiffExtrema_ = false;
+}
+
+// The zeros of the curve: at a point whose value is 0, and by bisection between neighbouring points of
+// opposite sign (bounded: it ends when the interval no longer shrinks).
+void TKvInterpolationCalculation::SearchIntExtrema() {
+  intMinima_.clear();
+  intMaxima_.clear();
+  const auto add = [this](double x) {
+    const double slope = Slope(x);
+    (slope < 0 ? intMaxima_ : intMinima_).push_back(TKvDoublePoint{x, Integral(x)});
+  };
+  const size_t n = x_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (a_[i] == 0) add(x_[i]);
+    if (i + 1 >= n || !((a_[i] < 0 && a_[i + 1] > 0) || (a_[i] > 0 && a_[i + 1] < 0))) continue;
+    const double h = x_[i + 1] - x_[i];
+    const auto value = [&](double t) { return a_[i] + t * (b_[i] + t * (c_[i] + t * d_[i])); };
+    double lo = 0, hi = h;
+    const bool rising = a_[i] < 0;
+    for (int step = 0; step < 2200 && hi - lo > 2.2250738585072014e-308; ++step) {
+      const double mid = lo + (hi - lo) / 2;
+      if (mid <= lo || mid >= hi) break;
+      ((value(mid) < 0) == rising ? lo : hi) = mid;
+    }
+    add(x_[i] + lo + (hi - lo) / 2);
+  }
+  searchIntExtrema_ = false;
+}
+
+// The list after a build (when one is due) and its search (when due): the flag is read after the build,
+// which sets it.
+TKvDoublePointArray TKvInterpolationCalculation::Found(const bool& due, void (TKvInterpolationCalculation::*search)(),
+                                                       const TKvDoublePointArray& list) {
+  if (!Prepared()) return {};
+  if (due) (this->*search)();
+  return list;
+}
+
+using C = TKvInterpolationCalculation;
+
+TKvDoublePointArray C::Minima() { return Found(searchExtrema_, &C::SearchExtrema, minima_); }
+TKvDoublePointArray C::Maxima() { return Found(searchExtrema_, &C::SearchExtrema, maxima_); }
+TKvDoublePointArray C::DifferentialMinima() { return Found(searchDiffExtrema_, &C::SearchDiffExtrema, diffMinima_); }
+TKvDoublePointArray C::DifferentialMaxima() { return Found(searchDiffExtrema_, &C::SearchDiffExtrema, diffMaxima_); }
+TKvDoublePointArray C::IntegralMinima() { return Found(searchIntExtrema_, &C::SearchIntExtrema, intMinima_); }
+TKvDoublePointArray C::IntegralMaxima() { return Found(searchIntExtrema_, &C::SearchIntExtrema, intMaxima_); }
+
+}  // namespace tyrne

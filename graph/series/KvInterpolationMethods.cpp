@@ -1,0 +1,157 @@
+// The three builds of the interpolation curve over the points taken (x_ and the given Y values): the
+// coefficients A, B, C, D of every segment between two points. The segment of the last point is added
+// afterwards.
+#include <cfloat>
+#include <cmath>
+
+#include "graph/foundations/KvMath.h"
+#include "graph/series/KvCalculation.h"
+#include "graph/series/KvInterpolationCalculations.h"
+
+namespace tyrne {
+
+namespace {
+
+// False for infinities and NaN, without a branch.
+bool Finite(double v) { return std::fabs(v) <= DBL_MAX; }
+
+// The segments of a spline from the curve values at the points and the C coefficients; false when one
+// is not finite.
+bool SplineSegments(const std::vector<double>& x, const std::vector<double>& values, const std::vector<double>& c,
+                    std::vector<double>& a, std::vector<double>& b, std::vector<double>& d) {
+  const size_t n = x.size();
+  a.assign(values.begin(), values.end() - 1);
+  b.resize(n - 1);
+  d.resize(n - 1);
+  bool finite = true;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const double h = x[i + 1] - x[i];
+    b[i] = (values[i + 1] - values[i]) / h - h * (2 * c[i] + c[i + 1]) / 3;
+    d[i] = (c[i + 1] - c[i]) / (3 * h);
+    finite &= Finite(values[i]) & Finite(b[i]) & Finite(c[i]) & Finite(d[i]);
+  }
+  return finite;
+}
+
+}  // namespace
+
+// Akima: the slope at each point from the two segment slopes on either side, two segments added at
+// each end by extrapolated slopes.
+bool TKvInterpolationCalculation::BuildAkima(const std::vector<double>& y) {
+  const size_t n = x_.size();
+  // m[i + 2] is the slope of segment i, i = -2 .. n.
+  std::vector<double>& m = slopes_;
+  m.resize(n + 3);
+  for (size_t i = 0; i + 1 < n; ++i) m[i + 2] = (y[i + 1] - y[i]) / (x_[i + 1] - x_[i]);
+  m[1] = 2 * m[2] - m[3];
+  m[0] = 2 * m[1] - m[2];
+  m[n + 1] = 2 * m[n] - m[n - 1];
+  m[n + 2] = 2 * m[n + 1] - m[n];
+  std::vector<double>& t = pointSlopes_;
+  t.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double mPrev2 = m[i], mPrev = m[i + 1], mi = m[i + 2], mNext = m[i + 3];
+    const double e = std::fabs(mNext - mi);
+    const double a = std::fabs(mPrev - mPrev2);
+    t[i] = a + e == 0 ? (mPrev + mi) / 2 : (e * mPrev + a * mi) / (a + e);
+  }
+  a_.assign(y.begin(), y.end() - 1);
+  c_.resize(n - 1);
+  d_.resize(n - 1);
+  bool finite = true;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const double h = x_[i + 1] - x_[i];
+    const double mi = m[i + 2];
+    c_[i] = (3 * mi - 2 * t[i] - t[i + 1]) / h;
+    d_[i] = (t[i] + t[i + 1] - 2 * mi) / (h * h);
+    finite &= Finite(y[i]) & Finite(t[i]) & Finite(c_[i]) & Finite(d_[i]);
+  }
+  b_.swap(t);  // the old storage stays for the next build
+  b_.resize(n - 1);
+  return finite;
+}
+
+
+// The cubic spline through every point with not-a-knot ends.
+bool TKvInterpolationCalculation::BuildCubicSpline(const std::vector<double>& y) {
+  const size_t n = x_.size();
+  std::vector<double> h(n - 1);
+  for (size_t i = 0; i + 1 < n; ++i) h[i] = x_[i + 1] - x_[i];
+  std::vector<double> c(n, 0.0);
+  if (n == 3) {
+    // The parabola through the three points.
+    c[1] = ((y[2] - y[1]) / h[1] - (y[1] - y[0]) / h[0]) / (h[0] + h[1]);
+    c[0] = c[2] = c[1];
+  } else {
+    const size_t rows = n - 2;
+    std::vector<double> sub(rows), diag(rows), super(rows), rhs(rows);
+    for (size_t k = 0; k < rows; ++k) {
+      sub[k] = h[k];
+      diag[k] = 2 * (h[k] + h[k + 1]);
+      super[k] = h[k + 1];
+      rhs[k] = 3 * ((y[k + 2] - y[k + 1]) / h[k + 1] - (y[k + 1] - y[k]) / h[k]);
+    }
+    rhs[0] *= h[1] / (h[0] + h[1]);
+    rhs[rows - 1] *= h[n - 3] / (h[n - 3] + h[n - 2]);
+    diag[0] -= h[0];
+    super[0] -= h[0];
+    diag[rows - 1] -= h[n - 2];
+    sub[rows - 1] -= h[n - 2];
+    SolveTridiagonal(int(rows), TKvTridiagonal{sub, diag, super}, rhs);
+    for (size_t k = 0; k < rows; ++k) c[k + 1] = rhs[k];
+    c[0] = c[1] + (c[1] - c[2]) * h[0] / h[1];
+    c[n - 1] = c[n - 2] + (c[n - 2] - c[n - 3]) * h[n - 2] / h[n - 3];
+  }
+  const bool finite = SplineSegments(x_, y, c, a_, b_, d_);
+  c_.assign(c.begin(), c.end() - 1);
+  return finite;
+}
+
+// The natural smoothing spline: the smaller a point's weight, the farther the curve may pass from it.
+bool TKvInterpolationCalculation::BuildApproximativeSpline(const std::vector<double>& y, const std::vector<double>& w) {
+  const size_t n = x_.size();
+  std::vector<double> h(n - 1), g(n - 1), p(n), q(n, 0.0);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    h[i] = x_[i + 1] - x_[i];
+    g[i] = 1 / h[i];
+  }
+  for (size_t i = 0; i < n; ++i) p[i] = 6 / w[i];
+  for (size_t i = 1; i + 1 < n; ++i) q[i] = g[i - 1] + g[i];
+  const size_t rows = n - 2;
+  TKvDoubleMatrix band(rows, std::vector<double>(5, 0.0));
+  std::vector<double> rhs(rows);
+  // Element (r, j) at index 2 + j - r.
+  for (size_t r = 0; r < rows; ++r) {
+    band[r][2] = 2 * (h[r] + h[r + 1]) + p[r] * g[r] * g[r] + p[r + 1] * q[r + 1] * q[r + 1] +
+                 p[r + 2] * g[r + 1] * g[r + 1];
+    rhs[r] = 3 * ((y[r + 2] - y[r + 1]) * g[r + 1] - (y[r + 1] - y[r]) * g[r]);
+    if (r + 1 < rows) {
+      const double off = h[r + 1] - p[r + 1] * g[r + 1] * q[r + 1] - p[r + 2] * g[r + 1] * q[r + 2];
+      band[r][3] = off;
+      band[r + 1][1] = off;
+    }
+    if (r + 2 < rows) {
+      const double off = p[r + 2] * g[r + 1] * g[r + 2];
+      band[r][4] = off;
+      band[r + 2][0] = off;
+    }
+  }
+  // Tiny weights can overflow the system: a build from infinities would draw NaN.
+  for (size_t r = 0; r < rows; ++r) {
+    for (double v : band[r]) KvChecked(v);
+    KvChecked(rhs[r]);
+  }
+  SolveBandMatrix(int(rows), TKvBandWidths{2, 2}, band, rhs);
+  std::vector<double> c(n, 0.0);
+  for (size_t r = 0; r < rows; ++r) c[r + 1] = rhs[r];
+  std::vector<double> values(n);
+  values[0] = y[0] - p[0] / 3 * g[0] * c[1];
+  for (size_t i = 1; i + 1 < n; ++i)
+    values[i] = y[i] - p[i] / 3 * (c[i - 1] * g[i - 1] - q[i] * c[i] + c[i + 1] * g[i]);
+  values[n - 1] = y[n - 1] - p[n - 1] / 3 * g[n - 2] * c[n - 2];
+  const bool finite = SplineSegments(x_, values, c, a_, b_, d_);
+  c_.assign(c.begin(), c.end() - 1);
+  return finite;
+}
+
+}  // namespace tyrne
