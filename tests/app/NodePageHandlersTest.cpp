@@ -218,6 +218,16 @@ TEST_F(NodePageHandlersTest, FormatExampleFollowsTheTypedDigits) {
     Type(edit, c.typed);
     EXPECT_EQ(pages_->Label147->text(), c.example);
   }
+  // A text beyond the range is clamped on leaving, and the example follows the clamped digits.
+  Type(pages_->KvIntegerEditGPIB1FormatA, "20");
+  const QString beforeLeaving = pages_->Label147->text();
+  Leave();
+  EXPECT_EQ(pages_->KvIntegerEditGPIB1FormatA->Value(), 15);
+  EXPECT_EQ(pages_->KvIntegerEditGPIB1FormatA->text(), "15");
+  const QString clamped = pages_->Label147->text();
+  EXPECT_NE(clamped, beforeLeaving);
+  Type(pages_->KvIntegerEditGPIB1FormatA, "15");
+  EXPECT_EQ(pages_->Label147->text(), clamped);
 }
 
 TEST_F(NodePageHandlersTest, SweepStepFollowsEndAndPointsButNotStart) {
@@ -328,15 +338,23 @@ TEST_F(NodePageHandlersTest, LeavingAF2MaxBelowOneRaisesItToOne) {
   TMeasurementNode& node = SelectNode("AU", tab_->TabSheetActionNode);
   ClickRadio(tab_->findChild<QRadioButton*>("RadioGroupActionTargetItem0"));
   const struct {
+    QChar separator;
     const char* typed;
     double left;
-  } cases[] = {{"0.5", 1}, {"-3", 1}, {"1", 1}, {"250", 250}};
+    const char* shown;
+  } cases[] = {
+      {'.', "0.5", 1, "1"},      {'.', "-3", 1, "1"},      {'.', "1", 1, "1"},       {'.', "250", 250, "250"},
+      {',', "0,5", 1, "1"},      {',', "0.5", 1, "1"},     {',', "1,5", 1.5, "1,5"}, {'.', "2.75", 2.75, "2.75"},
+      {'.', "0.999999", 1, "1"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(std::string(1, char(c.separator.unicode())) + " " + c.typed);
+    const TScopedFormatSettings locale{c.separator};
     Type(pages_->KvDoubleEditAF2Max, c.typed);
     EXPECT_EQ(pages_->KvDoubleEditAF2Max->text(), c.typed) << "nothing changes while it is typed";
     Leave();
     EXPECT_EQ(pages_->KvDoubleEditAF2Max->Value(), c.left);
+    EXPECT_EQ(pages_->KvDoubleEditAF2Max->text(), c.shown);
   }
   Type(pages_->KvDoubleEditAF2Max, "0.25");
   Leave();
