@@ -17,7 +17,8 @@
 #include "app/DefaultSets.h"
 #include "app/MemoText.h"
 #include "app/NamedWidgets.h"
-#include "app/NumberEdit.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "platform/TextFile.h"
 
 namespace tyrne {
@@ -84,9 +85,9 @@ void TDefaultsTab::BuildControls() {
   CheckBoxDefaultsCorrect =
       Named(new QCheckBox("Correct impedance values for geometry"), "CheckBoxDefaultsCorrect");
   geometry->addRow(CheckBoxDefaultsCorrect);
-  KvDoubleEditSampleArea = AddNumberEdit(geometry, "KvDoubleEditSampleArea", "Area", 1);
-  KvDoubleEditSampleThicknes = AddNumberEdit(geometry, "KvDoubleEditSampleThicknes", "Thickness", 1);
-  KvDoubleEditSampleDensity = AddNumberEdit(geometry, "KvDoubleEditSampleDensity", "Density", 1);
+  KvDoubleEditSampleArea = AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditSampleArea", "Area", 1);
+  KvDoubleEditSampleThicknes = AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditSampleThicknes", "Thickness", 1);
+  KvDoubleEditSampleDensity = AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditSampleDensity", "Density", 1);
   right->addWidget(GroupBoxDefaultsGeometry, 0, 1, Qt::AlignTop);
 
   GroupBoxDefaultsSwitching =

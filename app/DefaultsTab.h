@@ -17,7 +17,7 @@ class QTreeWidget;
 
 namespace tyrne {
 
-class TNumberEdit;
+class TKvDoubleEdit;
 struct TDefaultSet;
 
 class TDefaultsTab : public QWidget {
@@ -35,9 +35,9 @@ class TDefaultsTab : public QWidget {
   QPushButton* ButtonDefaultDir = nullptr;
   QGroupBox* GroupBoxDefaultsGeometry = nullptr;
   QCheckBox* CheckBoxDefaultsCorrect = nullptr;
-  TNumberEdit* KvDoubleEditSampleArea = nullptr;
-  TNumberEdit* KvDoubleEditSampleThicknes = nullptr;
-  TNumberEdit* KvDoubleEditSampleDensity = nullptr;
+  TKvDoubleEdit* KvDoubleEditSampleArea = nullptr;
+  TKvDoubleEdit* KvDoubleEditSampleThicknes = nullptr;
+  TKvDoubleEdit* KvDoubleEditSampleDensity = nullptr;
   QGroupBox* GroupBoxDefaultsSwitching = nullptr;
   QPlainTextEdit* MemoDefaultsSwitchBefore = nullptr;
   QPlainTextEdit* MemoDefaultsSwitchAfter = nullptr;

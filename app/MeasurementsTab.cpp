@@ -23,7 +23,6 @@
 #include "app/BusGuard.h"
 #include "app/MeasurementFiles.h"
 #include "app/NamedWidgets.h"
-#include "app/NumberEdit.h"
 #include "base/Clock.h"
 #include "base/ComponentObjectList.h"
 #include "base/Logging.h"
@@ -33,6 +32,8 @@
 #include "core/model/MeasurementPaths.h"
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "instruments/catalogue/Device.h"
 
 namespace tyrne {

@@ -25,10 +25,10 @@ class TComponentObjectList;
 class TMeasurement;
 class TMeasurementFiles;
 class TMeasurementNode;
-class TNumberEdit;
+class TKvDoubleEdit;
 
-// The number edits of the settings page (one line to change when the library's edits land).
-using TMeasurementNumberEdit = TNumberEdit;
+// The number edits of the settings page.
+using TMeasurementNumberEdit = TKvDoubleEdit;
 
 // The measurement or node an item of the tree stands for; nullptr when it is gone or the item is none.
 TComponent* ItemObject(const QTreeWidgetItem* item);

@@ -1,5 +1,7 @@
 #pragma once
 // Widgets made with their object name, which tests and style sheets find them by.
+#include <type_traits>
+
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -16,10 +18,22 @@ T* Named(T* widget, const char* name) {
 QPushButton* NewButton(const char* name, const char* caption);
 QLabel* NewLabel(const char* name, const char* text);
 
-class TNumberEdit;
+class TKvDoubleEdit;
+class TKvIntegerEdit;
+template <typename TEdit>
+struct TNumberEditValue {
+  using Type = double;
+};
+template <>
+struct TNumberEditValue<TKvIntegerEdit> {
+  using Type = int;
+};
+
 // Form rows: a named edit with its caption; a number edit's range applies when min < max.
-TNumberEdit* AddNumberEdit(QFormLayout* form, const char* name, const char* caption, double value = 0,
-                           double min = 0, double max = 0);
+// AddNumberEdit is made for TKvIntegerEdit and TKvDoubleEdit.
+template <typename TEdit, typename TValue = typename TNumberEditValue<TEdit>::Type>
+TEdit* AddNumberEdit(QFormLayout* form, const char* name, const char* caption, std::type_identity_t<TValue> value = 0,
+                     std::type_identity_t<TValue> min = 0, std::type_identity_t<TValue> max = 0);
 QLineEdit* AddLineEdit(QFormLayout* form, const char* name, const char* caption, const char* text = "");
 
 }  // namespace tyrne

@@ -19,13 +19,14 @@
 #include "app/NodeOperations.h"
 #include "app/NodePages.h"
 #include "app/NodePointDeletion.h"
-#include "app/NumberEdit.h"
 #include "base/Host.h"
 #include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 
 namespace tyrne {
 namespace {

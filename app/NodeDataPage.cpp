@@ -20,7 +20,8 @@
 #include "app/NamedWidgets.h"
 #include "app/NodeDataList.h"
 #include "app/NodePointDeletion.h"
-#include "app/NumberEdit.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 
 namespace tyrne {
 namespace {
@@ -84,10 +85,9 @@ TNodeDataPage::TNodeDataPage(TMeasurementsTab& tab) : QObject(&tab), tab_(tab) {
   auto* bottom = new QHBoxLayout;
   GroupBoxDeletePoints = Named(new QGroupBox("Delete points"), "GroupBoxDeletePoints");
   auto* form = new QFormLayout(GroupBoxDeletePoints);
-  constexpr double kMaxRow = std::numeric_limits<int>::max();
-  KvIntegerEditDeleteFrom = AddNumberEdit(form, "KvIntegerEditDeleteFrom", "From index", 1, 1, kMaxRow);
-  KvIntegerEditDeleteTo = AddNumberEdit(form, "KvIntegerEditDeleteTo", "To index", 1, 0, kMaxRow);
-  for (TNumberEdit* edit : {KvIntegerEditDeleteFrom, KvIntegerEditDeleteTo}) edit->SetIntegral(true);
+  constexpr int kMaxRow = std::numeric_limits<int>::max();
+  KvIntegerEditDeleteFrom = AddNumberEdit<TKvIntegerEdit>(form, "KvIntegerEditDeleteFrom", "From index", 1, 1, kMaxRow);
+  KvIntegerEditDeleteTo = AddNumberEdit<TKvIntegerEdit>(form, "KvIntegerEditDeleteTo", "To index", 1, 0, kMaxRow);
   CheckBoxKeepEvery2nd = Named(new QCheckBox("Keep every 2nd"), "CheckBoxKeepEvery2nd");
   form->addRow(CheckBoxKeepEvery2nd);
   DeleteData = NewButton("DeleteData", "Delete data");

@@ -17,7 +17,7 @@ class IHost;
 class TMeasurementNode;
 class TMeasurementsTab;
 class TNodeDataModel;
-class TNumberEdit;
+class TKvIntegerEdit;
 
 class TNodeDataPage : public QObject {
   Q_OBJECT
@@ -42,8 +42,8 @@ class TNodeDataPage : public QObject {
   QLabel* LabelNodeDataWait = nullptr;
   QPushButton* ButtonDeleteWaitCancel = nullptr;
   QGroupBox* GroupBoxDeletePoints = nullptr;
-  TNumberEdit* KvIntegerEditDeleteFrom = nullptr;
-  TNumberEdit* KvIntegerEditDeleteTo = nullptr;
+  TKvIntegerEdit* KvIntegerEditDeleteFrom = nullptr;
+  TKvIntegerEdit* KvIntegerEditDeleteTo = nullptr;
   QCheckBox* CheckBoxKeepEvery2nd = nullptr;
   QPushButton* DeleteData = nullptr;
   QLabel* LabelFieldVariables = nullptr;

@@ -12,8 +12,9 @@
 #include "app/NodeEditor.h"
 #include "app/NodeEditorSession.h"
 #include "app/NodePages.h"
-#include "app/NumberEdit.h"
 #include "core/model/MeasurementNode.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 
 namespace tyrne {
 
@@ -39,10 +40,10 @@ TNodePageHandlers::TNodePageHandlers(TMeasurementsTab& tab, TNodePages& pages,
   });
   onClick(pages.ButtonResetGPIB1, &TNodePageHandlers::ButtonResetGPIB1Click);
   onClick(pages.ButtonResetGPIB2, &TNodePageHandlers::ButtonResetGPIB2Click);
-  for (TNumberEdit* edit : {pages.KvIntegerEditGPIB1FormatA, pages.KvIntegerEditGPIB1FormatB})
-    onPage(edit, &TNumberEdit::ValueChanged, &KvIntegerEditGPIB1FormatAClick);
-  for (TNumberEdit* edit : {pages.KvDoubleEditSweepFrequencyEnd, pages.KvIntegerEditSweepPoints})
-    onPage(edit, &TNumberEdit::ValueChanged, &KvDoubleEditSweepFrequencyStartValueChanged);
+  for (TKvIntegerEdit* edit : {pages.KvIntegerEditGPIB1FormatA, pages.KvIntegerEditGPIB1FormatB})
+    onPage(edit, &TKvIntegerEdit::ValueChanged, &KvIntegerEditGPIB1FormatAClick);
+  onPage(pages.KvDoubleEditSweepFrequencyEnd, &TKvDoubleEdit::ValueChanged, &KvDoubleEditSweepFrequencyStartValueChanged);
+  onPage(pages.KvIntegerEditSweepPoints, &TKvIntegerEdit::ValueChanged, &KvDoubleEditSweepFrequencyStartValueChanged);
   onPage(pages.ButtonTestGeometry, &QPushButton::clicked, &ButtonTestGeometryClick);
   onPage(pages.RadioGroupActionTargetItems, &QButtonGroup::idClicked,
          [&context](TNodePageState& page) { RadioGroupActionTargetClick(page, context); });

@@ -18,7 +18,8 @@
 #include "app/MeasurementsTab.h"
 #include "app/NamedWidgets.h"
 #include "app/NodeEditor.h"
-#include "app/NumberEdit.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 
 namespace tyrne {
 namespace {
@@ -200,11 +201,10 @@ void TNodePages::BuildCommandsPage(QWidget* page) {
                         "GroupBoxGPIB1");
   auto* gpib1 = new QFormLayout(GroupBoxGPIB1);
   EditGPIBExpr1 = AddLineEdit(gpib1, "EditGPIBExpr1", "$GPIB1");
-  KvDoubleEditGPIBBound1 = AddNumberEdit(gpib1, "KvDoubleEditGPIBBound1", "Bound");
+  KvDoubleEditGPIBBound1 = AddNumberEdit<TKvDoubleEdit>(gpib1, "KvDoubleEditGPIBBound1", "Bound");
   KvIntegerEditGPIB1FormatA =
-      AddNumberEdit(gpib1, "KvIntegerEditGPIB1FormatA", "Fractional coefficient digits", 6, 0, 15);
-  KvIntegerEditGPIB1FormatB = AddNumberEdit(gpib1, "KvIntegerEditGPIB1FormatB", "Power term digits", 2, 0, 4);
-  for (TNumberEdit* edit : {KvIntegerEditGPIB1FormatA, KvIntegerEditGPIB1FormatB}) edit->SetIntegral(true);
+      AddNumberEdit<TKvIntegerEdit>(gpib1, "KvIntegerEditGPIB1FormatA", "Fractional coefficient digits", 6, 0, 15);
+  KvIntegerEditGPIB1FormatB = AddNumberEdit<TKvIntegerEdit>(gpib1, "KvIntegerEditGPIB1FormatB", "Power term digits", 2, 0, 4);
   Label147 = NewLabel("Label147", "");
   gpib1->addRow(Label147);
   grid->addWidget(GroupBoxGPIB1, 0, 1);

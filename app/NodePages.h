@@ -24,7 +24,8 @@ class QWidget;
 namespace tyrne {
 
 class TMeasurementsTab;
-class TNumberEdit;
+class TKvDoubleEdit;
+class TKvIntegerEdit;
 
 // The node type codes in the order of the type buttons (their ids in the button group).
 int NodeTypeCount();
@@ -89,9 +90,9 @@ class TNodePages : public QObject {
   QLineEdit* EditGFRegExp = nullptr;
   QGroupBox* GroupBoxGPIB1 = nullptr;
   QLineEdit* EditGPIBExpr1 = nullptr;
-  TNumberEdit* KvDoubleEditGPIBBound1 = nullptr;
-  TNumberEdit* KvIntegerEditGPIB1FormatA = nullptr;
-  TNumberEdit* KvIntegerEditGPIB1FormatB = nullptr;
+  TKvDoubleEdit* KvDoubleEditGPIBBound1 = nullptr;
+  TKvIntegerEdit* KvIntegerEditGPIB1FormatA = nullptr;
+  TKvIntegerEdit* KvIntegerEditGPIB1FormatB = nullptr;
   QLabel* Label147 = nullptr;  // format example
   QGroupBox* GroupBoxInstrumentCommands = nullptr;
   QPlainTextEdit* ACGPIB1 = nullptr;
@@ -121,18 +122,18 @@ class TNodePages : public QObject {
 
   // Page 6.
   QGroupBox* GroupBoxTestSignal = nullptr;
-  TNumberEdit* KvDoubleEditACVoltage = nullptr;
-  TNumberEdit* KvDoubleEditSignalBias = nullptr;
-  TNumberEdit* KvDoubleEditBiasWait = nullptr;
+  TKvDoubleEdit* KvDoubleEditACVoltage = nullptr;
+  TKvDoubleEdit* KvDoubleEditSignalBias = nullptr;
+  TKvDoubleEdit* KvDoubleEditBiasWait = nullptr;
   QGroupBox* GroupBoxSweep = nullptr;
-  TNumberEdit* KvDoubleEditSweepFrequencyStart = nullptr;
-  TNumberEdit* KvDoubleEditSweepFrequencyEnd = nullptr;
-  TNumberEdit* KvIntegerEditSweepPoints = nullptr;
-  TNumberEdit* KvDoubleEditSweepStep = nullptr;
+  TKvDoubleEdit* KvDoubleEditSweepFrequencyStart = nullptr;
+  TKvDoubleEdit* KvDoubleEditSweepFrequencyEnd = nullptr;
+  TKvIntegerEdit* KvIntegerEditSweepPoints = nullptr;
+  TKvDoubleEdit* KvDoubleEditSweepStep = nullptr;
   QGroupBox* GroupBoxICFrequency = nullptr;
-  TNumberEdit* KvDoubleEditACFrequency = nullptr;
+  TKvDoubleEdit* KvDoubleEditACFrequency = nullptr;
   QGroupBox* GroupBoxMFIA = nullptr;
-  TNumberEdit* KvDoubleEditMFIAratio = nullptr;
+  TKvDoubleEdit* KvDoubleEditMFIAratio = nullptr;
   QGroupBox* GroupBoxISNodeInfo = nullptr;  // "IS node info and reset"
   QLabel* LabelSweepStatus = nullptr;
   QPushButton* ButtonResetISnode = nullptr;
@@ -141,12 +142,12 @@ class TNodePages : public QObject {
   // Page 7.
   QGroupBox* GroupBoxSampleGeometry = nullptr;
   QCheckBox* CheckBoxICCorrectforGeometry = nullptr;
-  TNumberEdit* KvDoubleEditICSampleArea = nullptr;
-  TNumberEdit* KvDoubleEditICSampleThickness = nullptr;
-  TNumberEdit* KvDoubleEditACSampleDensity = nullptr;
+  TKvDoubleEdit* KvDoubleEditICSampleArea = nullptr;
+  TKvDoubleEdit* KvDoubleEditICSampleThickness = nullptr;
+  TKvDoubleEdit* KvDoubleEditACSampleDensity = nullptr;
   QGroupBox* GroupBoxGeometryTest = nullptr;
-  TNumberEdit* KvDoubleEditTestInput = nullptr;
-  TNumberEdit* KvDoubleEditTestOutput = nullptr;  // read-only
+  TKvDoubleEdit* KvDoubleEditTestInput = nullptr;
+  TKvDoubleEdit* KvDoubleEditTestOutput = nullptr;  // read-only
   QPushButton* ButtonTestGeometry = nullptr;
   QLabel* LabelGeometryHelp = nullptr;
 
@@ -158,9 +159,9 @@ class TNodePages : public QObject {
   QLineEdit* EditAG1 = nullptr;
   QLineEdit* EditAG2 = nullptr;
   QLineEdit* EditAG3 = nullptr;
-  TNumberEdit* KvDoubleEditAG1Max = nullptr;
-  TNumberEdit* KvDoubleEditAG2Max = nullptr;
-  TNumberEdit* KvDoubleEditAG3Max = nullptr;
+  TKvDoubleEdit* KvDoubleEditAG1Max = nullptr;
+  TKvDoubleEdit* KvDoubleEditAG2Max = nullptr;
+  TKvDoubleEdit* KvDoubleEditAG3Max = nullptr;
   QGroupBox* GroupBoxFormatRules = nullptr;
   QLineEdit* EditFormatRuleAG1 = nullptr;
   QLineEdit* EditFormatRuleAG2 = nullptr;
@@ -169,11 +170,11 @@ class TNodePages : public QObject {
   QGroupBox* GroupBoxFurnaceExpressions = nullptr;
   QLineEdit* EditAF1Expression = nullptr;
   QLineEdit* EditAF2Expression = nullptr;
-  TNumberEdit* KvDoubleEditAF1Max = nullptr;
-  TNumberEdit* KvDoubleEditAF2Max = nullptr;
+  TKvDoubleEdit* KvDoubleEditAF1Max = nullptr;
+  TKvDoubleEdit* KvDoubleEditAF2Max = nullptr;
   QGroupBox* GroupBoxFlowExpression = nullptr;
   QLineEdit* EditAM1 = nullptr;
-  TNumberEdit* KvDoubleEditAM1Max = nullptr;
+  TKvDoubleEdit* KvDoubleEditAM1Max = nullptr;
   QGroupBox* GroupBoxBroadcastToCOM = nullptr;
   QLineEdit* EditAUComName = nullptr;
   QLineEdit* EditAUBroadcastExpression = nullptr;
@@ -184,9 +185,9 @@ class TNodePages : public QObject {
   // Page 9.
   QGroupBox* GroupBoxSegmentProgram = nullptr;
   QPlainTextEdit* MemoTemperatureSegmentProgram = nullptr;
-  TNumberEdit* KvIntegerEditETTime = nullptr;
-  TNumberEdit* KvIntegerEditETSetPoint = nullptr;
-  TNumberEdit* KvIntegerEditETRampRate = nullptr;
+  TKvIntegerEdit* KvIntegerEditETTime = nullptr;
+  TKvIntegerEdit* KvIntegerEditETSetPoint = nullptr;
+  TKvIntegerEdit* KvIntegerEditETRampRate = nullptr;
   QPushButton* ButtonETTPAdd = nullptr;
   QPushButton* Button5 = nullptr;  // "Delete last segment"
   QPushButton* ButtonETResetFAM = nullptr;

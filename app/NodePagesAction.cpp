@@ -14,7 +14,8 @@
 
 #include "app/NamedWidgets.h"
 #include "app/NodePages.h"
-#include "app/NumberEdit.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 
 namespace tyrne {
 namespace {
@@ -31,16 +32,16 @@ const char* const kFurnaceHelp =
     "<p>The reset sets .FAM to -1 (never active) and the last executed line to 0, so that the segment program "
     "of an old measurement or template can be used again.</p>";
 
-constexpr double kSegmentMax = 99999999;
+constexpr int kSegmentMax = 99999999;
 
 QGroupBox* NewGroup(const char* name, const char* caption) { return Named(new QGroupBox(caption), name); }
 
 // One row of an expression with its bound: caption, expression, "Max", bound.
 void AddExpressionRow(QGridLayout* grid, int row, const QString& caption, const QString& editName,
-                      QLineEdit*& edit, TNumberEdit*& max) {
+                      QLineEdit*& edit, TKvDoubleEdit*& max) {
   edit = new QLineEdit;
   edit->setObjectName(editName);
-  max = new TNumberEdit;
+  max = new TKvDoubleEdit;
   max->setObjectName("KvDoubleEdit" + caption.mid(1) + "Max");
   grid->addWidget(new QLabel(caption), row, 0);
   grid->addWidget(edit, row, 1);
@@ -79,7 +80,7 @@ void TNodePages::BuildActionPage(QWidget* page) {
   GroupBoxFormatRules = NewGroup("GroupBoxFormatRules", "Format rules");
   auto* rules = new QFormLayout(GroupBoxFormatRules);
   QLineEdit** const expressions[] = {&EditAG1, &EditAG2, &EditAG3};
-  TNumberEdit** const maxima[] = {&KvDoubleEditAG1Max, &KvDoubleEditAG2Max, &KvDoubleEditAG3Max};
+  TKvDoubleEdit** const maxima[] = {&KvDoubleEditAG1Max, &KvDoubleEditAG2Max, &KvDoubleEditAG3Max};
   QLineEdit** const formats[] = {&EditFormatRuleAG1, &EditFormatRuleAG2, &EditFormatRuleAG3};
   for (int i = 0; i < 3; ++i) {
     const QString n = QString::number(i + 1);
@@ -131,11 +132,9 @@ void TNodePages::BuildFurnacePage(QWidget* page) {
   MemoTemperatureSegmentProgram = NewCommandMemo("MemoTemperatureSegmentProgram");
   program->addWidget(MemoTemperatureSegmentProgram, 0, 0, 1, 2);
   auto* segment = new QFormLayout;
-  KvIntegerEditETTime = AddNumberEdit(segment, "KvIntegerEditETTime", "Time (.FAM, min)", 0, 0, kSegmentMax);
-  KvIntegerEditETSetPoint = AddNumberEdit(segment, "KvIntegerEditETSetPoint", "Set point", 0, 0, kSegmentMax);
-  KvIntegerEditETRampRate = AddNumberEdit(segment, "KvIntegerEditETRampRate", "Ramp rate", 0, 0, kSegmentMax);
-  for (TNumberEdit* edit : {KvIntegerEditETTime, KvIntegerEditETSetPoint, KvIntegerEditETRampRate})
-    edit->SetIntegral(true);
+  KvIntegerEditETTime = AddNumberEdit<TKvIntegerEdit>(segment, "KvIntegerEditETTime", "Time (.FAM, min)", 0, 0, kSegmentMax);
+  KvIntegerEditETSetPoint = AddNumberEdit<TKvIntegerEdit>(segment, "KvIntegerEditETSetPoint", "Set point", 0, 0, kSegmentMax);
+  KvIntegerEditETRampRate = AddNumberEdit<TKvIntegerEdit>(segment, "KvIntegerEditETRampRate", "Ramp rate", 0, 0, kSegmentMax);
   program->addLayout(segment, 1, 0);
   auto* buttons = new QVBoxLayout;
   ButtonETTPAdd = NewButton("ButtonETTPAdd", "Add segment");

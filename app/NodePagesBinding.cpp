@@ -17,9 +17,8 @@
 #include "app/MemoText.h"
 #include "app/NodePageState.h"
 #include "app/NodePages.h"
-#include "app/NumberEdit.h"
-#include "base/NumberText.h"
-#include "base/Rounding.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 
 namespace tyrne {
 namespace {
@@ -64,22 +63,21 @@ class TCopy {
       v = w->isChecked();
     }
   }
-  void operator()(TNumberEdit* w, double& v) const {
+  // A number edit that holds the value and shows it (unfocused: its display; focused: the last valid
+  // text, not a half-typed one) is left alone.
+  template <typename TEdit, typename TValue>
+  void CopyNumber(TEdit* w, TValue& v) const {
     if (toWidgets_) {
-      double shown = 0;
-      if (w->Value() == v && TryStrToFloat(w->text(), shown) && shown == v) return;
+      if (w->Value() == v && (!w->hasFocus() || w->text() == w->LastValid())) return;
       const QSignalBlocker quiet(w);
       w->SetValue(v);
     } else {
       v = w->Value();
     }
   }
-  void operator()(TNumberEdit* w, int& v) const {
-    double d = v;
-    (*this)(w, d);
-    if (!toWidgets_) v = ClampToInt32(RoundHalfEven(d));
-  }
-  void operator()(TNumberEdit* w, TEditRange& range) const {
+  void operator()(TKvDoubleEdit* w, double& v) const { CopyNumber(w, v); }
+  void operator()(TKvIntegerEdit* w, int& v) const { CopyNumber(w, v); }
+  void operator()(TKvDoubleEdit* w, TEditRange& range) const {
     if (toWidgets_) {
       const QSignalBlocker quiet(w);
       w->SetMinValue(range.MinValue);

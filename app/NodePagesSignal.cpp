@@ -16,7 +16,8 @@
 #include "app/MeasurementsTab.h"
 #include "app/NamedWidgets.h"
 #include "app/NodePages.h"
-#include "app/NumberEdit.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 
 namespace tyrne {
 namespace {
@@ -113,29 +114,28 @@ void TNodePages::BuildImpedancePage(QWidget* page) {
   PageLayout(page)->addLayout(grid);
   GroupBoxTestSignal = NewGroup("GroupBoxTestSignal", "Test signal");
   auto* signal = new QFormLayout(GroupBoxTestSignal);
-  KvDoubleEditACVoltage = AddNumberEdit(signal, "KvDoubleEditACVoltage", "AC voltage");
-  KvDoubleEditSignalBias = AddNumberEdit(signal, "KvDoubleEditSignalBias", "DC Bias (V)");
-  KvDoubleEditBiasWait = AddNumberEdit(signal, "KvDoubleEditBiasWait", "Bias wait time (s)");
+  KvDoubleEditACVoltage = AddNumberEdit<TKvDoubleEdit>(signal, "KvDoubleEditACVoltage", "AC voltage");
+  KvDoubleEditSignalBias = AddNumberEdit<TKvDoubleEdit>(signal, "KvDoubleEditSignalBias", "DC Bias (V)");
+  KvDoubleEditBiasWait = AddNumberEdit<TKvDoubleEdit>(signal, "KvDoubleEditBiasWait", "Bias wait time (s)");
   grid->addWidget(GroupBoxTestSignal, 0, 0);
 
   GroupBoxSweep = NewGroup("GroupBoxSweep", "Test signal for IS node");
   auto* sweep = new QFormLayout(GroupBoxSweep);
   KvDoubleEditSweepFrequencyStart =
-      AddNumberEdit(sweep, "KvDoubleEditSweepFrequencyStart", "Frequency start (Hz)", 1000000);
-  KvDoubleEditSweepFrequencyEnd = AddNumberEdit(sweep, "KvDoubleEditSweepFrequencyEnd", "Frequency end (Hz)", 1);
-  KvIntegerEditSweepPoints = AddNumberEdit(sweep, "KvIntegerEditSweepPoints", "Sweep points", 10, 2, 1000);
-  KvIntegerEditSweepPoints->SetIntegral(true);
-  KvDoubleEditSweepStep = AddNumberEdit(sweep, "KvDoubleEditSweepStep", "Frequency step");
+      AddNumberEdit<TKvDoubleEdit>(sweep, "KvDoubleEditSweepFrequencyStart", "Frequency start (Hz)", 1000000);
+  KvDoubleEditSweepFrequencyEnd = AddNumberEdit<TKvDoubleEdit>(sweep, "KvDoubleEditSweepFrequencyEnd", "Frequency end (Hz)", 1);
+  KvIntegerEditSweepPoints = AddNumberEdit<TKvIntegerEdit>(sweep, "KvIntegerEditSweepPoints", "Sweep points", 10, 2, 1000);
+  KvDoubleEditSweepStep = AddNumberEdit<TKvDoubleEdit>(sweep, "KvDoubleEditSweepStep", "Frequency step");
   grid->addWidget(GroupBoxSweep, 0, 1);
 
   GroupBoxICFrequency = NewGroup("GroupBoxICFrequency", "Test signal for IC node");
   auto* ic = new QFormLayout(GroupBoxICFrequency);
-  KvDoubleEditACFrequency = AddNumberEdit(ic, "KvDoubleEditACFrequency", "Frequency (Hz)", 10000);
+  KvDoubleEditACFrequency = AddNumberEdit<TKvDoubleEdit>(ic, "KvDoubleEditACFrequency", "Frequency (Hz)", 10000);
   grid->addWidget(GroupBoxICFrequency, 1, 0);
 
   GroupBoxMFIA = NewGroup("GroupBoxMFIA", "MFIA integration");
   auto* mfia = new QFormLayout(GroupBoxMFIA);
-  KvDoubleEditMFIAratio = AddNumberEdit(mfia, "KvDoubleEditMFIAratio", "Results ratio");
+  KvDoubleEditMFIAratio = AddNumberEdit<TKvDoubleEdit>(mfia, "KvDoubleEditMFIAratio", "Results ratio");
   grid->addWidget(GroupBoxMFIA, 1, 1);
   GroupBoxISNodeInfo = NewGroup("GroupBoxISNodeInfo", "IS node info and reset");
   auto* sweepInfo = new QHBoxLayout(GroupBoxISNodeInfo);
@@ -156,18 +156,18 @@ void TNodePages::BuildGeometryPage(QWidget* page) {
   auto* geometry = new QFormLayout(GroupBoxSampleGeometry);
   CheckBoxICCorrectforGeometry = Named(new QCheckBox("Apply correction"), "CheckBoxICCorrectforGeometry");
   geometry->addRow(CheckBoxICCorrectforGeometry);
-  KvDoubleEditICSampleArea = AddNumberEdit(geometry, "KvDoubleEditICSampleArea", "Area", 0, 0, 1000);
+  KvDoubleEditICSampleArea = AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditICSampleArea", "Area", 0, 0, 1000);
   KvDoubleEditICSampleThickness =
-      AddNumberEdit(geometry, "KvDoubleEditICSampleThickness", "Thickness or distance", 0, 0, 1000);
-  KvDoubleEditACSampleDensity = AddNumberEdit(geometry, "KvDoubleEditACSampleDensity", "Density", 0, 0, 1000);
+      AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditICSampleThickness", "Thickness or distance", 0, 0, 1000);
+  KvDoubleEditACSampleDensity = AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditACSampleDensity", "Density", 0, 0, 1000);
   row->addWidget(GroupBoxSampleGeometry, 1);
 
   GroupBoxGeometryTest = NewGroup("GroupBoxGeometryTest", "Test ");
   auto* test = new QFormLayout(GroupBoxGeometryTest);
-  KvDoubleEditTestInput = AddNumberEdit(test, "KvDoubleEditTestInput", "Input value");
+  KvDoubleEditTestInput = AddNumberEdit<TKvDoubleEdit>(test, "KvDoubleEditTestInput", "Input value");
   ButtonTestGeometry = NewButton("ButtonTestGeometry", "Calculate");
   test->addRow(ButtonTestGeometry);
-  KvDoubleEditTestOutput = AddNumberEdit(test, "KvDoubleEditTestOutput", "Result");
+  KvDoubleEditTestOutput = AddNumberEdit<TKvDoubleEdit>(test, "KvDoubleEditTestOutput", "Result");
   KvDoubleEditTestOutput->setReadOnly(true);
   row->addWidget(GroupBoxGeometryTest, 1);
   LabelGeometryHelp = NewHelpText("LabelGeometryHelp", kGeometryHelp);

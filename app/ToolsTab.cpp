@@ -27,7 +27,6 @@
 #include "app/FormAliases.h"
 #include "app/MeasurementsTab.h"
 #include "app/NamedWidgets.h"
-#include "app/NumberEdit.h"
 #include "app/ToolsTexts.h"
 #include "base/Clock.h"
 #include "base/Host.h"
@@ -35,6 +34,8 @@
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "instruments/search/ComPortNames.h"
 
 namespace tyrne {
@@ -150,8 +151,7 @@ QWidget* TToolsTab::BuildComPage() {
   RadioButton2ToolsCOMBINARY = Named(new QRadioButton("Binary"), "RadioButton2ToolsCOMBINARY");
   form->addRow(RadioButton2ToolsCOMBINARY);
   Edit2ToolsCOM = AddLineEdit(form, "Edit2ToolsCOM", "Space separated 8 bit values (0-255)");
-  KvIntegerEditToolsCOMBaud = AddNumberEdit(form, "KvIntegerEditToolsCOMBaud", "baud", 9600, 1, 4000000);
-  KvIntegerEditToolsCOMBaud->SetIntegral(true);
+  KvIntegerEditToolsCOMBaud = AddNumberEdit<TKvIntegerEdit>(form, "KvIntegerEditToolsCOMBaud", "baud", 9600, 1, 4000000);
   for (const auto& [caption, value] : {std::pair{"data width", "8"}, {"parity", "-1"}, {"flow control", "-1"}}) {
     auto* display = new QLineEdit(value);
     display->setEnabled(false);
@@ -191,13 +191,13 @@ QWidget* TToolsTab::BuildFurnacePage() {
   columns->addWidget(NewGroup("Select furnace", select), 1);
 
   auto* values = new QFormLayout;
-  KvDoubleEditToolsFurnaceTemperature = AddNumberEdit(values, "KvDoubleEditToolsFurnaceTemperature", "Temperature");
+  KvDoubleEditToolsFurnaceTemperature = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditToolsFurnaceTemperature", "Temperature");
   KvDoubleEditToolsFurnaceCurrentSetpoint =
-      AddNumberEdit(values, "KvDoubleEditToolsFurnaceCurrentSetpoint", "Current setpoint");
+      AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditToolsFurnaceCurrentSetpoint", "Current setpoint");
   KvDoubleEditToolsFurnaceTargetSetpoint =
-      AddNumberEdit(values, "KvDoubleEditToolsFurnaceTargetSetpoint", "Target setpoint");
-  KvDoubleEditToolsFurnaceRampRate = AddNumberEdit(values, "KvDoubleEditToolsFurnaceRampRate", "Ramp rate");
-  KvDoubleEditSPLimit = AddNumberEdit(values, "KvDoubleEditSPLimit", "Setpoint 1 high limit");
+      AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditToolsFurnaceTargetSetpoint", "Target setpoint");
+  KvDoubleEditToolsFurnaceRampRate = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditToolsFurnaceRampRate", "Ramp rate");
+  KvDoubleEditSPLimit = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditSPLimit", "Setpoint 1 high limit");
   ButtonToolsFurnaceRead = NewButton("ButtonToolsFurnaceRead", "Read values");
   ButtonToolsFurnaceWrite = NewButton("ButtonToolsFurnaceWrite", "Write values");
   Button8 = NewButton("Button8", "Map incompatible values");
@@ -207,9 +207,9 @@ QWidget* TToolsTab::BuildFurnacePage() {
     values->addRow(button);
 
   auto* pid = new QFormLayout;
-  KvDoubleEditProportional = AddNumberEdit(pid, "KvDoubleEditProportional", "Proportional P");
-  KvDoubleEditIntegral = AddNumberEdit(pid, "KvDoubleEditIntegral", "Integral I ");
-  KvDoubleEditDerivate = AddNumberEdit(pid, "KvDoubleEditDerivate", "Derivate D");
+  KvDoubleEditProportional = AddNumberEdit<TKvDoubleEdit>(pid, "KvDoubleEditProportional", "Proportional P");
+  KvDoubleEditIntegral = AddNumberEdit<TKvDoubleEdit>(pid, "KvDoubleEditIntegral", "Integral I ");
+  KvDoubleEditDerivate = AddNumberEdit<TKvDoubleEdit>(pid, "KvDoubleEditDerivate", "Derivate D");
   ButtonToolsFurnacePIDRead = NewButton("ButtonToolsFurnacePIDRead", "Read values");
   ButtonToolsFurnacePIDWrite = NewButton("ButtonToolsFurnacePIDWrite", "Write values");
   pid->addRow(ButtonToolsFurnacePIDRead);
@@ -217,11 +217,9 @@ QWidget* TToolsTab::BuildFurnacePage() {
 
   auto* conf = new QFormLayout;
   KvIntegerEditToolsFurnaceConfTimer =
-      AddNumberEdit(conf, "KvIntegerEditToolsFurnaceConfTimer", "Timer type (@320)", 128, 0, 128);
+      AddNumberEdit<TKvIntegerEdit>(conf, "KvIntegerEditToolsFurnaceConfTimer", "Timer type (@320)", 128, 0, 128);
   KvIntegerEditToolsFurnaceConfRampUnit =
-      AddNumberEdit(conf, "KvIntegerEditToolsFurnaceConfRampUnit", "Ramp unit (@531)", 128, 0, 128);
-  KvIntegerEditToolsFurnaceConfTimer->SetIntegral(true);
-  KvIntegerEditToolsFurnaceConfRampUnit->SetIntegral(true);
+      AddNumberEdit<TKvIntegerEdit>(conf, "KvIntegerEditToolsFurnaceConfRampUnit", "Ramp unit (@531)", 128, 0, 128);
   ButtonToolsFurnaceReadConfiguration = NewButton("ButtonToolsFurnaceReadConfiguration", "Read values");
   ButtonToolsFurnaceWriteConfiguration = NewButton("ButtonToolsFurnaceWriteConfiguration", "Write values");
   conf->addRow(ButtonToolsFurnaceReadConfiguration);
@@ -247,10 +245,10 @@ QWidget* TToolsTab::BuildMassFlowPage() {
   EditMFCSerial = AddLineEdit(values, "EditMFCSerial", "Serial number");
   EditMFCGas = AddLineEdit(values, "EditMFCGas", "Measured gas");
   EditMFCUnit = AddLineEdit(values, "EditMFCUnit", "Unit");
-  KvDoubleEditMFCRange = AddNumberEdit(values, "KvDoubleEditMFCRange", "Range");
-  KvDoubleEditMFCFlow = AddNumberEdit(values, "KvDoubleEditMFCFlow", "Measured flow");
-  KvDoubleEditMFCTotalizer = AddNumberEdit(values, "KvDoubleEditMFCTotalizer", "Totalizer value");
-  KvDoubleEditMFCTarget = AddNumberEdit(values, "KvDoubleEditMFCTarget", "Target flow");
+  KvDoubleEditMFCRange = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditMFCRange", "Range");
+  KvDoubleEditMFCFlow = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditMFCFlow", "Measured flow");
+  KvDoubleEditMFCTotalizer = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditMFCTotalizer", "Totalizer value");
+  KvDoubleEditMFCTarget = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditMFCTarget", "Target flow");
   ComboBoxActiveGasType = Named(new QComboBox, "ComboBoxActiveGasType");
   values->addRow("Active gas type", ComboBoxActiveGasType);
   ButtonReadMFC = NewButton("ButtonReadMFC", "Read values");

@@ -35,11 +35,12 @@ class TMeasurementNode;
 class TMeasurementsTab;
 class TModbusPort;
 struct TDevice;
-class TNumberEdit;
+class TKvDoubleEdit;
+class TKvIntegerEdit;
 
-// The numeric edits of the tab (one line each to change when the library's edits land).
-using TToolsIntegerEdit = TNumberEdit;
-using TToolsDoubleEdit = TNumberEdit;
+// The numeric edits of the tab.
+using TToolsIntegerEdit = TKvIntegerEdit;
+using TToolsDoubleEdit = TKvDoubleEdit;
 
 class TToolsTab : public QWidget {
   Q_OBJECT

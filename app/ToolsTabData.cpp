@@ -24,7 +24,6 @@
 #include "app/MeasurementsTab.h"
 #include "app/NamedWidgets.h"
 #include "app/NodeOperations.h"
-#include "app/NumberEdit.h"
 #include "app/ToolsTab.h"
 #include "app/ToolsTexts.h"
 #include "base/Clock.h"
@@ -39,6 +38,8 @@
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "instruments/catalogue/RegexResults.h"
 
 namespace tyrne {
@@ -117,10 +118,9 @@ QWidget* TToolsTab::BuildRampPage() {
   StringGridRampProgram->setItem(0, 1, new QTableWidgetItem("Process target"));
   program->addWidget(StringGridRampProgram, 1);
   auto* form = new QFormLayout;
-  KvIntegerEditRampProgramTime = AddNumberEdit(form, "KvIntegerEditRampProgramTime", "Time value");
-  KvIntegerEditRampProgramTime->SetIntegral(true);
-  KvDoubleEditRampProgramProcess = AddNumberEdit(form, "KvDoubleEditRampProgramProcess", "Process target");
-  KvDoubleEditRampDwell = AddNumberEdit(form, "KvDoubleEditRampDwell", "Process dwell");
+  KvIntegerEditRampProgramTime = AddNumberEdit<TKvIntegerEdit>(form, "KvIntegerEditRampProgramTime", "Time value");
+  KvDoubleEditRampProgramProcess = AddNumberEdit<TKvDoubleEdit>(form, "KvDoubleEditRampProgramProcess", "Process target");
+  KvDoubleEditRampDwell = AddNumberEdit<TKvDoubleEdit>(form, "KvDoubleEditRampDwell", "Process dwell");
   program->addLayout(form);
   auto* buttons = new QHBoxLayout;
   ButtonRampProgramAdd = NewButton("ButtonRampProgramAdd", "Add");
@@ -156,7 +156,6 @@ QWidget* TToolsTab::BuildRampPage() {
   KvDoubleEditMaxAF1 = Named(new TToolsDoubleEdit, "KvDoubleEditMaxAF1");
   KvDoubleEditMaxAF2 = Named(new TToolsDoubleEdit, "KvDoubleEditMaxAF2");
   KvIntegerEditRampNodeNumber = Named(new TToolsIntegerEdit, "KvIntegerEditRampNodeNumber");
-  KvIntegerEditRampNodeNumber->SetIntegral(true);
   KvIntegerEditRampNodeNumber->SetMinValue(1);
   KvIntegerEditRampNodeNumber->SetMaxValue(9999);
   KvIntegerEditRampNodeNumber->SetValue(1);
@@ -217,9 +216,9 @@ QWidget* TToolsTab::BuildRegexPage() {
   auto* form = new QFormLayout;
   EditRGE = AddLineEdit(form, "EditRGE", "Regular expression");
   EditRGE->setText(DefaultRegexPattern());
-  KvDoubleEditRGE1 = AddNumberEdit(form, "KvDoubleEditRGE1", "Numeric value for 1");
-  KvDoubleEditRGE2 = AddNumberEdit(form, "KvDoubleEditRGE2", "Numeric value for 2");
-  KvDoubleEditRGE3 = AddNumberEdit(form, "KvDoubleEditRGE3", "Numeric value for 3");
+  KvDoubleEditRGE1 = AddNumberEdit<TKvDoubleEdit>(form, "KvDoubleEditRGE1", "Numeric value for 1");
+  KvDoubleEditRGE2 = AddNumberEdit<TKvDoubleEdit>(form, "KvDoubleEditRGE2", "Numeric value for 2");
+  KvDoubleEditRGE3 = AddNumberEdit<TKvDoubleEdit>(form, "KvDoubleEditRGE3", "Numeric value for 3");
   page->addLayout(form);
   ButtonRGE = NewButton("ButtonRGE", "Evaluate");
   page->addWidget(ButtonRGE, 0, Qt::AlignLeft);
@@ -301,7 +300,7 @@ void TToolsTab::ShowRampExpressions(const TRampExpressions& expressions) {
 }
 
 void TToolsTab::UpdateRampExpressionAM1() {
-  const int node = int(RoundHalfEven(KvIntegerEditRampNodeNumber->Value()));
+  const int node = KvIntegerEditRampNodeNumber->Value();
   ShowRampExpressions(BuildRampExpressions(RampRows(), RampUnit(), node, KvDoubleEditRampDwell->Value()));
 }
 
@@ -313,10 +312,10 @@ void TToolsTab::UpdateRampExpressionAF1() {
 }
 
 void TToolsTab::ButtonRampProgramAddClick() {
-  const std::int64_t time = RoundHalfEven(KvIntegerEditRampProgramTime->Value());
+  const std::int64_t time = KvIntegerEditRampProgramTime->Value();
   const double target = KvDoubleEditRampProgramProcess->Value();
   QList<TRampRow> rows = RampRows();
-  if (time == kInvalidInt64 || !std::isfinite(target)) {
+  if (!std::isfinite(target)) {
     host_.ShowMessage("Time value and process target must be numbers.");
     return;
   }
@@ -330,7 +329,7 @@ void TToolsTab::ButtonRampProgramAddClick() {
 }
 
 bool TToolsTab::TakeRampRows(const QList<TRampRow>& rows) {
-  const int node = int(RoundHalfEven(KvIntegerEditRampNodeNumber->Value()));
+  const int node = KvIntegerEditRampNodeNumber->Value();
   const TRampExpressions expressions = BuildRampExpressions(rows, RampUnit(), node, KvDoubleEditRampDwell->Value());
   const QString problem = RampExpressionsProblem(expressions, node, RampUnit());
   if (!problem.isEmpty()) {
@@ -370,7 +369,7 @@ void TToolsTab::ButtonApplyRampToClick() {
     host_.ShowMessage("The node of this line is gone.");
     return;
   }
-  const int number = int(RoundHalfEven(KvIntegerEditRampNodeNumber->Value()));
+  const int number = KvIntegerEditRampNodeNumber->Value();
   if (RampNodeNumber(node->Name()) != number)
     host_.ShowMessage("Node number provided (" + QString::number(number) +
                       ") is different from the nodenumber these expressions are being applied to. ($" + node->Name() +

@@ -9,7 +9,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/NumberEdit.h"
 #include "app/ToolsTab.h"
 #include "app/ToolsTexts.h"
 #include "base/Clock.h"
@@ -17,6 +16,8 @@
 #include "base/Host.h"
 #include "base/Logging.h"
 #include "base/Rounding.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "instruments/catalogue/Device.h"
 #include "instruments/dde/DdeClient.h"
 #include "instruments/dde/FlowDde.h"
@@ -46,8 +47,9 @@ bool LineDevice(IHost& host, const QString& line, TDevice& device) {
 }
 
 // The value an edit holds as a register value; false (after the message) when no register can take it.
-bool RegisterValue(IHost& host, const TNumberEdit* edit, const QString& caption, std::int32_t& value) {
-  const std::int64_t rounded = RoundHalfEven(edit->Value());
+template <typename TEdit>
+bool RegisterValue(IHost& host, const TEdit* edit, const QString& caption, std::int32_t& value) {
+  const std::int64_t rounded = RoundHalfEven(double(edit->Value()));
   if (rounded == kInvalidInt64 || rounded < -32768 || rounded > 65535) {
     host.ShowMessage(caption + " (" + edit->text() + ") is not a value a furnace register can take; nothing sent.");
     return false;
@@ -111,8 +113,9 @@ void TToolsTab::FurnaceExchange(const TDevice& device, bool writes,
 namespace {
 
 // Each edit gets the first word of its own register's read; the failed reads are listed.
+template <typename TEdit>
 void ReadIntoEdits(TModbusPort& link, const TDevice& device, std::uint32_t words,
-                   const QList<QPair<int, TNumberEdit*>>& reads, QStringList& failures) {
+                   const QList<QPair<int, TEdit*>>& reads, QStringList& failures) {
   for (const auto& [reg, edit] : reads) {
     const TSerialResponse r = link.QueryWords(device.Address, std::uint32_t(reg), words);
     if (r.Status.isEmpty())
@@ -147,7 +150,7 @@ void TToolsTab::ButtonToolsFurnaceReadClick() {
     } else {
       failures << "Registers 1 to 5: " + values.Status;
     }
-    ReadIntoEdits(link, device, 2, {{35, KvDoubleEditToolsFurnaceRampRate}, {111, KvDoubleEditSPLimit}}, failures);
+    ReadIntoEdits<TKvDoubleEdit>(link, device, 2, {{35, KvDoubleEditToolsFurnaceRampRate}, {111, KvDoubleEditSPLimit}}, failures);
   });
 }
 
@@ -174,7 +177,7 @@ void TToolsTab::ButtonToolsFurnacePIDReadClick() {
   TDevice device;
   if (FurnaceDevice(false, device).isEmpty()) return;
   FurnaceExchange(device, false, [&](TModbusPort& link, QStringList& failures) {
-    ReadIntoEdits(link, device, 2, {{6, KvDoubleEditProportional}, {8, KvDoubleEditIntegral}, {9, KvDoubleEditDerivate}},
+    ReadIntoEdits<TKvDoubleEdit>(link, device, 2, {{6, KvDoubleEditProportional}, {8, KvDoubleEditIntegral}, {9, KvDoubleEditDerivate}},
                   failures);
   });
 }
@@ -199,7 +202,7 @@ void TToolsTab::ButtonToolsFurnaceReadConfigurationClick() {
   KvIntegerEditToolsFurnaceConfTimer->SetValue(128);
   KvIntegerEditToolsFurnaceConfRampUnit->SetValue(128);
   FurnaceExchange(device, false, [&](TModbusPort& link, QStringList& failures) {
-    ReadIntoEdits(link, device, 1,
+    ReadIntoEdits<TKvIntegerEdit>(link, device, 1,
                   {{320, KvIntegerEditToolsFurnaceConfTimer}, {531, KvIntegerEditToolsFurnaceConfRampUnit}}, failures);
   });
 }

@@ -7,11 +7,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
-#include "app/NumberEdit.h"
 #include "app/ToolsTab.h"
 #include "base/Host.h"
 #include "base/Logging.h"
 #include "base/Rounding.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "instruments/catalogue/Device.h"
 #include "instruments/serial/Prologix.h"
 #include "instruments/serial/SerialPort.h"
@@ -172,7 +173,7 @@ void TToolsTab::ButtonEditToolsCOMSendClick() {
     MemoEditToolsCOMLog->appendPlainText("No values to send");
     return;
   }
-  const std::int64_t baud = RoundHalfEven(KvIntegerEditToolsCOMBaud->Value());
+  const int baud = KvIntegerEditToolsCOMBaud->Value();
   // "1" is one stop bit (the link's 0); "2" two; "0" as its index, one.
   const int stopBits = ComboBoxToolsCOMStopBits->currentText() == "2" ? 2 : 0;
   RunOnBus([&] {

@@ -17,7 +17,6 @@
 #include "app/FormAliases.h"
 #include "app/FormMain.h"
 #include "app/MeasurementsTab.h"
-#include "app/NumberEdit.h"
 #include "app/ToolsTab.h"
 #include "app/ToolsTexts.h"
 #include "base/FormatSettings.h"
@@ -25,6 +24,8 @@
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/ToolsFixture.h"
 

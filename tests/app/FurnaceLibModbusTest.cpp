@@ -3,9 +3,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/NumberEdit.h"
 #include "app/ToolsTab.h"
 #include "base/Clock.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "tests/app/ToolsFixture.h"
 #include "tests/modbus/LibModbusServer.h"
 

@@ -10,8 +10,9 @@
 #include <QTimer>
 
 #include "app/FormMain.h"
-#include "app/NumberEdit.h"
 #include "app/ToolsTab.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "instruments/search/ComPortNames.h"
 #include "platform/serial/SerialPortMap.h"
 #include "tests/app/ToolsFixture.h"

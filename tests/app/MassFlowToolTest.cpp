@@ -10,8 +10,9 @@
 #include <cmath>
 
 #include "app/FormMain.h"
-#include "app/NumberEdit.h"
 #include "app/ToolsTab.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "tests/app/ToolsFixture.h"
 #include "tests/sim/SimModbusPeer.h"
 #include "tests/sim/SimModbusSlave.h"

@@ -20,13 +20,14 @@
 #include "app/DefaultsTab.h"
 #include "app/FormMain.h"
 #include "app/MeasurementsTab.h"
-#include "app/NumberEdit.h"
 #include "base/ComponentObjectList.h"
 #include "base/FormatSettings.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
 #include "core/startup/MeasuringEngineBase.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "tests/app/MeasurementsFixture.h"
 
 namespace tyrne {
@@ -278,14 +279,14 @@ TEST_F(MeasurementsTabTest, ApplyMeasurementHalf) {
 // is typed there reaches the measurement on Apply, and a default set shown there is what Apply writes.
 TEST_F(MeasurementsTabTest, SampleGeometryIsEditedOnTheDefaultsTab) {
   TDefaultsTab* defaults = window_->DefaultsTab;
-  TNumberEdit* const edits[] = {defaults->KvDoubleEditSampleArea, defaults->KvDoubleEditSampleThicknes,
-                                defaults->KvDoubleEditSampleDensity};
+  TKvDoubleEdit* const edits[] = {defaults->KvDoubleEditSampleArea, defaults->KvDoubleEditSampleThicknes,
+                                  defaults->KvDoubleEditSampleDensity};
   EXPECT_EQ(tab_->KvDoubleEditSampleArea, edits[0]);
   EXPECT_EQ(tab_->KvDoubleEditSampleThicknes, edits[1]);
   EXPECT_EQ(tab_->KvDoubleEditSampleDensity, edits[2]);
-  for (TNumberEdit* edit : edits) {
+  for (TKvDoubleEdit* edit : edits) {
     EXPECT_TRUE(defaults->GroupBoxDefaultsGeometry->isAncestorOf(edit)) << edit->objectName().toStdString();
-    EXPECT_EQ(tab_->findChildren<TNumberEdit*>(edit->objectName()).size(), 0) << "no second edit of that name";
+    EXPECT_EQ(tab_->findChildren<TKvDoubleEdit*>(edit->objectName()).size(), 0) << "no second edit of that name";
   }
 
   TMeasurement& m = Add("Oven");
@@ -599,56 +600,6 @@ TEST_F(MeasurementsTabTest, PageChangeAsksForTheMeasurementData) {
   fetched = 0;
   tab_->PageControlMeasurementDetails->setCurrentWidget(tab_->TabSheetCommands);
   EXPECT_EQ(fetched, 1);
-}
-
-TEST(NumberEdit, ClampsTypesAndSignals) {
-  TNumberEdit edit;
-  int changes = 0;
-  QObject::connect(&edit, &TNumberEdit::ValueChanged, [&] { ++changes; });
-  EXPECT_EQ(edit.text(), "0");
-  edit.SetValue(12.5);
-  EXPECT_EQ(edit.Value(), 12.5);
-  EXPECT_EQ(changes, 1);
-  edit.SetMinValue(0);
-  edit.SetMaxValue(10);
-  EXPECT_EQ(edit.Value(), 10) << "re-clamped";
-  edit.SetValue(-3);
-  EXPECT_EQ(edit.Value(), 0);
-  edit.SetMaxValue(0);  // no range any more
-  edit.SetValue(-3);
-  EXPECT_EQ(edit.Value(), -3);
-  edit.show();
-  edit.setFocus();
-  edit.selectAll();
-  QTest::keyClicks(&edit, "2.5");
-  EXPECT_EQ(edit.Value(), 2.5);
-  edit.selectAll();
-  QTest::keyClicks(&edit, "abc");
-  EXPECT_EQ(edit.Value(), 2.5) << "a bad text changes nothing";
-  QTest::keyClick(&edit, Qt::Key_Return);
-  EXPECT_EQ(edit.text(), "2.5") << "the last valid value comes back";
-}
-
-TEST(NumberEdit, AnIntegralEditHoldsWholeNumbers) {
-  TNumberEdit edit;
-  edit.SetValue(2.5);
-  edit.SetIntegral(true);
-  EXPECT_EQ(edit.Value(), 2) << "halves to even";
-  edit.SetMinValue(2);
-  edit.SetMaxValue(1000);
-  edit.SetValue(7.6);
-  EXPECT_EQ(edit.Value(), 8);
-  EXPECT_EQ(edit.text(), "8");
-  edit.show();
-  edit.setFocus();
-  edit.selectAll();
-  QTest::keyClicks(&edit, "12.6");
-  EXPECT_EQ(edit.Value(), 12) << "a fraction is not taken while typed";
-  QTest::keyClick(&edit, Qt::Key_Return);
-  EXPECT_EQ(edit.Value(), 13);
-  EXPECT_EQ(edit.text(), "13");
-  edit.SetValue(0.4);
-  EXPECT_EQ(edit.Value(), 2) << "rounded, then clamped";
 }
 
 // A picture of the tab for the developers to look at: two measurements, one expanded with three nodes,

@@ -20,11 +20,12 @@
 #include "app/MeasurementsTab.h"
 #include "app/MemoText.h"
 #include "app/NodePages.h"
-#include "app/NumberEdit.h"
 #include "base/FormatSettings.h"
 #include "core/devices/DeviceTree.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "tests/app/MeasurementsFixture.h"
 
 namespace tyrne {
@@ -212,11 +213,21 @@ TEST_F(NodePageHandlersTest, FormatExampleFollowsTheTypedDigits) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.edit) + " " + c.typed);
     const TScopedFormatSettings locale{c.separator};
-    TNumberEdit* edit = QLatin1String(c.edit) == QLatin1String("A") ? pages_->KvIntegerEditGPIB1FormatA
-                                                                     : pages_->KvIntegerEditGPIB1FormatB;
+    TKvIntegerEdit* edit = QLatin1String(c.edit) == QLatin1String("A") ? pages_->KvIntegerEditGPIB1FormatA
+                                                                        : pages_->KvIntegerEditGPIB1FormatB;
     Type(edit, c.typed);
     EXPECT_EQ(pages_->Label147->text(), c.example);
   }
+  // A text beyond the range is clamped on leaving, and the example follows the clamped digits.
+  Type(pages_->KvIntegerEditGPIB1FormatA, "20");
+  const QString beforeLeaving = pages_->Label147->text();
+  Leave();
+  EXPECT_EQ(pages_->KvIntegerEditGPIB1FormatA->Value(), 15);
+  EXPECT_EQ(pages_->KvIntegerEditGPIB1FormatA->text(), "15");
+  const QString clamped = pages_->Label147->text();
+  EXPECT_NE(clamped, beforeLeaving);
+  Type(pages_->KvIntegerEditGPIB1FormatA, "15");
+  EXPECT_EQ(pages_->Label147->text(), clamped);
 }
 
 TEST_F(NodePageHandlersTest, SweepStepFollowsEndAndPointsButNotStart) {
@@ -236,6 +247,40 @@ TEST_F(NodePageHandlersTest, SweepStepFollowsEndAndPointsButNotStart) {
   EXPECT_NEAR(pages_->KvDoubleEditSweepStep->Value(), 0.1, 1e-12) << "an end of 0 leaves the step";
   tab_->ButtonNodeApply->click();
   EXPECT_EQ(node.SweepPoints, 4);
+}
+
+// The step is the ratio of neighbouring frequencies of the sweep as typed, in either separator.
+TEST_F(NodePageHandlersTest, SweepStepIsTheRatioOfTheTypedSweep) {
+  TMeasurementNode& node = SelectNode("IS", tab_->TabSheetlICandIS);
+  const struct {
+    QChar separator;
+    const char *start, *end, *points;
+    double startHz, endHz;
+    int count;
+  } cases[] = {
+      {'.', "2000", "3", "17", 2000, 3, 17},
+      {'.', "0.5", "123456.75", "999", 0.5, 123456.75, 999},
+      {',', "1,5e6", "20", "2", 1.5e6, 20, 2},
+      {',', "7.25", "1000", "33", 7.25, 1000, 33},  // "." is read in a comma locale too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " " + c.end + " " + c.points);
+    const TScopedFormatSettings locale{c.separator};
+    Type(pages_->KvDoubleEditSweepFrequencyStart, c.start);
+    Leave();
+    Type(pages_->KvIntegerEditSweepPoints, c.points);
+    Leave();
+    Type(pages_->KvDoubleEditSweepFrequencyEnd, c.end);
+    Leave();
+    EXPECT_EQ(pages_->KvDoubleEditSweepFrequencyStart->Value(), c.startHz);
+    EXPECT_EQ(pages_->KvDoubleEditSweepFrequencyEnd->Value(), c.endHz);
+    EXPECT_EQ(pages_->KvIntegerEditSweepPoints->Value(), c.count);
+    const double ratio = std::pow(c.endHz / c.startHz, 1.0 / (c.count - 1));
+    EXPECT_NEAR(pages_->KvDoubleEditSweepStep->Value(), ratio, 1e-12 * ratio);
+    tab_->ButtonNodeApply->click();
+    EXPECT_EQ(node.SweepPoints, c.count);
+    EXPECT_NEAR(node.SweepStep, ratio, 1e-12 * ratio);
+  }
 }
 
 TEST_F(NodePageHandlersTest, GeometryExampleCalculates) {
@@ -293,15 +338,23 @@ TEST_F(NodePageHandlersTest, LeavingAF2MaxBelowOneRaisesItToOne) {
   TMeasurementNode& node = SelectNode("AU", tab_->TabSheetActionNode);
   ClickRadio(tab_->findChild<QRadioButton*>("RadioGroupActionTargetItem0"));
   const struct {
+    QChar separator;
     const char* typed;
     double left;
-  } cases[] = {{"0.5", 1}, {"-3", 1}, {"1", 1}, {"250", 250}};
+    const char* shown;
+  } cases[] = {
+      {'.', "0.5", 1, "1"},      {'.', "-3", 1, "1"},      {'.', "1", 1, "1"},       {'.', "250", 250, "250"},
+      {',', "0,5", 1, "1"},      {',', "0.5", 1, "1"},     {',', "1,5", 1.5, "1,5"}, {'.', "2.75", 2.75, "2.75"},
+      {'.', "0.999999", 1, "1"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(std::string(1, char(c.separator.unicode())) + " " + c.typed);
+    const TScopedFormatSettings locale{c.separator};
     Type(pages_->KvDoubleEditAF2Max, c.typed);
     EXPECT_EQ(pages_->KvDoubleEditAF2Max->text(), c.typed) << "nothing changes while it is typed";
     Leave();
     EXPECT_EQ(pages_->KvDoubleEditAF2Max->Value(), c.left);
+    EXPECT_EQ(pages_->KvDoubleEditAF2Max->text(), c.shown);
   }
   Type(pages_->KvDoubleEditAF2Max, "0.25");
   Leave();
@@ -318,8 +371,8 @@ TEST_F(NodePageHandlersTest, LeavingTheInstrumentListSetsTheAnalysersLimits) {
   Leave();
   EXPECT_EQ(pages_->KvDoubleEditACVoltage->MinValue(), 0);
   EXPECT_EQ(pages_->KvDoubleEditACVoltage->MaxValue(), 3);
-  for (TNumberEdit* edit : {pages_->KvDoubleEditACFrequency, pages_->KvDoubleEditSweepFrequencyStart,
-                            pages_->KvDoubleEditSweepFrequencyEnd}) {
+  for (TKvDoubleEdit* edit : {pages_->KvDoubleEditACFrequency, pages_->KvDoubleEditSweepFrequencyStart,
+                              pages_->KvDoubleEditSweepFrequencyEnd}) {
     EXPECT_EQ(edit->MinValue(), 0.00001) << edit->objectName().toStdString();
     EXPECT_EQ(edit->MaxValue(), 10000000) << edit->objectName().toStdString();
   }

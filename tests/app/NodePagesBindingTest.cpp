@@ -11,7 +11,8 @@
 #include "app/NodePageState.h"
 #include "app/NodePages.h"
 #include "app/NodePagesBinding.h"
-#include "app/NumberEdit.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "tests/app/MeasurementsFixture.h"
 
 namespace tyrne {
@@ -150,8 +151,8 @@ TEST_F(NodePagesBindingTest, EveryFieldSurvivesTheRoundTrip) {
 TEST_F(NodePagesBindingTest, ShowingRunsNoChangeHandler) {
   int typeClicks = 0;
   pages_->OnTypeClicked = [&](const QString&) { ++typeClicks; };
-  QSignalSpy sweepEnd(pages_->KvDoubleEditSweepFrequencyEnd, &TNumberEdit::ValueChanged);
-  QSignalSpy points(pages_->KvIntegerEditSweepPoints, &TNumberEdit::ValueChanged);
+  QSignalSpy sweepEnd(pages_->KvDoubleEditSweepFrequencyEnd, &TKvDoubleEdit::ValueChanged);
+  QSignalSpy points(pages_->KvIntegerEditSweepPoints, &TKvIntegerEdit::ValueChanged);
   QSignalSpy devices(pages_->ListBoxNodeDevice, &QListWidget::currentRowChanged);
   QSignalSpy defaults(pages_->ComboBoxDefaults, &QComboBox::currentIndexChanged);
   QSignalSpy pageChanges(tab_->PageControlMeasurementDetails, &QTabWidget::currentChanged);

@@ -21,8 +21,9 @@
 #include "app/FormMain.h"
 #include "app/MeasurementsTab.h"
 #include "app/NodePages.h"
-#include "app/NumberEdit.h"
 #include "core/devices/DeviceTree.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "tests/app/MeasurementsFixture.h"
 
 namespace tyrne {
@@ -60,7 +61,8 @@ QString CaptionOf(QWidget* w) {
 }
 
 QString TextOf(QWidget* w) {
-  if (auto* e = qobject_cast<TNumberEdit*>(w)) return QString::number(e->Value(), 'g', 15);
+  if (auto* e = qobject_cast<TKvDoubleEdit*>(w)) return QString::number(e->Value(), 'g', 15);
+  if (auto* e = qobject_cast<TKvIntegerEdit*>(w)) return QString::number(e->Value());
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
   if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
   if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
@@ -211,10 +213,17 @@ TEST_F(NodePagesTest, EveryControlOnItsPageWithCaptionRangeAndFormDefault) {
     if (row.text) {
       EXPECT_EQ(TextOf(found[0]), row.text);
     }
-    if (auto* edit = qobject_cast<TNumberEdit*>(found[0])) {
+    if (auto* edit = qobject_cast<TKvDoubleEdit*>(found[0])) {
       EXPECT_EQ(edit->MinValue(), row.min);
       EXPECT_EQ(edit->MaxValue(), row.max);
-      EXPECT_EQ(edit->Integral(), QByteArray(row.name).startsWith("KvIntegerEdit"));
+      EXPECT_TRUE(QByteArray(row.name).startsWith("KvDoubleEdit"));
+    } else if (auto* edit = qobject_cast<TKvIntegerEdit*>(found[0])) {
+      EXPECT_EQ(edit->MinValue(), row.min);
+      EXPECT_EQ(edit->MaxValue(), row.max);
+      EXPECT_TRUE(QByteArray(row.name).startsWith("KvIntegerEdit"));
+    } else {
+      EXPECT_FALSE(QByteArray(row.name).startsWith("KvIntegerEdit") || QByteArray(row.name).startsWith("KvDoubleEdit"))
+          << "a number edit of the library";
     }
   }
 }

@@ -10,13 +10,14 @@
 #include <cmath>
 
 #include "app/FormMain.h"
-#include "app/NumberEdit.h"
 #include "app/RampProgram.h"
 #include "app/ToolsTab.h"
 #include "base/FormatSettings.h"
 #include "core/model/ExpressionVariables.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "tests/app/ToolsFixture.h"
 
 namespace tyrne::test {

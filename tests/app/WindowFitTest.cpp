@@ -113,8 +113,7 @@ TEST_F(WindowFitTest, EveryNodePageFitsWithTheBottomRowInView) {
       for (QWidget* w : std::initializer_list<QWidget*>{tab_->ButtonNodeApply, tab_->BitBtn4, tab_->BitBtn1,
                                                         tab_->ButtonSaveAll, window_->statusBar()})
         EXPECT_EQ(ShownPart(w).size(), w->size()) << where.toStdString() << " " << w->objectName().toStdString();
-      if (item == Root(0)->child(0) || !item->parent())
-        Picture("node-" + QString::number(items.indexOf(item)) + "-page-" + QString::number(i));
+      Picture("node-" + QString::number(items.indexOf(item)) + "-page-" + QString::number(i));
       EXPECT_EQ(Unreachable(), QStringList{}) << where.toStdString();
     }
   }
