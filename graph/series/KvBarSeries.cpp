@@ -512,6 +512,7 @@ void TKvBars::CalculatePoints() {
     double total = OutliersVisible() ? values->SumIncludingOutliers() : values->Sum();
     total = barsHorizontal_ ? TransformX(total, -1) : TransformY(total, -1);
     const double factor = total != 0 && std::isfinite(total) ? 100 / total : NAN;
+    KeepMeasuredLabels();
     for (const TKvBarRect& bar : bars_) {
       const int v = bar.Index;
       const double x = barsHorizontal_ ? TransformX(values->Value(v), v) : TransformY(values->Value(v), v);
@@ -525,7 +526,7 @@ void TKvBars::CalculatePoints() {
       rec.Font = font_.get();
       rec.Alignment = TKvContentAlignment::MiddleCenter;
       rec.Angle = labelVertical_ ? (barsHorizontal_ ? 270 : 90) : 0;
-      MeasureRichCaption(rec, nullptr, this);
+      MeasureLabel(rec);
       PlaceLabel(rec, bar, stackedBelow);
       labels_.Add(rec);
     }
@@ -541,6 +542,39 @@ void TKvBars::CalculatePoints() {
   } else if (!resized) {
     relaidOut_ = false;
   }
+}
+
+// Labels of unchanged texts in an unchanged font keep their measured sizes from one computation to the
+// next; a text with placeholders is measured every time, as its values may have changed.
+void TKvBars::KeepMeasuredLabels() {
+  const QString font = QStringLiteral("%1|%2|%3|%4")
+                           .arg(font_->Name())
+                           .arg(double(font_->GetSize()))
+                           .arg(int(font_->Style()))
+                           .arg(int(font_->DrawEffects()));
+  if (measuredFont_ != font || measured_.size() > 4 * qsizetype(bars_.size()) + 64) {
+    measured_.clear();
+    measuredFont_ = font;
+  }
+}
+
+void TKvBars::MeasureLabel(TKvRichCaptionRec& rec) {
+  if (rec.Caption.contains(QLatin1String("<%"))) {
+    MeasureRichCaption(rec, nullptr, this);
+    return;
+  }
+  if (const auto it = measured_.constFind(rec.Caption); it != measured_.constEnd()) {
+    rec.PlainText = it->PlainText;
+    rec.FormatMargin = it->FormatMargin;
+    rec.Width = it->Width;
+    rec.Height = it->Height;
+    rec.Text = it->Text;
+    rec.LineWidths = it->LineWidths;
+    rec.LineHeight = it->LineHeight;
+    return;
+  }
+  MeasureRichCaption(rec, nullptr, this);
+  measured_.insert(rec.Caption, rec);
 }
 
 QString TKvBars::LabelText(int dataIndex, double value, double factor) const {

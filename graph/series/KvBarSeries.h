@@ -9,6 +9,7 @@
 // Data layout: vertical bars take the positions from the X data and the values from the Y data; horizontal
 // bars have both exchanged (SwapXY). With the built-in indexer as positions class i spans i .. i + 1; any
 // other position vector holds the class boundaries, so n bars need n + 1 of them.
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -206,6 +207,8 @@ class TKvBars : public TKvCustomSeries {
   double StackedValue(bool x, int index) const;
   QString LabelText(int dataIndex, double value, double factor) const;
   void PlaceLabel(TKvRichCaptionRec& rec, const TKvBarRect& bar, bool below);
+  void MeasureLabel(TKvRichCaptionRec& rec);
+  void KeepMeasuredLabels();  // the kept sizes hold while the label font stays
   void ClearBars();
 
   bool barsHorizontal_ = false;
@@ -234,6 +237,8 @@ class TKvBars : public TKvCustomSeries {
   QString captionsField_;
   QPointer<TComponent> dataSource_;
   QList<QMetaObject::Connection> captionLinks_;
+  QString measuredFont_;                          // the label font the kept sizes were measured in
+  QHash<QString, TKvRichCaptionRec> measured_;    // measured labels by text
 };
 
 }  // namespace tyrne

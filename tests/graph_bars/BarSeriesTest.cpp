@@ -348,6 +348,26 @@ TEST_F(BarSeries, LabelCentresByPosition) {
   EXPECT_TRUE(Near(r.Y, low->Bars()[0].TopLeft.Y - r.Height / 2));
 }
 
+// Label sizes kept from one computation to the next follow a change of the font and of the text.
+TEST_F(BarSeries, KeptLabelSizesFollowTheFontAndTheText) {
+  TKvBars* s = Make({8, 8});
+  s->SetLabelPosition(TKvBarLabelPosition::Centered);
+  s->SetLabelSize(5);
+  Fix(X(), 0, 2);
+  Fix(Y(), 0, 10);
+  Layout();
+  const float narrow = s->Labels().Values()[0].Width;
+  s->Font()->SetStyle(1);  // already bold: nothing changes
+  s->SetLabelFormat(QStringLiteral("0.000"));
+  Layout();
+  const float longer = s->Labels().Values()[0].Width;
+  EXPECT_GT(longer, narrow) << "\"8.000\" is wider than \"8\"";
+  s->SetLabelSize(10);
+  Layout();
+  EXPECT_GT(s->Labels().Values()[0].Width, longer * 1.5f) << "a label font twice the size";
+  EXPECT_EQ(s->Labels().Values()[0].Width, s->Labels().Values()[1].Width);
+}
+
 TEST_F(BarSeries, AUserFontChangeScalesTheLabelSizeAndAStillGraphConvertsOnce) {
   TKvBars* s = Make({2, 4});
   EXPECT_FLOAT_EQ(20, s->LabelSize());
