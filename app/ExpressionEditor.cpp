@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <climits>
+#include <memory>
 
 #include "app/ExpressionSyntax.h"
 #include "app/NamedWidgets.h"
@@ -338,6 +339,18 @@ void TFormExpressionEditor2::BitBtnPreviewOldClick() { Preview(EditXOld->text(),
 
 void TFormExpressionEditor2::BitBtnPreviewNewClick() {
   Preview(KvCaptionEditXNew->PlainText(), KvCaptionEditYNew->PlainText());
+}
+
+bool EditExpressionsModal(TMeasurement* measurement, QString& x, QString& y, QWidget* parent) {
+  auto form = std::make_unique<TFormExpressionEditor2>(parent);
+  form->M = measurement;
+  form->Prepare();
+  form->EditXOld->setText(x);
+  form->EditYOld->setText(y);
+  if (form->exec() != 1) return false;
+  x = form->KvCaptionEditXNew->PlainText();
+  y = form->KvCaptionEditYNew->PlainText();
+  return true;
 }
 
 }  // namespace tyrne

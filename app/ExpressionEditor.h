@@ -98,4 +98,8 @@ class TFormExpressionEditor2 : public QDialog {
   QWidget* graphArea_ = nullptr;
 };
 
+// Opens a fresh editor for the measurement with the serie's expressions as the old ones, shows it modally
+// and frees it; on Accept the new plain texts replace `x` and `y` (true), otherwise they stay (false).
+bool EditExpressionsModal(TMeasurement* measurement, QString& x, QString& y, QWidget* parent);
+
 }  // namespace tyrne

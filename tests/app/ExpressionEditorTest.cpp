@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -310,6 +312,28 @@ TEST_F(ExpressionEditorTest, PreviewStopsAtTheFirstFailure) {
   EXPECT_EQ(Values(form_->KvDoubleVector1), (QList<double>{0, 1, 2}));
   EXPECT_EQ(Values(form_->KvDoubleVector2), (QList<double>{2, 3.5, 5}));
   EXPECT_FALSE(form_->MemoVariableExplanation->toPlainText().isEmpty());
+}
+
+// The modal use: Accept gives the new plain texts, empty ones too; Cancel keeps the serie's.
+TEST_F(ExpressionEditorTest, AcceptGivesTheNewTextsCancelKeepsTheOld) {
+  Node("N1", "A", "M2", 2);
+  const auto run = [this](const char* button, const QString& typed, QString& x, QString& y) {
+    QTimer::singleShot(0, [button, typed] {
+      auto* form = qobject_cast<TFormExpressionEditor2*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      EXPECT_EQ(form->EditXOld->text(), "$I");
+      form->KvCaptionEditYNew->setFocus();
+      QTest::keyClicks(form->KvCaptionEditYNew, typed);
+      QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+    return EditExpressionsModal(m_.get(), x, y, nullptr);
+  };
+  QString x = "$I", y = "$N1.V1";
+  EXPECT_FALSE(run("BitBtnCancel", "2*(1+2)", x, y));
+  EXPECT_EQ(y, "$N1.V1");
+  EXPECT_TRUE(run("BitBtnAccept", "2*(1\\+2)", x, y));
+  EXPECT_EQ(x, "");
+  EXPECT_EQ(y, "2*(1\\+2)");
 }
 
 TEST_F(ExpressionEditorTest, RangeEditsStayAtZeroOrAbove) {
