@@ -72,7 +72,7 @@ TCaptionEditFrm::TCaptionEditFrm(QWidget* parent) : QDialog(parent) {
   SubscriptButton = StyleButton(StyleToolBar, "SubscriptButton", "Subscript Style", StyleIcon("2", [](QFont&) {}, 1));
   SuperScriptButton =
       StyleButton(StyleToolBar, "SuperScriptButton", "Superscript Style", StyleIcon("2", [](QFont&) {}, -1));
-  SelColorPick = Named(new TColorPickStandIn, "SelColorPick");
+  SelColorPick = Named(new TColorPick, "SelColorPick");
   SelColorPick->setToolTip("Color of selection");
   StyleToolBar->addWidget(SelColorPick);
   layout->addWidget(StyleToolBar);
@@ -151,7 +151,7 @@ TCaptionEditFrm::TCaptionEditFrm(QWidget* parent) : QDialog(parent) {
   connect(StrikeoutButton, &QToolButton::clicked, this, &TCaptionEditFrm::StrikeoutButtonClick);
   connect(SubscriptButton, &QToolButton::clicked, this, &TCaptionEditFrm::SubscriptButtonClick);
   connect(SuperScriptButton, &QToolButton::clicked, this, &TCaptionEditFrm::SuperScriptButtonClick);
-  connect(SelColorPick, &TColorPickStandIn::Changed, this, &TCaptionEditFrm::SelColorPickChanged);
+  connect(SelColorPick, &TColorPick::Changed, this, &TCaptionEditFrm::SelColorPickChanged);
   CaptionEditChange();
   CaptionEditSelectionChange();
 }

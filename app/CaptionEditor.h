@@ -3,13 +3,14 @@
 // selection, its drawn preview, its plain and markup texts, and a bin of Greek letters to copy from.
 #include <QDialog>
 
+#include "app/ColorPickStandIn.h"
+
 class QLabel;
 class QToolBar;
 class QToolButton;
 
 namespace tyrne {
 
-class TColorPickStandIn;
 class TKvCaptionEdit;
 class TKvRichLabel;
 
@@ -25,7 +26,7 @@ class TCaptionEditFrm : public QDialog {
   QToolButton* StrikeoutButton = nullptr;
   QToolButton* SubscriptButton = nullptr;
   QToolButton* SuperScriptButton = nullptr;
-  TColorPickStandIn* SelColorPick = nullptr;
+  TColorPick* SelColorPick = nullptr;
   TKvCaptionEdit* CaptionEdit = nullptr;
   TKvRichLabel* SampleLabel = nullptr;
   QLabel* Label1 = nullptr;  // the plain text
