@@ -243,6 +243,19 @@ TEST_F(ExpressionEditorTest, MarksAtShowAndWhileTyping) {
   EXPECT_EQ(form_->KvCaptionEditYNew->textCursor().position(), 0);
 }
 
+// A pasted text nested too deep for the evaluator shows the invalid mark and is kept whole.
+TEST_F(ExpressionEditorTest, DeepNestingIsInvalid) {
+  Node("N1", "A", "M2", 3);
+  Form();
+  form_->show();
+  const QString deep = QString(100000, '(') + "1" + QString(100000, ')');
+  form_->KvCaptionEditYNew->SetCaption(deep);
+  form_->KvCaptionEditYNew->setFocus();
+  QTest::keyClick(form_->KvCaptionEditYNew, Qt::Key_Home);
+  EXPECT_FALSE(Valid(form_->ImageYNew1, form_->ImageYNew2));
+  EXPECT_EQ(form_->KvCaptionEditYNew->PlainText(), deep);
+}
+
 TEST_F(ExpressionEditorTest, TypingColoursWithoutChangingTheText) {
   Form();
   TKvCaptionEdit* edit = form_->KvCaptionEditXNew;
