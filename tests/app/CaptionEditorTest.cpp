@@ -1,0 +1,153 @@
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/CaptionEditor.h"
+#include "app/ColorPickStandIn.h"
+#include "graph/controls/KvCaptionEdit.h"
+#include "graph/controls/KvRichLabel.h"
+#include "graph/foundations/KvUndoStack.h"
+
+namespace tyrne {
+namespace {
+
+class CaptionEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_ = std::make_unique<TCaptionEditFrm>();
+    form_->show();
+    edit_ = form_->CaptionEdit;
+  }
+  // Selects `count` characters from `start` by keys, as a user does.
+  void SelectByKeys(int start, int count) {
+    edit_->setFocus();
+    QTest::keyClick(edit_, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < start; ++i) QTest::keyClick(edit_, Qt::Key_Right);
+    for (int i = 0; i < count; ++i) QTest::keyClick(edit_, Qt::Key_Right, Qt::ShiftModifier);
+  }
+  void SetText(const QString& caption) {
+    edit_->SetCaption(caption);
+    edit_->EmptyUndoBuffer();
+  }
+
+  std::unique_ptr<TCaptionEditFrm> form_;
+  TKvCaptionEdit* edit_ = nullptr;
+};
+
+TEST_F(CaptionEditorTest, StartsWithTheExampleAndItsTexts) {
+  EXPECT_EQ(form_->windowTitle(), "Edit Caption");
+  EXPECT_EQ(edit_->PlainText(), "Example H20");
+  EXPECT_EQ(form_->SampleLabel->Caption(), "Exam\\bple\\b H\\-2\\-0");
+  EXPECT_EQ(form_->Label1->text(), "Example H20");
+  EXPECT_EQ(form_->Label3->text(), "Exam\\bple\\b H\\-2\\-0");
+  EXPECT_EQ(form_->KvCaptionEdit1->PlainText(),
+            QString::fromUtf8("Αα Ββ Γγ Δδ Εε Ζζ Ηη Θθ Ιι Κκ Λλ Μμ\rΝν Ξξ Οο Ππ Ρρ Σσς Ττ Υυ Φφ Χχ Ψψ Ωω"));
+  EXPECT_EQ(form_->BoldButton->toolTip(), "Bold Style");
+  EXPECT_EQ(form_->SuperScriptButton->toolTip(), "Superscript Style");
+}
+
+TEST_F(CaptionEditorTest, TypingUpdatesThePreviewAndTexts) {
+  SetText("");
+  edit_->setFocus();
+  QTest::keyClicks(edit_, "Ab");
+  EXPECT_EQ(form_->SampleLabel->Caption(), "Ab");
+  EXPECT_EQ(form_->Label1->text(), "Ab");
+  EXPECT_EQ(form_->Label3->text(), "Ab");
+}
+
+struct ToggleCase {
+  const char* name;
+  QToolButton* TCaptionEditFrm::*button;
+  QString code;
+};
+
+// Each button sets its style on a selection and removes it again: two undo entries, the markup checked.
+TEST_F(CaptionEditorTest, ToggleButtonsSetAndRemoveTheirStyle) {
+  const std::vector<ToggleCase> cases{
+      {"bold", &TCaptionEditFrm::BoldButton, "\\b"},
+      {"italic", &TCaptionEditFrm::ItalicButton, "\\i"},
+      {"underline", &TCaptionEditFrm::UnderlineButton, "\\u"},
+      {"strikeout", &TCaptionEditFrm::StrikeoutButton, "\\o"},
+      {"subscript", &TCaptionEditFrm::SubscriptButton, "\\-"},
+      {"superscript", &TCaptionEditFrm::SuperScriptButton, "\\+"},
+  };
+  for (const ToggleCase& c : cases) {
+    SetText("abcd");
+    SelectByKeys(1, 2);
+    QToolButton* button = form_.get()->*c.button;
+    EXPECT_FALSE(button->isChecked()) << c.name;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(form_->Label3->text(), "a" + c.code + "bc" + c.code + "d") << c.name;
+    EXPECT_EQ(form_->SampleLabel->Caption(), form_->Label3->text()) << c.name;
+    EXPECT_TRUE(button->isChecked()) << c.name;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(form_->Label3->text(), "abcd") << c.name;
+    EXPECT_FALSE(button->isChecked()) << c.name;
+    EXPECT_EQ(edit_->UndoStack()->UndoCount(), 2) << c.name;
+    edit_->Undo();
+    EXPECT_EQ(edit_->GetCaption(), "a" + c.code + "bc" + c.code + "d") << c.name;
+  }
+}
+
+TEST_F(CaptionEditorTest, SelectionShowsItsStylesAndColour) {
+  SetText("a\\bb\\c[A=255, R=255, G=0, B=0]c\\c[]\\b");
+  SelectByKeys(1, 1);
+  EXPECT_TRUE(form_->BoldButton->isChecked());
+  EXPECT_FALSE(form_->ItalicButton->isChecked());
+  SelectByKeys(2, 1);
+  EXPECT_TRUE(form_->BoldButton->isChecked());
+  EXPECT_EQ(form_->SelColorPick->Color(), 0x0000FFu) << "red as a platform colour";
+  SelectByKeys(0, 1);
+  EXPECT_FALSE(form_->BoldButton->isChecked());
+}
+
+TEST_F(CaptionEditorTest, ColourWrapsTheSelection) {
+  SetText("abc");
+  SelectByKeys(1, 1);
+  form_->SelColorPick->SetColor(0x00FF00);  // green, $00BBGGRR
+  form_->SelColorPickChanged();
+  EXPECT_EQ(form_->Label3->text(), "a\\c[A=255, R=0, G=255, B=0]b\\c[]c");
+}
+
+TEST_F(CaptionEditorTest, UnbalancedMarkupDraws) {
+  for (const char* markup : {"\\c[A=255", "\\b\\i\\u open", "\\", "<%x", "\\f[Arial", "\\+\\-\\+x"}) {
+    SetText(markup);
+    EXPECT_NO_THROW(form_->grab()) << markup;
+    EXPECT_EQ(form_->SampleLabel->Caption(), edit_->GetCaption().trimmed()) << markup;
+  }
+}
+
+// The modal use: OK gives the drawn caption after the last change, Cancel nothing; an empty caption
+// keeps the example.
+TEST(CaptionEditorModalTest, OkGivesTheCaptionCancelNothing) {
+  const auto run = [](const QString& caption, const char* button, const QString& typed) {
+    QTimer::singleShot(0, [button, typed] {
+      auto* form = qobject_cast<TCaptionEditFrm*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      form->CaptionEdit->setFocus();
+      QTest::keyClick(form->CaptionEdit, Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClicks(form->CaptionEdit, typed);
+      QTest::mouseClick(form->findChild<QWidget*>(button), Qt::LeftButton);
+    });
+    return EditCaptionModal(caption, nullptr);
+  };
+  EXPECT_EQ(run("T\\bx\\b", "ButtonOk", "!"), "T\\bx!\\b") << "typed on in bold";
+  EXPECT_EQ(run("", "ButtonOk", ""), "Exam\\bple\\b H\\-2\\-0");
+  EXPECT_TRUE(run("T", "ButtonCancel", "zz").isNull());
+}
+
+TEST_F(CaptionEditorTest, Picture) {
+  SetText("R\\-ct\\- = 12 \\c[A=255, R=200, G=0, B=0]k\\c[]\\b\u03A9\\b");
+  SelectByKeys(0, 1);
+  QCoreApplication::processEvents();
+  const QString file = QCoreApplication::applicationDirPath() + "/form-caption-editor.png";
+  EXPECT_TRUE(form_->grab().save(file));
+}
+
+}  // namespace
+}  // namespace tyrne
