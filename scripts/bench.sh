@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DTYRNE_BENCHMARKS=ON
 build=${TYRNE_BUILD_DIR:-$root/build}
 for b in "$build"/benchmarks/bench_*; do
   [ -x "$b" ] || continue

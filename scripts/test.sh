@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (GoogleTest suites and fuzz corpus replays) by CTest.
-# Then builds the tests that read outside input, the engine's and the links' a second time with
-# AddressSanitizer and UndefinedBehaviorSanitizer (in build-sanitize/, or $TYRNE_SANITIZE_DIR) and runs
-# them there (at -O1 with line tables only, to keep the build short); TYRNE_SANITIZE=0 leaves that run out.
+# The tests of the folders below (the readers of outside input, the engine's and the links') run built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/ (or $TYRNE_SANITIZE_DIR; at -O1 with
+# line tables only); every other test runs in the main build, build/ (without the benchmarks, which
+# scripts/bench.sh builds). TYRNE_SANITIZE=0 runs all of them in the main build instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# The folders of tests/ that run sanitized: the readers of outside input (component text, INI, device texts,
+# measurement files, device set-ups, graph INI, vector, axis and legend forms; the series forms through their
+# corpus replays), the analyser binding, the engine, and the serial and LAN links; with them the corpus
+# replays of the readers.
+folders="base streaming catalogue model variables devices serial lan zi engine
+         graph_vectors graph_persist graph_axis graph_graphforms graph_legend"
+sanitize=${TYRNE_SANITIZE:-1}
+skip=""
+[ "$sanitize" = 0 ] || skip=$(echo $folders)
+"$root/scripts/build.sh" -DTYRNE_BENCHMARKS=OFF "-DTYRNE_TEST_SKIP_FOLDERS=$skip"
 build=${TYRNE_BUILD_DIR:-$root/build}
 jobs=${TYRNE_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-[ "${TYRNE_SANITIZE:-1}" = 0 ] && exit 0
-# The folders of tests/ that run sanitized: the readers of outside input (component text, INI, device texts,
-# measurement files, device set-ups, graph INI, vector, axis and legend forms; the series forms through their corpus
-# replays), the analyser binding, the engine, and the serial and LAN links; with them the corpus replays of
-# the readers.
-folders="base streaming catalogue model variables devices serial lan zi engine
-         graph_vectors graph_persist graph_axis graph_graphforms graph_legend"
+[ "$sanitize" = 0 ] && exit 0
 suites="tyrne_platform_tests tyrne_base_tests tyrne_instruments_tests tyrne_graph_tests tyrne_core_tests
         replay_component_text replay_device_text replay_ini_text replay_measurement_file replay_serial_port_map
         replay_expression_variables replay_device_setup replay_graph_texts replay_graph_vector_ini
