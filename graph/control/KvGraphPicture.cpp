@@ -14,6 +14,7 @@
 
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
+#include "graph/control/KvGifWriter.h"
 #include "graph/control/KvGraphChildren.h"
 #include "graph/foundations/KvColor.h"
 #include "graph/foundations/KvErrors.h"
@@ -151,6 +152,7 @@ QImage TKvGraph2D::PictureImage(bool removeTransparency, TColor transparentExcha
 
 void TKvGraph2D::SaveImage(QIODevice& stream, TKvImageFileFormat format, bool removeTransparency,
                            TColor transparentExchangeColor) {
+  if (format == TKvImageFileFormat::GIF) return WriteGifImage(stream, PictureImage(removeTransparency, transparentExchangeColor));
   const QByteArray writerFormat = WriterFormat(format);
   if (writerFormat.isEmpty())
     throw EExternal(QStringLiteral("No image encoder for the picture format %1").arg(int(format)));

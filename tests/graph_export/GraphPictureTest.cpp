@@ -102,22 +102,23 @@ TEST_F(PictureTest, VisibleMarkersAndRichLabelsAreDrawnInvisibleOnesAreNot) {
 
 TEST_F(PictureTest, TransparentBackgroundStaysTransparentOrTakesTheExchangeColour) {
   graph->SetBackColor(0x00FFFFFF);
-  for (bool remove : {false, true}) {
-    SCOPED_TRACE(remove);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    graph->SaveImage(buffer, TKvImageFileFormat::PNG, remove, 0x0000FF00);  // $00BBGGRR: green
-    QImage image;
-    ASSERT_TRUE(image.loadFromData(buffer.data(), "PNG"));
-    EXPECT_EQ(image.hasAlphaChannel(), !remove);
-    const QRgb corner = image.convertToFormat(QImage::Format_ARGB32).pixel(1, 1);
-    if (remove)
-      EXPECT_EQ(corner, kGreen);
-    else
-      EXPECT_EQ(qAlpha(corner), 0);
-    // The series is drawn opaque either way.
-    EXPECT_GT(CountColor(image, 0xFFFF0000), 50);
-  }
+  for (TKvImageFileFormat format : {TKvImageFileFormat::PNG, TKvImageFileFormat::GIF})
+    for (bool remove : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "format " << int(format) << " remove " << remove);
+      QBuffer buffer;
+      buffer.open(QIODevice::WriteOnly);
+      graph->SaveImage(buffer, format, remove, 0x0000FF00);  // $00BBGGRR: green
+      QImage image;
+      ASSERT_TRUE(image.loadFromData(buffer.data()));
+      EXPECT_EQ(image.hasAlphaChannel(), !remove);
+      const QRgb corner = image.convertToFormat(QImage::Format_ARGB32).pixel(1, 1);
+      if (remove)
+        EXPECT_EQ(corner, kGreen);
+      else
+        EXPECT_EQ(qAlpha(corner), 0);
+      // The series is drawn opaque either way.
+      EXPECT_GT(CountColor(image, 0xFFFF0000), 50);
+    }
 }
 
 TEST_F(PictureTest, EveryRasterFormatDecodesToTheScreenPaint) {
@@ -127,7 +128,8 @@ TEST_F(PictureTest, EveryRasterFormatDecodesToTheScreenPaint) {
     double tolerance;  // mean channel difference
   };
   const Case cases[] = {{TKvImageFileFormat::BMP, "g.bmp", 0},    {TKvImageFileFormat::PNG, "g.png", 0},
-                        {TKvImageFileFormat::TIFF, "g.tif", 0},   {TKvImageFileFormat::JPEG, "g.jpg", 3}};
+                        {TKvImageFileFormat::TIFF, "g.tif", 0},   {TKvImageFileFormat::JPEG, "g.jpg", 3},
+                        {TKvImageFileFormat::GIF, "g.gif", 2}};
   const QImage screen = ScreenPaint(graph);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
