@@ -161,6 +161,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   void SaveImage(const QString& fileName, TKvImageFileFormat format, bool removeTransparency,
                  TColor transparentExchangeColor);  // written atomically
   QImage AsTBitmap(TColor transparentExchangeColor);
+  QByteArray AsTMetafile();  // the Enhanced Metafile's bytes
   void CopyToClipboard();
   void PrintTo(QPrinter* printer, const QRect& rect);  // one page, through a painter of its own
   void PrintTo(QPainter* printerPainter, const QRect& rect);  // on the page the caller's painter is on

@@ -17,6 +17,7 @@
 #include "graph/control/KvGifWriter.h"
 #include "graph/control/KvGraphChildren.h"
 #include "graph/foundations/KvColor.h"
+#include "graph/foundations/KvEmfGraphics.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvPainterGraphics.h"
 #include "platform/TextFile.h"
@@ -152,6 +153,12 @@ QImage TKvGraph2D::PictureImage(bool removeTransparency, TColor transparentExcha
 
 void TKvGraph2D::SaveImage(QIODevice& stream, TKvImageFileFormat format, bool removeTransparency,
                            TColor transparentExchangeColor) {
+  if (format == TKvImageFileFormat::EMF) {
+    const QByteArray bytes = AsTMetafile();
+    if (stream.write(bytes) != bytes.size())
+      throw EStreamError(QStringLiteral("The metafile could not be written: %1").arg(stream.errorString()));
+    return;
+  }
   if (format == TKvImageFileFormat::GIF) return WriteGifImage(stream, PictureImage(removeTransparency, transparentExchangeColor));
   const QByteArray writerFormat = WriterFormat(format);
   if (writerFormat.isEmpty())
@@ -173,9 +180,16 @@ void TKvGraph2D::SaveImage(const QString& fileName, TKvImageFileFormat format, b
 
 QImage TKvGraph2D::AsTBitmap(TColor transparentExchangeColor) { return PictureImage(true, transparentExchangeColor); }
 
+// The family recorded as vectors, with fractional grid coordinates.
+QByteArray TKvGraph2D::AsTMetafile() {
+  TKvEmfGraphics g(std::max(Width() - ImageGraphLeft(), 1), std::max(ImgageGraphHeight(), 1));
+  PaintPicture(g, true);
+  return g.Finish();
+}
+
 // ---- clipboard and printing
 
-// The bitmap and an SVG drawing of the same paint.
+// The bitmap, an SVG drawing of the same paint and the Enhanced Metafile.
 void TKvGraph2D::CopyToClipboard() {
   auto mime = std::make_unique<QMimeData>();
   mime->setImageData(PictureImage(true, 0x00FFFFFF));
@@ -193,6 +207,7 @@ void TKvGraph2D::CopyToClipboard() {
     PaintPicture(g, true);
   }
   mime->setData(QStringLiteral("image/svg+xml"), svg);
+  mime->setData(QStringLiteral("image/x-emf"), AsTMetafile());
   QGuiApplication::clipboard()->setMimeData(mime.release());
 }
 

@@ -1,4 +1,4 @@
-// The picture on the clipboard (bitmap and SVG), and printed into a PDF that pdftoppm rasterises again.
+// The picture on the clipboard (bitmap, SVG and EMF), and printed into a PDF that pdftoppm rasterises again.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -36,6 +36,8 @@ TEST_F(PictureTest, ClipboardTakesTheBitmapAndAnSvgOfTheSamePaint) {
   EXPECT_EQ(drawn.pixel(2, 2), kNavy);
   EXPECT_EQ(drawn.pixel(200, 150), bitmap.pixel(200, 150));
   EXPECT_GT(CountColor(drawn, 0xFFFF0000), 50);
+  // And the Enhanced Metafile's bytes.
+  EXPECT_EQ(mime->data(QStringLiteral("image/x-emf")).mid(40, 4), QByteArray(" EMF"));
 }
 
 // Prints the graph into `rect` of an A4 page at 72 dpi and returns the page as pdftoppm renders it.
