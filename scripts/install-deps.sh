@@ -13,6 +13,8 @@ pkgs=(
   libgsl-dev
   libeigen3-dev
   jq
+  qt6-svg-dev qt6-image-formats-plugins libgif-dev
+  poppler-utils libuemf-dev libemf2svg-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

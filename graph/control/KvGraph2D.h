@@ -13,7 +13,10 @@
 
 class QDomElement;
 class QDomNode;
+class QImage;
 class QIODevice;
+class QPainter;
+class QPrinter;
 class QScrollBar;
 
 namespace tyrne {
@@ -35,6 +38,9 @@ struct TKvFindSeriesPointResult {
   double X = 0;
   double Y = 0;
 };
+
+// The picture formats of SaveImage (ordinals as stored).
+enum class TKvImageFileFormat { EMF, BMP, JPEG, PNG, GIF, TIFF, EXIF, Icon };
 
 class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeriesGraph {
   Q_OBJECT
@@ -144,6 +150,22 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   TKvFindSeriesPointResult FindSeriesPoint(int mouseX, int mouseY);
   void UndoPushSeriesVectors();
 
+  // Pictures of the graph's family (KvGraphPicture.cpp): the family's parent at the bottom, its child
+  // graphs stacked above, scroll bars left out. Savers raise EKvError (EFileError for a file) on failure.
+  int ImageGraphLeft();
+  int ImgageGraphHeight();
+  void PaintPicture(TKvGraphics& g, bool metafile);
+  QImage PictureImage(bool removeTransparency, TColor transparentExchangeColor);
+  void SaveImage(QIODevice& stream, TKvImageFileFormat format, bool removeTransparency,
+                 TColor transparentExchangeColor);
+  void SaveImage(const QString& fileName, TKvImageFileFormat format, bool removeTransparency,
+                 TColor transparentExchangeColor);  // written atomically
+  QImage AsTBitmap(TColor transparentExchangeColor);
+  QByteArray AsTMetafile();  // the Enhanced Metafile's bytes
+  void CopyToClipboard();
+  void PrintTo(QPrinter* printer, const QRect& rect);  // one page, through a painter of its own
+  void PrintTo(QPainter* printerPainter, const QRect& rect);  // on the page the caller's painter is on
+
   // The four persistence forms (KvGraphIO.cpp, KvGraphForms.cpp) of the graph with its vectors (with
   // values only), axes, series, legends and markers. Readers raise EKvError descendants and then leave the
   // graph as it was.
@@ -206,6 +228,9 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   TGPRectF DataAreaClip(bool& clipped) const;
   void ClipToDataArea(TKvGraphics& g) const;
   void ApplyScrollBars();
+  TKvGraph2D* FamilyParent();
+  int PictureHeight() const;  // the client height less a shown horizontal scroll bar
+  void PaintIntoPicture(TKvGraphics& g, bool metafile);
 
   TKvColor dataAreaColor_ = 0x00FFFFFF;
   std::unique_ptr<TKvLineSettings> dataAreaFrame_;

@@ -73,4 +73,12 @@ class IKvGraphMarker : public IKvGraphChild {
   virtual void PaintMarker(TKvGraphics&) {}
 };
 
+// A widget on a graph's window that draws itself into pictures of the graph (rich labels), in its own
+// coordinates.
+class IKvPictureWidget {
+ public:
+  virtual ~IKvPictureWidget() = default;
+  virtual void PaintPicture(TKvGraphics& g) = 0;
+};
+
 }  // namespace tyrne

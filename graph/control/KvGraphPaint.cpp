@@ -174,7 +174,7 @@ void TKvGraph2D::PaintGr(TKvGraphics& g) {
   g.SetTransform(transform);
   // 16.
   SetHighQuality(g, false);
-  ApplyScrollBars();
+  if (!doingImage_) ApplyScrollBars();
 }
 
 void TKvGraph2D::PaintDataArea(TKvGraphics& g, const TKvGraphDepth& d) {

@@ -5,6 +5,7 @@
 // or painting (so its first paint already has its size).
 #include <QWidget>
 
+#include "graph/control/KvGraphChildren.h"
 #include "graph/foundations/KvRichCaption.h"
 #include "graph/foundations/KvVariableRegistry.h"
 
@@ -12,7 +13,7 @@ namespace tyrne {
 
 class TKvGraphics;
 
-class TKvRichLabel : public QWidget, public IKvCaptionOwner {
+class TKvRichLabel : public QWidget, public IKvCaptionOwner, public IKvPictureWidget {
   Q_OBJECT
   Q_PROPERTY(float Angle READ Angle WRITE SetAngle)
   Q_PROPERTY(quint32 BackColor READ BackColor WRITE SetBackColor)
@@ -56,6 +57,7 @@ class TKvRichLabel : public QWidget, public IKvCaptionOwner {
   int RepaintRequests() const { return repaints_; }
 
   void PaintGr(TKvGraphics& g);
+  void PaintPicture(TKvGraphics& g) override { PaintGr(g); }
   void AdjustBounds();
   void UpdateCaption() override;
 

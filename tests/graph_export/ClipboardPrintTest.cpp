@@ -1,0 +1,96 @@
+// The picture on the clipboard (bitmap, SVG and EMF), and printed into a PDF that pdftoppm rasterises again.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QSvgRenderer>
+
+#include "tests/graph_export/PictureFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+constexpr QRgb kNavy = 0xFF000080;
+
+TEST_F(PictureTest, ClipboardTakesTheBitmapAndAnSvgOfTheSamePaint) {
+  graph->SetBackColor(kNavy);
+  QGuiApplication::clipboard()->clear();
+  graph->CopyToClipboard();
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  ASSERT_TRUE(mime->hasImage());
+  const QImage bitmap = qvariant_cast<QImage>(mime->imageData());
+  EXPECT_EQ(bitmap.size(), QSize(400, 300));
+  EXPECT_EQ(bitmap.pixel(2, 2), kNavy);
+  // The SVG drawing renders to the same picture: navy background, the red series.
+  QSvgRenderer svg(mime->data(QStringLiteral("image/svg+xml")));
+  ASSERT_TRUE(svg.isValid());
+  EXPECT_EQ(svg.viewBox(), QRect(0, 0, 400, 300));
+  QImage drawn(400, 300, QImage::Format_ARGB32);
+  drawn.fill(Qt::white);
+  QPainter p(&drawn);
+  svg.render(&p);
+  p.end();
+  EXPECT_EQ(drawn.pixel(2, 2), kNavy);
+  EXPECT_EQ(drawn.pixel(200, 150), bitmap.pixel(200, 150));
+  EXPECT_GT(CountColor(drawn, 0xFFFF0000), 50);
+  // And the Enhanced Metafile's bytes.
+  EXPECT_EQ(mime->data(QStringLiteral("image/x-emf")).mid(40, 4), QByteArray(" EMF"));
+}
+
+// Prints the graph into `rect` of an A4 page at 72 dpi and returns the page as pdftoppm renders it.
+QImage PrintedPage(TKvGraph2D* graph, const QString& pdf, QRect rect) {
+  {
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(72);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    graph->PrintTo(&printer, rect);
+  }
+  const QString prefix = pdf + QStringLiteral(".page");
+  QProcess::execute(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                     pdf, prefix});
+  return QImage(prefix + QStringLiteral(".png"));
+}
+
+TEST_F(PictureTest, PrintKeepsTheAspectRatioInTheRectangle) {
+  graph->SetBackColor(kNavy);  // the picture's box is its background
+  struct Case {
+    const char* name;
+    QRect rect;
+    QRectF box;  // where the 4:3 picture lands
+  };
+  const Case cases[] = {
+      // Relatively wider rectangle: full height, centred horizontally.
+      {"wide", QRect(50, 50, 400, 100), QRectF(50 + (400 - 400.0 / 3) / 2, 50, 400.0 / 3, 100)},
+      // Relatively taller: full width at the top.
+      {"tall", QRect(50, 300, 200, 400), QRectF(50, 300, 200, 150)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage page = PrintedPage(graph, temp.file(QString::fromLatin1(c.name) + QStringLiteral(".pdf")), c.rect);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(page.size(), QSize(595, 842));
+    const QRect ink = InkBox(page);
+    EXPECT_NEAR(ink.left(), c.box.left(), 1.5);
+    EXPECT_NEAR(ink.top(), c.box.top(), 1.5);
+    EXPECT_NEAR(ink.right() + 1, c.box.right(), 1.5);
+    EXPECT_NEAR(ink.bottom() + 1, c.box.bottom(), 1.5);
+    // The series is in the picture, scaled with it.
+    EXPECT_GT(CountColor(page.copy(ink), 0xFFFF0000, {}) + CountColor(page.copy(ink), 0xFFFE0000, {}), 5);
+  }
+}
+
+TEST_F(PictureTest, PrintWithoutPrinterDoesNothing) {
+  graph->PrintTo(static_cast<QPrinter*>(nullptr), QRect(0, 0, 100, 100));
+  graph->PrintTo(static_cast<QPainter*>(nullptr), QRect(0, 0, 100, 100));
+  EXPECT_FALSE(graph->DoingMetafile());
+}
+
+}  // namespace
+}  // namespace tyrne::test

@@ -1,0 +1,77 @@
+// The Enhanced Metafile of a graph, decoded again by libemf2svg: the SVG it gives draws the background,
+// the axis lines, the series polyline and the caption's glyphs where the screen paint has them.
+#include <emf2svg.h>
+
+#include <QRegularExpression>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include "graph/control/KvGraph2D.h"
+#include "tests/graph_export/PictureFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+QByteArray EmfToSvg(QByteArray emf) {
+  generatorOptions options{};
+  options.nameSpace = const_cast<char*>("svg");
+  options.svgDelimiter = true;
+  options.imgWidth = 0;
+  options.imgHeight = 0;
+  char* out = nullptr;
+  size_t length = 0;
+  const int ok = emf2svg(emf.data(), size_t(emf.size()), &out, &length, &options);
+  QByteArray svg = ok && out ? QByteArray(out, qsizetype(length)) : QByteArray();
+  free(out);
+  return svg;
+}
+
+TEST_F(PictureTest, MetafileDecodesToTheGraphsLinesAndCaption) {
+  graph->SetBackColor(0xFFFFFFFF);
+  graph->SetCaption(QStringLiteral("Title"));
+  graph->SetCaptionVisible(true);
+  graph->Calculate();
+  const QString name = temp.file(QStringLiteral("g.emf"));
+  graph->SaveImage(name, TKvImageFileFormat::EMF, false, 0xFFFFFF);
+  EXPECT_FALSE(graph->DoingMetafile());
+  const QByteArray emf = temp.read(QStringLiteral("g.emf"));
+  ASSERT_GT(emf.size(), 100);
+  EXPECT_EQ(emf.mid(40, 4), QByteArray(" EMF"));  // the header's signature
+  const QByteArray svg = EmfToSvg(emf);
+  ASSERT_FALSE(svg.isEmpty());
+  temp.write(QStringLiteral("g.svg"), svg);
+  // The series is one red polyline, 3 pixels wide, from (1, 1) to (9, 9) where the screen draws it.
+  const QRegularExpression line(QStringLiteral(R"(d="M ([\d.]+),([\d.]+) L ([\d.]+),([\d.]+) " stroke="#FF0000" stroke-width="3)"),
+                                QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = line.match(QString::fromUtf8(svg));
+  ASSERT_TRUE(m.hasMatch()) << svg.left(3000).toStdString();
+  QRect red;
+  const QImage screenLine = ScreenPaint(graph);
+  for (int y = 0; y < screenLine.height(); ++y)
+    for (int x = 0; x < screenLine.width(); ++x)
+      if (screenLine.pixel(x, y) == 0xFFFF0000) red |= QRect(x, y, 1, 1);
+  EXPECT_NEAR(m.captured(1).toDouble(), red.left() + 1, 2);
+  EXPECT_NEAR(m.captured(2).toDouble(), red.bottom() - 1, 2);
+  EXPECT_NEAR(m.captured(3).toDouble(), red.right() - 1, 2);
+  EXPECT_NEAR(m.captured(4).toDouble(), red.top() + 1, 2);
+  // Axis lines are vector lines too.
+  EXPECT_GT(svg.count("stroke=\"#000080\"") + svg.count("stroke=\"#000000\""), 2);
+  QSvgRenderer renderer(svg);
+  ASSERT_TRUE(renderer.isValid());
+  QImage drawn(400, 300, QImage::Format_ARGB32);
+  drawn.fill(Qt::white);
+  QPainter p(&drawn);
+  renderer.render(&p, QRectF(0, 0, 400, 300));
+  p.end();
+  const QImage screen = ScreenPaint(graph);
+  // Ink where the screen has it: the series' ends, the axes and the title.
+  const QRect screenInk = InkBox(screen), drawnInk = InkBox(drawn);
+  EXPECT_NEAR(drawnInk.left(), screenInk.left(), 3);
+  EXPECT_NEAR(drawnInk.top(), screenInk.top(), 3);
+  EXPECT_NEAR(drawnInk.right(), screenInk.right(), 3);
+  EXPECT_NEAR(drawnInk.bottom(), screenInk.bottom(), 3);
+  EXPECT_GT(CountColor(drawn, 0xFFFF0000), 100);
+}
+
+}  // namespace
+}  // namespace tyrne::test
