@@ -66,6 +66,11 @@ void TKvZoomSettings::SetStartPanning(TKvShiftState v) {
   if (v != startPanning_) CheckDistinct(v, startZoom_);
   Set("StartPanning", startPanning_, v, "Graph panning start keys");
 }
+void TKvZoomSettings::SetStartKeys(TKvShiftState zoom, TKvShiftState panning) {
+  CheckDistinct(zoom, panning);
+  Set("StartZoom", startZoom_, zoom, "Graph zoom start keys");
+  Set("StartPanning", startPanning_, panning, "Graph panning start keys");
+}
 void TKvZoomSettings::SetHScrollbarVisible(bool v) {
   Set("HScrollbarVisible", hScrollbar_, v, "Graph zoomed show horizontal scrollbar");
 }

@@ -2,6 +2,7 @@
 
 #include "graph/control/KvGraphClasses.h"
 #include "graph/series/KvLabelWithArrowMarker.h"
+#include "graph/series/KvLineMarker.h"
 #include "platform/ClassRegistry.h"
 
 namespace tyrne {
@@ -41,6 +42,8 @@ void RegisterMarkerClasses() {
   static const bool done = [] {
     static const TMarkerForms forms;
     Register<TKvLabelWithArrowMarker>(forms);
+    Register<TKvHorizontalMarker>(forms);
+    Register<TKvVerticalMarker>(forms);
     return true;
   }();
   (void)done;

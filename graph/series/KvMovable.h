@@ -206,6 +206,10 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   // finite pixel.
   static int PixelOf(const TKvAxis* axis, double value, int fallback);
   void ApplySavedBounds();
+  // The axis a stored path names in the marker's owner tree (none for an unknown path; EStreamError for
+  // another class), and the path the forms store for an axis.
+  static TKvAxis* StoredAxis(const TComponent& self, const QString& path);
+  static QString AxisPath(const TKvAxis* axis);
   void SnapToNearestPoint();
   // After the marker came to the front of the graph's child items (items of its own go above it).
   virtual void RaiseChildren() {}
@@ -215,6 +219,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   }
   // Whether a mouse press starts a drag; the label-with-arrow marker asks its dragging options too.
   virtual bool CanStartDrag() const { return MouseDrag; }
+  bool CaptionShown() const { return CaptionVisible() && !Caption().isEmpty(); }
   // The caption box behind the caption, when one is drawn.
   void DrawCaptionBox(TKvGraphics& g) const;
   // What the forms write about the caption position (the label-with-arrow marker has none).

@@ -33,6 +33,11 @@ TEST(ZoomSettingsTest, StartKeysMayNotMatchAndKeepTheirValue) {
   EXPECT_EQ(z.StartPanning(), Keys({TKvShiftKey::Shift, TKvShiftKey::Left}));
   z.SetStartZoom(Keys({TKvShiftKey::Ctrl, TKvShiftKey::Left}));
   EXPECT_EQ(z.StartZoom(), Keys({TKvShiftKey::Ctrl, TKvShiftKey::Left}));
+  // Exchanged at once, as a reader does; an equal pair is refused whole.
+  z.SetStartKeys(Keys({TKvShiftKey::Shift, TKvShiftKey::Left}), Keys({TKvShiftKey::Ctrl, TKvShiftKey::Left}));
+  EXPECT_EQ(z.StartPanning(), Keys({TKvShiftKey::Ctrl, TKvShiftKey::Left}));
+  EXPECT_THROW(z.SetStartKeys(Keys({TKvShiftKey::Left}), Keys({TKvShiftKey::Left})), EKvError);
+  EXPECT_EQ(z.StartZoom(), Keys({TKvShiftKey::Shift, TKvShiftKey::Left}));
 }
 
 TEST_F(ZoomTest, DragZoomsEveryAxisToThePixelsAndStepsBackAndForth) {
