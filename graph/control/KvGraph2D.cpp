@@ -216,8 +216,9 @@ bool TKvGraph2D::HasSeries(const TComponent* series) const {
 
 QList<TComponent*> TKvGraph2D::Markers() const {
   QList<TComponent*> out;
+  // A marker's own helper markers (the cross hair's lines) stand with it.
   for (TComponent* c : Children())
-    if (dynamic_cast<IKvSeriesMarker*>(c)) out << c;
+    if (dynamic_cast<IKvSeriesMarker*>(c) && !dynamic_cast<IKvSeriesMarker*>(c->Owner())) out << c;
   return out;
 }
 

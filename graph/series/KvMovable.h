@@ -63,7 +63,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
 
   // The graph the marker stands on (its parent; the owner stays apart).
   TKvGraph2D* Graph() const;
-  void SetGraph(TKvGraph2D* graph);
+  virtual void SetGraph(TKvGraph2D* graph);
 
   // Bounds in the graph's client coordinates. Moving the left-top moves X and Y with it; a size change
   // alone does not.
@@ -75,7 +75,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   void SetTop(int value) { SetBounds(left_, value, width_, height_); }
   void SetBounds(int left, int top, int width, int height);
   bool Visible() const { return visible_; }
-  void SetVisible(bool value);
+  virtual void SetVisible(bool value);
   bool AutoSize() const { return true; }
   void SetAutoSize(bool) {}  // always on
 

@@ -146,39 +146,19 @@ TEST_F(LineMarkerTest, ClipToDataHidesAMarkerOutsideTheRangeCaptionIncluded) {
 TEST_F(LineMarkerTest, FormsReadBackWhatTheyWroteAndTheRegistryMakesTheClasses) {
   auto* m = Place<TKvVerticalMarker>(3.25);
   Captioned(*m, A::BottomRight, 7, -2);
-  TIniDocument ini;
-  m->WriteTo(ini, QStringLiteral("M"));
-  QDomDocument doc;
-  QDomElement root = doc.createElement(QStringLiteral("R"));
-  doc.appendChild(root);
-  m->WriteTo(root);
-  QByteArray bytes;
-  {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    m->WriteTo(buffer);
-  }
-  const TKvNestedClass* cls = FindNestedClass(QStringLiteral("TKvVerticalMarker"), TKvNestedKind::Marker);
-  ASSERT_TRUE(cls && cls->create);
-  ASSERT_TRUE(FindNestedClass(QStringLiteral("TKvHorizontalMarker"), TKvNestedKind::Marker)->create);
-  for (int kind = 0; kind < 3; ++kind) {
-    std::unique_ptr<TComponent> made(cls->create(form.get()));
-    auto* r = qobject_cast<TKvVerticalMarker*>(made.get());
-    ASSERT_TRUE(r);
-    r->SetGraph(graph);
-    if (kind == 0) r->ReadFrom(ini, QStringLiteral("M"));
-    if (kind == 1) r->ReadFrom(root.firstChildElement());
-    if (kind == 2) {
-      QBuffer buffer(&bytes);
-      buffer.open(QIODevice::ReadOnly);
-      r->ReadFrom(buffer);
-    }
-    EXPECT_EQ(r->XAxis(), X()) << kind;
-    EXPECT_DOUBLE_EQ(r->X(), 3.25) << kind;
-    EXPECT_EQ(r->CaptionPosition(), A::BottomRight) << kind;
-    EXPECT_EQ(r->CaptionDeltaX(), 7) << kind;
-    EXPECT_EQ(r->Caption(), QStringLiteral("Abc")) << kind;
-  }
+  ReadBackEachForm(*m, [&](TKvMovable& read, const char* kind) {
+    auto& m2 = static_cast<TKvVerticalMarker&>(read);
+    EXPECT_EQ(m2.XAxis(), X()) << kind;
+    EXPECT_DOUBLE_EQ(m2.X(), 3.25) << kind;
+    EXPECT_EQ(m2.CaptionPosition(), A::BottomRight) << kind;
+    EXPECT_EQ(m2.CaptionDeltaX(), 7) << kind;
+    EXPECT_EQ(m2.Caption(), QStringLiteral("Abc")) << kind;
+  });
+  auto* h = Place<TKvHorizontalMarker>(1.5, QStringLiteral("H"));
+  ReadBackEachForm(*h, [&](TKvMovable& read, const char* kind) {
+    EXPECT_EQ(read.YAxis(), Y()) << kind;
+    EXPECT_DOUBLE_EQ(read.Y(), 1.5) << kind;
+  });
 }
 
 TEST_F(LineMarkerTest, PictureOfAZoomedGraphWithLineMarkers) {
@@ -191,16 +171,7 @@ TEST_F(LineMarkerTest, PictureOfAZoomedGraphWithLineMarkers) {
     m->Line()->SetColor(0xFFFF0000);
     m->Line()->SetWidth(2);
   }
-  graph->Calculate();
-  QImage image(600, 400, QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  {
-    QPainter p(&image);
-    TKvPainterGraphics g(p);
-    graph->PaintGr(g);
-  }
-  const QString out = QDir::temp().filePath(QStringLiteral("tyrne-zoomed-line-markers.png"));
-  image.save(out);
+  const QImage image = Picture(QStringLiteral("tyrne-zoomed-line-markers.png"));
   EXPECT_EQ(image.pixelColor(h->LineRect().left() + h->Left() + 3, h->HotPoint().Y), QColor(Qt::red));
 }
 

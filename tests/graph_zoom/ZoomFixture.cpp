@@ -1,6 +1,13 @@
 #include "tests/graph_zoom/ZoomFixture.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QDomDocument>
 #include <QPainter>
+
+#include "base/IniDocument.h"
+#include "graph/control/KvGraphClasses.h"
+#include "graph/series/KvMovable.h"
 
 #include "graph/foundations/KvPainterGraphics.h"
 #include "graph/series/KvPointSeries.h"
@@ -58,12 +65,53 @@ void ZoomTest::AddSeries(std::initializer_list<double> x, std::initializer_list<
   Settle();
 }
 
-void ZoomTest::Settle() {
+void ZoomTest::Settle() { Picture(QString()); }
+
+QImage ZoomTest::Picture(const QString& fileName) {
+  graph->Calculate();
   QImage image(600, 400, QImage::Format_ARGB32);
   image.fill(Qt::white);
-  QPainter p(&image);
-  TKvPainterGraphics g(p);
-  graph->PaintGr(g);
+  {
+    QPainter p(&image);
+    TKvPainterGraphics g(p);
+    graph->PaintGr(g);
+  }
+  if (!fileName.isEmpty()) image.save(QDir::temp().filePath(fileName));
+  return image;
+}
+
+void ZoomTest::ReadBackEachForm(const TKvMovable& marker,
+                                const std::function<void(TKvMovable&, const char*)>& check) {
+  TIniDocument ini;
+  marker.WriteTo(ini, QStringLiteral("M"));
+  QDomDocument doc;
+  QDomElement root = doc.createElement(QStringLiteral("R"));
+  doc.appendChild(root);
+  marker.WriteTo(root);
+  QByteArray bytes;
+  {
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    marker.WriteTo(b);
+  }
+  const TKvNestedClass* cls = FindNestedClass(marker.ClassName(), TKvNestedKind::Marker);
+  ASSERT_TRUE(cls && cls->create) << marker.ClassName().toStdString();
+  for (const char* kind : {"INI", "XML", "stream"}) {
+    std::unique_ptr<TComponent> made(cls->create(form.get()));
+    auto* r = qobject_cast<TKvMovable*>(made.get());
+    ASSERT_TRUE(r && r->metaObject() == marker.metaObject()) << kind;
+    r->SetGraph(graph);
+    if (kind[0] == 'I') {
+      r->ReadFrom(ini, QStringLiteral("M"));
+    } else if (kind[0] == 'X') {
+      r->ReadFrom(root.firstChildElement());
+    } else {
+      QBuffer b(&bytes);
+      b.open(QIODevice::ReadOnly);
+      r->ReadFrom(b);
+    }
+    check(*r, kind);
+  }
 }
 
 void ZoomTest::Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods) {

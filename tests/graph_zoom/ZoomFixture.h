@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QTest>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -14,6 +15,10 @@
 #include "graph/control/KvZoomSettings.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvUndoStack.h"
+
+namespace tyrne {
+class TKvMovable;
+}
 
 namespace tyrne::test {
 
@@ -31,8 +36,13 @@ class ZoomTest : public ::testing::Test {
   // A point series on the primary axes over the pairs, calculated.
   void AddSeries(std::initializer_list<double> x, std::initializer_list<double> y);
   void Settle();  // one paint: layout and pixel points
+  // The graph laid out and painted on white, saved as the named PNG in the temporary folder.
+  QImage Picture(const QString& fileName);
   void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {});
   void Click(QPoint at);
+  // Writes the marker in the stream, XML and INI forms, reads each into a new marker of its class made
+  // through the graph's class registry on this graph, and hands each to `check` with the form's name.
+  void ReadBackEachForm(const TKvMovable& marker, const std::function<void(TKvMovable&, const char*)>& check);
   QPointF Range(const TKvAxis* a) const { return {a->Start(), a->Stop()}; }
 
   std::unique_ptr<TComponent> form;
