@@ -69,6 +69,30 @@ TKvGraph2D::TKvGraph2D(TComponent* owner) : TKvCustomGraph(owner) {
   for (QScrollBar* s : {hScroll_, vScroll_}) {
     s->setRange(0, 10000);
     s->hide();
+    const bool vertical = s == vScroll_;
+    // Each step or page is followed by the end of the scroll action, as the thumb's release is.
+    connect(s, &QAbstractSlider::actionTriggered, this, [this, s, vertical](int action) {
+      using C = TKvScrollCode;
+      C code = C::Position;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: code = C::LineUp; break;
+        case QAbstractSlider::SliderSingleStepAdd: code = C::LineDown; break;
+        case QAbstractSlider::SliderPageStepSub: code = C::PageUp; break;
+        case QAbstractSlider::SliderPageStepAdd: code = C::PageDown; break;
+        case QAbstractSlider::SliderToMinimum: code = C::Top; break;
+        case QAbstractSlider::SliderToMaximum: code = C::Bottom; break;
+        case QAbstractSlider::SliderMove: code = C::Track; break;
+        default: break;
+      }
+      Guarded("scroll", [&] {
+        ScrollBarScroll(vertical, code, s->sliderPosition());
+        // A move without the thumb held (the wheel) ends at once.
+        if (code != C::Track || !s->isSliderDown()) ScrollBarScroll(vertical, C::EndScroll, s->sliderPosition());
+      });
+    });
+    connect(s, &QAbstractSlider::sliderReleased, this, [this, s, vertical] {
+      Guarded("scroll", [&] { ScrollBarScroll(vertical, TKvScrollCode::EndScroll, s->sliderPosition()); });
+    });
   }
 }
 
@@ -192,8 +216,9 @@ bool TKvGraph2D::HasSeries(const TComponent* series) const {
 
 QList<TComponent*> TKvGraph2D::Markers() const {
   QList<TComponent*> out;
+  // A marker's own helper markers (the cross hair's lines) stand with it.
   for (TComponent* c : Children())
-    if (dynamic_cast<IKvSeriesMarker*>(c)) out << c;
+    if (dynamic_cast<IKvSeriesMarker*>(c) && !dynamic_cast<IKvSeriesMarker*>(c->Owner())) out << c;
   return out;
 }
 
@@ -498,6 +523,7 @@ void TKvGraph2D::ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int 
       return;
     }
   }
+  ZoomPress(shift, x, y);
   TKvCustomGraph::ViewMouseDown(button, shift, x, y);
 }
 
@@ -518,6 +544,10 @@ void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
   if (IKvGraphChild* item = Captured(captured_)) {
     const QRect b = item->ChildBounds();
     return item->MouseMove(shift, x - b.left(), y - b.top());
+  }
+  if (zoomDragging_ || panDragging_) {
+    ZoomMove(x, y);
+    return TKvCustomGraph::ViewMouseMove(shift, x, y);
   }
   TComponent* under = ChildAt(x, y);
   if (under != hovered_) {
@@ -549,10 +579,15 @@ void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x,
     return;
   }
   captured_ = nullptr;
+  if (ZoomRelease()) {
+    ZoomClick(x, y);
+    return TKvCustomGraph::ViewMouseUp(button, shift, x, y);
+  }
   if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) {
     a->MouseUp(button, shift, x - a->Left(), y - a->Top());
     a->Click();
   } else {
+    ZoomClick(x, y);
     TKvCustomGraph::ViewMouseUp(button, shift, x, y);
   }
 }
@@ -561,7 +596,10 @@ void TKvGraph2D::ViewDblClick(int x, int y) {
   TComponent* under = ChildAt(x, y);
   if (auto* a = qobject_cast<TKvAxis*>(under)) a->DblClick();
   else if (auto* item = dynamic_cast<IKvGraphChild*>(under)) item->DblClick();
-  else TKvCustomGraph::ViewDblClick(x, y);
+  else {
+    if (zoom_->ResetOnDoubleClickBeside() && CanZoomBack() && !InDataArea(x, y)) ZoomReset();
+    TKvCustomGraph::ViewDblClick(x, y);
+  }
 }
 
 void TKvGraph2D::ViewLeave() { Hover(nullptr); }

@@ -17,6 +17,7 @@ class QImage;
 class QIODevice;
 class QPainter;
 class QPrinter;
+class QRubberBand;
 class QScrollBar;
 
 namespace tyrne {
@@ -165,6 +166,26 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   void CopyToClipboard();
   void PrintTo(QPrinter* printer, const QRect& rect);  // one page, through a painter of its own
   void PrintTo(QPainter* printerPainter, const QRect& rect);  // on the page the caller's painter is on
+  // Zoom history, pan and scroll (KvGraphZoom.cpp). The stages live in the axes; the graph's stage is its
+  // primary Y axis's, and every axis of the graph family moves in step.
+  bool CanZoomBack() const;
+  bool CanRedoZoom() const;
+  int ZoomStage() const;
+  int ZoomBufferSize() const;
+  void ZoomTo(QPoint corner1, QPoint corner2);  // client points
+  void ZoomBack();
+  void RedoZoom();
+  void ZoomToStage(int stage);
+  void ZoomReset() override;
+  void SyncCoupledZoom();
+  void RepaintCoupled();
+  enum class TKvScrollCode { LineUp, LineDown, PageUp, PageDown, Position, Track, Top, Bottom, EndScroll };
+  void ScrollBarScroll(bool vertical, TKvScrollCode code, int position);
+  void PushZoomSettings(TKvUndoStack* stack, bool horizontal) override;
+  void StopAutoZoom(bool horizontal) override;
+  // The graph and the graphs sharing its primary X axis, and every axis of them once.
+  QList<TKvGraph2D*> FamilyGraphs() const;
+  QList<TKvAxis*> FamilyAxes() const;
 
   // The four persistence forms (KvGraphIO.cpp, KvGraphForms.cpp) of the graph with its vectors (with
   // values only), axes, series, legends and markers. Readers raise EKvError descendants and then leave the
@@ -206,6 +227,12 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   QList<TComponent*> RelatedSeriesList() const override;
   QList<TComponent*> Markers() const override;
 
+ signals:
+  void OnBeginZoom(tyrne::TKvGraph2D* sender);
+  void OnEndZoom(tyrne::TKvGraph2D* sender);
+  void OnBeginPanning(tyrne::TKvGraph2D* sender);
+  void OnEndPanning(tyrne::TKvGraph2D* sender);
+
  protected:
   void Notification(TComponent* component, TOperation operation) override;
   void ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;
@@ -231,6 +258,12 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   TKvGraph2D* FamilyParent();
   int PictureHeight() const;  // the client height less a shown horizontal scroll bar
   void PaintIntoPicture(TKvGraphics& g, bool metafile);
+  bool ZoomPress(TKvShiftState shift, int x, int y);
+  void ZoomMove(int x, int y);
+  bool ZoomRelease();
+  void ZoomClick(int x, int y);
+  void ScrollAxis(TKvAxis* axis, double fraction, bool record);
+  bool InDataArea(int x, int y) const;
 
   TKvColor dataAreaColor_ = 0x00FFFFFF;
   std::unique_ptr<TKvLineSettings> dataAreaFrame_;
@@ -261,6 +294,11 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   QPointer<TComponent> captured_;  // the child item that took the press, until the release
   QPoint lastMouse_;  // the pointer's last position in client coordinates
   bool doHScroll_ = false, doVScroll_ = false;
+  QPoint dragStart_, lastDrag_;           // of the last press and the zoom drag
+  QList<double> initialStarts_, initialStops_;  // of the axes when a pan began (logarithms on log axes)
+  QList<bool> initialValid_;
+  Qt::CursorShape oldCursor_ = Qt::CrossCursor;
+  QRubberBand* rubberBand_ = nullptr;  // child of the window while a zoom drag shows it
   bool doRepaint_ = false;  // a full repaint follows the current paint
   QRect lastClip_;          // the region of the last paint
   std::unique_ptr<TKvGraphKept> kept_;  // what the readers made and the records kept as read

@@ -106,8 +106,7 @@ void ApplyGraphRecord(TKvGraph2D& g, const TKvGraphRecord& r, TKvAxis* primaryX,
   z.SetResetOnRightBottomLeftTopFrame(r.resetOnFrame);
   z.SetHScrollbarVisible(r.hScroll);
   z.SetVScrollbarVisible(r.vScroll);
-  z.SetStartZoom(IntToShiftState(r.startZoom));
-  z.SetStartPanning(IntToShiftState(r.startPanning));
+  z.SetStartKeys(IntToShiftState(r.startZoom), IntToShiftState(r.startPanning));
 }
 
 TKvGraphUpdate::TKvGraphUpdate(TKvGraph2D& g) : graph_(g) { graph_.BeginUpdate(); }

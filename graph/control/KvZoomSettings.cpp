@@ -1,5 +1,6 @@
 #include "graph/control/KvZoomSettings.h"
 
+#include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvSetProperty.h"
 #include "graph/foundations/KvUndoStack.h"
 
@@ -51,9 +52,24 @@ void TKvZoomSettings::SetResetOnDoubleClickBeside(bool v) {
 void TKvZoomSettings::SetResetOnRightBottomLeftTopFrame(bool v) {
   Set("ResetOnRightBottomLeftTopFrame", resetOnFrame_, v, "Graph zoom reset dragging bottom/right top/left");
 }
-void TKvZoomSettings::SetStartZoom(TKvShiftState v) { Set("StartZoom", startZoom_, v, "Graph zoom start keys"); }
+namespace {
+void CheckDistinct(TKvShiftState value, TKvShiftState other) {
+  if (value == other) throw EKvError("Zooming and panning not allowed to start with same parameters");
+}
+}  // namespace
+
+void TKvZoomSettings::SetStartZoom(TKvShiftState v) {
+  if (v != startZoom_) CheckDistinct(v, startPanning_);
+  Set("StartZoom", startZoom_, v, "Graph zoom start keys");
+}
 void TKvZoomSettings::SetStartPanning(TKvShiftState v) {
+  if (v != startPanning_) CheckDistinct(v, startZoom_);
   Set("StartPanning", startPanning_, v, "Graph panning start keys");
+}
+void TKvZoomSettings::SetStartKeys(TKvShiftState zoom, TKvShiftState panning) {
+  CheckDistinct(zoom, panning);
+  Set("StartZoom", startZoom_, zoom, "Graph zoom start keys");
+  Set("StartPanning", startPanning_, panning, "Graph panning start keys");
 }
 void TKvZoomSettings::SetHScrollbarVisible(bool v) {
   Set("HScrollbarVisible", hScrollbar_, v, "Graph zoomed show horizontal scrollbar");

@@ -57,6 +57,8 @@ class TKvZoomSettings : public TKvPersistent {
   void SetStartZoom(TKvShiftState value);
   TKvShiftState StartPanning() const { return startPanning_; }
   void SetStartPanning(TKvShiftState value);
+  // Both at once (a reader's exchange of the two): only the pair must differ.
+  void SetStartKeys(TKvShiftState zoom, TKvShiftState panning);
   int PanningCursor() const { return panningCursor_; }
   void SetPanningCursor(int value) { panningCursor_ = value; }
   bool HScrollbarVisible() const { return hScrollbar_; }

@@ -20,15 +20,6 @@ namespace {
 
 QString K(const char* key) { return QString::fromLatin1(key); }
 
-TKvAxis* StoredAxis(const TComponent& self, const QString& path) {
-  TComponent* c = ResolveInOwnTree(self, path);
-  auto* a = qobject_cast<TKvAxis*>(c);
-  if (c && !a) throw EStreamError(QStringLiteral("The stored axis \"%1\" names a %2").arg(path, c->ClassName()));
-  return a;
-}
-
-QString PathOf(const TKvAxis* a) { return a ? ComponentFullName(a) : QString(); }
-
 double Finite(double v, double current) { return std::isfinite(v) ? v : current; }
 // Head sizes are singles: a value beyond their range keeps the current one too.
 float FiniteSingle(double v, float current) { return std::isfinite(float(v)) ? float(v) : current; }
@@ -53,8 +44,8 @@ void TKvLabelWithArrowMarker::WriteTo(QIODevice& stream) const {
   out.WriteInt32(arrowDeltaY_);
   out.WriteInt32(bentLength_);
   out.WriteBool(HoverGrips);
-  out.WriteString(PathOf(XAxis()));
-  out.WriteString(PathOf(YAxis()));
+  out.WriteString(AxisPath(XAxis()));
+  out.WriteString(AxisPath(YAxis()));
   out.WriteDouble(X());
   out.WriteDouble(Y());
   out.WriteByte(1);
@@ -95,9 +86,9 @@ void TKvLabelWithArrowMarker::WriteTo(TIniDocument& ini, const QString& section)
   ini.WriteInteger(section, K("Arrow.DeltaX"), arrowDeltaX_);
   ini.WriteInteger(section, K("Arrow.DeltaY"), arrowDeltaY_);
   ini.WriteInteger(section, K("Arrow.BentLength"), bentLength_);
-  ini.WriteString(section, K("XAxis"), PathOf(XAxis()));
+  ini.WriteString(section, K("XAxis"), AxisPath(XAxis()));
   ini.WriteString(section, K("X"), FloatToInvariantStr(X()));
-  ini.WriteString(section, K("YAxis"), PathOf(YAxis()));
+  ini.WriteString(section, K("YAxis"), AxisPath(YAxis()));
   ini.WriteString(section, K("Y"), FloatToInvariantStr(Y()));
 }
 
@@ -117,8 +108,8 @@ void TKvLabelWithArrowMarker::ReadFrom(const TIniDocument& ini, const QString& s
   SetArrowDeltaX(ini.ReadInteger(section, K("Arrow.DeltaX"), arrowDeltaX_));
   SetArrowDeltaY(ini.ReadInteger(section, K("Arrow.DeltaY"), arrowDeltaY_));
   SetBentLength(ini.ReadInteger(section, K("Arrow.BentLength"), bentLength_));
-  SetStoredPosition(ini.ReadString(section, K("XAxis"), PathOf(XAxis())), number("X", X()),
-                    ini.ReadString(section, K("YAxis"), PathOf(YAxis())), number("Y", Y()));
+  SetStoredPosition(ini.ReadString(section, K("XAxis"), AxisPath(XAxis())), number("X", X()),
+                    ini.ReadString(section, K("YAxis"), AxisPath(YAxis())), number("Y", Y()));
 }
 
 void TKvLabelWithArrowMarker::WriteMarkerToNode(QDomElement& e) const {
@@ -138,9 +129,9 @@ void TKvLabelWithArrowMarker::WriteMarkerToNode(QDomElement& e) const {
   arrow.setAttribute(K("BentLength"), QString::number(bentLength_));
   e.appendChild(arrow);
   QDomElement at = doc.createElement(K("Location"));
-  at.setAttribute(K("XAxis"), PathOf(XAxis()));
+  at.setAttribute(K("XAxis"), AxisPath(XAxis()));
   at.setAttribute(K("X"), FloatToInvariantStr(X()));
-  at.setAttribute(K("YAxis"), PathOf(YAxis()));
+  at.setAttribute(K("YAxis"), AxisPath(YAxis()));
   at.setAttribute(K("Y"), FloatToInvariantStr(Y()));
   e.appendChild(at);
 }

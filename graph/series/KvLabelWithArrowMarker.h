@@ -79,7 +79,6 @@ class TKvLabelWithArrowMarker : public TKvMovable {
   void RaiseChildren() override;
   void PlaceGrips();
   bool HasCaptionPosition() const override { return false; }
-  bool CaptionShown() const { return CaptionVisible() && !Caption().isEmpty(); }
   // The bend's end from the arrow end, in marker coordinates (the arrow end itself without a bend).
   TGPPointF BendEnd(TGPPointF arrowEnd) const;
   // The axes (paths in the owner tree) before the position; non-finite values keep the current ones.

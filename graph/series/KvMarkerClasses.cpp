@@ -1,7 +1,9 @@
 #include "graph/series/KvMarkerClasses.h"
 
 #include "graph/control/KvGraphClasses.h"
+#include "graph/series/KvCrossHair.h"
 #include "graph/series/KvLabelWithArrowMarker.h"
+#include "graph/series/KvLineMarker.h"
 #include "platform/ClassRegistry.h"
 
 namespace tyrne {
@@ -21,7 +23,10 @@ class TMarkerForms final : public IKvNestedForms {
     Of(o).ReadFrom(ini, section);
   }
   void AfterRead(TComponent& o) const override { Of(o).UpdatePosition(); }
-  bool Owns(const TComponent& o) const override { return qobject_cast<const TKvMovable*>(&o) != nullptr; }
+  // The cross hair's helpers are written, read and freed with it, never alone.
+  bool Owns(const TComponent& o) const override {
+    return qobject_cast<const TKvMovable*>(&o) && !qobject_cast<const TKvMovable*>(o.Owner());
+  }
 
  private:
   static const TKvMovable& Of(const TComponent& o) { return static_cast<const TKvMovable&>(o); }
@@ -41,6 +46,9 @@ void RegisterMarkerClasses() {
   static const bool done = [] {
     static const TMarkerForms forms;
     Register<TKvLabelWithArrowMarker>(forms);
+    Register<TKvHorizontalMarker>(forms);
+    Register<TKvVerticalMarker>(forms);
+    Register<TKvCrossHair>(forms);
     return true;
   }();
   (void)done;

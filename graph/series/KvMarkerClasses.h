@@ -3,7 +3,7 @@
 
 namespace tyrne {
 
-// Registers TKvLabelWithArrowMarker (once; later calls do nothing), also as a marker class of the graph's
+// Registers TKvLabelWithArrowMarker and the line markers (once; later calls do nothing), also as a marker class of the graph's
 // readers. RegisterSeriesClasses calls it.
 void RegisterMarkerClasses();
 

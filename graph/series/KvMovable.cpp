@@ -156,8 +156,9 @@ void TKvMovable::SetRealPoint() {
   const auto value = [](const TKvAxis* axis, int pixel) {
     return axis ? axis->WorldToNumber(float(pixel)) : double(pixel);
   };
-  x_ = value(xAxis_, hotPoint_.X);
-  y_ = value(yAxis_, hotPoint_.Y);
+  // A line marker keeps the value it does not move along.
+  if (MarkerKind() != TKvMarkerKind::Horizontal) x_ = value(xAxis_, hotPoint_.X);
+  if (MarkerKind() != TKvMarkerKind::Vertical) y_ = value(yAxis_, hotPoint_.Y);
 }
 
 void TKvMovable::UpdatePosition() {

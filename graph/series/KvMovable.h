@@ -63,7 +63,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
 
   // The graph the marker stands on (its parent; the owner stays apart).
   TKvGraph2D* Graph() const;
-  void SetGraph(TKvGraph2D* graph);
+  virtual void SetGraph(TKvGraph2D* graph);
 
   // Bounds in the graph's client coordinates. Moving the left-top moves X and Y with it; a size change
   // alone does not.
@@ -75,7 +75,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   void SetTop(int value) { SetBounds(left_, value, width_, height_); }
   void SetBounds(int left, int top, int width, int height);
   bool Visible() const { return visible_; }
-  void SetVisible(bool value);
+  virtual void SetVisible(bool value);
   bool AutoSize() const { return true; }
   void SetAutoSize(bool) {}  // always on
 
@@ -206,6 +206,10 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   // finite pixel.
   static int PixelOf(const TKvAxis* axis, double value, int fallback);
   void ApplySavedBounds();
+  // The axis a stored path names in the marker's owner tree (none for an unknown path; EStreamError for
+  // another class), and the path the forms store for an axis.
+  static TKvAxis* StoredAxis(const TComponent& self, const QString& path);
+  static QString AxisPath(const TKvAxis* axis);
   void SnapToNearestPoint();
   // After the marker came to the front of the graph's child items (items of its own go above it).
   virtual void RaiseChildren() {}
@@ -215,6 +219,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   }
   // Whether a mouse press starts a drag; the label-with-arrow marker asks its dragging options too.
   virtual bool CanStartDrag() const { return MouseDrag; }
+  bool CaptionShown() const { return CaptionVisible() && !Caption().isEmpty(); }
   // The caption box behind the caption, when one is drawn.
   void DrawCaptionBox(TKvGraphics& g) const;
   // What the forms write about the caption position (the label-with-arrow marker has none).

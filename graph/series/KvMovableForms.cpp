@@ -67,6 +67,12 @@ static T* ResolveStored(const TComponent& self, const QString& path, const char*
   return t;
 }
 
+TKvAxis* TKvMovable::StoredAxis(const TComponent& self, const QString& path) {
+  return ResolveStored<TKvAxis>(self, path, "axis");
+}
+
+QString TKvMovable::AxisPath(const TKvAxis* axis) { return axis ? ComponentFullName(axis) : QString(); }
+
 // ---- stream
 
 void TKvMovable::WriteTo(QIODevice& stream) const {

@@ -19,6 +19,7 @@
 #include "graph/foundations/KvUndoStack.h"
 #include "graph/series/KvCustomSeries.h"
 #include "graph/series/KvSeriesClasses.h"
+#include "tests/graph_markers/SeriesOnGraph.h"
 
 namespace tyrne::test {
 
@@ -75,18 +76,7 @@ class MarkerTest : public ::testing::Test {
   // A series of class T on the primary axes over (x, y), calculated, with the graph laid out.
   template <class T>
   T* Series(std::initializer_list<double> x, std::initializer_list<double> y, const QString& name) {
-    auto* s = new T(graph);
-    s->SetName(name);
-    auto* vx = new TKvDoubleVector(form.get());
-    auto* vy = new TKvDoubleVector(form.get());
-    s->SetXAxis(X());
-    s->SetYAxis(Y());
-    s->SetXData(vx);
-    s->SetYData(vy);
-    for (double v : x) vx->Add(v);
-    for (double v : y) vy->Add(v);
-    s->Calculate();
-    graph->Calculate();
+    T* s = MakeSeriesOn<T>(graph, form.get(), x, y, name);
     Settle();
     return s;
   }

@@ -1,0 +1,182 @@
+#include "graph/series/KvCrossHair.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Rounding.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvFont.h"
+#include "graph/foundations/KvGraphics.h"
+#include "graph/foundations/KvLineSettings.h"
+#include "graph/foundations/KvUndoStack.h"
+
+namespace tyrne {
+namespace {
+
+using A = TKvContentAlignment;
+int Round(double v) { return int(RoundHalfEven(std::clamp(v, -1e7, 1e7))); }
+
+}  // namespace
+
+TKvCrossHair::TKvCrossHair(TComponent* owner) : TKvMovable(owner) {
+  cursor_ = Qt::SizeAllCursor;
+  captionRec_.Alignment = A::BottomLeft;
+  horizontal_ = new TKvHorizontalMarker(this);
+  horizontal_->SetName(QStringLiteral("HorizontalMarker"));
+  vertical_ = new TKvVerticalMarker(this);
+  vertical_->SetName(QStringLiteral("VertikalMarker"));
+  horizontal_->OnMarkerMoving = [this](TKvMovable* h) { SetPointFromHelpers(h); };
+  vertical_->OnMarkerMoving = [this](TKvMovable* v) { SetPointFromHelpers(v); };
+  SetCaptionVisible(true);
+}
+
+// A helper was dragged: the cross hair follows along the helper's direction.
+void TKvCrossHair::SetPointFromHelpers(TKvMovable* helper) {
+  if (helper == horizontal_) SetY(horizontal_->Y());
+  else SetX(vertical_->X());
+  if (OnMarkerMoving) OnMarkerMoving(helper);
+}
+
+void TKvCrossHair::SyncHelpers() {
+  horizontal_->SetYAxis(YAxis());
+  vertical_->SetXAxis(XAxis());
+  horizontal_->SetY(Y());
+  vertical_->SetX(X());
+  for (TKvMovable* m : {static_cast<TKvMovable*>(horizontal_), static_cast<TKvMovable*>(vertical_)}) {
+    m->Line()->Assign(Line());
+    if (m->ClipToData() != ClipToData()) m->SetClipToData(ClipToData());
+    if (m->Visible() != Visible()) m->SetVisible(Visible());
+    m->UpdatePosition();
+  }
+}
+
+void TKvCrossHair::SetCaptionPosition(TKvXHairCaptionPosition value) {
+  if (value == position_) return;
+  if (UndoStack())
+    UndoStack()->PushProperty(this, QStringLiteral("Cross hair caption in quadrant"), QStringLiteral("CaptionPosition"));
+  position_ = value;
+  UpdatePosition();
+}
+
+void TKvCrossHair::SetCaptionPositionValue(int value) {
+  if (value < 0 || value > int(TKvXHairCaptionPosition::LeftTop)) return;
+  SetCaptionPosition(TKvXHairCaptionPosition(value));
+}
+
+// ---- what the helpers follow
+
+void TKvCrossHair::SetGraph(TKvGraph2D* graph) {
+  // The helpers first: the cross hair stands above its lines.
+  horizontal_->SetGraph(graph);
+  vertical_->SetGraph(graph);
+  TKvMovable::SetGraph(graph);
+  SyncHelpers();
+}
+
+void TKvCrossHair::RaiseChildren() {}
+
+void TKvCrossHair::SetVisible(bool value) {
+  TKvMovable::SetVisible(value);
+  horizontal_->SetVisible(value);
+  vertical_->SetVisible(value);
+}
+
+void TKvCrossHair::SetX(double value) {
+  TKvMovable::SetX(value);
+  vertical_->SetX(value);
+}
+
+void TKvCrossHair::SetY(double value) {
+  TKvMovable::SetY(value);
+  horizontal_->SetY(value);
+}
+
+void TKvCrossHair::SetClipToData(bool value) {
+  horizontal_->SetClipToData(value);
+  vertical_->SetClipToData(value);
+  TKvMovable::SetClipToData(value);
+}
+
+void TKvCrossHair::SetRealPoint() {
+  TKvMovable::SetRealPoint();
+  vertical_->SetX(X());
+  horizontal_->SetY(Y());
+}
+
+void TKvCrossHair::UpdatePosition() {
+  TKvMovable::UpdatePosition();
+  if (horizontal_ && vertical_) SyncHelpers();
+}
+
+void TKvCrossHair::DragTo(TPoint clientPos) {
+  TKvMovable::DragTo(clientPos);
+  horizontal_->SetY(Y());
+  vertical_->SetX(X());
+}
+
+void TKvCrossHair::Modified() {
+  TKvMovable::Modified();
+  if (Graph() && horizontal_ && vertical_) {
+    horizontal_->Invalidate();
+    vertical_->Invalidate();
+  }
+}
+
+void TKvCrossHair::LineModified() {
+  if (Graph() && horizontal_ && vertical_) {
+    horizontal_->Line()->Assign(Line());
+    vertical_->Line()->Assign(Line());
+  }
+  TKvMovable::LineModified();
+}
+
+// ---- layout and painting
+
+void TKvCrossHair::SetHotDelta() {
+  saved_ = QRect(Left(), Top(), Width(), Height());
+  const int t = Round(Line()->Width() / 2);
+  int left = t, right = t, up = t, down = t;
+  captionRect_ = QRect();
+  if (!CaptionShown()) {
+    left = right = up = down = t + 6;
+  } else {
+    const float p = CaptionPadding();
+    double w = captionRec_.Width + 2 * p, h = captionRec_.Height + 2 * p;
+    if (CaptionVertical()) std::swap(w, h);
+    const bool toRight = position_ == TKvXHairCaptionPosition::RightTop || position_ == TKvXHairCaptionPosition::RightBottom;
+    const bool below = position_ == TKvXHairCaptionPosition::RightBottom || position_ == TKvXHairCaptionPosition::LeftBottom;
+    // The box's corner nearest the crossing, relative to it.
+    const int cx = toRight ? CaptionDeltaX() : -CaptionDeltaX(), cy = below ? CaptionDeltaY() : -CaptionDeltaY();
+    const QRect box(toRight ? cx : cx - Round(w), below ? cy : cy - Round(h), Round(w), Round(h));
+    left = std::max(left, -box.left());
+    right = std::max(right, box.left() + box.width());
+    up = std::max(up, -box.top());
+    down = std::max(down, box.top() + box.height());
+    if (DoDropShadow()) {
+      right += 5;
+      down += 5;
+    }
+    captionRect_ = box.translated(left, up);
+    static const A kAlign[4][2] = {{A::BottomLeft, A::TopLeft}, {A::TopLeft, A::TopRight},
+                                   {A::TopRight, A::BottomRight}, {A::BottomRight, A::BottomLeft}};
+    captionRec_.Alignment = kAlign[int(position_)][CaptionVertical() ? 1 : 0];
+    const QRect& c = captionRect_;
+    const int col = int(captionRec_.Alignment) % 3, row = int(captionRec_.Alignment) / 3;
+    captionRec_.X = col == 0 ? float(c.left()) + p : float(c.left() + c.width()) - p;
+    captionRec_.Y = row == 0 ? float(c.top()) + p : float(c.top() + c.height()) - p;
+  }
+  hotDelta_ = TPoint{left, up};
+  hotPoint_ = TPoint{saved_.left() + left, saved_.top() + up};
+  saved_.setSize(QSize(left + right + 1, up + down + 1));
+}
+
+void TKvCrossHair::PaintGr(TKvGraphics& g) {
+  if (!CaptionShown()) return;
+  if (ClipToData() && Graph()) g.IntersectClip(ClipRect());
+  DrawCaptionBox(g);
+  Font()->SetFillColor(ForeColor());
+  DrawRichCaption(captionRec_, g);
+  g.ResetClip();
+}
+
+}  // namespace tyrne

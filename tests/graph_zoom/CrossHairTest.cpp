@@ -1,0 +1,139 @@
+#include <QBuffer>
+#include <QDir>
+#include <QDomDocument>
+#include <QPainter>
+
+#include "base/IniDocument.h"
+#include "graph/control/KvGraphClasses.h"
+#include "graph/foundations/KvLineSettings.h"
+#include "graph/foundations/KvPainterGraphics.h"
+#include "graph/series/KvCrossHair.h"
+#include "tests/graph_zoom/ZoomFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+using Q = TKvCrossHair::TKvXHairCaptionPosition;
+
+class CrossHairTest : public ZoomTest {
+ public:
+  TKvCrossHair* Place(double x, double y) {
+    auto* c = new TKvCrossHair(form.get());
+    c->SetName(QStringLiteral("C1"));
+    c->SetGraph(graph);
+    c->SetXAxis(X());
+    c->SetYAxis(Y());
+    c->SetX(x);
+    c->SetY(y);
+    graph->Calculate();
+    Settle();
+    return c;
+  }
+};
+
+TEST_F(CrossHairTest, HelpersAreNamedOwnedAndFollowThePoint) {
+  TKvCrossHair* c = Place(3, 4);
+  EXPECT_EQ(c->HorizontalMarker()->Name(), QStringLiteral("HorizontalMarker"));
+  EXPECT_EQ(c->VerticalMarker()->Name(), QStringLiteral("VertikalMarker"));
+  EXPECT_EQ(c->HorizontalMarker()->Owner(), c);
+  EXPECT_DOUBLE_EQ(c->VerticalMarker()->X(), 3);
+  EXPECT_DOUBLE_EQ(c->HorizontalMarker()->Y(), 4);
+  c->SetX(6.5);
+  EXPECT_DOUBLE_EQ(c->VerticalMarker()->X(), 6.5);
+  EXPECT_EQ(c->VerticalMarker()->HotPoint().X, c->HotPoint().X);
+  // Only the cross hair is a marker of the graph's lists; its helpers go with it.
+  EXPECT_EQ(graph->Markers(), QList<TComponent*>{c});
+}
+
+TEST_F(CrossHairTest, WithoutCaptionASquareAroundThePoint) {
+  TKvCrossHair* c = Place(5, 5);
+  c->SetCaptionVisible(false);
+  c->Line()->SetWidth(4);
+  c->UpdatePosition();
+  const int t = 2;
+  EXPECT_EQ(c->Width(), 2 * (t + 6) + 1);
+  EXPECT_EQ(c->Height(), 2 * (t + 6) + 1);
+  EXPECT_EQ(c->HotDelta().X, t + 6);
+  EXPECT_EQ(c->HotPoint().X, c->Left() + t + 6);
+}
+
+TEST_F(CrossHairTest, CaptionInEachQuadrant) {
+  TKvCrossHair* c = Place(5, 5);
+  c->SetCaption(QStringLiteral("Point"));
+  const struct {
+    Q quadrant;
+    bool right, below;
+  } cases[] = {{Q::RightTop, true, false}, {Q::RightBottom, true, true}, {Q::LeftBottom, false, true},
+               {Q::LeftTop, false, false}};
+  for (const auto& k : cases) {
+    c->SetCaptionPosition(k.quadrant);
+    c->SetCaptionDeltaX(3);
+    c->SetCaptionDeltaY(2);
+    const QRect b = c->CaptionRect();
+    const TPoint h = c->HotDelta();
+    if (k.right) EXPECT_EQ(b.left(), h.X + 3) << int(k.quadrant);
+    else EXPECT_EQ(b.left() + b.width(), h.X - 3) << int(k.quadrant);
+    if (k.below) EXPECT_EQ(b.top(), h.Y + 2) << int(k.quadrant);
+    else EXPECT_EQ(b.top() + b.height(), h.Y - 2) << int(k.quadrant);
+  }
+}
+
+TEST_F(CrossHairTest, DragMovesBothHelpers) {
+  TKvCrossHair* c = Place(5, 5);
+  c->SetCaptionVisible(false);
+  c->UpdatePosition();
+  const QPoint at(c->HotPoint().X, c->HotPoint().Y);
+  QTest::mousePress(View(), Qt::LeftButton, {}, at);
+  QTest::mouseMove(View(), at + QPoint(40, -30));
+  QTest::mouseRelease(View(), Qt::LeftButton, {}, at + QPoint(40, -30));
+  EXPECT_EQ(c->HotPoint().X, at.x() + 40);
+  EXPECT_DOUBLE_EQ(c->VerticalMarker()->X(), c->X());
+  EXPECT_DOUBLE_EQ(c->HorizontalMarker()->Y(), c->Y());
+  EXPECT_GT(c->Y(), 5);
+}
+
+TEST_F(CrossHairTest, FormsReadBackWhatTheyWrote) {
+  TKvCrossHair* c = Place(2.5, 7.25);
+  c->SetCaption(QStringLiteral("P"));
+  c->SetCaptionPosition(Q::LeftBottom);
+  c->HorizontalMarker()->SetCaption(QStringLiteral("h"));
+  c->VerticalMarker()->SetCaption(QStringLiteral("v"));
+  ReadBackEachForm(*c, [&](TKvMovable& read, const char* kind) {
+    auto& m2 = static_cast<TKvCrossHair&>(read);
+    EXPECT_EQ(m2.XAxis(), X()) << kind;
+    EXPECT_DOUBLE_EQ(m2.X(), 2.5) << kind;
+    EXPECT_DOUBLE_EQ(m2.Y(), 7.25) << kind;
+    EXPECT_EQ(m2.CaptionPosition(), Q::LeftBottom) << kind;
+    EXPECT_EQ(m2.HorizontalMarker()->Caption(), QStringLiteral("h")) << kind;
+    EXPECT_EQ(m2.VerticalMarker()->Caption(), QStringLiteral("v")) << kind;
+    EXPECT_DOUBLE_EQ(m2.VerticalMarker()->X(), 2.5) << kind;
+  });
+}
+
+TEST_F(CrossHairTest, PictureOfAZoomedGraphWithMarkers) {
+  graph->ZoomTo({150, 80}, {450, 300});
+  TKvCrossHair* c = Place(4, 6);
+  c->SetCaption(QStringLiteral("Cross"));
+  c->Line()->SetColor(0xFF0000FF);
+  auto* h = new TKvHorizontalMarker(form.get());
+  h->SetName(QStringLiteral("H"));
+  h->SetGraph(graph);
+  h->SetYAxis(Y());
+  h->SetY(3);
+  h->SetCaption(QStringLiteral("Level"));
+  h->SetCaptionVisible(true);
+  auto* v = new TKvVerticalMarker(form.get());
+  v->SetName(QStringLiteral("V"));
+  v->SetGraph(graph);
+  v->SetXAxis(X());
+  v->SetX(6);
+  v->SetCaption(QStringLiteral("Limit"));
+  v->SetCaptionVisible(true);
+  v->SetCaptionPosition(TKvContentAlignment::MiddleRight);
+  v->SetCaptionDeltaX(4);
+  const QImage image = Picture(QStringLiteral("tyrne-zoomed-markers.png"));
+  EXPECT_EQ(image.pixelColor(c->VerticalMarker()->HotPoint().X, 250), QColor(Qt::blue));
+}
+
+}  // namespace
+}  // namespace tyrne::test
