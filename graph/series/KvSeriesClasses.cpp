@@ -11,6 +11,7 @@
 #include "graph/series/KvLegend.h"
 #include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvMarkerClasses.h"
+#include "graph/series/KvMovingAverage.h"
 #include "graph/series/KvOHLC.h"
 #include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointWithErrorSeries.h"
@@ -51,6 +52,7 @@ void RegisterSeriesClasses() {
     Register<TKvInterpolation>(forms);
     Register<TKvDifferential>(forms);
     Register<TKvIntegral>(forms);
+    Register<TKvMovingAverage>(forms);
     RegisterLegendClass();
     RegisterMarkerClasses();
     return true;

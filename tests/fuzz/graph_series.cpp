@@ -13,6 +13,7 @@
 #include "graph/series/KvBubbles.h"
 #include "graph/series/KvIntegral.h"
 #include "graph/series/KvLinearRegression.h"
+#include "graph/series/KvMovingAverage.h"
 #include "graph/series/KvOHLC.h"
 #include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointWithErrorSeries.h"
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run<tyrne::TKvLinearRegression>(input);
   Run<tyrne::TKvPolynomial>(input);
   Run<tyrne::TKvIntegral>(input);
+  Run<tyrne::TKvMovingAverage>(input);
   Run<tyrne::TKvBars>(input);
   Run<tyrne::TKvOHLC>(input);
   Run<tyrne::TKvCandleSticks>(input);
