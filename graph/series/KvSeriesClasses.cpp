@@ -7,6 +7,7 @@
 #include "graph/series/KvArrows.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvBubbles.h"
+#include "graph/series/KvDiscreteFourier.h"
 #include "graph/series/KvIntegral.h"
 #include "graph/series/KvLegend.h"
 #include "graph/series/KvLinearRegression.h"
@@ -53,6 +54,8 @@ void RegisterSeriesClasses() {
     Register<TKvDifferential>(forms);
     Register<TKvIntegral>(forms);
     Register<TKvMovingAverage>(forms);
+    Register<TKvDiscreteFourier>(forms);
+    RegisterClass<TKvChildSeries>();
     RegisterLegendClass();
     RegisterMarkerClasses();
     return true;

@@ -247,7 +247,7 @@ TEST(GraphStream, RecordsThatCannotBeReadFailCleanly) {
   unknown.replace(unknown.indexOf(cls), cls.size(), "TKvTeapotSerie");
   // A class kept as read in the other forms has no stream form to skip.
   QByteArray bars = good;
-  bars.replace(bars.indexOf(cls) - 4, 4 + cls.size(), QByteArray("\x12\0\0\0TKvDiscreteFourier", 22));
+  bars.replace(bars.indexOf(cls) - 4, 4 + cls.size(), QByteArray("\x0d\0\0\0TKvFittedLine", 17));
   const QByteArray cases[] = {good.left(good.size() / 2), good.left(good.size() - 3), unknown, bars};
   for (const QByteArray& bad : cases) {
     TGraphTree target("F2");
