@@ -8,6 +8,7 @@
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvBubbles.h"
 #include "graph/series/KvDiscreteFourier.h"
+#include "graph/series/KvFittedLine.h"
 #include "graph/series/KvIntegral.h"
 #include "graph/series/KvLegend.h"
 #include "graph/series/KvLinearRegression.h"
@@ -53,6 +54,7 @@ void RegisterSeriesClasses() {
     Register<TKvInterpolation>(forms);
     Register<TKvDifferential>(forms);
     Register<TKvIntegral>(forms);
+    Register<TKvFittedLine>(forms);
     Register<TKvMovingAverage>(forms);
     Register<TKvDiscreteFourier>(forms);
     RegisterClass<TKvChildSeries>();
