@@ -17,6 +17,27 @@ constexpr TKvColor kGreen = 0xFF008000;
 
 TKvChildSeries::TKvChildSeries(TComponent* owner) : TKvLineSeries(owner) {}
 
+template <class F>
+void TKvChildSeries::KeepingData(F read) {
+  TKvCustomDoubleVector* x = XData() == Indexer() ? nullptr : XData();
+  TKvCustomDoubleVector* y = YData() == Indexer() ? nullptr : YData();
+  read();
+  SetXData(x);
+  SetYData(y);
+}
+
+void TKvChildSeries::ReadFrom(QIODevice& stream) {
+  KeepingData([&] { TKvLineSeries::ReadFrom(stream); });
+}
+
+void TKvChildSeries::ReadFrom(const QDomElement& element) {
+  KeepingData([&] { TKvLineSeries::ReadFrom(element); });
+}
+
+void TKvChildSeries::ReadFrom(const TIniDocument& ini, const QString& section) {
+  KeepingData([&] { TKvLineSeries::ReadFrom(ini, section); });
+}
+
 TKvDiscreteFourier::TKvDiscreteFourier(TComponent* owner)
     : TKvFunctionSeries(owner, std::make_unique<TKvDiscreteFourierCalculation>()),
       calc_(static_cast<TKvDiscreteFourierCalculation*>(&Calculation())),

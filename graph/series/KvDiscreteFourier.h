@@ -12,6 +12,15 @@ class TKvChildSeries : public TKvLineSeries {
 
  public:
   explicit TKvChildSeries(TComponent* owner = nullptr);
+  // The data stay those of the parent: a record's vector paths (empty) are not taken.
+  void ReadFrom(QIODevice& stream) override;
+  void ReadFrom(const QDomElement& element) override;
+  void ReadFrom(const TIniDocument& ini, const QString& section) override;
+  using TKvLineSeries::ReadFrom;
+
+ private:
+  template <class F>
+  void KeepingData(F read);
 };
 
 class TKvDiscreteFourier : public TKvFunctionSeries {

@@ -57,7 +57,10 @@ void RegisterSeriesClasses() {
     Register<TKvFittedLine>(forms);
     Register<TKvMovingAverage>(forms);
     Register<TKvDiscreteFourier>(forms);
+    // A sub-component: its record is read into the one its parent made, found by path; never created alone.
     RegisterClass<TKvChildSeries>();
+    RegisterNestedClass(MetaClassName(&TKvChildSeries::staticMetaObject), TKvNestedKind::Series,
+                        [](TComponent*) -> TComponent* { return nullptr; }, &forms);
     RegisterLegendClass();
     RegisterMarkerClasses();
     return true;

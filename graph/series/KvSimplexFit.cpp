@@ -118,24 +118,21 @@ void TKvSimplexFit::BuildInverseSplines() {
   const char* tooFew = "Not enough data points to interpolate covariance";
   if (x.size() < 3) throw EMathError(tooFew);
   QuickSortXY(0, int(x.size()) - 1, x, y);
-  std::vector<double> mx, my;
-  for (size_t i = 0; i < x.size(); ++i) {
-    if (!mx.empty() && mx.back() == x[i]) {
-      my.back() = (my.back() + y[i]) / 2;
-      continue;
+  // Neighbours equal in `key` merge into one point, the other value the mean of the merged one and the new.
+  const auto merge = [](const std::vector<double>& key, const std::vector<double>& other, std::vector<double>& k,
+                        std::vector<double>& o) {
+    for (size_t i = 0; i < key.size(); ++i) {
+      if (!k.empty() && k.back() == key[i]) {
+        o.back() = (o.back() + other[i]) / 2;
+        continue;
+      }
+      k.push_back(key[i]);
+      o.push_back(other[i]);
     }
-    mx.push_back(x[i]);
-    my.push_back(y[i]);
-  }
-  std::vector<double> sx, sy;
-  for (size_t i = 0; i < mx.size(); ++i) {
-    if (!sy.empty() && sy.back() == my[i]) {
-      sx.back() = (sx.back() + mx[i]) / 2;
-      continue;
-    }
-    sx.push_back(mx[i]);
-    sy.push_back(my[i]);
-  }
+  };
+  std::vector<double> mx, my, sx, sy;
+  merge(x, y, mx, my);
+  merge(my, mx, sy, sx);
   if (sx.size() < 3) throw EMathError(tooFew);
   // The sorted place of each collected point: its X among the merged ones.
   sortedPlace_.clear();

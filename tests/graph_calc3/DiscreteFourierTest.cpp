@@ -17,6 +17,7 @@
 #include "tests/graph_calc/CalculationData.h"
 #include "tests/graph_calc/GraphRender.h"
 #include "tests/graph_graph/GraphFixture.h"
+#include "tests/graph_graphforms/GraphFormsFixture.h"
 #include "tests/graph_series/SeriesFixture.h"
 
 namespace tyrne::test {
@@ -265,6 +266,42 @@ TEST(FourierOnGraph, TheSpectrumAndThePhaseArePainted) {
     }
   EXPECT_GT(green, 100);
   EXPECT_GT(red, 100);
+}
+
+}  // namespace
+}  // namespace tyrne::test
+
+namespace tyrne::test {
+namespace {
+
+// A graph with a Fourier series (its phase shown) written and read back.
+TEST(FourierOnGraph, AGraphWithThePhaseReadsBack) {
+  RegisterSeriesClasses();
+  TGraphTree source("F1");
+  source.Fill();
+  auto* s = new TKvDiscreteFourier(source.graph);
+  s->SetName(QStringLiteral("D1"));
+  s->SetXAxis(source.graph->PrimaryXAxis());
+  s->SetYAxis(source.graph->PrimaryYAxis());
+  s->SetXData(qobject_cast<TKvDoubleVector*>(source.graph->FindComponent(QStringLiteral("VX"))));
+  s->SetYData(qobject_cast<TKvDoubleVector*>(source.graph->FindComponent(QStringLiteral("VY"))));
+  s->Phase()->SetVisible(true);
+  s->Phase()->Line()->SetWidth(3);
+  s->Calculate();
+  const QString text = IniText(*source.graph);
+  TGraphTree target("F1");
+  target.Fill();
+  ReadIni(*target.graph, text);
+  auto* back = qobject_cast<TKvDiscreteFourier*>(target.graph->FindComponent(QStringLiteral("D1")));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->Phase()->Visible());
+  EXPECT_EQ(back->Phase()->Line()->Width(), 3);
+  // The phase record went into the parent's own child: the written graph is the same.
+  const QStringList written = IniText(*target.graph).split(QStringLiteral("\r\n"));
+  const QStringList read = text.split(QStringLiteral("\r\n"));
+  for (qsizetype i = 0; i < std::min(written.size(), read.size()); ++i)
+    if (written[i] != read[i]) ADD_FAILURE() << read[i].toStdString() << " / " << written[i].toStdString();
+  EXPECT_EQ(written.size(), read.size());
 }
 
 }  // namespace
