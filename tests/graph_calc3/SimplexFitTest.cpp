@@ -263,6 +263,19 @@ TEST_F(FittedLineSeries, FitsAndDrawsItsExpression) {
   EXPECT_TRUE(qobject_cast<TKvFittedLine*>(CreateSeries(QStringLiteral("TKvFittedLine"), graph)));
 }
 
+TEST_F(FittedLineSeries, AFailingCovarianceRunSwitchesItOffWithoutUndo) {
+  auto* s = Make<TKvFittedLine>(QStringLiteral("L1"));
+  Attach(*s);
+  Fill(vx, {0, 1});
+  Fill(vy, {0, 1});
+  s->SetExpression(QStringLiteral("a*x"));
+  s->SetDoCovariance(true);
+  const int records = undo->UndoCount();
+  EXPECT_THROW(s->Calculate(), EMathError);
+  EXPECT_FALSE(s->DoCovariance());
+  EXPECT_EQ(undo->UndoCount(), records);
+}
+
 TEST_F(FittedLineSeries, WithoutExpressionTheRunFails) {
   TKvFittedLine* s = Line();
   EXPECT_THROW(s->Calculate(), EMathError);
