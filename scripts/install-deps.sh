@@ -11,6 +11,7 @@ pkgs=(
   clang
   libmodbus-dev
   libgsl-dev
+  libfftw3-dev
   libeigen3-dev
   jq
   qt6-svg-dev qt6-image-formats-plugins libgif-dev

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "graph/foundations/KvFields.h"
 #include "graph/series/KvCalculation.h"
 #include "graph/series/KvLineSeries.h"
 
@@ -126,6 +127,15 @@ class TKvFunctionSeries : public TKvLineSeries {
   // What the XML and INI readers of a descendant check before the read group opens; raises to refuse.
   virtual void CheckXml(const QDomElement& element) const;
   virtual void CheckIni(const TIniDocument& ini, const QString& section) const;
+  // A descendant whose own part of the forms is one field table: after the function-series part, the
+  // fields and a closing 0 in the stream, a child element in XML, the keys in INI; `check` refuses a record
+  // read (raising EConvertError) before anything is applied.
+  struct TOwnFields {
+    TKvFields fields;
+    const char* element;
+    void (*check)(const QVariantList& values);
+  };
+  virtual const TOwnFields* OwnFields() const { return nullptr; }
   // The descendant's own part of the XML and INI forms, inside the read group.
   virtual void WriteOwnXml(QDomElement& element) const;
   virtual void ReadOwnXml(const QDomElement& element);

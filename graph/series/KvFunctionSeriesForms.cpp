@@ -38,6 +38,10 @@ void TKvFunctionSeries::WriteStreamTail(QIODevice& stream) const {
   out.WriteString(VectorPath(weight_));
   WriteFields(*this, kFunctionFields, out);
   out.WriteByte(0);
+  if (const TOwnFields* own = OwnFields()) {
+    WriteFields(*this, own->fields, out);
+    out.WriteByte(0);
+  }
 }
 
 void TKvFunctionSeries::ReadStreamTail(QIODevice& stream, bool apply) {
@@ -45,9 +49,17 @@ void TKvFunctionSeries::ReadStreamTail(QIODevice& stream, bool apply) {
   const QString weight = in.ReadString();
   const QVariantList values = ReadFields(kFunctionFields, in);
   in.ReadByte();
+  const TOwnFields* own = OwnFields();
+  QVariantList ownValues;
+  if (own) {
+    ownValues = ReadFields(own->fields, in);
+    in.ReadByte();
+    own->check(ownValues);
+  }
   if (!apply) return;
   SetWeight(ResolvePath<TKvCustomDoubleVector>(weight, "Weight"));
   ApplyFields(*this, kFunctionFields, values);
+  if (own) ApplyFields(*this, own->fields, ownValues);
 }
 
 // ---- XML
@@ -75,9 +87,30 @@ void TKvFunctionSeries::ReadFrom(const QDomElement& element) {
   ReadOwnXml(element);
 }
 
-void TKvFunctionSeries::CheckXml(const QDomElement&) const {}
-void TKvFunctionSeries::WriteOwnXml(QDomElement&) const {}
-void TKvFunctionSeries::ReadOwnXml(const QDomElement&) {}
+void TKvFunctionSeries::CheckXml(const QDomElement& element) const {
+  const TOwnFields* own = OwnFields();
+  if (!own) return;
+  const QDomElement e = element.firstChildElement(QLatin1String(own->element));
+  if (!e.isNull()) own->check(ReadFields(*this, own->fields, e));
+}
+
+void TKvFunctionSeries::WriteOwnXml(QDomElement& element) const {
+  const TOwnFields* own = OwnFields();
+  if (!own) return;
+  QDomElement e = element.ownerDocument().createElement(QLatin1String(own->element));
+  element.appendChild(e);
+  WriteFields(*this, own->fields, e);
+}
+
+void TKvFunctionSeries::ReadOwnXml(const QDomElement& element) {
+  const TOwnFields* own = OwnFields();
+  if (!own) return;
+  const QDomElement e = element.firstChildElement(QLatin1String(own->element));
+  if (e.isNull()) return;
+  const QVariantList values = ReadFields(*this, own->fields, e);
+  own->check(values);
+  ApplyFields(*this, own->fields, values);
+}
 
 // ---- INI
 
@@ -99,8 +132,20 @@ void TKvFunctionSeries::ReadFrom(const TIniDocument& ini, const QString& section
   ReadOwnIni(ini, section);
 }
 
-void TKvFunctionSeries::CheckIni(const TIniDocument&, const QString&) const {}
-void TKvFunctionSeries::WriteOwnIni(TIniDocument&, const QString&) const {}
-void TKvFunctionSeries::ReadOwnIni(const TIniDocument&, const QString&) {}
+void TKvFunctionSeries::CheckIni(const TIniDocument& ini, const QString& section) const {
+  if (const TOwnFields* own = OwnFields()) own->check(ReadFields(*this, own->fields, ini, section));
+}
+
+void TKvFunctionSeries::WriteOwnIni(TIniDocument& ini, const QString& section) const {
+  if (const TOwnFields* own = OwnFields()) WriteFields(*this, own->fields, ini, section);
+}
+
+void TKvFunctionSeries::ReadOwnIni(const TIniDocument& ini, const QString& section) {
+  const TOwnFields* own = OwnFields();
+  if (!own) return;
+  const QVariantList values = ReadFields(*this, own->fields, ini, section);
+  own->check(values);
+  ApplyFields(*this, own->fields, values);
+}
 
 }  // namespace tyrne

@@ -1,13 +1,9 @@
 #include "graph/series/KvInterpolation.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <cmath>
 
-#include "base/IniDocument.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFields.h"
-#include "graph/foundations/KvStream.h"
 
 namespace tyrne {
 namespace {
@@ -20,7 +16,7 @@ constexpr TKvField kInterpolationFields[] = {{"Method", "InterpolationMethod", K
                                              {"SmoothingRange", "SmoothingRange", K::Double},
                                              {"ElasticityFactor", "ElasticityFactor", K::Double}};
 
-const QString kElement = QStringLiteral("Interpolation");
+constexpr const char* kElement = "Interpolation";
 
 // A record read from a file: a known method and finite numbers, or nothing is applied.
 const QVariantList& Checked(const QVariantList& values) {
@@ -118,48 +114,9 @@ void TKvInterpolation::RegisterVariables() {
 
 // ---- persistence: one field table for the three forms
 
-void TKvInterpolation::WriteStreamTail(QIODevice& stream) const {
-  TKvFunctionSeries::WriteStreamTail(stream);
-  TKvStreamWriter out(stream);
-  WriteFields(*this, kInterpolationFields, out);
-  out.WriteByte(0);
-}
-
-void TKvInterpolation::ReadStreamTail(QIODevice& stream, bool apply) {
-  TKvFunctionSeries::ReadStreamTail(stream, apply);
-  TKvStreamReader in(stream);
-  const QVariantList values = ReadFields(kInterpolationFields, in);
-  in.ReadByte();
-  Checked(values);
-  if (apply) ApplyFields(*this, kInterpolationFields, values);
-}
-
-void TKvInterpolation::CheckXml(const QDomElement& element) const {
-  const QDomElement e = element.firstChildElement(kElement);
-  if (!e.isNull()) Checked(ReadFields(*this, kInterpolationFields, e));
-}
-
-void TKvInterpolation::WriteOwnXml(QDomElement& element) const {
-  QDomElement e = element.ownerDocument().createElement(kElement);
-  element.appendChild(e);
-  WriteFields(*this, kInterpolationFields, e);
-}
-
-void TKvInterpolation::ReadOwnXml(const QDomElement& element) {
-  const QDomElement e = element.firstChildElement(kElement);
-  if (!e.isNull()) ApplyFields(*this, kInterpolationFields, Checked(ReadFields(*this, kInterpolationFields, e)));
-}
-
-void TKvInterpolation::CheckIni(const TIniDocument& ini, const QString& section) const {
-  Checked(ReadFields(*this, kInterpolationFields, ini, section));
-}
-
-void TKvInterpolation::WriteOwnIni(TIniDocument& ini, const QString& section) const {
-  WriteFields(*this, kInterpolationFields, ini, section);
-}
-
-void TKvInterpolation::ReadOwnIni(const TIniDocument& ini, const QString& section) {
-  ApplyFields(*this, kInterpolationFields, Checked(ReadFields(*this, kInterpolationFields, ini, section)));
+const TKvFunctionSeries::TOwnFields* TKvInterpolation::OwnFields() const {
+  static const TOwnFields own{kInterpolationFields, kElement, [](const QVariantList& values) { Checked(values); }};
+  return &own;
 }
 
 }  // namespace tyrne

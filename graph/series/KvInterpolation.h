@@ -48,14 +48,7 @@ class TKvInterpolation : public TKvFunctionSeries {
  protected:
   // The formula text's first word.
   virtual QString FormulaKind() const;
-  void WriteStreamTail(QIODevice& stream) const override;
-  void ReadStreamTail(QIODevice& stream, bool apply) override;
-  void CheckXml(const QDomElement& element) const override;
-  void WriteOwnXml(QDomElement& element) const override;
-  void ReadOwnXml(const QDomElement& element) override;
-  void CheckIni(const TIniDocument& ini, const QString& section) const override;
-  void WriteOwnIni(TIniDocument& ini, const QString& section) const override;
-  void ReadOwnIni(const TIniDocument& ini, const QString& section) override;
+  const TOwnFields* OwnFields() const override;
 
  private:
   template <class T>

@@ -7,10 +7,13 @@
 #include "graph/series/KvArrows.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvBubbles.h"
+#include "graph/series/KvDiscreteFourier.h"
+#include "graph/series/KvFittedLine.h"
 #include "graph/series/KvIntegral.h"
 #include "graph/series/KvLegend.h"
 #include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvMarkerClasses.h"
+#include "graph/series/KvMovingAverage.h"
 #include "graph/series/KvOHLC.h"
 #include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointWithErrorSeries.h"
@@ -51,6 +54,13 @@ void RegisterSeriesClasses() {
     Register<TKvInterpolation>(forms);
     Register<TKvDifferential>(forms);
     Register<TKvIntegral>(forms);
+    Register<TKvFittedLine>(forms);
+    Register<TKvMovingAverage>(forms);
+    Register<TKvDiscreteFourier>(forms);
+    // A sub-component: its record is read into the one its parent made, found by path; never created alone.
+    RegisterClass<TKvChildSeries>();
+    RegisterNestedClass(MetaClassName(&TKvChildSeries::staticMetaObject), TKvNestedKind::Series,
+                        [](TComponent*) -> TComponent* { return nullptr; }, &forms);
     RegisterLegendClass();
     RegisterMarkerClasses();
     return true;

@@ -11,8 +11,11 @@
 #include "graph/series/KvArrows.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvBubbles.h"
+#include "graph/series/KvDiscreteFourier.h"
+#include "graph/series/KvFittedLine.h"
 #include "graph/series/KvIntegral.h"
 #include "graph/series/KvLinearRegression.h"
+#include "graph/series/KvMovingAverage.h"
 #include "graph/series/KvOHLC.h"
 #include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointWithErrorSeries.h"
@@ -79,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run<tyrne::TKvLinearRegression>(input);
   Run<tyrne::TKvPolynomial>(input);
   Run<tyrne::TKvIntegral>(input);
+  Run<tyrne::TKvFittedLine>(input);
+  Run<tyrne::TKvMovingAverage>(input);
+  Run<tyrne::TKvDiscreteFourier>(input);
   Run<tyrne::TKvBars>(input);
   Run<tyrne::TKvOHLC>(input);
   Run<tyrne::TKvCandleSticks>(input);

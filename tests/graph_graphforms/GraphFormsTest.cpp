@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDomDocument>
 
+#include "graph/control/KvGraphClasses.h"
 #include "graph/control/KvZoomSettings.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvStream.h"
@@ -239,6 +240,8 @@ TEST(GraphStream, EndsAtAZeroContinuationByte) {
 }
 
 TEST(GraphStream, RecordsThatCannotBeReadFailCleanly) {
+  // A series class named to the readers without a build of its own yet.
+  RegisterNestedClass(QStringLiteral("TKvTeapotSeries"), TKvNestedKind::Series, {}, nullptr);
   TGraphTree source("F1");
   source.Fill();
   const QByteArray good = StreamOf(*source.graph, true);
@@ -247,7 +250,7 @@ TEST(GraphStream, RecordsThatCannotBeReadFailCleanly) {
   unknown.replace(unknown.indexOf(cls), cls.size(), "TKvTeapotSerie");
   // A class kept as read in the other forms has no stream form to skip.
   QByteArray bars = good;
-  bars.replace(bars.indexOf(cls) - 4, 4 + cls.size(), QByteArray("\x0f\0\0\0TKvMovingAverage", 19));
+  bars.replace(bars.indexOf(cls) - 4, 4 + cls.size(), QByteArray("\x0f\0\0\0TKvTeapotSeries", 19));
   const QByteArray cases[] = {good.left(good.size() / 2), good.left(good.size() - 3), unknown, bars};
   for (const QByteArray& bad : cases) {
     TGraphTree target("F2");

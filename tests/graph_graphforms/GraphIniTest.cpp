@@ -2,6 +2,7 @@
 // records of classes that do not exist yet, and refused input that leaves the graph as it was.
 #include "base/FormatSettings.h"
 #include "graph/control/KvGraphRecord.h"
+#include "graph/control/KvGraphClasses.h"
 #include "graph/control/KvZoomSettings.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
@@ -183,19 +184,21 @@ TEST(GraphIni, AStoredSeriesOfAnotherClassReplacesTheGraphsOwn) {
 // Series and markers of classes that do not exist yet come back as they were read, their paths following
 // the graph's new name.
 TEST(GraphIni, KeepsRecordsOfClassesThatDoNotExistYet) {
+  // A series class named to the readers without a build of its own yet.
+  RegisterNestedClass(QStringLiteral("TKvTeapotSeries"), TKvNestedKind::Series, {}, nullptr);
   TGraphTree tree("F1");
   tree.Fill();
   QString text = IniText(*tree.graph);
   text.replace("RelatedSeries.Count=1", "RelatedSeries.Count=2")
       .replace("Markers.Count=0", "Markers.Count=1");
-  text += "[GraphSettings.RelatedSeries(1)]\r\nType=TKvMovingAverage\r\nName=F1.GL.G1.B1\r\nXAxis=F1.GL.XAxis1\r\n"
+  text += "[GraphSettings.RelatedSeries(1)]\r\nType=TKvTeapotSeries\r\nName=F1.GL.G1.B1\r\nXAxis=F1.GL.XAxis1\r\n"
           "Captions=a,b\r\n\r\n"
           "[GraphSettings.Markers(0)]\r\nType=TKvCrossHair\r\nName=F1.M1\r\nX=1.5\r\n\r\n";
   TGraphTree target("F2");
   ReadIni(*target.graph, text);
   target.graph->SetName("Renamed");
   const QString written = IniText(*target.graph);
-  EXPECT_EQ(QStringList({"Type=TKvMovingAverage", "Name=F2.GL.Renamed.B1", "XAxis=F2.GL.XAxis1", "Captions=a,b"}),
+  EXPECT_EQ(QStringList({"Type=TKvTeapotSeries", "Name=F2.GL.Renamed.B1", "XAxis=F2.GL.XAxis1", "Captions=a,b"}),
             Section(written, "GraphSettings.RelatedSeries(1)"));
   EXPECT_EQ(QStringList({"Type=TKvCrossHair", "Name=F1.M1", "X=1.5"}), Section(written, "GraphSettings.Markers(0)"));
   EXPECT_TRUE(Section(written, "GraphSettings").contains("Markers.Count=1"));

@@ -1,0 +1,44 @@
+#pragma once
+// The amplitude and phase spectrum of a series' values: evenly spaced values are transformed as they
+// are, others are first resampled to 1024 even points through an Akima curve. Bin i lies at the
+// frequency i·Delta, Delta = 1/(N·step).
+#include <complex>
+#include <memory>
+#include <vector>
+
+#include "graph/series/KvCalculation.h"
+
+namespace tyrne {
+
+using TComplex = std::complex<double>;
+using TComplexArray = std::vector<TComplex>;
+
+// The discrete Fourier transform Y_k = Σ y_n·e^(-2πi·kn/N) in place, in O(N log N) for every N:
+// radix-2 decimation in frequency for powers of two, Bluestein's chirp convolution otherwise. Twiddles
+// are taken in double from their angle, never by repeated multiplication.
+void KvFourierTransform(TComplexArray& values);
+
+class TKvDiscreteFourierCalculation : public TKvCalculation {
+ public:
+  TKvDiscreteFourierCalculation();
+  ~TKvDiscreteFourierCalculation() override;
+
+  TComplexArray CalcArr;  // the transformed values of the last run
+  double Delta = 0;       // the frequency step of the bins
+
+  // EMathError without data vectors; the resampling raises its own for fewer than 3 points.
+  void Calculate() override;
+  int PointsN() const { return pointsN_; }
+  const TKvDoubleVector& Phase() const { return *phase_; }
+  const TKvDoubleVector& Amplitude() const { return *amplitude_; }
+  TKvDoubleVector* PhaseVector() const { return phase_.get(); }
+
+ private:
+  // The X data are evenly spaced (an untransformed indexer always is); `step` gets their mean step.
+  bool EvenSteps(int n, double& step) const;
+  std::unique_ptr<TKvDoubleVector> phase_, amplitude_;
+  int pointsN_ = 0;
+  TPoints points_;
+};
+
+}  // namespace tyrne

@@ -1,0 +1,393 @@
+// The moving average: the windows and weightings against GSL's moving mean and direct sums, the
+// settings of the series with their undo records, the formula texts and the persistence forms with the
+// records they refuse.
+#include <gsl/gsl_movstat.h>
+#include <gsl/gsl_vector.h>
+
+#include <QBuffer>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QtEndian>
+#include <cmath>
+#include <functional>
+#include <random>
+
+#include "base/IniDocument.h"
+#include "graph/foundations/KvErrors.h"
+#include "graph/series/KvMovingAverage.h"
+#include "graph/series/KvSeriesClasses.h"
+#include "tests/graph_calc/CalculationData.h"
+#include "tests/graph_series/SeriesFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+using Method = TKvAveragingMethod;
+using Direction = TKvAveragingDirection;
+using Range = TKvAveragingRangeMethod;
+using TAverage = TCalculationData<TKvMovingAverageCalculation>;
+
+std::vector<double> Ramp(int n) {
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i) v.push_back(i);
+  return v;
+}
+
+struct TCaseRow {
+  const char* name;
+  Method method;
+  Direction direction;
+  Range range;
+  double n;
+  int point;
+  double average;
+};
+
+class MovingAverageCases : public ::testing::TestWithParam<TCaseRow> {};
+
+// On y = x = 0 .. 20 with unit weights.
+TEST_P(MovingAverageCases, OnARamp) {
+  const TCaseRow& row = GetParam();
+  TAverage a(Ramp(21), Ramp(21));
+  a.calc.AveragingMethod = row.method;
+  a.calc.AveragingDirection = row.direction;
+  a.calc.AveragingRangeMethod = row.range;
+  a.calc.N = row.n;
+  a.calc.Calculate();
+  ASSERT_EQ(a.calc.IntA().Count(), 21);
+  EXPECT_NEAR(a.calc.IntA().Value(row.point), row.average, 1e-12);
+  EXPECT_NEAR(a.calc.Interpolate(row.point), row.average, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MovingAverageCases,
+    ::testing::Values(
+        // y_5 .. y_15
+        TCaseRow{"SimpleByCount", Method::Simple, Direction::OnlyDownwards, Range::NasCount, 10, 15, 10},
+        // Window 3 .. 5 over range 2: weights 0, 0.5, 1.
+        TCaseRow{"LinearLeavesTheFirstPointOut", Method::LinearWeighted, Direction::OnlyDownwards, Range::NasCount, 2, 5,
+                 (4 * 0.5 + 5) / 1.5},
+        TCaseRow{"DistanceBeyondTheRangeTakesEveryEarlierPoint", Method::Simple, Direction::OnlyDownwards,
+                 Range::NasXDistance, 100, 13, 6.5},
+        TCaseRow{"BothSidesClippedAtTheEnd", Method::Simple, Direction::UpAndDownwards, Range::NasCount, 3, 19, 18},
+        // 2.5 rounds to 2: y_3 .. y_5.
+        TCaseRow{"CountRoundsHalvesToEven", Method::Simple, Direction::OnlyDownwards, Range::NasCount, 2.5, 5, 4},
+        TCaseRow{"NegativeNIsItsAbsoluteValue", Method::Simple, Direction::OnlyDownwards, Range::NasCount, -10, 15, 10},
+        TCaseRow{"HugeNTakesEveryPoint", Method::Simple, Direction::UpAndDownwards, Range::NasCount, 1e300, 3, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MovingAverage, UnsortedPointsAreSortedWithTheirYAndWeight) {
+  TAverage a({3, 0, 2, 1}, {30, 0, 20, 10}, {1, 1, 3, 1});
+  a.calc.AveragingMethod = Method::Simple;
+  a.calc.N = 1;
+  a.calc.Calculate();
+  EXPECT_EQ(a.calc.IntX().Value(0), 0);
+  EXPECT_EQ(a.calc.IntX().Value(3), 3);
+  EXPECT_DOUBLE_EQ(a.calc.IntA().Value(3), (3 * 20 + 30) / 4.0);
+}
+
+TEST(MovingAverage, FailuresRaise) {
+  TAverage two({0, 1}, {0, 1});
+  EXPECT_THROW(
+      {
+        try {
+          two.calc.Calculate();
+        } catch (const EMathError& e) {
+          EXPECT_STREQ(e.what(), "Not enough data points to calculate function");
+          throw;
+        }
+      },
+      EMathError);
+  TAverage nan(Ramp(5), Ramp(5));
+  nan.calc.N = std::nan("");
+  EXPECT_THROW(nan.calc.Calculate(), EMathError);
+  TKvMovingAverageCalculation none;
+  EXPECT_THROW(none.Calculate(), EMathError);
+}
+
+// GSL's moving mean over the same random values, H points below and J above each, truncated at the ends.
+std::vector<double> GslMean(const std::vector<double>& y, size_t h, size_t j) {
+  gsl_movstat_workspace* w = gsl_movstat_alloc2(h, j);
+  gsl_vector_const_view in = gsl_vector_const_view_array(y.data(), y.size());
+  gsl_vector* out = gsl_vector_alloc(y.size());
+  gsl_movstat_mean(GSL_MOVSTAT_END_TRUNCATE, &in.vector, out, w);
+  std::vector<double> result(out->data, out->data + y.size());
+  gsl_vector_free(out);
+  gsl_movstat_free(w);
+  return result;
+}
+
+TEST(MovingAverage, SimpleMatchesGslMovingMean) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> value(-100, 100);
+  std::vector<double> y;
+  for (int i = 0; i < 500; ++i) y.push_back(value(rng));
+  for (int n : {1, 7, 40}) {
+    for (bool both : {false, true}) {
+      TAverage a(Ramp(500), y);
+      a.calc.AveragingMethod = Method::Simple;
+      a.calc.AveragingDirection = both ? Direction::UpAndDownwards : Direction::OnlyDownwards;
+      a.calc.N = n;
+      a.calc.Calculate();
+      const std::vector<double> ref = GslMean(y, size_t(n), both ? size_t(n) : 0);
+      for (int i = 0; i < 500; ++i) ASSERT_NEAR(a.calc.IntA().Value(i), ref[size_t(i)], 1e-10) << n << " " << i;
+    }
+  }
+}
+
+// The weighted means written out as sums over uneven X with random weights.
+TEST(MovingAverage, WeightedMethodsMatchDirectSums) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> gap(0.1, 1), value(-5, 5), weight(0.5, 2);
+  std::vector<double> x, y, w;
+  double at = 0;
+  for (int i = 0; i < 60; ++i) {
+    x.push_back(at += gap(rng));
+    y.push_back(value(rng));
+    w.push_back(weight(rng));
+  }
+  const double n = 2.5, factor = 0.7;
+  for (Method m : {Method::LinearWeighted, Method::ExponentiallyWeighted})
+    for (Range r : {Range::NasCount, Range::NasXDistance}) {
+      TAverage a(x, y, w);
+      a.calc.AveragingMethod = m;
+      a.calc.AveragingRangeMethod = r;
+      a.calc.AveragingDirection = Direction::UpAndDownwards;
+      a.calc.N = n;
+      a.calc.ExponentialFactorForN = factor;
+      a.calc.Calculate();
+      for (int i = 0; i < 60; ++i) {
+        int lo = i, hi = i;
+        if (r == Range::NasCount) {
+          lo = std::max(0, i - 2);
+          hi = std::min(59, i + 2);
+        } else {
+          while (lo > 0 && x[i] - x[lo] < n) --lo;
+          while (hi < 59 && x[hi] - x[i] < n) ++hi;
+        }
+        const double range = 2 * (x[hi] - x[lo]);
+        double s = 0, sw = 0;
+        for (int j = lo; j <= hi; ++j) {
+          const double d = std::fabs(x[j] - x[i]);
+          const double f = m == Method::LinearWeighted ? 1 - d / range : std::pow(factor, n / range * d);
+          s += f * w[j] * y[j];
+          sw += f * w[j];
+        }
+        ASSERT_NEAR(a.calc.IntA().Value(i), s / sw, 1e-12) << int(m) << " " << int(r) << " " << i;
+      }
+    }
+}
+
+// ---- the series
+
+class MovingAverageSeries : public SeriesTest {
+ protected:
+  TKvMovingAverage* Curve(int points, const QString& name = QStringLiteral("M1")) {
+    auto* s = Make<TKvMovingAverage>(name);
+    Attach(*s);
+    for (int i = 0; i < points; ++i) {
+      vx->Add(i);
+      vy->Add(i % 3);
+    }
+    s->OnCalculated = [this](QObject*) { ++runs; };
+    return s;
+  }
+  int runs = 0;
+};
+
+TEST_F(MovingAverageSeries, DefaultsAndTheCurveThroughTheAverages) {
+  TKvMovingAverage* s = Curve(30);
+  EXPECT_EQ(s->AveragingMethod(), Method::LinearWeighted);
+  EXPECT_EQ(s->AveragingDirection(), Direction::OnlyDownwards);
+  EXPECT_EQ(s->AveragingRangeMethod(), Range::NasCount);
+  EXPECT_EQ(s->N(), 10);
+  EXPECT_EQ(s->ExponentialFactorForN(), 0.9);
+  EXPECT_EQ(s->MinCount(), 2);
+  s->Calculate();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(s->CalculationFailed());
+  EXPECT_DOUBLE_EQ(s->GetY(20), s->Average().IntA().Value(20));
+}
+
+struct TSetterRow {
+  const char* name;
+  std::function<void(TKvMovingAverage&)> change;
+  const char* comment;
+  const char* property;
+  double stored;
+};
+
+class MovingAverageSetters : public MovingAverageSeries, public ::testing::WithParamInterface<TSetterRow> {};
+
+TEST_P(MovingAverageSetters, RecordUndoStoreAndRunAgain) {
+  const TSetterRow& row = GetParam();
+  TKvMovingAverage* s = Curve(30);
+  s->Calculate();
+  const int records = undo->UndoCount();
+  row.change(*s);
+  EXPECT_EQ(undo->UndoCount(), records + 1);
+  EXPECT_TRUE(undo->UndoList().contains(QLatin1String(row.comment))) << undo->UndoList().join('|').toStdString();
+  EXPECT_EQ(s->property(row.property).toDouble(), row.stored);
+  s->Calculate();
+  EXPECT_EQ(runs, 2);
+  row.change(*s);  // the same value again: nothing
+  EXPECT_EQ(undo->UndoCount(), records + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MovingAverageSetters,
+    ::testing::Values(
+        TSetterRow{"Method", [](TKvMovingAverage& s) { s.SetAveragingMethod(Method::Simple); },
+                   "Moving average averaging method", "AveragingMethod", 0},
+        TSetterRow{"Direction", [](TKvMovingAverage& s) { s.SetAveragingDirection(Direction::UpAndDownwards); },
+                   "Moving average averaging directions", "AveragingDirection", 1},
+        TSetterRow{"RangeMethod", [](TKvMovingAverage& s) { s.SetAveragingRangeMethod(Range::NasXDistance); },
+                   "Moving average by count/diatance", "AveragingRangeMethod", 1},
+        TSetterRow{"NegativeN", [](TKvMovingAverage& s) { s.SetN(-4); }, "Moving average N", "N", 4},
+        TSetterRow{"FactorAboveOne", [](TKvMovingAverage& s) { s.SetExponentialFactorForN(1.5); },
+                   "Moving average exponential factor for N", "ExponentialFactorForN", 1},
+        TSetterRow{"NegativeFactor", [](TKvMovingAverage& s) { s.SetExponentialFactorForN(-0.5); },
+                   "Moving average exponential factor for N", "ExponentialFactorForN", 0.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MovingAverageSeries, NaNSettingsAreRefused) {
+  TKvMovingAverage* s = Curve(0);
+  const int records = undo->UndoCount();
+  EXPECT_THROW(s->SetN(std::nan("")), EConvertError);
+  EXPECT_THROW(s->SetExponentialFactorForN(std::nan("")), EConvertError);
+  EXPECT_EQ(s->N(), 10);
+  EXPECT_EQ(s->ExponentialFactorForN(), 0.9);
+  EXPECT_EQ(undo->UndoCount(), records);
+}
+
+TEST_F(MovingAverageSeries, FormulaNamesTheWeighting) {
+  TKvMovingAverage* s = Curve(0);
+  const std::pair<Method, const char*> rows[] = {
+      {Method::Simple, "Simple moving average (all values equally weighted)"},
+      {Method::LinearWeighted, "Weight the values linear with the distance"},
+      {Method::ExponentiallyWeighted, "Weight the values exponentially with the distance"}};
+  for (const auto& [m, text] : rows) {
+    s->SetAveragingMethod(m);
+    EXPECT_EQ(s->GetFormula(), QLatin1String(text));
+  }
+}
+
+TEST_F(MovingAverageSeries, IsCreatedByClassName) {
+  TKvCustomSeries* s = CreateSeries(QStringLiteral("TKvMovingAverage"), graph);
+  EXPECT_TRUE(qobject_cast<TKvMovingAverage*>(s));
+}
+
+// ---- forms
+
+TEST_F(MovingAverageSeries, TheFormsHoldTheFiveSettings) {
+  TKvMovingAverage* s = Curve(0);
+  s->SetAveragingMethod(Method::ExponentiallyWeighted);
+  s->SetAveragingRangeMethod(Range::NasXDistance);
+  s->SetN(2.25);
+  s->SetExponentialFactorForN(0.5);
+  TIniDocument ini;
+  s->WriteTo(ini, QStringLiteral("S"));
+  EXPECT_TRUE(ini.ToText().endsWith(QStringLiteral("ClipYValues=1\r\nAveragingMethod=2\r\nAveragingDirection=0\r\n"
+                                                   "AveragingRangeMethod=1\r\nN=2.25\r\nExponentialFactorForN=0.5\r\n\r\n")))
+      << ini.ToText().toStdString();
+  QDomDocument doc;
+  QDomElement root = doc.createElement(QStringLiteral("Graph"));
+  doc.appendChild(root);
+  s->WriteTo(root);
+  const QDomElement e = root.firstChildElement().firstChildElement(QStringLiteral("MovingAverage"));
+  EXPECT_EQ(e.attribute(QStringLiteral("AveragingMethod")), QStringLiteral("2"));
+  EXPECT_EQ(e.attribute(QStringLiteral("N")), QStringLiteral("2.25"));
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  s->WriteTo(out);
+  const QByteArray tail = bytes.right(20);
+  EXPECT_EQ(tail.at(0), 2);
+  EXPECT_EQ(tail.at(1), 0);
+  EXPECT_EQ(tail.at(2), 1);
+  EXPECT_EQ(qFromLittleEndian<double>(tail.constData() + 3), 2.25);
+  EXPECT_EQ(qFromLittleEndian<double>(tail.constData() + 11), 0.5);
+  EXPECT_EQ(tail.at(19), 0);
+}
+
+class MovingAverageRoundTrip : public MovingAverageSeries, public ::testing::WithParamInterface<Form> {};
+
+TEST_P(MovingAverageRoundTrip, EverySettingSurvives) {
+  TKvMovingAverage* s = Curve(0, QStringLiteral("A"));
+  auto* back = Make<TKvMovingAverage>(QStringLiteral("B"));
+  s->SetAveragingMethod(Method::Simple);
+  s->SetAveragingDirection(Direction::UpAndDownwards);
+  s->SetAveragingRangeMethod(Range::NasXDistance);
+  s->SetN(1e-7);
+  s->SetExponentialFactorForN(0.123456789);
+  Copy(*s, *back, GetParam());
+  for (const char* p : {"AveragingMethod", "AveragingDirection", "AveragingRangeMethod", "N", "ExponentialFactorForN"})
+    EXPECT_EQ(s->property(p), back->property(p)) << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MovingAverageRoundTrip, ::testing::Values(Form::Stream, Form::Xml, Form::Ini, Form::File));
+
+struct TBadRow {
+  const char* name;
+  Form form;
+  const char* key;
+  const char* value;
+  int streamOffset;  // from the end: the byte or double spoilt
+};
+
+class MovingAverageBadRecords : public MovingAverageSeries, public ::testing::WithParamInterface<TBadRow> {};
+
+TEST_P(MovingAverageBadRecords, AreRefusedAndTheSeriesStaysAsItWas) {
+  const TBadRow& row = GetParam();
+  TKvMovingAverage* source = Curve(0, QStringLiteral("M2"));
+  source->SetCaption(QStringLiteral("source"));
+  source->SetAveragingMethod(Method::Simple);
+  auto* target = Make<TKvMovingAverage>(QStringLiteral("M1"));
+  TIniDocument before;
+  target->WriteTo(before, QStringLiteral("S"));
+  const int records = undo->UndoCount();
+  if (row.form == Form::Ini) {
+    TIniDocument ini;
+    source->WriteTo(ini, QStringLiteral("S"));
+    ini.WriteString(QStringLiteral("S"), QLatin1String(row.key), QLatin1String(row.value));
+    EXPECT_THROW(target->ReadFrom(ini, QStringLiteral("S")), EConvertError);
+  } else if (row.form == Form::Xml) {
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Graph"));
+    doc.appendChild(root);
+    source->WriteTo(root);
+    root.firstChildElement().firstChildElement(QStringLiteral("MovingAverage")).setAttribute(QLatin1String(row.key), QLatin1String(row.value));
+    EXPECT_THROW(target->ReadFrom(root.firstChildElement()), EConvertError);
+  } else {
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    source->WriteTo(out);
+    char* at = bytes.data() + bytes.size() - row.streamOffset;
+    if (row.streamOffset >= 18) *at = 3;  // an ordinal
+    else qToLittleEndian(row.value[0] == 'i' ? INFINITY : std::nan(""), at);
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    EXPECT_THROW(target->ReadFrom(in), EKvError);
+  }
+  TIniDocument after;
+  target->WriteTo(after, QStringLiteral("S"));
+  EXPECT_EQ(after.ToText(), before.ToText());
+  EXPECT_EQ(undo->UndoCount(), records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MovingAverageBadRecords,
+                         ::testing::Values(TBadRow{"IniMethod", Form::Ini, "AveragingMethod", "3", 0},
+                                           TBadRow{"IniDirection", Form::Ini, "AveragingDirection", "2", 0},
+                                           TBadRow{"IniN", Form::Ini, "N", "x", 0},
+                                           TBadRow{"IniNInfinite", Form::Ini, "N", "INF", 0},
+                                           TBadRow{"XmlRangeMethod", Form::Xml, "AveragingRangeMethod", "-1", 0},
+                                           TBadRow{"XmlFactor", Form::Xml, "ExponentialFactorForN", "nan", 0},
+                                           TBadRow{"StreamMethod", Form::Stream, "", "", 20},
+                                           TBadRow{"StreamRangeMethod", Form::Stream, "", "", 18},
+                                           TBadRow{"StreamNNaN", Form::Stream, "", "n", 17},
+                                           TBadRow{"StreamFactorInfinite", Form::Stream, "", "i", 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tyrne::test
