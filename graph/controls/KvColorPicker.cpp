@@ -8,6 +8,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include "graph/controls/KvTuneColorsFm.h"
+
 namespace tyrne {
 
 namespace {
@@ -61,18 +63,6 @@ QRect AvailableFor(const QWidget& w) {
 }
 
 }  // namespace
-
-void DrawColorSwatch(QPainter& painter, int x1, int y1, int x2, int y2, QPoint centre, TKvColor color) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(QColor(0x80, 0x80, 0x80));
-  painter.setBrush(Qt::white);
-  painter.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
-  painter.fillRect(QRect(QPoint(x1 + 1, y1 + 1), QPoint(centre.x() - 1, centre.y() - 1)), Qt::black);
-  painter.fillRect(QRect(centre, QPoint(x2 - 2, y2 - 2)), Qt::black);
-  painter.fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), QColor::fromRgba(color));
-  painter.restore();
-}
 
 QPoint PlaceBelow(const QRect& anchor, QSize size, const QRect& available) {
   QPoint p(anchor.left(), anchor.bottom() + 1);
@@ -136,7 +126,13 @@ TKvColorPickerForm::TKvColorPickerForm(QWidget* parent)
   otherBtn_->setGeometry(28, 150, width() - 33, 20);
   otherBtn_->setToolTip(QStringLiteral("Open tune colors dialog"));
   otherBtn_->setText(QStringLiteral("&Other colors..."));
-  connect(otherBtn_, &QToolButton::clicked, this, [this] { emit TuneRequested(pickColor_); });
+  connect(otherBtn_, &QToolButton::clicked, this, [this] { OpenTuneForm(pickColor_); });
+  connect(TKvTuneColorsForm::Shared(), &TKvTuneColorsForm::Deactivated, this, [this] {
+    if (isVisible() && !isActiveWindow()) {
+      hide();
+      SetParentFocus();
+    }
+  });
 }
 
 TKvColorPickerForm* TKvColorPickerForm::Shared() {
@@ -180,7 +176,7 @@ void TKvColorPickerForm::SetEnableAlpha(bool value) {
 void TKvColorPickerForm::SquareClicked(TKvColorBtn* square) {
   pickColor_ = square->SqareColor();
   if (square->MouseModifiers() == Qt::ControlModifier && square->MouseButton() == Qt::LeftButton) {
-    emit TuneRequested(pickColor_);
+    OpenTuneForm(pickColor_);
     return;
   }
   if (parentPicker_) parentPicker_->SetActiveColor(pickColor_);
@@ -193,13 +189,23 @@ void TKvColorPickerForm::TunedColor(TKvColor value) {
   otherColBtn_->SetSqareColor(value);
 }
 
+void TKvColorPickerForm::OpenTuneForm(TKvColor color) {
+  doingDialog_ = true;
+  TKvTuneColorsForm* tune = TKvTuneColorsForm::Shared();
+  tune->SetEnableAlpha(enableAlpha_);
+  tune->SetActiveColor(color);
+  tune->move(PlaceBelow(ScreenRectOf(*this), tune->size(), AvailableFor(*this)));
+  tune->SetFousControl(parentPicker_ ? parentPicker_->FocusControl() : nullptr);
+  QPointer<TKvColorPickerForm> self(this);
+  tune->Show([self](TKvColor value) {
+    if (self) self->TunedColor(value);
+  });
+  doingDialog_ = false;
+}
+
 void TKvColorPickerForm::SetParentFocus() {
   if (!parentPicker_) return;
-  QWidget* control = parentPicker_->FocusControl();
-  if (control && control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus) {
-    control->activateWindow();
-    control->setFocus(Qt::OtherFocusReason);
-  }
+  GiveFocusBack(parentPicker_->FocusControl());
   parentPicker_->ClearFocusControl();
 }
 
@@ -239,6 +245,7 @@ TKvColorPickCombo::TKvColorPickCombo(QWidget* parent)
   setCurrentIndex(0);
   resize(40, 22);
   TKvColorPickerForm::Shared();
+  TKvTuneColorsForm::Shared();
 }
 
 TKvColorPickCombo::~TKvColorPickCombo() { delete link_; }
@@ -260,7 +267,15 @@ void TKvColorPickCombo::Loaded() {
 void TKvColorPickCombo::showPopup() {
   const QRect anchor = ScreenRectOf(*this);
   if (directTune_) {
-    emit TuneRequested(activeColor_, anchor);
+    TKvTuneColorsForm* tune = TKvTuneColorsForm::Shared();
+    tune->move(PlaceBelow(anchor, tune->size(), AvailableFor(*this)));
+    tune->SetActiveColor(activeColor_);
+    tune->SetFousControl(focusControl_);
+    tune->SetEnableAlpha(enableAlpha_);
+    QPointer<TKvColorPickCombo> self(this);
+    tune->Show([self](TKvColor value) {
+      if (self) self->SetActiveColor(value);
+    });
     return;
   }
   TKvColorPickerForm* form = TKvColorPickerForm::Shared();

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "graph/controls/KvColorImages.h"
 #include "graph/controls/KvPropertyLinks.h"
 #include "graph/foundations/KvColor.h"
 
@@ -17,11 +18,6 @@ class QButtonGroup;
 namespace tyrne {
 
 class TKvColorPickCombo;
-
-// Draws `color` (with its alpha) as a swatch: the outline rectangle from (x1, y1) to (x2, y2), ends
-// excluded, grey outline and white inside, two black squares meeting at `centre`, the colour over the
-// inside.
-void DrawColorSwatch(QPainter& painter, int x1, int y1, int x2, int y2, QPoint centre, TKvColor color);
 
 // Where a window of `size` goes below `anchor` (a screen rectangle): at its lower-left corner, moved
 // left to fit the right edge of `available`, above the anchor when it would pass the bottom.
@@ -66,12 +62,8 @@ class TKvColorPickerForm : public QWidget {
   const std::vector<TKvColorBtn*>& ColBtns() const { return colBtns_; }
   // The colour the user gives to the custom square (from the tuning form): chosen for the combo.
   void TunedColor(TKvColor value);
-  bool DoingDialog() const { return doingDialog_; }
-  void SetDoingDialog(bool value) { doingDialog_ = value; }
-
- signals:
-  // The tuning form is asked for, on `color` (the other-colours button or a Ctrl+left click).
-  void TuneRequested(TKvColor color);
+  // Shows the tuning form on `color` below this form (the other-colours button, Ctrl+left click).
+  void OpenTuneForm(TKvColor color);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -123,14 +115,12 @@ class TKvColorPickCombo : public QComboBox {
   void ClearFocusControl() { focusControl_.clear(); }
   void Loaded();
 
-  // Shows the palette form below the combo (or asks for the tuning form with DirectlyShowTuneColors).
+  // Shows the palette form below the combo (the tuning form with DirectlyShowTuneColors).
   void showPopup() override;
   void hidePopup() override;
 
  signals:
   void Changed();
-  // With DirectlyShowTuneColors: the tuning form is asked for at `anchor` (a screen rectangle).
-  void TuneRequested(TKvColor color, QRect anchor);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

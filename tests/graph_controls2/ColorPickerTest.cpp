@@ -8,6 +8,9 @@
 #include <QVBoxLayout>
 
 #include "graph/controls/KvColorPicker.h"
+#include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvTuneColorsFm.h"
+#include <QPushButton>
 #include "graph/foundations/KvIO.h"
 #include "platform/Component.h"
 #include "tests/graph_controls/LinkFixture.h"
@@ -37,6 +40,7 @@ class ColorPicker : public ::testing::Test {
     palette = TKvColorPickerForm::Shared();
   }
   ~ColorPicker() override {
+    TKvTuneColorsForm::Shared()->hide();
     palette->hide();
     palette->SetParentPicker(nullptr);
     palette->SetEnableAlpha(true);
@@ -136,34 +140,41 @@ TEST_F(ColorPicker, DroppingDownShowsThePaletteOnTheComboColourAndAClickChooses)
   EXPECT_FALSE(palette->isVisible());
 }
 
-TEST_F(ColorPicker, CtrlLeftClickAsksForTheTuningFormAndChoosesNothing) {
+TEST_F(ColorPicker, CtrlLeftClickOpensTheTuningFormOnTheSquareAndChoosesNothing) {
   combo->showPopup();
-  QSignalSpy tune(palette, &TKvColorPickerForm::TuneRequested);
+  TKvTuneColorsForm* tune = TKvTuneColorsForm::Shared();
   TKvColorBtn* square = palette->ColBtns()[11];  // row 1, column 3
   QTest::mouseClick(square, Qt::LeftButton, Qt::ControlModifier, Middle(square));
-  ASSERT_EQ(tune.count(), 1);
-  EXPECT_EQ(tune[0][0].value<TKvColor>(), 0xFF008080u);
+  ASSERT_TRUE(tune->isVisible());
+  EXPECT_FALSE(tune->isModal());
+  EXPECT_EQ(tune->ActiveColor(), 0xFF008080u);
   EXPECT_EQ(combo->ActiveColor(), 0xFFFF0000u);
-  EXPECT_TRUE(palette->isVisible());
+  EXPECT_EQ(tune->pos(), PlaceBelow(QRect(palette->pos(), palette->size()), tune->size(),
+                                    palette->screen()->availableGeometry()));
+  tune->hide();
+  palette->show();
   QTest::mouseClick(square, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, Middle(square));
-  EXPECT_EQ(tune.count(), 1) << "only Ctrl with the left button modifies";
+  EXPECT_FALSE(tune->isVisible()) << "only Ctrl with the left button modifies";
   EXPECT_EQ(combo->ActiveColor(), 0xFF008080u);
 }
 
-TEST_F(ColorPicker, OtherColoursAndTheTunedColourReachTheCombo) {
+TEST_F(ColorPicker, OtherColoursOpenTheTuningFormWhoseOkReachesTheCombo) {
+  combo->SetActiveColor(0xFF123456);
   combo->showPopup();
-  QSignalSpy tune(palette, &TKvColorPickerForm::TuneRequested);
   QTest::mouseClick(palette->OtherBtn(), Qt::LeftButton);
-  EXPECT_EQ(tune.count(), 1);
-  palette->TunedColor(0x40102030);
-  EXPECT_EQ(combo->ActiveColor(), 0x40102030u);
-  EXPECT_EQ(palette->OtherColBtn()->SqareColor(), 0x40102030u);
+  TKvTuneColorsForm* tune = TKvTuneColorsForm::Shared();
+  ASSERT_TRUE(tune->isVisible());
+  EXPECT_EQ(tune->ActiveColor(), 0xFF123456u);
+  tune->REdit()->SetValue(200);
+  QTest::mouseClick(tune->OKBtn(), Qt::LeftButton);
+  EXPECT_FALSE(tune->isVisible());
+  EXPECT_EQ(combo->ActiveColor(), 0xFFC83456u);
+  EXPECT_EQ(palette->OtherColBtn()->SqareColor(), 0xFFC83456u);
 }
 
 TEST_F(ColorPicker, EscapeClosesAndGivesTheFocusBack) {
   edit->setFocus();
   QApplication::processEvents();
-  QTest::mouseMove(combo);
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)));
   QApplication::sendEvent(combo, &enter);
   EXPECT_EQ(combo->FocusControl(), edit);
@@ -171,9 +182,9 @@ TEST_F(ColorPicker, EscapeClosesAndGivesTheFocusBack) {
   ASSERT_TRUE(palette->isVisible());
   QTest::keyClick(palette, Qt::Key_Escape);
   EXPECT_FALSE(palette->isVisible());
+  EXPECT_EQ(combo->FocusControl(), nullptr);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), edit);
-  EXPECT_EQ(combo->FocusControl(), nullptr);
 }
 
 TEST_F(ColorPicker, KeysThatDropDownAndKeysThatDoNot) {
@@ -191,13 +202,28 @@ TEST_F(ColorPicker, KeysThatDropDownAndKeysThatDoNot) {
   EXPECT_EQ(combo->ActiveColor(), 0xFFFF0000u);
 }
 
-TEST_F(ColorPicker, DirectTuningAsksForTheTuningFormInsteadOfThePalette) {
+TEST_F(ColorPicker, DirectTuningShowsTheTuningFormInsteadOfThePalette) {
   combo->SetDirectlyShowTuneColors(true);
-  QSignalSpy tune(combo, &TKvColorPickCombo::TuneRequested);
+  combo->SetEnableAlpha(false);
+  combo->SetActiveColor(0x80FF0000);
   combo->showPopup();
   EXPECT_FALSE(palette->isVisible());
-  ASSERT_EQ(tune.count(), 1);
-  EXPECT_EQ(tune[0][0].value<TKvColor>(), 0xFFFF0000u);
+  TKvTuneColorsForm* tune = TKvTuneColorsForm::Shared();
+  ASSERT_TRUE(tune->isVisible());
+  EXPECT_EQ(tune->pos(), PlaceBelow(QRect(combo->mapToGlobal(QPoint(0, 0)), combo->size()), tune->size(),
+                                    combo->screen()->availableGeometry()));
+  QTest::mouseClick(tune->OKBtn(), Qt::LeftButton);
+  EXPECT_EQ(combo->ActiveColor(), 0xFFFF0000u) << "alpha off gives an opaque colour";
+  tune->SetEnableAlpha(true);
+}
+
+TEST_F(ColorPicker, ATunedColourAfterTheComboIsGoneReachesNoOne) {
+  combo->SetDirectlyShowTuneColors(true);
+  combo->showPopup();
+  TKvTuneColorsForm* tune = TKvTuneColorsForm::Shared();
+  delete combo;
+  QTest::mouseClick(tune->OKBtn(), Qt::LeftButton);
+  EXPECT_FALSE(tune->isVisible());
 }
 
 TEST_F(ColorPicker, AClickAfterTheComboIsGoneOnlyCloses) {
