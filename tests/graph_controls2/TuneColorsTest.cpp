@@ -224,6 +224,17 @@ TEST_F(TuneColors, TheMarkerGoesWhereTheColourLies) {
   }
 }
 
+TEST(TuneColorsImages, MarkerSearchTakesTheRightMostColumnsFirstHitOrTheCorner) {
+  QImage image(200, 200, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  EXPECT_EQ(FindSquareMarker(image, 1, 0.5f), QPoint(0, 0)) << "no pixel of the colour";
+  image.setPixel(30, 150, 0xFFFF0000);
+  image.setPixel(120, 90, 0xFFFF0000);
+  image.setPixel(120, 40, 0xFFFF0000);
+  image.setPixel(60, 10, 0xFFFF0000);
+  EXPECT_EQ(FindSquareMarker(image, 1, 0.5f), QPoint(120, 40));
+}
+
 TEST_F(TuneColors, APickOnTheSquareTakesThePixelAndKeepsTheHue) {
   form->show();
   form->HEdit()->SetValue(200);
