@@ -114,13 +114,18 @@ TKvBrush TKvBrush::EllipseGradient(TGPRectF bounds, TGPPointF centre, std::vecto
 
 TKvBrush TKvBrush::PolygonGradient(std::vector<TGPPointF> corners, TKvColor centreColor,
                                    std::vector<TKvColor> surroundColors) {
-  TKvBrush b;
-  b.kind_ = TKvBrushKind::PathGradient;
-  b.color_ = centreColor;
   TGPPointF c;
   for (const TGPPointF& p : corners) c.X += p.X, c.Y += p.Y;
   if (!corners.empty()) c.X /= float(corners.size()), c.Y /= float(corners.size());
-  b.centre_ = c;
+  return PolygonGradient(std::move(corners), c, centreColor, std::move(surroundColors));
+}
+
+TKvBrush TKvBrush::PolygonGradient(std::vector<TGPPointF> corners, TGPPointF centre, TKvColor centreColor,
+                                   std::vector<TKvColor> surroundColors) {
+  TKvBrush b;
+  b.kind_ = TKvBrushKind::PathGradient;
+  b.color_ = centreColor;
+  b.centre_ = centre;
   b.corners_ = std::move(corners);
   b.surround_ = std::move(surroundColors);
   return b;

@@ -54,6 +54,9 @@ class TKvBrush {
   // is painted outside the polygon.
   static TKvBrush PolygonGradient(std::vector<TGPPointF> corners, TKvColor centreColor,
                                   std::vector<TKvColor> surroundColors);
+  // The same with the centre point given (it may lie on the outline).
+  static TKvBrush PolygonGradient(std::vector<TGPPointF> corners, TGPPointF centre, TKvColor centreColor,
+                                  std::vector<TKvColor> surroundColors);
 
   TKvBrushKind Kind() const { return kind_; }
   TKvColor Color() const { return color_; }  // solid colour, hatch fore colour, polygon centre colour

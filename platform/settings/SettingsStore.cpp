@@ -61,14 +61,20 @@ void SetSettingsFilePath(const QString& path) {
 }
 
 bool WriteRegistryString(const QString& key, const QString& valueName, const QString& text) {
+  return WriteRegistryStrings(key, {{valueName, text}});
+}
+
+bool WriteRegistryStrings(const QString& key, const QList<QPair<QString, QString>>& values) {
   const QString file = SettingsFilePath();
   if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
   QSettings settings(file, QSettings::IniFormat);
   if (settings.status() != QSettings::NoError) return false;  // an unreadable file is not overwritten
-  const QString group = ValueGroup(key, valueName);
-  settings.setValue(group + "/name", valueName);
-  settings.setValue(group + "/data", text);
-  settings.sync();
+  for (const auto& [valueName, text] : values) {
+    const QString group = ValueGroup(key, valueName);
+    settings.setValue(group + "/name", valueName);
+    settings.setValue(group + "/data", text);
+  }
+  settings.sync();  // one atomic replace of the file
   return settings.status() == QSettings::NoError;
 }
 

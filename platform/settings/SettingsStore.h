@@ -3,6 +3,8 @@
 //
 // The values live in one INI file (default: <XDG config>/tyrne/Tyrne.ini). Every call opens and closes
 // the file on its own, so the functions can be used from any thread; writes replace the file atomically.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace tyrne {
@@ -25,5 +27,7 @@ bool RegistryStringExists(const QString& valueName);
 bool WriteRegistryString(const QString& key, const QString& valueName, const QString& text);
 QString ReadRegistryString(const QString& key, const QString& valueName);
 bool RegistryStringExists(const QString& key, const QString& valueName);
+// Several values under one key in one replace of the file: all are written or none.
+bool WriteRegistryStrings(const QString& key, const QList<QPair<QString, QString>>& values);
 
 }  // namespace tyrne

@@ -108,5 +108,18 @@ TEST_F(SettingsStoreTest, DefaultFileLiesInTheUserConfigFolder) {
       << "the test main keeps the default inside a temporary home";
 }
 
+TEST_F(SettingsStoreTest, SeveralValuesGoInOneReplaceOfTheFile) {
+  ASSERT_TRUE(WriteRegistryString("Kept", "old"));
+  const QString key = "Maker.Lib\\Section\\";
+  ASSERT_TRUE(WriteRegistryStrings(key, {{"0", "-1"}, {"1", "2"}, {"11", "$FF"}}));
+  EXPECT_EQ(ReadRegistryString(key, "0"), "-1");
+  EXPECT_EQ(ReadRegistryString(key, "1"), "2");
+  EXPECT_EQ(ReadRegistryString(key, "11"), "$FF");
+  EXPECT_EQ(ReadRegistryString("Kept"), "old") << "other values stay";
+
+  SetSettingsFilePath("/proc/tyrne-none/settings.ini");
+  EXPECT_FALSE(WriteRegistryStrings(key, {{"0", "5"}}));
+}
+
 }  // namespace
 }  // namespace tyrne
