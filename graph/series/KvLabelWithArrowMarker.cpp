@@ -1,6 +1,7 @@
 #include "graph/series/KvLabelWithArrowMarker.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -26,11 +27,15 @@ int Round(double v) { return int(RoundHalfEven(std::clamp(v, -kPixelLimit, kPixe
 // The extents of the marker around its hot point: left, right, above, below.
 struct TExtents {
   int Left = 0, Right = 0, Up = 0, Down = 0;
+  // Negated in 64 bits: the smallest int has no positive partner.
+  static int Held(int current, long long v) {
+    return int(std::clamp<long long>(std::max<long long>(current, v), INT_MIN, INT_MAX));
+  }
   void Hold(int x, int y) {
-    Left = std::max(Left, -x);
-    Right = std::max(Right, x);
-    Up = std::max(Up, -y);
-    Down = std::max(Down, y);
+    Left = Held(Left, -static_cast<long long>(x));
+    Right = Held(Right, x);
+    Up = Held(Up, -static_cast<long long>(y));
+    Down = Held(Down, y);
   }
 };
 
