@@ -60,6 +60,7 @@ void TKvLabelWithArrowMarker::SetUndoStack(TKvUndoStack* stack) { TKvMovable::Se
 // ---- arrow geometry setters
 
 void TKvLabelWithArrowMarker::SetArrowDeltaX(int value) {
+  value = std::clamp(value, -int(kPixelLimit), int(kPixelLimit));  // pixels a screen can hold
   if (value == arrowDeltaX_) return;
   if (UndoStack()) UndoStack()->PushProperty(this, Text("Marker arrow delta X"), QStringLiteral("ArrowDeltaX"));
   arrowDeltaX_ = value;
@@ -67,6 +68,7 @@ void TKvLabelWithArrowMarker::SetArrowDeltaX(int value) {
 }
 
 void TKvLabelWithArrowMarker::SetArrowDeltaY(int value) {
+  value = std::clamp(value, -int(kPixelLimit), int(kPixelLimit));  // pixels a screen can hold
   if (value == arrowDeltaY_) return;
   if (UndoStack()) UndoStack()->PushProperty(this, Text("Marker arrow delta Y"), QStringLiteral("ArrowDeltaY"));
   arrowDeltaY_ = value;
@@ -75,6 +77,7 @@ void TKvLabelWithArrowMarker::SetArrowDeltaY(int value) {
 
 void TKvLabelWithArrowMarker::SetBentLength(int value) {
   value = value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(value);
+  value = std::min(value, int(kPixelLimit));
   if (value == bentLength_) return;
   if (UndoStack()) UndoStack()->PushProperty(this, Text("Marker arrow bent length"), QStringLiteral("BentLength"));
   bentLength_ = value;
@@ -132,7 +135,10 @@ void TKvLabelWithArrowMarker::SetHotDelta() {
   const TKvArrowSettings& arrow = *Arrow();
   const bool arrowShown = arrow.Visible();
   const double w = arrow.Width(), theta = ArrowAngle();
-  const int dx = arrowDeltaX_, dy = arrowDeltaY_, bend = bentLength_ > 0 ? bentLength_ : 0;
+  // Held within the pixel limit, so the sums below stay within an int whatever a file gave.
+  const int limit = int(kPixelLimit);
+  const int dx = std::clamp(arrowDeltaX_, -limit, limit), dy = std::clamp(arrowDeltaY_, -limit, limit);
+  const int bend = std::clamp(bentLength_, 0, limit);
   const bool vertical = CaptionVertical();
   const float p = CaptionPadding();
   float boxW = captionRec_.Width + 2 * p, boxH = captionRec_.Height + 2 * p;

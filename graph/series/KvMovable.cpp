@@ -84,6 +84,12 @@ void TKvMovable::Notification(TComponent* component, TOperation operation) {
 // ---- bounds and visibility
 
 void TKvMovable::SetBounds(int left, int top, int width, int height) {
+  // Within what a screen can hold, so that sums of places and sizes stay within an int.
+  constexpr int kLimit = 10000000;
+  left = std::clamp(left, -kLimit, kLimit);
+  top = std::clamp(top, -kLimit, kLimit);
+  width = std::clamp(width, 0, kLimit);
+  height = std::clamp(height, 0, kLimit);
   const bool resized = width != width_ || height != height_;
   if (setting_ || (left == left_ && top == top_)) {
     left_ = left;
