@@ -28,6 +28,7 @@
 #include "graph/controls/KvIntegerEdit.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/ToolsFixture.h"
+#include "tests/graph_drawing/DrawingTestSupport.h"
 
 namespace tyrne::test {
 namespace {
@@ -301,7 +302,9 @@ TEST_F(DataToolsTest, PagesLookRight) {
     for (int i = 0; i < pages->count(); ++i)
       if (pages->tabText(i) == caption) pages->setCurrentIndex(i);
     QTest::qWait(20);
-    EXPECT_TRUE(window_->grab().save(QString("tools-%1.png").arg(QString(caption).remove(' ').remove(':'))));
+    const QImage picture = window_->grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    SaveForInspection(picture, QString("tools-%1").arg(QString(caption).remove(' ').remove(':')));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "tests/app/ToolsFixture.h"
 
+#include "tests/graph_drawing/DrawingTestSupport.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
@@ -77,8 +79,9 @@ void ToolsFixture::Render(const QString& caption, const QString& name) {
   ShowPage(caption);
   window_->show();
   QTest::qWait(20);
-  const QString file = QDir::current().filePath("tools-" + name + ".png");
-  EXPECT_TRUE(window_->grab().save(file)) << file.toStdString();
+  const QImage picture = window_->grab().toImage();
+  EXPECT_FALSE(picture.isNull());
+  SaveForInspection(picture, "tools-" + name);
 }
 
 }  // namespace tyrne::test
