@@ -418,6 +418,7 @@ void TKvBars::ClearBars() {
   points_.Points.clear();
   points_.PointIndex.clear();
   points_.PointCount = 0;
+  points_.XAscending = false;
 }
 
 void TKvBars::CalculatePoints() {

@@ -278,6 +278,7 @@ void TKvFunctionSeries::ClearCurvePoints() {
   points_.Breaks.clear();
   points_.PointCount = 0;
   points_.AreaPointCount = 0;
+  points_.XAscending = false;
   pendingBreak_ = false;
 }
 
@@ -294,6 +295,7 @@ void TKvFunctionSeries::AppendCurvePoint(double x, double y) {
 }
 
 void TKvFunctionSeries::FinishCurvePoints() {
+  MarkXAscending(points_);
   if (points_.PointCount > 0) CloseAreaPolygon(points_, pointsAxes_, nullptr);
   points_.LastPointsCount = count_;
   points_.RecalculatePoints = false;

@@ -130,6 +130,7 @@ bool TKvCustomSeries::StartConversion(bool& restart) {
     restart = true;
   }
   points_.PointCount = 0;
+  points_.XAscending = false;
   if (count_ == 0 || points_.LastPointsCount >= count_) {  // nothing, or nothing new
     points_.RecalculatePoints = false;
     return false;

@@ -351,6 +351,7 @@ void CalculatePoints(TKvSeriesPoints& points, const TKvSeriesData& data, const T
   points.PointCount = 0;
   points.AreaPointCount = 0;
   points.Band = false;
+  points.XAscending = false;
   if (data.Count <= 0) return;
   points.Converting = true;
   int first = 0, last = 0;
@@ -360,11 +361,19 @@ void CalculatePoints(TKvSeriesPoints& points, const TKvSeriesData& data, const T
     points.PointIndex.reserve(points.Points.capacity());
     TConverter(points, data, axes).Run(first, last, symbols);
   }
+  // Ascending data maps to ascending pixels on most axes; a twisted axis or a transformation may not.
+  if (data.XAscending) MarkXAscending(points);
   points.LastPointsCount = data.Count;
   const TKvSeriesPoints* bandPoints = band ? band() : nullptr;
   CloseAreaPolygon(points, axes, bandPoints == &points ? nullptr : bandPoints);
   points.Converting = false;
   points.RecalculatePoints = false;
+}
+
+void MarkXAscending(TKvSeriesPoints& points) {
+  const auto begin = points.Points.begin();
+  points.XAscending = std::is_sorted(begin, begin + points.PointCount,
+                                     [](const TGPPointF& a, const TGPPointF& b) { return a.X < b.X; });
 }
 
 void CloseAreaPolygon(TKvSeriesPoints& points, const TKvSeriesAxes& axes, const TKvSeriesPoints* band) {
@@ -423,33 +432,86 @@ namespace {
 
 enum class TMeasure { Point, Column, Row };
 
+// The point that wins so far: the smaller distance, the earlier point on equal distances.
+struct TBest {
+  int K = -1;
+  float Distance = FLT_MAX;
+  void Offer(int k, float d) {
+    if (d < Distance || (d == Distance && K >= 0 && k < K)) {
+      K = k;
+      Distance = d;
+    }
+  }
+};
+
+float MeasureOf(TMeasure measure, TGPPointF p, TPoint from) {
+  if (measure == TMeasure::Point) return float(std::hypot(double(p.X) - from.X, double(p.Y) - from.Y));
+  if (measure == TMeasure::Column) return std::fabs(p.X - float(from.X));
+  return std::fabs(p.Y - float(from.Y));
+}
+
+// Every computed point in turn.
+TBest ScanNearest(const TKvSeriesPoints& points, TMeasure measure, TPoint from, TGPRectF area) {
+  TBest best;
+  const float right = area.X + area.Width, bottom = area.Y + area.Height;
+  for (int k = 0; k < points.PointCount; ++k) {
+    const TGPPointF p = points.Points[size_t(k)];
+    const bool inX = p.X >= area.X && p.X <= right, inY = p.Y >= area.Y && p.Y <= bottom;
+    if ((measure != TMeasure::Row && !inX) || (measure != TMeasure::Column && !inY)) continue;
+    best.Offer(k, MeasureOf(measure, p, from));
+  }
+  return best;
+}
+
+// Points whose X never decreases: the ones inside the area's columns are one run, found by bisection, and
+// the search walks out from the pointer's column on both sides until the column distance alone is beyond
+// the best distance found.
+TBest BisectNearest(const TKvSeriesPoints& points, TMeasure measure, TPoint from, TGPRectF area) {
+  TBest best;
+  const auto begin = points.Points.begin(), end = begin + points.PointCount;
+  const auto byX = [](const TGPPointF& p, float x) { return p.X < x; };
+  const int lo = int(std::lower_bound(begin, end, area.X, byX) - begin);
+  const int hi = int(std::upper_bound(begin, end, area.X + area.Width,
+                                      [](float x, const TGPPointF& p) { return x < p.X; }) - begin);
+  if (lo >= hi) return best;
+  const float fx = float(from.X), bottom = area.Y + area.Height;
+  const int mid = int(std::lower_bound(begin + lo, begin + hi, fx, byX) - begin);
+  if (measure == TMeasure::Column) {
+    // The nearest column on the left, taken at its first point, or the first point on the right.
+    if (mid < hi) best.Offer(mid, std::fabs(points.Points[size_t(mid)].X - fx));
+    if (mid > lo) {
+      const float x = points.Points[size_t(mid - 1)].X;
+      best.Offer(int(std::lower_bound(begin + lo, begin + mid, x, byX) - begin), std::fabs(x - fx));
+    }
+    return best;
+  }
+  // Leftwards an equal column distance may still tie and win as the earlier point; rightwards it cannot.
+  for (int k = mid - 1; k >= lo; --k) {
+    const TGPPointF p = points.Points[size_t(k)];
+    if (std::fabs(p.X - fx) > best.Distance) break;
+    if (p.Y >= area.Y && p.Y <= bottom) best.Offer(k, MeasureOf(measure, p, from));
+  }
+  for (int k = mid; k < hi; ++k) {
+    const TGPPointF p = points.Points[size_t(k)];
+    if (std::fabs(p.X - fx) >= best.Distance && best.K >= 0) break;
+    if (p.Y >= area.Y && p.Y <= bottom) best.Offer(k, MeasureOf(measure, p, from));
+  }
+  return best;
+}
+
 TKvNearestPointResult Nearest(const TKvSeriesPoints& points, TMeasure measure, TPoint from, TGPRectF area,
                               const TKvPointValues& values) {
   TKvNearestPointResult r;
   r.Distance = FLT_MAX;
   if (points.RecalculatePoints) return r;
-  const float right = area.X + area.Width, bottom = area.Y + area.Height;
-  for (int k = 0; k < points.PointCount; ++k) {
-    const TGPPointF p = points.Points[size_t(k)];
-    const bool inX = p.X >= area.X && p.X <= right, inY = p.Y >= area.Y && p.Y <= bottom;
-    float d;
-    if (measure == TMeasure::Point) {
-      if (!inX || !inY) continue;
-      d = float(std::hypot(double(p.X) - from.X, double(p.Y) - from.Y));
-    } else if (measure == TMeasure::Column) {
-      if (!inX) continue;
-      d = std::fabs(p.X - float(from.X));
-    } else {
-      if (!inY) continue;
-      d = std::fabs(p.Y - float(from.Y));
-    }
-    if (!(d < r.Distance)) continue;
-    r.Found = true;
-    r.Distance = d;
-    r.ThePoint = p;
-    if (values) values(k, r.Index, r.X, r.Y);
-    else r.Index = points.PointIndex[size_t(k)];
-  }
+  const TBest best = points.XAscending && measure != TMeasure::Row ? BisectNearest(points, measure, from, area)
+                                                                   : ScanNearest(points, measure, from, area);
+  if (best.K < 0) return r;
+  r.Found = true;
+  r.Distance = best.Distance;
+  r.ThePoint = points.Points[size_t(best.K)];
+  if (values) values(best.K, r.Index, r.X, r.Y);
+  else r.Index = points.PointIndex[size_t(best.K)];
   return r;
 }
 

@@ -58,6 +58,7 @@ struct TKvSeriesPoints {
   int LastPointsCount = 0;        // data points converted; 0 starts afresh
   bool RecalculatePoints = true;  // the points are stale
   bool Converting = false;        // inside CalculatePoints (a band series asking back takes the points as they are)
+  bool XAscending = false;        // the computed points' X never decreases: the nearest-point searches bisect
 
   bool JoinsNext(int k) const;  // the line runs from point k to point k + 1
   void Invalidate() { LastPointsCount = 0; RecalculatePoints = true; }  // PointsModified
@@ -79,6 +80,8 @@ float AreaBaseline(const TKvSeriesAxes& axes);
 // Every conversion starts afresh. With no data it empties the points and keeps them stale.
 void CalculatePoints(TKvSeriesPoints& points, const TKvSeriesData& data, const TKvSeriesAxes& axes, bool symbols,
                      const TKvBandPoints& band = {});
+// Sets XAscending from the computed points (a builder of points of its own calls it when it is done).
+void MarkXAscending(TKvSeriesPoints& points);
 // Appends the closing points after the computed ones: the band's points in reverse order, or the two
 // points on the baseline under the last and the first point.
 void CloseAreaPolygon(TKvSeriesPoints& points, const TKvSeriesAxes& axes, const TKvSeriesPoints* band);
@@ -98,7 +101,8 @@ TKvPointValues FunctionPointValues(const TKvSeriesPoints& points, const TKvAxis&
                                    std::function<double(double)> getY);
 
 // The computed point inside `area` (edges included) nearest to a position, a column or a row; the
-// earlier point wins a tie; nothing while the points are stale.
+// earlier point wins a tie; nothing while the points are stale. Points marked XAscending are searched by
+// bisection for a position or a column.
 TKvNearestPointResult NearestPoint(const TKvSeriesPoints& points, TPoint from, TGPRectF area,
                                    const TKvPointValues& values);
 TKvNearestPointResult NearestX(const TKvSeriesPoints& points, int fromX, TGPRectF area, const TKvPointValues& values);

@@ -121,6 +121,68 @@ TEST(Nearest, FunctionSeriesReportsTheCurveAtThePixel) {
   EXPECT_NEAR(r.Y, r.X * r.X, 1e-9);
 }
 
+// Points whose X never decreases are searched by bisection; the plain scan of the same points is the
+// reference. Columns hold several points (ties in X and in distance), some lie beyond the area's columns
+// and rows, and the positions asked for lie inside, on the edges and beyond the area on both sides.
+TEST(Nearest, BisectionOnAscendingXFindsWhatTheScanFinds) {
+  TKvSeriesPoints pts;
+  for (int k = 0; k < 400; ++k) {
+    const float x = float(20 + (k / 3) * 2);     // three points per column, columns 2 pixels apart
+    const float y = float((k * 37) % 160 + 20);  // 20..179: some rows beyond the area
+    pts.Points.push_back({x, y});
+    pts.PointIndex.push_back(k);
+    ++pts.PointCount;
+  }
+  pts.RecalculatePoints = false;
+  const TGPRectF area{40, 50, 200, 100};  // x 40..240 (columns beyond on both sides), y 50..150
+  TKvSeriesPoints scan = pts;
+  pts.XAscending = true;
+  int checked = 0;
+  for (int fx = 0; fx <= 300; fx += 7)
+    for (int fy = 0; fy <= 200; fy += 11) {
+      const TPoint from{fx, fy};
+      const struct {
+        const char* name;
+        TKvNearestPointResult bisected, scanned;
+      } cases[] = {
+          {"point", NearestPoint(pts, from, area, {}), NearestPoint(scan, from, area, {})},
+          {"column", NearestX(pts, fx, area, {}), NearestX(scan, fx, area, {})},
+          {"row", NearestY(pts, fy, area, {}), NearestY(scan, fy, area, {})},
+      };
+      for (const auto& c : cases) {
+        ASSERT_EQ(c.bisected.Found, c.scanned.Found) << c.name << " from " << fx << "," << fy;
+        EXPECT_EQ(c.bisected.Index, c.scanned.Index) << c.name << " from " << fx << "," << fy;
+        EXPECT_EQ(c.bisected.Distance, c.scanned.Distance) << c.name << " from " << fx << "," << fy;
+        ++checked;
+      }
+    }
+  EXPECT_GT(checked, 0);
+  // An area holding no column at all finds nothing.
+  EXPECT_FALSE(NearestPoint(pts, TPoint{500, 100}, TGPRectF{400, 0, 50, 200}, {}).Found);
+  EXPECT_FALSE(NearestX(pts, 500, TGPRectF{400, 0, 50, 200}, {}).Found);
+}
+
+TEST(Nearest, ConversionMarksAscendingPixelsOnly) {
+  const struct {
+    const char* name;
+    std::vector<double> x;
+    bool ascending, reversed, want;
+  } cases[] = {
+      {"ascending data", {1, 2, 2, 3}, true, false, true},
+      {"ascending data on a twisted axis", {1, 2, 3}, true, true, false},
+      {"data not flagged ascending", {1, 2, 3}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    TSeriesFixture f{c.x, std::vector<double>(c.x.size(), 5.0)};
+    f.Ascending = c.ascending;
+    TKvSeriesAxes axes = LinearAxes(0, 4, 0, 10);
+    axes.X.Reversed = c.reversed;
+    TKvSeriesPoints pts;
+    CalculatePoints(pts, f.Data(), axes, true);
+    EXPECT_EQ(pts.XAscending, c.want) << c.name;
+  }
+}
+
 TEST(GetY, LinearThroughTheBracketingPoints) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
