@@ -1,5 +1,6 @@
 #include "graph/control/KvCustomGraph.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -68,6 +69,13 @@ void TKvGraphView::mouseDoubleClickEvent(QMouseEvent* e) {
   if (!graph_) return;
   const QPoint p = e->position().toPoint();
   graph_->Guarded("double click", [&] { graph_->ViewDblClick(p.x(), p.y()); });
+}
+
+void TKvGraphView::contextMenuEvent(QContextMenuEvent* e) {
+  if (!graph_) return;
+  bool served = false;
+  graph_->Guarded("context menu", [&] { served = graph_->ViewContextPopup(e->pos().x(), e->pos().y(), e->globalPos()); });
+  if (!served) e->ignore();
 }
 
 void TKvGraphView::leaveEvent(QEvent*) {

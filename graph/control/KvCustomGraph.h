@@ -48,6 +48,7 @@ class TKvGraphView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   friend class TKvCustomGraph;
@@ -169,6 +170,8 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer, public IKv
   virtual void ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y);
   virtual void ViewDblClick(int x, int y);
   virtual void ViewLeave() {}
+  // A request for a context menu at a client point (global: the screen point); true when it was served.
+  virtual bool ViewContextPopup(int /*x*/, int /*y*/, QPoint /*global*/) { return false; }
   // Runs `what` and logs anything it raises (event handlers and timers never let it through). A failure
   // that repeats at the same place is logged once, until that place runs through again.
   template <class F>

@@ -604,4 +604,11 @@ void TKvGraph2D::ViewDblClick(int x, int y) {
 
 void TKvGraph2D::ViewLeave() { Hover(nullptr); }
 
+bool TKvGraph2D::ViewContextPopup(int x, int y, QPoint global) {
+  auto* item = dynamic_cast<IKvGraphChild*>(ChildAt(x, y));
+  if (!item) return false;
+  const QRect b = item->ChildBounds();
+  return item->ContextPopup(x - b.left(), y - b.top(), global);
+}
+
 }  // namespace tyrne

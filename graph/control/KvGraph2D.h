@@ -240,6 +240,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   void ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;
   void ViewDblClick(int x, int y) override;
   void ViewLeave() override;
+  bool ViewContextPopup(int x, int y, QPoint global) override;
 
  private:
   struct TSeriesEntry {

@@ -50,6 +50,9 @@ class IKvGraphChild {
   // A release over the item that took the press, and a double click on it.
   virtual void Click() {}
   virtual void DblClick() {}
+  // A context menu asked for over the item (its own coordinates; global: the screen point): true when the
+  // item served it.
+  virtual bool ContextPopup(int /*x*/, int /*y*/, QPoint /*global*/) { return false; }
 };
 
 class IKvGraphLegend : public IKvGraphChild {

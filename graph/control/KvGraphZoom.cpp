@@ -10,6 +10,7 @@
 #include "graph/control/KvGraphSeries.h"
 #include "graph/control/KvZoomSettings.h"
 #include "graph/foundations/KvUndoStack.h"
+#include "platform/Cursors.h"
 
 namespace tyrne {
 namespace {
@@ -194,7 +195,7 @@ bool TKvGraph2D::ZoomPress(TKvShiftState shift, int x, int y) {
   if (CanZoomBack() && shift == zoom_->StartPanning()) {
     panDragging_ = true;
     oldCursor_ = Widget()->cursor().shape();
-    Widget()->setCursor(Qt::PointingHandCursor);  // the settings' hand cursor
+    Widget()->setCursor(CursorShapeOf(zoom_->PanningCursor()));
     initialStarts_.clear();
     initialStops_.clear();
     initialValid_.clear();

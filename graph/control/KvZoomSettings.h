@@ -59,7 +59,7 @@ class TKvZoomSettings : public TKvPersistent {
   void SetStartPanning(TKvShiftState value);
   // Both at once (a reader's exchange of the two): only the pair must differ.
   void SetStartKeys(TKvShiftState zoom, TKvShiftState panning);
-  int PanningCursor() const { return panningCursor_; }
+  int PanningCursor() const { return panningCursor_; }  // a TCursor number
   void SetPanningCursor(int value) { panningCursor_ = value; }
   bool HScrollbarVisible() const { return hScrollbar_; }
   void SetHScrollbarVisible(bool value);

@@ -27,9 +27,21 @@ TKvLabelWithArrowMarker* TKvArrowGrip::Marker() const { return marker_; }
 
 void TKvArrowGrip::SetGraph(TKvGraph2D* graph) {
   if (graph_ == graph) return;
-  if (graph_) graph_->RemoveChild(this);
+  if (graph_) {
+    graph_->RemoveChild(this);
+    RemoveFreeNotification(graph_);
+  }
   graph_ = graph;
-  if (graph) graph->InsertChild(this);
+  if (graph) {
+    FreeNotification(graph);
+    graph->InsertChild(this);
+  }
+}
+
+// A graph that is being freed (the marker's owner, say) is no graph to ask anything any more.
+void TKvArrowGrip::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == graph_) graph_ = nullptr;
 }
 
 
@@ -112,7 +124,7 @@ void TKvArrowGrip::PaintMarker(TKvGraphics& g) {
 
 TKvBentLengthGrip::TKvBentLengthGrip(TKvLabelWithArrowMarker* marker) : TKvArrowGrip(marker) {
   bounds_ = QRect(0, 0, 4, 20);
-  Cursor = Qt::SplitHCursor;
+  Cursor = crHSplit;
 }
 
 void TKvBentLengthGrip::DragBy(int mx, int my) {

@@ -7,6 +7,7 @@
 #include "graph/control/KvGraphChildren.h"
 #include "graph/foundations/KvGeometry.h"
 #include "platform/Component.h"
+#include "platform/Cursors.h"
 
 namespace tyrne {
 
@@ -25,12 +26,12 @@ class TKvArrowGrip : public TComponent, public IKvGraphMarker {
   void SetVisible(bool value);
   void SetBounds(int left, int top, int width, int height);
   bool Dragging() const { return dragging_; }
-  Qt::CursorShape Cursor = Qt::SizeAllCursor;
+  TCursor Cursor = crSizeAll;
 
   // IKvGraphChild, IKvGraphMarker
   QRect ChildBounds() const override { return bounds_; }
   bool ChildVisible() const override;
-  Qt::CursorShape ChildCursor() const override { return Cursor; }
+  Qt::CursorShape ChildCursor() const override { return CursorShapeOf(Cursor); }
   void SetUndoStack(TKvUndoStack*) override {}
   void UpdatePosition() override {}
   void PlaceOn(TKvGraph2D* graph) override { SetGraph(graph); }
@@ -42,6 +43,7 @@ class TKvArrowGrip : public TComponent, public IKvGraphMarker {
   void MouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;
 
  protected:
+  void Notification(TComponent* component, TOperation operation) override;
   // One drag step by (mx, my) pixels from where the drag started.
   virtual void DragBy(int mx, int my);
   void Repaint() const;

@@ -19,7 +19,7 @@ int Round(double v) { return int(RoundHalfEven(std::clamp(v, -1e7, 1e7))); }
 }  // namespace
 
 TKvCrossHair::TKvCrossHair(TComponent* owner) : TKvMovable(owner) {
-  cursor_ = Qt::SizeAllCursor;
+  cursor_ = crSizeAll;
   captionRec_.Alignment = A::BottomLeft;
   horizontal_ = new TKvHorizontalMarker(this);
   horizontal_->SetName(QStringLiteral("HorizontalMarker"));
@@ -108,10 +108,15 @@ void TKvCrossHair::UpdatePosition() {
   if (horizontal_ && vertical_) SyncHelpers();
 }
 
+// OnMarkerMoving hears of the new point before the cross hair moves.
 void TKvCrossHair::DragTo(TPoint clientPos) {
-  TKvMovable::DragTo(clientPos);
+  if (!Dragging()) return;
+  DragPointTo(clientPos);
+  if (OnMarkerMoving) OnMarkerMoving(this);
+  SetBounds(hotPoint_.X - hotDelta_.X, hotPoint_.Y - hotDelta_.Y, Width(), Height());
   horizontal_->SetY(Y());
   vertical_->SetX(X());
+  Invalidate();
 }
 
 void TKvCrossHair::Modified() {

@@ -15,6 +15,8 @@ Q_ENUM_NS(TKvXHairCaptionPosition)
 class TKvCrossHair : public TKvMovable {
   Q_OBJECT
   Q_PROPERTY(int CaptionPosition READ CaptionPositionValue WRITE SetCaptionPositionValue)
+  Q_PROPERTY(int HorizontalCursor READ HorizontalCursor WRITE SetHorizontalCursor)
+  Q_PROPERTY(int VerticalCursor READ VerticalCursor WRITE SetVerticalCursor)
 
  public:
   using TKvXHairCaptionPosition = KvCrossHairEnums::TKvXHairCaptionPosition;
@@ -25,6 +27,11 @@ class TKvCrossHair : public TKvMovable {
   void SetCaptionPosition(TKvXHairCaptionPosition value);
   TKvHorizontalMarker* HorizontalMarker() const { return horizontal_; }
   TKvVerticalMarker* VerticalMarker() const { return vertical_; }
+  // The cursors over the two lines (the helpers').
+  TCursor HorizontalCursor() const { return horizontal_->Cursor(); }
+  void SetHorizontalCursor(TCursor value) { horizontal_->SetCursor(value); }
+  TCursor VerticalCursor() const { return vertical_->Cursor(); }
+  void SetVerticalCursor(TCursor value) { vertical_->SetCursor(value); }
 
   TKvMarkerKind MarkerKind() const override { return TKvMarkerKind::CrossHair; }
   void SetGraph(TKvGraph2D* graph) override;

@@ -45,7 +45,7 @@ TKvLabelWithArrowMarker::TKvLabelWithArrowMarker(TComponent* owner) : TKvMovable
   auto arrow = std::make_unique<TKvArrowSettings>([this] { Modified(); });
   arrow->SetColor(ForeColor());
   line_ = std::move(arrow);
-  cursor_ = Qt::PointingHandCursor;
+  cursor_ = crHandPoint;
   captionRec_.Alignment = TKvContentAlignment::BottomLeft;
   SetCaptionVisible(true);
   grips_[0] = new TKvArrowGrip(this);
@@ -272,16 +272,23 @@ void TKvLabelWithArrowMarker::MouseLeave() {
   }
 }
 
+TCursor TKvLabelWithArrowMarker::ArrowEndGripCursor() const { return grips_[0]->Cursor; }
+void TKvLabelWithArrowMarker::SetArrowEndGripCursor(TCursor value) { grips_[0]->Cursor = value; }
+TCursor TKvLabelWithArrowMarker::BentLengthGripCursor() const { return grips_[1]->Cursor; }
+void TKvLabelWithArrowMarker::SetBentLengthGripCursor(TCursor value) { grips_[1]->Cursor = value; }
+TCursor TKvLabelWithArrowMarker::CaptionGripCursor() const { return grips_[2]->Cursor; }
+void TKvLabelWithArrowMarker::SetCaptionGripCursor(TCursor value) { grips_[2]->Cursor = value; }
+
 void TKvLabelWithArrowMarker::SetCaptionVertical(bool value) {
   if (value == CaptionVertical()) return;
   TKvMovable::SetCaptionVertical(value);
-  Qt::CursorShape& c = grips_[1]->Cursor;
+  TCursor& c = grips_[1]->Cursor;
   if (value) {
-    if (c == Qt::SplitHCursor) c = Qt::SplitVCursor;
-    else if (c == Qt::SizeVerCursor) c = Qt::SizeHorCursor;
+    if (c == crHSplit) c = crVSplit;
+    else if (c == crSizeNS) c = crSizeWE;
   } else {
-    if (c == Qt::SplitVCursor) c = Qt::SplitHCursor;
-    else if (c == Qt::SizeHorCursor) c = Qt::SizeVerCursor;
+    if (c == crVSplit) c = crHSplit;
+    else if (c == crSizeWE) c = crSizeNS;
   }
 }
 

@@ -19,6 +19,9 @@ class TKvLabelWithArrowMarker : public TKvMovable {
   Q_PROPERTY(int BentLength READ BentLength WRITE SetBentLength)
   Q_PROPERTY(bool HoverGrips MEMBER HoverGrips)
   Q_PROPERTY(int DraggingOptions MEMBER DraggingOptions)
+  Q_PROPERTY(int ArrowEndGripCursor READ ArrowEndGripCursor WRITE SetArrowEndGripCursor)
+  Q_PROPERTY(int BentLengthGripCursor READ BentLengthGripCursor WRITE SetBentLengthGripCursor)
+  Q_PROPERTY(int CaptionGripCursor READ CaptionGripCursor WRITE SetCaptionGripCursor)
 
  public:
   // The bits of DraggingOptions.
@@ -46,6 +49,13 @@ class TKvLabelWithArrowMarker : public TKvMovable {
   TKvArrowGrip* ArrowEndGrip() const { return grips_[0]; }
   TKvArrowGrip* BentLengthGrip() const { return grips_[1]; }
   TKvArrowGrip* CaptionGripItem() const { return grips_[2]; }
+  // The grips' cursors (TCursor numbers, kept on the grips).
+  TCursor ArrowEndGripCursor() const;
+  void SetArrowEndGripCursor(TCursor value);
+  TCursor BentLengthGripCursor() const;
+  void SetBentLengthGripCursor(TCursor value);
+  TCursor CaptionGripCursor() const;
+  void SetCaptionGripCursor(TCursor value);
   TNotify OnArrowEndMoving;  // after each step of an arrow-end drag
   TNotify OnArrowEndMoved;   // at every mouse release on a grip
   // Shows the grips that the options allow (the mouse came over the marker).

@@ -62,13 +62,13 @@ TPlace PlaceOf(A position, bool horizontal, bool turned, int dx, int dy) {
 
 }  // namespace
 
-TKvLineMarker::TKvLineMarker(TComponent* owner, TKvContentAlignment position, Qt::CursorShape cursor)
+TKvLineMarker::TKvLineMarker(TComponent* owner, TKvContentAlignment position, TCursor cursor)
     : TKvMovable(owner), position_(position) {
   cursor_ = cursor;
 }
 
-TKvHorizontalMarker::TKvHorizontalMarker(TComponent* owner) : TKvLineMarker(owner, A::TopRight, Qt::SizeVerCursor) {}
-TKvVerticalMarker::TKvVerticalMarker(TComponent* owner) : TKvLineMarker(owner, A::TopCenter, Qt::SizeHorCursor) {}
+TKvHorizontalMarker::TKvHorizontalMarker(TComponent* owner) : TKvLineMarker(owner, A::TopRight, crSizeNS) {}
+TKvVerticalMarker::TKvVerticalMarker(TComponent* owner) : TKvLineMarker(owner, A::TopCenter, crSizeWE) {}
 
 void TKvLineMarker::SetCaptionPosition(TKvContentAlignment value) {
   if (value == position_) return;

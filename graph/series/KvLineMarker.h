@@ -33,7 +33,7 @@ class TKvLineMarker : public TKvMovable {
   void ReadFrom(const TIniDocument& ini, const QString& section) override;
 
  protected:
-  TKvLineMarker(TComponent* owner, TKvContentAlignment position, Qt::CursorShape cursor);
+  TKvLineMarker(TComponent* owner, TKvContentAlignment position, TCursor cursor);
   int CaptionPositionValue() const override { return int(position_); }
   void SetCaptionPositionValue(int value) override;
   // The axis and value along which the marker moves.

@@ -1,5 +1,6 @@
 #include "graph/series/KvMovable.h"
 
+#include <QMenu>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -329,14 +330,18 @@ void TKvMovable::StartDrag(TKvShiftState shift, TPoint clientPos) {
   dragPoint_ = dragPointStart_ = hotPoint_;
 }
 
-void TKvMovable::DragTo(TPoint clientPos) {
-  if (!dragging_) return;
+void TKvMovable::DragPointTo(TPoint clientPos) {
   dragPoint_ = TPoint{dragPointStart_.X + clientPos.X - dragStart_.X, dragPointStart_.Y + clientPos.Y - dragStart_.Y};
   const int w = graph_ ? graph_->Width() : std::numeric_limits<int>::max();
   const int h = graph_ ? graph_->Height() : std::numeric_limits<int>::max();
   hotPoint_ = TPoint{std::clamp(dragPoint_.X, 0, std::max(0, w - 1)), std::clamp(dragPoint_.Y, 0, std::max(0, h - 1))};
   if (SnapToSeriesValues) SnapToNearestPoint();
   else SetRealPoint();
+}
+
+void TKvMovable::DragTo(TPoint clientPos) {
+  if (!dragging_) return;
+  DragPointTo(clientPos);
   SetBounds(hotPoint_.X - hotDelta_.X, hotPoint_.Y - hotDelta_.Y, width_, height_);
   Invalidate();
   if (OnMarkerMoving) OnMarkerMoving(this);
@@ -347,16 +352,36 @@ void TKvMovable::EndDrag() {
   if (OnMarkerMoved) OnMarkerMoved(this);
 }
 
-bool TKvMovable::MouseDown(Qt::MouseButton, TKvShiftState shift, int x, int y) {
+bool TKvMovable::MouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
+  const QPointer<TKvMovable> self(this);
   StartDrag(shift, TPoint{left_ + x, top_ + y});
+  if (self && OnMouseDown) OnMouseDown(this, button, shift, x, y);
   return true;
 }
 
-void TKvMovable::MouseMove(TKvShiftState, int x, int y) {
+void TKvMovable::MouseMove(TKvShiftState shift, int x, int y) {
+  const QPointer<TKvMovable> self(this);
   if (dragging_) DragTo(TPoint{left_ + x, top_ + y});
+  if (self && OnMouseMove) OnMouseMove(this, shift, x, y);
 }
 
-void TKvMovable::MouseUp(Qt::MouseButton, TKvShiftState, int, int) { EndDrag(); }
+void TKvMovable::MouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
+  const QPointer<TKvMovable> self(this);
+  EndDrag();
+  if (self && OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+bool TKvMovable::ContextPopup(int x, int y, QPoint global) {
+  bool handled = false;
+  const QPointer<TKvMovable> self(this);
+  if (OnContextPopup) OnContextPopup(this, QPoint(x, y), handled);
+  if (!self) return true;
+  if (!handled && PopupMenu) {
+    PopupMenu->popup(global);
+    handled = true;
+  }
+  return handled;
+}
 
 void TKvMovable::Click() {
   if (OnClick) OnClick(this);

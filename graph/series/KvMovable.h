@@ -13,8 +13,10 @@
 #include "graph/foundations/KvGeometry.h"
 #include "graph/foundations/KvRichCaption.h"
 #include "platform/Component.h"
+#include "platform/Cursors.h"
 
 class QDomElement;
+class QMenu;
 class QDomNode;
 class QIODevice;
 
@@ -54,6 +56,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   Q_PROPERTY(bool CaptionBackShadow READ CaptionBackShadow WRITE SetCaptionBackShadow)
   Q_PROPERTY(float CaptionBackSpaceToBorder READ CaptionBackSpaceToBorder WRITE SetCaptionBackSpaceToBorder)
   Q_PROPERTY(float CaptionBackRounding READ CaptionBackRounding WRITE SetCaptionBackRounding)
+  Q_PROPERTY(int Cursor READ Cursor WRITE SetCursor)
 
  public:
   using TNotify = std::function<void(TKvMovable* sender)>;
@@ -76,6 +79,9 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   void SetBounds(int left, int top, int width, int height);
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool value);
+  // The mouse cursor over the marker (a TCursor number).
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor value) { cursor_ = value; }
   bool AutoSize() const { return true; }
   void SetAutoSize(bool) {}  // always on
 
@@ -106,6 +112,13 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   TNotify OnMarkerMoving;
   TNotify OnMarkerMoved;
   std::function<void(TKvMovable* sender)> OnClick, OnDblClick;
+  // The standard mouse events, after the marker's own handling, in the marker's coordinates. A context
+  // menu asked for over the marker goes to OnContextPopup and, unless that handled it, shows PopupMenu.
+  std::function<void(TKvMovable* sender, Qt::MouseButton button, TKvShiftState shift, int x, int y)> OnMouseDown,
+      OnMouseUp;
+  std::function<void(TKvMovable* sender, TKvShiftState shift, int x, int y)> OnMouseMove;
+  std::function<void(TKvMovable* sender, QPoint pos, bool& handled)> OnContextPopup;
+  QPointer<QMenu> PopupMenu;  // not owned
 
   // Caption and its box.
   QString Caption() const { return captionRec_.Caption; }
@@ -181,12 +194,13 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   // IKvGraphChild, IKvGraphMarker
   QRect ChildBounds() const override { return QRect(left_, top_, width_, height_); }
   bool ChildVisible() const override { return visible_; }
-  Qt::CursorShape ChildCursor() const override { return cursor_; }
+  Qt::CursorShape ChildCursor() const override { return CursorShapeOf(cursor_); }
   bool MouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;  // takes every press
   void MouseMove(TKvShiftState shift, int x, int y) override;
   void MouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;
   void Click() override;
   void DblClick() override;
+  bool ContextPopup(int x, int y, QPoint global) override;
   void PaintMarker(TKvGraphics& g) override;
   void PlaceOn(TKvGraph2D* graph) override { SetGraph(graph); }
 
@@ -211,6 +225,9 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   static TKvAxis* StoredAxis(const TComponent& self, const QString& path);
   static QString AxisPath(const TKvAxis* axis);
   void SnapToNearestPoint();
+  // A drag step's new hot point (clamped to the graph) and values (snapped or from the pixels); the
+  // control has not moved yet.
+  void DragPointTo(TPoint clientPos);
   // After the marker came to the front of the graph's child items (items of its own go above it).
   virtual void RaiseChildren() {}
   void SetCaptionDeltasQuiet(int dx, int dy) {
@@ -237,7 +254,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   bool recalculate_ = true;
   bool dragging_ = false;
   TPoint dragStart_, dragPoint_, dragPointStart_;
-  Qt::CursorShape cursor_ = Qt::ArrowCursor;
+  TCursor cursor_ = crDefault;
   std::unique_ptr<TKvSimpleLineSettings> line_;
 
  private:

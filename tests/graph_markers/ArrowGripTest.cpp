@@ -123,14 +123,61 @@ TEST_F(ArrowGripTest, ReleaseWithoutDragAndGripsWithoutHotspot) {
   EXPECT_EQ(m->ArrowDeltaX(), 40);
 }
 
+// The grips' published cursors show while the pointer is over each grip; the marker's own hand over the
+// arrow.
+TEST_F(ArrowGripTest, EachGripShowsItsPublishedCursor) {
+  TKvLabelWithArrowMarker* m = Make();
+  EXPECT_EQ(m->ArrowEndGripCursor(), crSizeAll);
+  EXPECT_EQ(m->BentLengthGripCursor(), crHSplit);
+  EXPECT_EQ(m->CaptionGripCursor(), crSizeAll);
+  ASSERT_TRUE(m->setProperty("ArrowEndGripCursor", int(crHandPoint)));
+  ASSERT_TRUE(m->setProperty("BentLengthGripCursor", int(crSizeWE)));
+  ASSERT_TRUE(m->setProperty("CaptionGripCursor", int(crCross)));
+  MoveTo(OnArrow(*m));
+  ASSERT_EQ(Shown(*m), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(View()->cursor().shape(), Qt::PointingHandCursor) << "the marker's own";
+  const struct {
+    const char* name;
+    const TKvArrowGrip* grip;
+    Qt::CursorShape shape;
+  } cases[] = {
+      {"arrow end", m->ArrowEndGrip(), Qt::PointingHandCursor},
+      {"bend", m->BentLengthGrip(), Qt::SizeHorCursor},
+      {"caption", m->CaptionGripItem(), Qt::CrossCursor},
+  };
+  for (const auto& c : cases) {
+    MoveTo(OnArrow(*m));  // the grips stay shown
+    MoveTo(Centre(*c.grip));
+    EXPECT_EQ(View()->cursor().shape(), c.shape) << c.name;
+  }
+}
+
+// A marker owned by the graph it stands on goes with the graph; its grips never ask the half-freed graph.
+TEST_F(ArrowGripTest, MarkerOwnedByItsGraphGoesWithIt) {
+  auto* m = new TKvLabelWithArrowMarker(graph);
+  m->SetName(QStringLiteral("Owned"));
+  m->SetGraph(graph);
+  m->SetXAxis(X());
+  m->SetYAxis(Y());
+  m->SetCaption(QStringLiteral("Peak"));
+  m->ShowGrips();
+  Settle();
+  const QPointer<TKvLabelWithArrowMarker> marker(m);
+  const QPointer<TKvArrowGrip> grip(m->CaptionGripItem());
+  delete graph;
+  graph = nullptr;
+  EXPECT_FALSE(marker);
+  EXPECT_FALSE(grip);
+}
+
 TEST_F(ArrowGripTest, TurningTheCaptionTurnsTheBendGripsCursor) {
   TKvLabelWithArrowMarker* m = Make();
-  EXPECT_EQ(m->BentLengthGrip()->Cursor, Qt::SplitHCursor);
+  EXPECT_EQ(m->BentLengthGrip()->ChildCursor(), Qt::SplitHCursor);
   m->SetCaptionVertical(true);
-  EXPECT_EQ(m->BentLengthGrip()->Cursor, Qt::SplitVCursor);
+  EXPECT_EQ(m->BentLengthGrip()->ChildCursor(), Qt::SplitVCursor);
   EXPECT_EQ(m->BentLengthGrip()->ChildBounds().size(), QSize(18, 4));
   m->SetCaptionVertical(false);
-  EXPECT_EQ(m->BentLengthGrip()->Cursor, Qt::SplitHCursor);
+  EXPECT_EQ(m->BentLengthGrip()->ChildCursor(), Qt::SplitHCursor);
 }
 
 TEST_F(ArrowGripTest, PictureWithGripsShown) {

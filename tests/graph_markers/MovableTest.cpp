@@ -1,7 +1,10 @@
 // The marker base on a real graph: position in data values, dragging through the graph's window with its
 // start keys, edge limits and undo groups, snapping to series points, the caption box rules, and freed or
 // non-finite references.
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <limits>
 #include <vector>
 
@@ -67,6 +70,77 @@ TEST_F(MovableTest, DragMovesThePointAndIsOneUndoGroup) {
   EXPECT_DOUBLE_EQ(m->X(), 5);
   EXPECT_DOUBLE_EQ(m->Y(), 5);
   EXPECT_EQ(Hot(*m), from);
+}
+
+// The standard events come after the marker's own handling: the drag has begun at the press and the
+// point has moved at each move; the coordinates are the marker's own.
+TEST_F(MovableTest, MouseEventsFollowTheMarkersOwnHandling) {
+  TKvMovable* m = Make(5, 5);
+  const QPoint from = Hot(*m);
+  QStringList seen;
+  m->OnMouseDown = [&](TKvMovable* s, Qt::MouseButton b, TKvShiftState shift, int x, int y) {
+    EXPECT_EQ(s, m);
+    EXPECT_EQ(b, Qt::LeftButton);
+    EXPECT_TRUE(shift.Has(TKvShiftKey::Left));
+    EXPECT_TRUE(m->Dragging());
+    seen << QStringLiteral("down %1,%2").arg(x).arg(y);
+  };
+  m->OnMouseMove = [&](TKvMovable*, TKvShiftState, int x, int y) {
+    seen << QStringLiteral("move %1,%2 moved by %3").arg(x).arg(y).arg(m->HotPoint().X - from.x());
+  };
+  m->OnMouseUp = [&](TKvMovable*, Qt::MouseButton b, TKvShiftState, int x, int y) {
+    EXPECT_FALSE(m->Dragging());
+    EXPECT_EQ(moved, 1) << "OnMarkerMoved comes first";
+    seen << QStringLiteral("up %1,%2 button %3").arg(x).arg(y).arg(int(b));
+  };
+  Press(from);
+  QTest::mouseMove(View(), from + QPoint(10, 0));
+  Release(from + QPoint(10, 0));
+  // The marker is 11 x 11 around its point: the press at (5, 5) of it; after the move it stands 10 pixels
+  // further right, so the release is again at its point.
+  const QStringList want{QStringLiteral("down 5,5"), QStringLiteral("move 15,5 moved by 10"),
+                         QStringLiteral("up 5,5 button 1")};
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(Hot(*m), from + QPoint(10, 0));
+}
+
+// A context menu asked for over the marker: its handler first, then its popup menu unless the handler
+// took it; beside the marker neither.
+TEST_F(MovableTest, ContextMenuGoesToTheHandlerAndThenThePopupMenu) {
+  TKvMovable* m = Make(5, 5);
+  QMenu menu;
+  menu.addAction(QStringLiteral("Delete marker"));
+  m->PopupMenu = &menu;
+  bool take = false;
+  QList<QPoint> asked;
+  m->OnContextPopup = [&](TKvMovable*, QPoint pos, bool& handled) {
+    asked << pos;
+    handled = take;
+  };
+  const auto ask = [&](QPoint at) {
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, View()->mapToGlobal(at));
+    QApplication::sendEvent(View(), &e);
+  };
+  const struct {
+    const char* name;
+    QPoint at;
+    bool take;
+    int asked;
+    bool shown;
+  } cases[] = {
+      {"over the marker, not handled", Hot(*m), false, 1, true},
+      {"over the marker, handled", Hot(*m), true, 1, false},
+      {"beside the marker", Hot(*m) + QPoint(40, 40), false, 0, false},
+  };
+  for (const auto& c : cases) {
+    asked.clear();
+    take = c.take;
+    ask(c.at);
+    EXPECT_EQ(asked.size(), c.asked) << c.name;
+    if (!asked.isEmpty()) EXPECT_EQ(asked.first(), QPoint(5, 5)) << c.name;
+    EXPECT_EQ(menu.isVisible(), c.shown) << c.name;
+    menu.hide();
+  }
 }
 
 TEST_F(MovableTest, OnlyTheExactStartKeysStartADrag) {

@@ -83,13 +83,52 @@ TEST_F(CrossHairTest, DragMovesBothHelpers) {
   c->SetCaptionVisible(false);
   c->UpdatePosition();
   const QPoint at(c->HotPoint().X, c->HotPoint().Y);
+  const int left = c->Left(), lineX = c->VerticalMarker()->HotPoint().X;
+  // The moving event hears of the new point before the cross hair's square moves.
+  int moving = 0;
+  c->OnMarkerMoving = [&](TKvMovable* sender) {
+    ++moving;
+    EXPECT_EQ(sender, c);
+    EXPECT_NEAR(c->X(), X()->WorldToNumber(float(at.x() + 40)), 1e-9);
+    EXPECT_EQ(c->Left(), left);
+  };
   QTest::mousePress(View(), Qt::LeftButton, {}, at);
   QTest::mouseMove(View(), at + QPoint(40, -30));
   QTest::mouseRelease(View(), Qt::LeftButton, {}, at + QPoint(40, -30));
+  EXPECT_EQ(moving, 1);
   EXPECT_EQ(c->HotPoint().X, at.x() + 40);
+  EXPECT_EQ(c->Left(), left + 40);
+  EXPECT_EQ(c->VerticalMarker()->HotPoint().X, lineX + 40);
   EXPECT_DOUBLE_EQ(c->VerticalMarker()->X(), c->X());
   EXPECT_DOUBLE_EQ(c->HorizontalMarker()->Y(), c->Y());
   EXPECT_GT(c->Y(), 5);
+}
+
+// The published cursors of the two lines show while the pointer is over each line; the cross hair's own
+// over its square.
+TEST_F(CrossHairTest, EachLineShowsItsCursor) {
+  TKvCrossHair* c = Place(5, 5);
+  c->SetCaptionVisible(false);
+  c->UpdatePosition();
+  EXPECT_EQ(c->HorizontalCursor(), crSizeNS);
+  EXPECT_EQ(c->VerticalCursor(), crSizeWE);
+  ASSERT_TRUE(c->setProperty("HorizontalCursor", int(crHandPoint)));
+  ASSERT_TRUE(c->setProperty("VerticalCursor", int(crHSplit)));
+  const QPoint hot(c->HotPoint().X, c->HotPoint().Y);
+  const struct {
+    const char* name;
+    QPoint at;
+    Qt::CursorShape shape;
+  } cases[] = {
+      {"horizontal line", hot + QPoint(100, 0), Qt::PointingHandCursor},
+      {"vertical line", hot + QPoint(0, 80), Qt::SplitHCursor},
+      {"crossing", hot, Qt::SizeAllCursor},
+      {"data area beside the lines", hot + QPoint(100, 80), Qt::CrossCursor},
+  };
+  for (const auto& k : cases) {
+    QTest::mouseMove(View(), k.at);
+    EXPECT_EQ(View()->cursor().shape(), k.shape) << k.name;
+  }
 }
 
 TEST_F(CrossHairTest, FormsReadBackWhatTheyWrote) {

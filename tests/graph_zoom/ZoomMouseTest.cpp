@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "graph/foundations/KvErrors.h"
+#include "platform/Cursors.h"
 #include "tests/graph_zoom/ZoomFixture.h"
 
 namespace tyrne::test {
@@ -136,6 +137,25 @@ TEST_F(ZoomTest, PanMovesAlongTheDragAndRecordsOneStage) {
   EXPECT_EQ(graph->ZoomStage(), 2);
   EXPECT_EQ(X()->ZoomStage(), 2);
   EXPECT_FALSE(graph->Panning());
+}
+
+TEST_F(ZoomTest, PanShowsThePanningCursorAndRestoresTheOldOne) {
+  graph->ZoomTo({200, 100}, {400, 250});
+  const struct {
+    TCursor cursor;
+    Qt::CursorShape shape;
+  } cases[] = {{Zoom()->PanningCursor(), Qt::PointingHandCursor}, {crSizeAll, Qt::SizeAllCursor}, {crCross, Qt::CrossCursor}};
+  for (const auto& c : cases) {
+    Zoom()->SetPanningCursor(c.cursor);
+    QTest::mouseMove(View(), {300, 200});
+    View()->setCursor(Qt::IBeamCursor);  // whatever the window showed before
+    QTest::mousePress(View(), Qt::LeftButton, Qt::ShiftModifier, {300, 200});
+    QTest::mouseMove(View(), {320, 210});
+    EXPECT_TRUE(graph->Panning()) << c.cursor;
+    EXPECT_EQ(View()->cursor().shape(), c.shape) << c.cursor;
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::ShiftModifier, {320, 210});
+    EXPECT_EQ(View()->cursor().shape(), Qt::IBeamCursor) << c.cursor;
+  }
 }
 
 TEST_F(ZoomTest, PanBeyondTheScrollRangeKeepsThatAxis) {
