@@ -25,16 +25,16 @@ TKvCrossHair::TKvCrossHair(TComponent* owner) : TKvMovable(owner) {
   horizontal_->SetName(QStringLiteral("HorizontalMarker"));
   vertical_ = new TKvVerticalMarker(this);
   vertical_->SetName(QStringLiteral("VertikalMarker"));
-  horizontal_->OnMarkerMoving = [this](TKvMovable* h) { SetPointFromHelpers(h); };
-  vertical_->OnMarkerMoving = [this](TKvMovable* v) { SetPointFromHelpers(v); };
+  horizontal_->follower_ = this;
+  vertical_->follower_ = this;
   SetCaptionVisible(true);
 }
 
-// A helper was dragged: the cross hair follows along the helper's direction.
-void TKvCrossHair::SetPointFromHelpers(TKvMovable* helper) {
+// A helper was dragged: the cross hair follows along the helper's direction (before the helper's own
+// moving event and then the cross hair's, with the helper as sender).
+void TKvCrossHair::HelperMoving(TKvMovable* helper) {
   if (helper == horizontal_) SetY(horizontal_->Y());
-  else SetX(vertical_->X());
-  if (OnMarkerMoving) OnMarkerMoving(helper);
+  else if (helper == vertical_) SetX(vertical_->X());
 }
 
 void TKvCrossHair::SyncHelpers() {
@@ -112,7 +112,7 @@ void TKvCrossHair::UpdatePosition() {
 void TKvCrossHair::DragTo(TPoint clientPos) {
   if (!Dragging()) return;
   DragPointTo(clientPos);
-  if (OnMarkerMoving) OnMarkerMoving(this);
+  FireMarkerMoving();
   SetBounds(hotPoint_.X - hotDelta_.X, hotPoint_.Y - hotDelta_.Y, Width(), Height());
   horizontal_->SetY(Y());
   vertical_->SetX(X());

@@ -57,6 +57,7 @@ class TKvCrossHair : public TKvMovable {
   void ReadFrom(const TIniDocument& ini, const QString& section) override;
 
  protected:
+  void HelperMoving(TKvMovable* helper) override;
   int CaptionPositionValue() const override { return int(position_); }
   void SetCaptionPositionValue(int value) override;
   void RaiseChildren() override;
@@ -64,7 +65,6 @@ class TKvCrossHair : public TKvMovable {
  private:
   // The helpers take the cross hair's axes, point, line and clipping.
   void SyncHelpers();
-  void SetPointFromHelpers(TKvMovable* helper);
 
   TKvXHairCaptionPosition position_ = TKvXHairCaptionPosition::RightTop;
   TKvHorizontalMarker* horizontal_ = nullptr;  // owned

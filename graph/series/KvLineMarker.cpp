@@ -203,7 +203,7 @@ void TKvLineMarker::DragTo(TPoint clientPos) {
   if (Horizontal()) SetBounds(Left(), hotPoint_.Y - hotDelta_.Y, Width(), Height());
   else SetBounds(hotPoint_.X - hotDelta_.X, Top(), Width(), Height());
   Invalidate();
-  if (OnMarkerMoving) OnMarkerMoving(this);
+  FireMarkerMoving();
 }
 
 // ---- painting and hit test

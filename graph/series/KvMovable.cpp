@@ -344,7 +344,14 @@ void TKvMovable::DragTo(TPoint clientPos) {
   DragPointTo(clientPos);
   SetBounds(hotPoint_.X - hotDelta_.X, hotPoint_.Y - hotDelta_.Y, width_, height_);
   Invalidate();
-  if (OnMarkerMoving) OnMarkerMoving(this);
+  FireMarkerMoving();
+}
+
+void TKvMovable::FireMarkerMoving() {
+  const QPointer<TKvMovable> self(this), follower(follower_);
+  if (follower) follower->HelperMoving(this);
+  if (self && OnMarkerMoving) OnMarkerMoving(this);
+  if (self && follower && follower->OnMarkerMoving) follower->OnMarkerMoving(this);
 }
 
 void TKvMovable::EndDrag() {

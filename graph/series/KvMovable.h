@@ -228,6 +228,10 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   // A drag step's new hot point (clamped to the graph) and values (snapped or from the pixels); the
   // control has not moved yet.
   void DragPointTo(TPoint clientPos);
+  // A drag step's moving event. A cross hair's helper tells the cross hair first (HelperMoving), fires its
+  // own event and then the cross hair's, with itself as sender; its own event stays free for the user.
+  void FireMarkerMoving();
+  virtual void HelperMoving(TKvMovable* /*helper*/) {}
   // After the marker came to the front of the graph's child items (items of its own go above it).
   virtual void RaiseChildren() {}
   void SetCaptionDeltasQuiet(int dx, int dy) {
@@ -284,6 +288,8 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   float rounding_ = 0;
   bool doBack_ = false, doDropShadow_ = false;
   TKvFont* font_;  // owned (child object)
+  QPointer<TKvMovable> follower_;  // the cross hair whose line this marker is
+  friend class TKvCrossHair;
 };
 
 }  // namespace tyrne

@@ -104,6 +104,30 @@ TEST_F(CrossHairTest, DragMovesBothHelpers) {
   EXPECT_GT(c->Y(), 5);
 }
 
+// Dragging one line moves the cross hair along that line's direction only; the line's own moving event
+// (free for the user) comes after the cross hair followed, then the cross hair's with the line as sender.
+TEST_F(CrossHairTest, DraggingALineMovesTheCrossHairAlongIt) {
+  TKvCrossHair* c = Place(5, 5);
+  c->SetCaptionVisible(false);
+  c->UpdatePosition();
+  const QPoint hot(c->HotPoint().X, c->HotPoint().Y);
+  QStringList events;
+  c->HorizontalMarker()->OnMarkerMoving = [&](TKvMovable* s) {
+    events << QStringLiteral("line %1").arg(s == c->HorizontalMarker());
+    EXPECT_DOUBLE_EQ(c->Y(), c->HorizontalMarker()->Y()) << "the cross hair has followed";
+  };
+  c->OnMarkerMoving = [&](TKvMovable* s) { events << QStringLiteral("cross hair, sender line %1").arg(s == c->HorizontalMarker()); };
+  const QPoint on = hot + QPoint(120, 0);  // on the horizontal line, away from the crossing
+  QTest::mousePress(View(), Qt::LeftButton, {}, on);
+  QTest::mouseMove(View(), on + QPoint(30, 40));
+  QTest::mouseRelease(View(), Qt::LeftButton, {}, on + QPoint(30, 40));
+  EXPECT_EQ(events, (QStringList{QStringLiteral("line 1"), QStringLiteral("cross hair, sender line 1")}));
+  EXPECT_NEAR(c->Y(), Y()->WorldToNumber(float(hot.y() + 40)), 1e-9);
+  EXPECT_DOUBLE_EQ(c->X(), 5) << "a horizontal line moves up and down only";
+  EXPECT_EQ(c->HotPoint().Y, hot.y() + 40);
+  EXPECT_EQ(c->VerticalMarker()->HotPoint().X, hot.x());
+}
+
 // The published cursors of the two lines show while the pointer is over each line; the cross hair's own
 // over its square.
 TEST_F(CrossHairTest, EachLineShowsItsCursor) {
