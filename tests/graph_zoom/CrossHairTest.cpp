@@ -128,6 +128,21 @@ TEST_F(CrossHairTest, DraggingALineMovesTheCrossHairAlongIt) {
   EXPECT_EQ(c->VerticalMarker()->HotPoint().X, hot.x());
 }
 
+// The crossing belongs to the cross hair above its lines, also after it was hidden and shown again.
+TEST_F(CrossHairTest, CrossingStaysAboveTheLines) {
+  TKvCrossHair* c = Place(5, 5);
+  c->SetCaptionVisible(false);
+  c->UpdatePosition();
+  const TPoint hot = c->HotPoint();
+  EXPECT_EQ(graph->ChildAt(hot.X, hot.Y), c);
+  c->SetVisible(false);
+  EXPECT_EQ(graph->ChildAt(hot.X, hot.Y), nullptr);
+  EXPECT_FALSE(c->HorizontalMarker()->Visible());
+  c->SetVisible(true);
+  EXPECT_TRUE(c->VerticalMarker()->Visible());
+  EXPECT_EQ(graph->ChildAt(hot.X, hot.Y), c);
+}
+
 // The published cursors of the two lines show while the pointer is over each line; the cross hair's own
 // over its square.
 TEST_F(CrossHairTest, EachLineShowsItsCursor) {
