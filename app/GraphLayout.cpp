@@ -1,0 +1,103 @@
+#include "app/GraphLayout.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cmath>
+
+#include "base/Rounding.h"
+#include "graph/control/KvGraph2D.h"
+
+namespace tyrne {
+namespace {
+
+int ChildControlCount(const QWidget* pane) {
+  return int(pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+}
+
+int Round(double value) { return ClampToInt32(RoundHalfEven(value)); }
+
+// Hourglass and no repaints of the pane while the graphs move; both undone on every path.
+class TArranging {
+ public:
+  explicit TArranging(QWidget* pane) : pane_(pane), updates_(pane->updatesEnabled()) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    pane_->setUpdatesEnabled(false);
+  }
+  ~TArranging() {
+    pane_->setUpdatesEnabled(updates_);
+    QApplication::restoreOverrideCursor();
+  }
+  TArranging(const TArranging&) = delete;
+  TArranging& operator=(const TArranging&) = delete;
+
+ private:
+  QWidget* pane_;
+  bool updates_;
+};
+
+// The graphs of the list that are on the pane, in list order.
+QList<TKvGraph2D*> OnPane(const QWidget* pane, const QList<TKvGraph2D*>& graphs) {
+  QList<TKvGraph2D*> out;
+  for (TKvGraph2D* graph : graphs)
+    if (graph && graph->Widget() && graph->Widget()->parentWidget() == pane) out << graph;
+  return out;
+}
+
+void Place(TKvGraph2D* graph, int left, int top, int width, int height) {
+  graph->SetVisible(true);
+  graph->SetBounds(left, top, width, height);
+}
+
+}  // namespace
+
+void Arrange(QWidget* pane, const QList<TKvGraph2D*>& graphs, int padding) {
+  if (!pane) return;
+  const int n = ChildControlCount(pane);
+  if (n == 0) return;
+  if (n == 1) padding = 0;
+  TArranging arranging(pane);
+  const double root = std::sqrt(double(n));
+  int cols = int(root);
+  if (double(cols) * cols < n) ++cols;
+  const int rows = n <= (cols - 1) * cols ? cols - 1 : cols;
+  const int width = Round((pane->width() - (cols + 1) * padding) / double(cols));
+  const int height = Round((pane->height() - (rows + 1) * padding) / double(rows));
+  int i = 0;
+  for (TKvGraph2D* graph : OnPane(pane, graphs)) {
+    Place(graph, (i % cols) * (width + padding) + padding, (i / cols) * (height + padding) + padding, width, height);
+    graph->Widget()->lower();
+    ++i;
+  }
+}
+
+void Arrange2(QWidget* pane, const QList<TKvGraph2D*>& graphs, const TKvGraph2D* focus, int padding) {
+  if (!pane) return;
+  if (!focus) {
+    Arrange(pane, graphs, padding);
+    return;
+  }
+  const int n = ChildControlCount(pane);
+  if (n == 0) return;
+  TArranging arranging(pane);
+  if (n == 1) {
+    const QList<TKvGraph2D*> only = OnPane(pane, graphs);
+    if (!only.isEmpty())
+      Place(only.first(), 0, 0, pane->width(), pane->height());
+    else
+      pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).first()->setGeometry(pane->rect());
+    return;
+  }
+  const int smallWidth = Round(pane->width() * 0.25 - padding);
+  const int smallHeight = Round((pane->height() - (n - 2) * padding) / double(n - 1));
+  int k = 0;
+  for (TKvGraph2D* graph : OnPane(pane, graphs)) {
+    if (graph == focus) {
+      Place(graph, Round(pane->width() * 0.25), 0, Round(pane->width() * 0.75 - padding), pane->height());
+    } else {
+      Place(graph, 0, k * (smallHeight + padding), smallWidth, smallHeight);
+      ++k;
+    }
+  }
+}
+
+}  // namespace tyrne
