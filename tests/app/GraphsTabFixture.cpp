@@ -1,5 +1,6 @@
 #include "tests/app/GraphsTabFixture.h"
 
+#include <QCoreApplication>
 #include <QTabWidget>
 
 #include "app/ObjectTreeItem.h"
@@ -60,6 +61,7 @@ void GraphsTabFixture::Select(const TComponent* object) {
   QTreeWidgetItem* item = ItemOf(object);
   ASSERT_NE(item, nullptr);
   tab_->TreeViewGraphs->setCurrentItem(item);
+  QCoreApplication::processEvents();  // the shown page lays out its controls
 }
 
 QStringList GraphsTabFixture::ShownPages() const {
