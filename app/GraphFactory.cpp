@@ -142,6 +142,7 @@ TKvGraph2D* AddGraph(TMeasurement& measurement, QWidget* pane) {
   }
   auto* legend = new TKvLegend(graph);
   legend->SetName(RandomComponentName(kNameLength));
+  legend->SetParentGraph(graph);
   legend->SetGraph(graph);
   legend->SetVisible(true);
   legend->SetRows(1);

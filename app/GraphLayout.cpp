@@ -16,10 +16,11 @@ int ChildControlCount(const QWidget* pane) {
 
 int Round(double value) { return ClampToInt32(RoundHalfEven(value)); }
 
-// Hourglass and no repaints of the pane while the graphs move; both undone on every path.
+// Hourglass and no repaints of the pane while the graphs move; both undone on every path. What is kept is
+// the pane's own switch: updates held back by a parent only (a page being filled) must not stay off.
 class TArranging {
  public:
-  explicit TArranging(QWidget* pane) : pane_(pane), updates_(pane->updatesEnabled()) {
+  explicit TArranging(QWidget* pane) : pane_(pane), updates_(!pane->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     pane_->setUpdatesEnabled(false);
   }

@@ -34,6 +34,8 @@ namespace {
 constexpr int kPadding = 5;
 constexpr int kHiddenWidth = 1;
 constexpr int kSettingsWidth = 162;
+constexpr int kPanelWidth = 380;  // the settings' width at start; the pane takes the rest
+constexpr int kPaneWidth = 820;
 
 void AddItems(QTreeWidgetItem* parent, const std::vector<TGraphTreeNode>& nodes) {
   QList<QTreeWidgetItem*> items;
@@ -144,6 +146,7 @@ void TGraphsTab::BuildControls() {
   Splitter2->addWidget(Panel2);
   Splitter2->setStretchFactor(0, 1);
   Splitter2->setStretchFactor(1, 0);
+  Splitter2->setSizes({kPaneWidth, kPanelWidth});
 }
 
 bool TGraphsTab::eventFilter(QObject* watched, QEvent* event) {

@@ -57,6 +57,7 @@ TEST_F(GraphsTabTest, NewGraphCarriesTheTabsStyle) {
     if (auto* l = qobject_cast<TKvLegend*>(graph->Components(i))) legend = l;
   ASSERT_NE(legend, nullptr);
   EXPECT_EQ(legend->Graph(), graph);
+  EXPECT_EQ(legend->ParentGraph(), graph);  // drawn on the graph
   EXPECT_EQ(QPoint(legend->Left(), legend->Top()), QPoint(58, 32));
   EXPECT_EQ(legend->Frame()->Color(), 0xCC000000u);
   EXPECT_EQ(legend->DistanceToBorder(), 16);
