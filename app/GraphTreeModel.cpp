@@ -66,23 +66,27 @@ QList<TKvPointSeries*> GraphSeries(const TComponent& graph) {
   return series;
 }
 
+TGraphTreeNode BuildMeasurementTree(TMeasurement& measurement) {
+  TGraphTreeNode root{measurement.Caption, &measurement, {}};
+  const TComponentObjectList* graphs = measurement.Graphs();
+  for (int g = 0; graphs && g < graphs->Count(); ++g) {
+    TKvGraph2D* graph = AsGraph(graphs->Items(g));
+    if (!graph) continue;
+    TGraphTreeNode item{GraphItemText(*graph), graph, {}};
+    for (TKvAxis* axis : GraphAxes(*graph)) item.Children.push_back({AxisItemText(*axis), axis, {}});
+    for (TKvPointSeries* serie : GraphSeries(*graph)) item.Children.push_back({SerieItemText(*serie), serie, {}});
+    root.Children.push_back(std::move(item));
+  }
+  return root;
+}
+
 std::vector<TGraphTreeNode> BuildGraphTree(const TComponentObjectList* measurements, bool sorted) {
   std::vector<TGraphTreeNode> tree;
   if (!measurements) return tree;
   for (int m = 0; m < measurements->Count(); ++m) {
     auto* measurement = qobject_cast<TMeasurement*>(measurements->Items(m));
     if (!measurement) continue;
-    TGraphTreeNode root{measurement->Caption, measurement, {}};
-    const TComponentObjectList* graphs = measurement->Graphs();
-    for (int g = 0; graphs && g < graphs->Count(); ++g) {
-      TKvGraph2D* graph = AsGraph(graphs->Items(g));
-      if (!graph) continue;
-      TGraphTreeNode item{GraphItemText(*graph), graph, {}};
-      for (TKvAxis* axis : GraphAxes(*graph)) item.Children.push_back({AxisItemText(*axis), axis, {}});
-      for (TKvPointSeries* serie : GraphSeries(*graph)) item.Children.push_back({SerieItemText(*serie), serie, {}});
-      root.Children.push_back(std::move(item));
-    }
-    tree.push_back(std::move(root));
+    tree.push_back(BuildMeasurementTree(*measurement));
   }
   if (sorted) SortNodes(tree);
   return tree;

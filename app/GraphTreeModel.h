@@ -16,6 +16,7 @@ class TKvAxis;
 class TKvCustomSeries;
 class TKvGraph2D;
 class TKvPointSeries;
+class TMeasurement;
 
 struct TGraphTreeNode {
   QString Text;
@@ -40,6 +41,8 @@ TKvPointSeries* AsSerie(TComponent* object);
 QList<TKvAxis*> GraphAxes(const TKvGraph2D& graph);
 QList<TKvPointSeries*> GraphSeries(const TComponent& graph);
 
+// The node of one measurement: its graphs with their axes and series, unsorted.
+TGraphTreeNode BuildMeasurementTree(TMeasurement& measurement);
 // One node per measurement of the list (list order), sorted at every level when `sorted`.
 std::vector<TGraphTreeNode> BuildGraphTree(const TComponentObjectList* measurements, bool sorted = true);
 // The graphs of the tree in its order.
