@@ -16,24 +16,15 @@ int ChildControlCount(const QWidget* pane) {
 
 int Round(double value) { return ClampToInt32(RoundHalfEven(value)); }
 
-// Hourglass and no repaints of the pane while the graphs move; both undone on every path. What is kept is
-// the pane's own switch: updates held back by a parent only (a page being filled) must not stay off.
+// The hourglass while the graphs move, undone on every path. The moves need no held-back repaints: the
+// graphs paint only once the event loop runs again, each once; switching the pane's updates off and on
+// around them would cost every graph a second paint.
 class TArranging {
  public:
-  explicit TArranging(QWidget* pane) : pane_(pane), updates_(!pane->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    pane_->setUpdatesEnabled(false);
-  }
-  ~TArranging() {
-    pane_->setUpdatesEnabled(updates_);
-    QApplication::restoreOverrideCursor();
-  }
+  TArranging() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TArranging() { QApplication::restoreOverrideCursor(); }
   TArranging(const TArranging&) = delete;
   TArranging& operator=(const TArranging&) = delete;
-
- private:
-  QWidget* pane_;
-  bool updates_;
 };
 
 // The graphs of the list that are on the pane, in list order.
@@ -56,7 +47,7 @@ void Arrange(QWidget* pane, const QList<TKvGraph2D*>& graphs, int padding) {
   const int n = ChildControlCount(pane);
   if (n == 0) return;
   if (n == 1) padding = 0;
-  TArranging arranging(pane);
+  const TArranging arranging;
   const double root = std::sqrt(double(n));
   int cols = int(root);
   if (double(cols) * cols < n) ++cols;
@@ -79,7 +70,7 @@ void Arrange2(QWidget* pane, const QList<TKvGraph2D*>& graphs, const TKvGraph2D*
   }
   const int n = ChildControlCount(pane);
   if (n == 0) return;
-  TArranging arranging(pane);
+  const TArranging arranging;
   if (n == 1) {
     const QList<TKvGraph2D*> only = OnPane(pane, graphs);
     if (!only.isEmpty())

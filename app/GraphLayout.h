@@ -1,7 +1,7 @@
 #pragma once
 // The layouts of the graph pane: the grid of all graphs and the focus layout around one graph. Both take
 // the graphs in the order of the Graphs tree; graphs not on the pane are passed over. They only move,
-// size and show graphs, with the pane's repaints held back meanwhile.
+// size and show graphs; each graph paints once afterwards, not once per step.
 #include <QList>
 
 class QWidget;

@@ -1,4 +1,5 @@
 // The grid and focus layouts of the graph pane, with the sizes worked out by hand.
+#include <QApplication>
 #include <QSet>
 #include <QWidget>
 #include <cmath>
@@ -108,7 +109,7 @@ TEST_F(GraphLayoutTest, EmptyPaneIsLeftAlone) {
   pane_.resize(300, 200);
   Arrange(&pane_, {}, 5);
   Arrange2(&pane_, {}, nullptr, 5);
-  EXPECT_TRUE(pane_.updatesEnabled());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
