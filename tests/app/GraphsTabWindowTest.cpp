@@ -10,6 +10,7 @@
 
 #include "app/FormMain.h"
 #include "app/GraphFactory.h"
+#include "app/GraphPanel.h"
 #include "app/GraphsTab.h"
 #include "app/MeasurementsTab.h"
 #include "app/NodePages.h"
@@ -19,6 +20,7 @@
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvDoubleVector.h"
+#include "graph/series/KvLabelWithArrowMarker.h"
 #include "graph/series/KvPointSeries.h"
 #include "tests/app/MeasurementsFixture.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
@@ -93,6 +95,37 @@ TEST_F(GraphsTabWindowTest, DefaultGraphButtonOfTheNodePages) {
   EXPECT_EQ(qobject_cast<TKvGraph2D*>(m.Graphs()->Items(0))->Caption(), "Oven Sample M2");
   EXPECT_EQ(window_->StatusPanel0->text(), "Default graph created for selected node");
   EXPECT_EQ(window_->GraphsTab->TreeViewGraphs->topLevelItemCount(), 1);
+}
+
+TEST_F(GraphsTabWindowTest, NewAndReadGraphsReachTheWindowsHandlers) {
+  TMeasurement& m = Add("Oven");
+  window_->PageControlMain->setCurrentWidget(window_->GraphsTab);
+  window_->GraphsTab->UpdateTreeViewGraphs();
+  window_->GraphsTab->TreeViewGraphs->setCurrentItem(window_->GraphsTab->TreeViewGraphs->topLevelItem(0));
+  QTest::mouseClick(window_->GraphsTab->ButtonAddGraph, Qt::LeftButton);
+  ASSERT_EQ(m.Graphs()->Count(), 1);
+  auto* graph = qobject_cast<TKvGraph2D*>(m.Graphs()->Items(0));
+  TKvCustomGraph* pressed = nullptr;
+  window_->GraphPanel->GraphMouseDown = [&](TKvCustomGraph* sender, Qt::MouseButton, int, int) { pressed = sender; };
+  emit graph->OnMouseDown(graph, Qt::RightButton, 3, 4);
+  EXPECT_EQ(pressed, graph);
+  // A graph read with a label-with-arrow marker: a click on the marker opens the marker page.
+  auto* marker = new TKvLabelWithArrowMarker(window_->Component());  // as the window owns its markers
+  marker->SetGraph(graph);
+  window_->GraphPanel->GraphRead(*graph);
+  ASSERT_TRUE(marker->OnClick);
+  marker->OnClick(marker);
+  EXPECT_EQ(window_->GraphsTab->CurrentMarker(), marker);
+  EXPECT_EQ(window_->PageControlGraph->currentWidget(), window_->GraphsTab->TabSheet3);
+}
+
+TEST_F(GraphsTabWindowTest, LeavingTheTreeClearsTheDeviceDetails) {
+  ShowGraphsPage();
+  int exits = 0;
+  window_->GraphsTab->TreeViewDevicesExit = [&] { ++exits; };
+  window_->GraphsTab->TreeViewGraphs->setFocus();
+  window_->GraphsTab->ButtonAddGraph->setFocus();
+  EXPECT_EQ(exits, 1);
 }
 
 }  // namespace
