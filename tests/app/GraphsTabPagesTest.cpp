@@ -115,6 +115,22 @@ TEST_F(GraphsTabPagesTest, OneControlChangesOnlyItsKeys) {
   for (const QString& key : changed) EXPECT_TRUE(key.contains("Twisted")) << key.toStdString();
 }
 
+TEST_F(GraphsTabPagesTest, RichCaptionsStayAsStoredWhenAnotherControlWrites) {
+  graph_->SetCaption("\\b\\c[A=255,R=200,G=0,B=0]Run\\c[]\\b 4\\+2\\+ <%1+1%>");
+  graph_->PrimaryYAxis()->SetCaption("\\f[Courier New]R\\f[] / \\u\\iOhm");
+  serie_->SetCaption("Serie \\-x\\-");
+  const QString graphCaption = graph_->Caption(), axisCaption = graph_->PrimaryYAxis()->Caption();
+  Select(graph_);
+  Click(tab_->CheckBoxMinorGrid);
+  EXPECT_EQ(graph_->Caption(), graphCaption);
+  Select(graph_->PrimaryYAxis());
+  Click(tab_->CheckBoxAxisReversed);
+  EXPECT_EQ(graph_->PrimaryYAxis()->Caption(), axisCaption);
+  Select(serie_);
+  Click(tab_->CheckBoxSymbolVisible);
+  EXPECT_EQ(serie_->Caption(), "Serie \\-x\\-");
+}
+
 TEST_F(GraphsTabPagesTest, GraphPageWritesTitleAndTreeText) {
   Select(graph_);
   tab_->OpenCaptionEditor = [](const QString& caption) {
