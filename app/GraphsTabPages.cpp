@@ -100,6 +100,16 @@ QWidget* NewPage(const char* name, QWidget* contents) {
   return page;
 }
 
+// A control with its caption in front.
+QWidget* Labelled(const char* caption, QWidget* control) {
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLabel(caption));
+  layout->addWidget(control, 1);
+  return row;
+}
+
 QLabel* NewMark(const char* name, bool valid) {
   auto* mark = NewLabel(name, valid ? "\u2714" : "\u2718");
   QPalette palette = mark->palette();
@@ -245,10 +255,10 @@ QWidget* TGraphsTab::BuildSeriePage() {
   style->addWidget(KvPointSymbolsListSerie, 1, 1);
   style->addWidget(KvColorPickComboLine, 2, 0);
   style->addWidget(KvColorPickComboSymbol, 2, 1);
-  style->addWidget(KvNumericUpDnLineThickness, 3, 0);
+  style->addWidget(Labelled("Width", KvNumericUpDnLineThickness), 3, 0);
   style->addWidget(KvColorPickComboSymbolEdge, 3, 1);
-  style->addWidget(KvNumericUpDnSymbol, 4, 0);
-  style->addWidget(KvNumericUpDnSymbolEdge, 4, 1);
+  style->addWidget(Labelled("Size", KvNumericUpDnSymbol), 4, 0);
+  style->addWidget(Labelled("Border", KvNumericUpDnSymbolEdge), 4, 1);
   column->addWidget(NewGroup("Line and symbol", style));
   auto* axes = new QFormLayout;
   ComboBoxSelectedXAxis = Named(new QComboBox, "ComboBoxSelectedXAxis");

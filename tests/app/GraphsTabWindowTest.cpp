@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -85,6 +86,15 @@ TEST_F(GraphsTabWindowTest, TwoMeasurementsOfThreeGraphsShareThePane) {
   window_->GraphsTab->SelectGraphItem(first);
   QCoreApplication::processEvents();
   SaveForInspection(window_->grab().toImage(), "graphs-tab");
+  // The axis and serie pages as the user sees them.
+  window_->GraphsTab->TreeViewGraphs->setCurrentItem(window_->GraphsTab->TreeViewGraphs->currentItem()->child(0));
+  QCoreApplication::processEvents();
+  SaveForInspection(window_->GraphsTab->Panel2->grab().toImage(), "graphs-tab-axis");
+  window_->GraphsTab->TreeViewGraphs->setCurrentItem(window_->GraphsTab->TreeViewGraphs->currentItem()->parent()->child(2));
+  QCoreApplication::processEvents();
+  SaveForInspection(window_->GraphsTab->Panel2->grab().toImage(), "graphs-tab-serie");
+  SaveForInspection(window_->GraphsTab->TabSheet2->findChild<QScrollArea*>()->widget()->grab().toImage(),
+                    "graphs-tab-serie-page");
 }
 
 TEST_F(GraphsTabWindowTest, DefaultGraphButtonOfTheNodePages) {
