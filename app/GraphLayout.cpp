@@ -35,6 +35,18 @@ QList<TKvGraph2D*> OnPane(const QWidget* pane, const QList<TKvGraph2D*>& graphs)
   return out;
 }
 
+// True when the pane's lowest children are the graphs' views in reverse order.
+bool StackedBackwards(const QWidget* pane, const QList<TKvGraph2D*>& graphs) {
+  const QObjectList& children = pane->children();
+  QList<const QObject*> widgets;
+  for (const QObject* c : children)
+    if (c->isWidgetType()) widgets << c;
+  if (widgets.size() < graphs.size()) return false;
+  for (qsizetype k = 0; k < graphs.size(); ++k)
+    if (widgets[k] != graphs[graphs.size() - 1 - k]->Widget()) return false;
+  return true;
+}
+
 void Place(TKvGraph2D* graph, int left, int top, int width, int height) {
   graph->SetVisible(true);
   graph->SetBounds(left, top, width, height);
@@ -54,10 +66,14 @@ void Arrange(QWidget* pane, const QList<TKvGraph2D*>& graphs, int padding) {
   const int rows = n <= (cols - 1) * cols ? cols - 1 : cols;
   const int width = Round((pane->width() - (cols + 1) * padding) / double(cols));
   const int height = Round((pane->height() - (rows + 1) * padding) / double(rows));
+  const QList<TKvGraph2D*> placed = OnPane(pane, graphs);
+  // Each graph goes to the back in turn, so the last one ends lowest; a pane already stacked so is left
+  // as it is (restacking repaints every graph).
+  const bool stacked = StackedBackwards(pane, placed);
   int i = 0;
-  for (TKvGraph2D* graph : OnPane(pane, graphs)) {
+  for (TKvGraph2D* graph : placed) {
     Place(graph, (i % cols) * (width + padding) + padding, (i / cols) * (height + padding) + padding, width, height);
-    graph->Widget()->lower();
+    if (!stacked) graph->Widget()->lower();
     ++i;
   }
 }

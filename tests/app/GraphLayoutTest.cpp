@@ -1,5 +1,6 @@
 // The grid and focus layouts of the graph pane, with the sizes worked out by hand.
 #include <QApplication>
+#include <QLabel>
 #include <QSet>
 #include <QWidget>
 #include <cmath>
@@ -72,6 +73,17 @@ TEST_F(GraphLayoutTest, TreeOrderPlacesTheGraphs) {
   EXPECT_EQ(Bounds(2).topLeft(), QPoint(5, 5));
   EXPECT_EQ(Bounds(0).left(), 5 + 492 + 5);
   EXPECT_EQ(Bounds(1).top(), 5 + 292 + 5);
+  // Each went to the back in turn: the last in tree order lies lowest, also after a second layout.
+  QLabel front("on top", &pane_);
+  for (int pass = 0; pass < 2; ++pass) {
+    Arrange(&pane_, order, 5);
+    const QList<QWidget*> stack = pane_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(stack.size(), 4);
+    EXPECT_EQ(stack[0], graphs_[1]->Widget());
+    EXPECT_EQ(stack[1], graphs_[0]->Widget());
+    EXPECT_EQ(stack[2], graphs_[2]->Widget());
+    EXPECT_EQ(stack[3], &front);
+  }
 }
 
 TEST_F(GraphLayoutTest, OneGraphTakesTheWholePaneInBothLayouts) {
