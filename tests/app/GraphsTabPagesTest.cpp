@@ -235,6 +235,17 @@ TEST_F(GraphsTabPagesTest, SerieVisibilityPairs) {
   EXPECT_FALSE(tab_->CheckBoxSerieTitleVisible->isChecked());
 }
 
+TEST_F(GraphsTabPagesTest, SelectingASerieWithoutTwinMakesOne) {
+  delete RegressionOf(*serie_);  // as a file may hold it
+  Select(serie_);
+  TKvLinearRegression* twin = RegressionOf(*serie_);
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(twin->XData(), serie_->XData());
+  Click(tab_->CheckBoxCoefVisible);
+  EXPECT_TRUE(twin->Visible());
+  EXPECT_TRUE(twin->Caption().startsWith("LR: Serie 1"));
+}
+
 TEST_F(GraphsTabPagesTest, SerieAxesComeFromTheTree) {
   TKvAxis* right = AddAxis(*graph_);
   tab_->UpdateTreeViewGraphs();
