@@ -24,6 +24,7 @@
 #include "app/DevicesTab.h"
 #include "app/DialogHost.h"
 #include "app/GraphPanel.h"
+#include "app/GraphsTab.h"
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
 #include "app/NodeCommands.h"
@@ -42,6 +43,7 @@
 #include "core/startup/EngineShutdown.h"
 #include "core/startup/Globals.h"
 #include "core/startup/Startup.h"
+#include "graph/series/KvLabelWithArrowMarker.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvMessageHook.h"
 #include "platform/Component.h"
@@ -79,6 +81,8 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), clock_(&SystemClock
   RegisterTopLevelComponent(component_);
   BuildControls();
   GraphPanel = std::make_unique<TGraphPanelHost>(PanelGraphs);
+  GraphPanel->MarkerClick = [this](TKvLabelWithArrowMarker* marker) { GraphsTab->UpdateMarker(marker); };
+  GraphsTab->SetGraphHost(GraphPanel.get());
   SetGraphHost(GraphPanel.get());
   // The graph library's messages come from inside its events and paints: shown once the event is done.
   SetKvMessageHandler([window = QPointer<TFormMain>(this)](const QString& text) {
@@ -135,14 +139,15 @@ void TFormMain::BuildControls() {
   LabelRequiredDeviceID = MeasurementsTab->LabelRequiredDeviceID;
   DevicesTab->LabelRequiredDeviceID = LabelRequiredDeviceID;
 
-  QWidget* graphsPage = nullptr;
-  AddPage(PageControlMain, "Graphs", &graphsPage);
-  auto* graphsRow = new QHBoxLayout;
-  static_cast<QVBoxLayout*>(graphsPage->layout())->addLayout(graphsRow, 1);
-  PanelGraphs = new QWidget;
-  graphsRow->addWidget(PanelGraphs, 1);
-  PageControlGraph = new QTabWidget;
-  graphsRow->addWidget(PageControlGraph);
+  GraphsTab = new TGraphsTab(*this);
+  GraphsTab->SetClock(*clock_);
+  PageControlMain->addTab(GraphsTab, "Graphs");
+  PanelGraphs = GraphsTab->PanelGraphs;
+  PageControlGraph = GraphsTab->PageControlGraph;
+  GraphsTab->TreeViewDevicesExit = [this] { DevicesTab->TreeViewDevicesExit(); };
+  OnUpdateTreeViewGraphs = [this] { GraphsTab->UpdateTreeViewGraphs(); };
+  connect(NodePages->ButtonCreateDefaultGraph, &QPushButton::clicked, GraphsTab,
+          [this] { GraphsTab->ButtonCreateDefaultGraphClick(MeasurementsTab->SelectedObject()); });
 
   ToolsTab = new TToolsTab(*this, *MeasurementsTab);
   ToolsTab->ListDevices = [this](const QString& filter) { return ListDevices(filter); };
@@ -202,6 +207,7 @@ void TFormMain::FormCreate() {
   MeasurementsList->SetName("MCOL");
   MeasurementsList->SetListType("TMeasurement");
   MeasurementsTab->SetMeasurements(MeasurementsList);
+  GraphsTab->SetMeasurements(MeasurementsList);
 
   PageControlMain->setCurrentIndex(0);
   PageControlMeasurementDetails->setCurrentIndex(0);
@@ -254,6 +260,7 @@ void TFormMain::SetClock(IClock& clock) {
   clock_ = &clock;
   DevicesTab->SetClock(clock);
   MeasurementsTab->SetClock(clock);
+  GraphsTab->SetClock(clock);
   ToolsTab->SetClock(clock);
 }
 

@@ -27,6 +27,7 @@ class TComponentObjectList;
 class TDefaultsTab;
 class TDevicesTab;
 class TGraphPanelHost;
+class TGraphsTab;
 class TMeasurementsTab;
 class TNodeCommands;
 class TNodeDataPage;
@@ -54,6 +55,7 @@ class TFormMain : public QMainWindow, public IHost {
   QWidget* PanelGraphs = nullptr;
   std::unique_ptr<TGraphPanelHost> GraphPanel;  // the graphs read from files go onto PanelGraphs
   QTabWidget* PageControlGraph = nullptr;
+  TGraphsTab* GraphsTab = nullptr;  // the "Graphs" page; PanelGraphs and PageControlGraph are its controls
   TMeasurementsTab* MeasurementsTab = nullptr;  // the "Measurements" page; the three below are its controls
   std::shared_ptr<TNodeEditorSession> NodeEditor;  // the node pages' state, held by the tab's node hooks
   QTabWidget* PageControlMeasurementDetails = nullptr;

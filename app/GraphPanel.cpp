@@ -1,6 +1,7 @@
 #include "app/GraphPanel.h"
 
 #include "graph/control/KvGraph2D.h"
+#include "graph/series/KvLabelWithArrowMarker.h"
 
 namespace tyrne {
 
@@ -11,6 +12,11 @@ void TGraphPanelHost::GraphRead(TKvGraph2D& graph) {
                    [this](TKvCustomGraph* sender, Qt::MouseButton button, int x, int y) {
                      if (GraphMouseDown) GraphMouseDown(sender, button, x, y);
                    });
+  for (TComponent* marker : graph.Markers())
+    if (auto* labelMarker = qobject_cast<TKvLabelWithArrowMarker*>(marker))
+      labelMarker->OnClick = [this](TKvMovable* sender) {
+        if (MarkerClick) MarkerClick(qobject_cast<TKvLabelWithArrowMarker*>(sender));
+      };
 }
 
 }  // namespace tyrne

@@ -1,6 +1,7 @@
 #pragma once
 // The window side of a measurement's graphs: each graph read from a measurement file is shown on the main
-// window's graph panel, and its mouse-down goes to the window's graph handler.
+// window's graph panel, and its mouse-down goes to the window's graph handler
+// and a click on one of its label-with-arrow markers to the marker page.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -10,6 +11,7 @@
 namespace tyrne {
 
 class TKvCustomGraph;
+class TKvLabelWithArrowMarker;
 
 class TGraphPanelHost final : public IGraphHost {
  public:
@@ -21,6 +23,8 @@ class TGraphPanelHost final : public IGraphHost {
 
   // The window's GraphMouseDown; nothing while it is not set.
   TMouseDown GraphMouseDown;
+  // A click on a label-with-arrow marker of a read graph (the Graphs tab's marker page).
+  std::function<void(TKvLabelWithArrowMarker* marker)> MarkerClick;
 
  private:
   QPointer<QWidget> panel_;

@@ -23,6 +23,7 @@
 #include "app/BusGuard.h"
 #include "app/MeasurementFiles.h"
 #include "app/NamedWidgets.h"
+#include "app/ObjectTreeItem.h"
 #include "base/Clock.h"
 #include "base/ComponentObjectList.h"
 #include "base/Logging.h"
@@ -89,20 +90,6 @@ QString CrLfLines(const char* const (&lines)[N]) {
   return list.join("\r\n");
 }
 
-// A tree item that keeps a guarded pointer to its measurement or node; sorts by text, case ignored.
-class TMeasurementTreeItem : public QTreeWidgetItem {
- public:
-  explicit TMeasurementTreeItem(TComponent* object, const QString& text) : object_(object) { setText(0, text); }
-  TComponent* Object() const { return object_; }
-  bool operator<(const QTreeWidgetItem& other) const override {
-    const int c = text(0).compare(other.text(0), Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : text(0) < other.text(0);
-  }
-
- private:
-  QPointer<TComponent> object_;
-};
-
 TMeasurementNumberEdit* AddNumberRow(QFormLayout* form, const char* name, const char* caption) {
   auto* edit = Named(new TMeasurementNumberEdit, name);
   form->addRow(caption, edit);
@@ -133,7 +120,7 @@ class TRedrawOff {
 }  // namespace
 
 TComponent* ItemObject(const QTreeWidgetItem* item) {
-  const auto* own = dynamic_cast<const TMeasurementTreeItem*>(item);
+  const auto* own = dynamic_cast<const TObjectTreeItem*>(item);
   return own ? own->Object() : nullptr;
 }
 
@@ -344,12 +331,12 @@ TMeasurement* TMeasurementsTab::SelectedMeasurement() const {
 }
 
 QTreeWidgetItem* TMeasurementsTab::AddMeasurementItem(TMeasurement& measurement) {
-  auto* root = new TMeasurementTreeItem(&measurement, measurement.Caption);
+  auto* root = new TObjectTreeItem(&measurement, measurement.Caption);
   QList<QTreeWidgetItem*> children;
   children.reserve(measurement.NodeCount());
   for (int i = 0; i < measurement.NodeCount(); ++i) {
     TMeasurementNode* node = measurement.Node(i);
-    children << new TMeasurementTreeItem(node, node->Caption);
+    children << new TObjectTreeItem(node, node->Caption);
   }
   root->addChildren(children);
   TreeViewMeasurements->addTopLevelItem(root);
@@ -357,7 +344,7 @@ QTreeWidgetItem* TMeasurementsTab::AddMeasurementItem(TMeasurement& measurement)
 }
 
 QTreeWidgetItem* TMeasurementsTab::AddNodeItem(QTreeWidgetItem* root, TMeasurementNode& node) {
-  auto* item = new TMeasurementTreeItem(&node, node.Caption);
+  auto* item = new TObjectTreeItem(&node, node.Caption);
   root->addChild(item);
   return item;
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/ObjectTreeItem.h"
 #include "base/Host.h"
 
 class QCheckBox;
@@ -30,8 +31,6 @@ class TKvDoubleEdit;
 // The number edits of the settings page.
 using TMeasurementNumberEdit = TKvDoubleEdit;
 
-// The measurement or node an item of the tree stands for; nullptr when it is gone or the item is none.
-TComponent* ItemObject(const QTreeWidgetItem* item);
 // The first item in display order (children before the next sibling) that has a parent and whose text is
 // `text`, letter case ignored; nullptr when none. `visible`: its parents expanded and scrolled to.
 QTreeWidgetItem* GetNodeByText(QTreeWidget* tree, const QString& text, bool visible);

@@ -257,6 +257,21 @@ void RegressionCaption(TComponent* regression, TKvCustomSeries& series) {
                    " .LRB=" + FormatFloat(pattern, twin->Slope()) + ")");
 }
 
+bool DrawSerie(const TMeasurement& measurement, TKvCustomSeries& series, const IClock& clock) {
+  TUndoPause pause(series, series.Owner());
+  if (!ValidateBoth(measurement, series, clock)) return false;
+  ClearSeriesData(series, true, -1);
+  series.SetExpressionsChanged(false);
+  const int last = measurement.MaxIndexAll();
+  for (int i = 0; i <= last && series.ExpressionsValid(); ++i) {
+    QString message;
+    CalculateSeriePoints(measurement, series, i, series.YExpression(), series.XExpression(), message, clock);
+  }
+  series.Invalidate();
+  series.Calculate();
+  return true;
+}
+
 void UpdateSeries(TMeasurement& measurement, IHost* host, const IClock& clock) {
   const int newest = measurement.MaxIndexNonIS();
   const QList<QPointer<TComponent>> graphs = GraphsOf(measurement);

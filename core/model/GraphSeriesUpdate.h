@@ -30,6 +30,12 @@ bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& seri
 // Range and caption of a series' regression companion; nothing without one.
 void RegressionCaption(TComponent* regression, TKvCustomSeries& series);
 
+// A serie drawn again from its expressions over all data: both expressions test-evaluated at index 0 (X,
+// then Y) into ExpressionsValid; false, with nothing cleared, when either fails. Otherwise the vectors
+// are emptied (with their linked markers) and the points of indices 0 to MaxIndexAll appended, stopping
+// at the first failed evaluation. Records no undo.
+bool DrawSerie(const TMeasurement& measurement, TKvCustomSeries& series, const IClock& clock = SystemClock());
+
 // The newest point (at MaxIndexNonIS) into every point series of the measurement's graphs; status texts
 // through `host` (may be nullptr).
 void UpdateSeries(TMeasurement& measurement, IHost* host, const IClock& clock = SystemClock());

@@ -1,11 +1,13 @@
 // The measurement loader over arbitrary file contents. Whatever it opens must save and open again with
-// the same nodes and graphs, the graph texts it could not read kept as they were.
+// the same nodes and graphs, the graph texts it could not read kept as they were; the Graphs tree of what
+// it read (hostile captions, classes, paths) lists every graph it holds.
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/GraphTreeModel.h"
 #include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "tests/fuzz/FuzzApplication.h"
@@ -23,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::unique_ptr<TMeasurement> m = LoadMeasurementFile(input, nullptr);
   if (!m || m->Name().isEmpty()) return 0;
+  const TGraphTreeNode tree = BuildMeasurementTree(*m);
+  if (int(tree.Children.size()) != m->Graphs()->Count()) std::abort();
+  for (const TGraphTreeNode& graph : tree.Children)
+    if (!graph.Object) std::abort();
   const QString output = dir.filePath("output.mea");
   if (!m->Save(output, nullptr)) std::abort();
   std::unique_ptr<TMeasurement> again = LoadMeasurementFile(output, nullptr);
