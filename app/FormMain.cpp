@@ -23,6 +23,7 @@
 #include "app/DefaultsTab.h"
 #include "app/DevicesTab.h"
 #include "app/DialogHost.h"
+#include "app/GraphCommands.h"
 #include "app/GraphPanel.h"
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
@@ -80,6 +81,13 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), clock_(&SystemClock
   BuildControls();
   GraphPanel = std::make_unique<TGraphPanelHost>(PanelGraphs);
   SetGraphHost(GraphPanel.get());
+  GraphCommands = new TGraphCommands(*this, *PanelGraphs, this);
+  GraphPanel->GraphMouseDown = [this](TKvCustomGraph* g, Qt::MouseButton b, TKvShiftState s, int x, int y) {
+    GraphCommands->GraphMouseDown(g, b, s, x, y);
+  };
+  GraphPanel->GraphMouseMove = [this](TKvCustomGraph* g, TKvShiftState s, int x, int y) {
+    GraphCommands->GraphMouseMove(g, s, x, y);
+  };
   // The graph library's messages come from inside its events and paints: shown once the event is done.
   SetKvMessageHandler([window = QPointer<TFormMain>(this)](const QString& text) {
     if (window) QMetaObject::invokeMethod(window, [window, text] { if (window) window->ShowMessage(text); }, Qt::QueuedConnection);

@@ -26,6 +26,7 @@ class TComponent;
 class TComponentObjectList;
 class TDefaultsTab;
 class TDevicesTab;
+class TGraphCommands;
 class TGraphPanelHost;
 class TMeasurementsTab;
 class TNodeCommands;
@@ -53,6 +54,7 @@ class TFormMain : public QMainWindow, public IHost {
   QLabel* LabelLoadingProgress = nullptr;
   QWidget* PanelGraphs = nullptr;
   std::unique_ptr<TGraphPanelHost> GraphPanel;  // the graphs read from files go onto PanelGraphs
+  TGraphCommands* GraphCommands = nullptr;      // the graphs' mouse handlers and menu
   QTabWidget* PageControlGraph = nullptr;
   TMeasurementsTab* MeasurementsTab = nullptr;  // the "Measurements" page; the three below are its controls
   std::shared_ptr<TNodeEditorSession> NodeEditor;  // the node pages' state, held by the tab's node hooks

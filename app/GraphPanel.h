@@ -1,11 +1,12 @@
 #pragma once
 // The window side of a measurement's graphs: each graph read from a measurement file is shown on the main
-// window's graph panel, and its mouse-down goes to the window's graph handler.
+// window's graph panel, and its mouse presses and moves go to the window's graph handlers.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
 #include "core/model/GraphStore.h"
+#include "graph/foundations/KvStringFunctions.h"
 
 namespace tyrne {
 
@@ -13,14 +14,17 @@ class TKvCustomGraph;
 
 class TGraphPanelHost final : public IGraphHost {
  public:
-  using TMouseDown = std::function<void(TKvCustomGraph* sender, Qt::MouseButton button, int x, int y)>;
+  using TMouseDown =
+      std::function<void(TKvCustomGraph* sender, Qt::MouseButton button, TKvShiftState shift, int x, int y)>;
+  using TMouseMove = std::function<void(TKvCustomGraph* sender, TKvShiftState shift, int x, int y)>;
   explicit TGraphPanelHost(QWidget* panel) : panel_(panel) {}
 
   void GraphCreated(TKvGraph2D& graph) override;
   void GraphRead(TKvGraph2D& graph) override;
 
-  // The window's GraphMouseDown; nothing while it is not set.
+  // The window's GraphMouseDown and GraphMouseMove; nothing while they are not set.
   TMouseDown GraphMouseDown;
+  TMouseMove GraphMouseMove;
 
  private:
   QPointer<QWidget> panel_;
