@@ -1,6 +1,7 @@
 #include "app/GraphDataExport.h"
 
 #include <QString>
+#include <algorithm>
 
 #include "base/ComponentObjectList.h"
 #include "base/Host.h"
@@ -24,7 +25,6 @@ constexpr qsizetype kPieceBytes = 256 * 1024;
 class TPieceWriter {
  public:
   explicit TPieceWriter(const TByteSink& sink) : sink_(sink) { buffer_.reserve(kPieceBytes + 4096); }
-  ~TPieceWriter() = default;
 
   void Text(const QString& text) { buffer_ += EncodeText(CellText(text), TTextEncoding::Cp1252); }
   void Ascii(QByteArrayView text) { buffer_ += text; }
@@ -178,12 +178,10 @@ bool SaveGraphData(TKvGraph2D& graph, IHost& host) {
   QString fileName;
   if (!host.SaveFileDialog(options, fileName)) return false;
   host.SetStatusText(QStringLiteral("Saving data to disk"));
-  bool saved = false;
   try {
     TAtomicFile file(fileName);
     WriteGraphData(*measurement, graph, [&file](QByteArrayView piece) { file.Write(piece); });
     file.Commit();
-    saved = true;
   } catch (const std::exception& e) {
     const QString text = QString::fromUtf8(e.what());
     CommonLog("Saving graph data failed: " + text);
@@ -192,7 +190,7 @@ bool SaveGraphData(TKvGraph2D& graph, IHost& host) {
     return false;
   }
   host.SetStatusText(QString());
-  return saved;
+  return true;
 }
 
 }  // namespace tyrne
