@@ -3,16 +3,20 @@
 #include "base/ComponentObjectList.h"
 #include "graph/control/KvAxis.h"
 #include "graph/foundations/KvDoubleVector.h"
+#include "graph/foundations/KvIO.h"
 
 namespace tyrne::test {
 
 GraphCommandsFixture::GraphCommandsFixture() : window(std::make_unique<TComponent>()), pane(std::make_unique<QWidget>()) {
+  window->SetName("FormMain");
+  RegisterTopLevelComponent(window.get());
   pane->resize(1000, 600);
   m = AddMeasurement("MEASUREMENTNAMEAAAAA", "Run");
   graph = AddGraph("G1", "Graph 1");
 }
 
 GraphCommandsFixture::~GraphCommandsFixture() {
+  UnregisterTopLevelComponent(window.get());
   window.reset();  // the graphs go with their measurements, before the pane
 }
 

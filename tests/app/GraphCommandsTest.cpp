@@ -11,6 +11,8 @@
 #include "app/GraphCommands.h"
 #include "app/GraphPanel.h"
 #include "base/FormatSettings.h"
+#include "base/ComponentObjectList.h"
+#include "core/model/GraphStore.h"
 #include "graph/control/KvAxis.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/series/KvLabelWithArrowMarker.h"
@@ -144,6 +146,26 @@ TEST_F(AddMarkerCommand, IsOwnedByItsGraphUnderAUniqueName) {
   graph = nullptr;
   EXPECT_TRUE(a.isNull());
   EXPECT_TRUE(b.isNull());
+}
+
+TEST_F(AddMarkerCommand, IsSavedWithItsGraph) {
+  TKvLabelWithArrowMarker* marker = AddMarker(*serie, {});
+  marker->SetCaption("Peak");
+  const QString text = GraphStore().WriteGraph(graph);
+  const double x = marker->X();
+  delete graph;  // as a measurement file is opened again
+  graph = nullptr;
+  std::unique_ptr<TComponent> read(GraphStore().ReadGraph(text, m->Graphs()));
+  auto* copy = qobject_cast<TKvGraph2D*>(read.get());
+  ASSERT_TRUE(copy);
+  QList<TKvLabelWithArrowMarker*> markers;
+  for (TComponent* c : copy->Markers())
+    if (auto* l = qobject_cast<TKvLabelWithArrowMarker*>(c)) markers << l;
+  ASSERT_EQ(1, markers.size()) << UnescapeGraphText(text).toStdString();
+  EXPECT_EQ(copy, markers[0]->Owner());
+  EXPECT_EQ(copy, markers[0]->Graph());
+  EXPECT_EQ("Peak", markers[0]->Caption());
+  EXPECT_NEAR(x, markers[0]->X(), 1e-9);
 }
 
 // ---- the menu, Shift-click and readout through the graph's window
