@@ -23,6 +23,7 @@
 #include "app/DefaultsTab.h"
 #include "app/DevicesTab.h"
 #include "app/DialogHost.h"
+#include "app/GraphCommands.h"
 #include "app/GraphPanel.h"
 #include "app/GraphsTab.h"
 #include "app/MeasurementFiles.h"
@@ -39,6 +40,7 @@
 #include "base/Common.h"
 #include "base/ComponentObjectList.h"
 #include "base/Logging.h"
+#include "graph/series/KvMovable.h"
 #include "core/expr/BcParser.h"
 #include "core/startup/EngineShutdown.h"
 #include "core/startup/Globals.h"
@@ -84,6 +86,15 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent), clock_(&SystemClock
   GraphPanel->MarkerClick = [this](TKvLabelWithArrowMarker* marker) { GraphsTab->UpdateMarker(marker); };
   GraphsTab->SetGraphHost(GraphPanel.get());
   SetGraphHost(GraphPanel.get());
+  GraphCommands = new TGraphCommands(*this, *PanelGraphs, this);
+  GraphCommands->SelectGraphItem = [this](TKvCustomGraph* graph) { GraphsTab->SelectGraphItem(graph); };
+  GraphCommands->UpdateMarker = [this](TKvMovable* marker) { GraphsTab->UpdateMarker(marker); };
+  GraphPanel->GraphMouseDown = [this](TKvCustomGraph* g, Qt::MouseButton b, TKvShiftState s, int x, int y) {
+    GraphCommands->GraphMouseDown(g, b, s, x, y);
+  };
+  GraphPanel->GraphMouseMove = [this](TKvCustomGraph* g, TKvShiftState s, int x, int y) {
+    GraphCommands->GraphMouseMove(g, s, x, y);
+  };
   // The graph library's messages come from inside its events and paints: shown once the event is done.
   SetKvMessageHandler([window = QPointer<TFormMain>(this)](const QString& text) {
     if (window) QMetaObject::invokeMethod(window, [window, text] { if (window) window->ShowMessage(text); }, Qt::QueuedConnection);

@@ -26,6 +26,7 @@ class TComponent;
 class TComponentObjectList;
 class TDefaultsTab;
 class TDevicesTab;
+class TGraphCommands;
 class TGraphPanelHost;
 class TGraphsTab;
 class TMeasurementsTab;
@@ -54,6 +55,7 @@ class TFormMain : public QMainWindow, public IHost {
   QLabel* LabelLoadingProgress = nullptr;
   QWidget* PanelGraphs = nullptr;
   std::unique_ptr<TGraphPanelHost> GraphPanel;  // the graphs read from files go onto PanelGraphs
+  TGraphCommands* GraphCommands = nullptr;      // the graphs' mouse handlers and menu
   QTabWidget* PageControlGraph = nullptr;
   TGraphsTab* GraphsTab = nullptr;  // the "Graphs" page; PanelGraphs and PageControlGraph are its controls
   TMeasurementsTab* MeasurementsTab = nullptr;  // the "Measurements" page; the three below are its controls

@@ -9,8 +9,12 @@ void TGraphPanelHost::GraphCreated(TKvGraph2D& graph) { graph.SetParent(panel_);
 
 void TGraphPanelHost::GraphRead(TKvGraph2D& graph) {
   QObject::connect(&graph, &TKvCustomGraph::OnMouseDown, &graph,
-                   [this](TKvCustomGraph* sender, Qt::MouseButton button, int x, int y) {
-                     if (GraphMouseDown) GraphMouseDown(sender, button, x, y);
+                   [this](TKvCustomGraph* sender, Qt::MouseButton button, int x, int y, TKvShiftState shift) {
+                     if (GraphMouseDown) GraphMouseDown(sender, button, shift, x, y);
+                   });
+  QObject::connect(&graph, &TKvCustomGraph::OnMouseMove, &graph,
+                   [this](TKvCustomGraph* sender, int x, int y, TKvShiftState shift) {
+                     if (GraphMouseMove) GraphMouseMove(sender, shift, x, y);
                    });
   for (TComponent* marker : graph.Markers())
     if (auto* labelMarker = qobject_cast<TKvLabelWithArrowMarker*>(marker))

@@ -20,10 +20,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Longest number text: "-" + 15 digits + separator + "E-324" fits easily.
-constexpr int kMaxNumberText = 32;
+}  // namespace
 
-// Writes the number at `out` and returns the end.
 char* WriteGeneralFloat(char* out, double value, char sep) {
   if (std::isnan(value)) return std::copy_n("NAN", 3, out);
   if (std::isinf(value)) return value > 0 ? std::copy_n("INF", 3, out) : std::copy_n("-INF", 4, out);
@@ -70,6 +68,8 @@ char* WriteGeneralFloat(char* out, double value, char sep) {
   if (exp < 0) *out++ = '-';
   return std::to_chars(out, out + 8, std::abs(exp)).ptr;
 }
+
+namespace {
 
 bool IsSeparatorChar(char16_t c) { return c <= 32; }
 

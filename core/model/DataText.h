@@ -19,6 +19,12 @@ class EDataTextError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Longest number text of WriteGeneralFloat: "-" + 15 digits + separator + "E-324" fits easily.
+constexpr int kMaxNumberText = 32;
+// Writes the general 15-digit text of FloatToStr (base/NumberText) with `sep` at `out` (room for
+// kMaxNumberText characters) and returns the end.
+char* WriteGeneralFloat(char* out, double value, char sep);
+
 // The points as a data text: numbers in the general 15-digit form with `decimalSeparator`, NaN as "NAN",
 // infinities as "INF" and "-INF". Empty for no points.
 QString DataPointsToText(const std::vector<TMeasurementResult>& points, QChar decimalSeparator);

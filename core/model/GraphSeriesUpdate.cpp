@@ -366,6 +366,19 @@ void RebuildPointSeries(TMeasurement& measurement, const IClock& clock) {
   }
 }
 
+QList<TKvPointSeries*> GraphPointSeries(const TComponent* graph) {
+  QList<TKvPointSeries*> list;
+  if (graph)
+    for (const TOwnedSeries& owned : PointSeriesOf(graph)) list << owned.series.data();
+  return list;
+}
+
+TMeasurement* GraphMeasurement(const TComponent* graph) {
+  const auto* g = qobject_cast<const TKvGraph2D*>(graph);
+  if (auto* m = g ? qobject_cast<TMeasurement*>(g->Context()) : nullptr) return m;
+  return graph && graph->Owner() ? qobject_cast<TMeasurement*>(graph->Owner()->Owner()) : nullptr;
+}
+
 TComponent* FindPointSeries(const TComponent* graph, const QString& variable) {
   if (!graph) return nullptr;
   for (int i = 0; i < graph->ComponentCount(); ++i)

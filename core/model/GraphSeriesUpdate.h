@@ -3,6 +3,7 @@
 // the measurement's graphs after a pass, the sweep series point by point during a frequency sweep, and the
 // rebuild from the node data after points were removed.
 // Runs on the main thread; the changes it makes record no undo.
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -13,6 +14,7 @@ namespace tyrne {
 class IHost;
 class TComponent;
 class TKvCustomSeries;
+class TKvPointSeries;
 class TMeasurement;
 
 // A test evaluation of one of the series' expressions at the index: sets ExpressionsTested first; false for
@@ -47,6 +49,12 @@ void UpdateSeriesSweeps(TMeasurement& measurement, IHost* host, const IClock& cl
 // updates go through (0 to MaxIndexNonIS); then the graphs laid out again. A series whose expressions do
 // not evaluate stays empty.
 void RebuildPointSeries(TMeasurement& measurement, const IClock& clock = SystemClock());
+
+// The point series the graph owns, in component order: only the point series class itself, a descendant
+// is no measurement series.
+QList<TKvPointSeries*> GraphPointSeries(const TComponent* graph);
+// The measurement a graph of its graph list belongs to (the graph's context, else its owner's owner).
+TMeasurement* GraphMeasurement(const TComponent* graph);
 
 // The first point series the graph owns whose ExpressionVariable is `variable`, or nullptr.
 TComponent* FindPointSeries(const TComponent* graph, const QString& variable);

@@ -111,6 +111,12 @@ TKvLinearRegression* RegressionOf(const TKvCustomSeries& series) {
   return qobject_cast<TKvLinearRegression*>(series.FindComponent(series.Name() + 'R'));
 }
 
+double SeriesVariableValue(const TKvCustomSeries& series, QStringView suffix, int index) {
+  for (const TSeriesSuffix& s : kSeriesSuffixes)
+    if (suffix == s.text) return SeriesValue(series, index, s.var);
+  return NAN;
+}
+
 void SubstituteSeriesVariables(const TMeasurement& measurement, int index, QString& text) {
   for (int number : SeriesNumbersIn(text, measurement.SerieIDCounter)) {
     const QString prefix = "$S" + QString::number(number);

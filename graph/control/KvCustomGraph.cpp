@@ -199,10 +199,10 @@ void TKvCustomGraph::Notification(TComponent* component, TOperation operation) {
   if (component == undo_) SetUndoStack(nullptr);
 }
 
-void TKvCustomGraph::ViewMouseDown(Qt::MouseButton button, TKvShiftState, int x, int y) {
-  emit OnMouseDown(this, button, x, y);
+void TKvCustomGraph::ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
+  emit OnMouseDown(this, button, x, y, shift);
 }
-void TKvCustomGraph::ViewMouseMove(TKvShiftState, int x, int y) { emit OnMouseMove(this, x, y); }
+void TKvCustomGraph::ViewMouseMove(TKvShiftState shift, int x, int y) { emit OnMouseMove(this, x, y, shift); }
 void TKvCustomGraph::ViewMouseUp(Qt::MouseButton button, TKvShiftState, int x, int y) {
   emit OnMouseUp(this, button, x, y);
   emit OnClick(this);

@@ -5,6 +5,7 @@
 // 50 ms polling timer, and declares what a concrete graph fills in (layout, painting, polling).
 // Nothing raised by a layout, paint, poll or mouse handler leaves the widget's event handlers.
 #include <QHash>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -138,6 +139,9 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer, public IKv
   QString Hint;
   bool ParentShowHint = true;
   bool ShowHint = false;
+  // The last press on the graph in client coordinates, kept by the window's mouse handler for the
+  // commands of the menu that press opened.
+  QPoint ClickPoint;
   // Read by the bar series' writers: their captions are stored with the values only while this is set.
   bool StoreIncludingBarCaptions = true;
 
@@ -158,8 +162,9 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer, public IKv
  signals:
   void OnClick(tyrne::TKvCustomGraph* sender);
   void OnDblClick(tyrne::TKvCustomGraph* sender);
-  void OnMouseDown(tyrne::TKvCustomGraph* sender, Qt::MouseButton button, int x, int y);
-  void OnMouseMove(tyrne::TKvCustomGraph* sender, int x, int y);
+  // Presses and moves that no child item took, with the keys and buttons held.
+  void OnMouseDown(tyrne::TKvCustomGraph* sender, Qt::MouseButton button, int x, int y, tyrne::TKvShiftState shift);
+  void OnMouseMove(tyrne::TKvCustomGraph* sender, int x, int y, tyrne::TKvShiftState shift);
   void OnMouseUp(tyrne::TKvCustomGraph* sender, Qt::MouseButton button, int x, int y);
 
  protected:

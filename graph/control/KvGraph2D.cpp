@@ -100,6 +100,9 @@ TKvGraph2D::~TKvGraph2D() {
   destroying_ = true;
   PollingTimer()->stop();
   for (TKvAxis* a : ChildAxes()) a->SetParentControl(nullptr);
+  // The owned series, axes and markers go while this is still a graph: their destructors ask it whether
+  // it is being destroyed, which the base class's destructor could no longer answer.
+  DestroyComponents();
 }
 
 // ---- child items

@@ -10,6 +10,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <cmath>
+#include <QTest>
+#include <QMouseEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -22,6 +26,13 @@
 
 #include "app/DevicesTab.h"
 #include "app/FormMain.h"
+#include "app/GraphCommands.h"
+#include "app/GraphPanel.h"
+#include "core/model/Measurement.h"
+#include "graph/control/KvAxis.h"
+#include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvDoubleVector.h"
+#include "graph/series/KvPointSeries.h"
 #include "base/Clock.h"
 #include "base/ComponentObjectList.h"
 #include "base/Logging.h"
@@ -419,6 +430,50 @@ TEST_F(FormMainTest, CloseServesTheHandOffsOfARealWorkerThread) {
   EXPECT_TRUE(window_->close());
   EXPECT_EQ(ActiveEngine, nullptr);
   EXPECT_TRUE(window_->MemoLog->toPlainText().contains("pass handed over"));
+}
+
+// A graph of an open measurement on the graph pane: its right click opens the window's graph menu and a
+// move with Shift over a point shows the point through the window's dialogs.
+TEST_F(FormMainTest, GraphsOnThePaneUseTheWindowsGraphCommands) {
+  auto* m = new TMeasurement(window_->MeasurementsList);
+  m->SetName("MEASUREMENTNAMEAAAAA");
+  m->Caption = "Run";
+  auto* g = new TKvGraph2D(m->Graphs());
+  g->SetName("G1");
+  window_->GraphPanel->GraphCreated(*g);
+  g->SetContext(m);
+  g->SetBounds(0, 0, 500, 400);
+  g->TestPrimaryAxis();
+  auto* s = new TKvPointSeries(g);
+  s->SetName("S1");
+  s->SetCaption("A");
+  auto* vx = new TKvDoubleVector(g);
+  auto* vy = new TKvDoubleVector(g);
+  s->SetXData(vx);
+  s->SetYData(vy);
+  s->SetXAxis(g->PrimaryXAxis());
+  s->SetYAxis(g->PrimaryYAxis());
+  vx->Add(1);
+  vy->Add(2);
+  vx->Add(3);
+  vy->Add(5);
+  window_->GraphPanel->GraphRead(*g);
+  window_->show();
+  g->Widget()->grab();
+  EXPECT_EQ(window_->PanelGraphs, g->Widget()->parentWidget());
+
+  QTest::mouseClick(g->Widget(), Qt::RightButton, {}, QPoint(100, 100));
+  QMenu* menu = window_->GraphCommands->PopupMenu1;
+  EXPECT_TRUE(menu->isVisible());
+  ASSERT_EQ(7, menu->actions().size());
+  EXPECT_EQ("Add marker for: A", menu->actions().back()->text());
+  menu->hide();
+
+  const QPoint at(int(std::lround(g->PrimaryXAxis()->NumberToWorld(3))), int(std::lround(g->PrimaryYAxis()->NumberToWorld(5))));
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), g->Widget()->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::ShiftModifier);
+  QApplication::sendEvent(g->Widget(), &move);
+  EXPECT_EQ(QStringList{"A\nX value  : 3\nY value  : 5"}, host_.Messages);
 }
 
 }  // namespace

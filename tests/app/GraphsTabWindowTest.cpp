@@ -116,8 +116,10 @@ TEST_F(GraphsTabWindowTest, NewAndReadGraphsReachTheWindowsHandlers) {
   ASSERT_EQ(m.Graphs()->Count(), 1);
   auto* graph = qobject_cast<TKvGraph2D*>(m.Graphs()->Items(0));
   TKvCustomGraph* pressed = nullptr;
-  window_->GraphPanel->GraphMouseDown = [&](TKvCustomGraph* sender, Qt::MouseButton, int, int) { pressed = sender; };
-  emit graph->OnMouseDown(graph, Qt::RightButton, 3, 4);
+  window_->GraphPanel->GraphMouseDown = [&](TKvCustomGraph* sender, Qt::MouseButton, TKvShiftState, int, int) {
+    pressed = sender;
+  };
+  emit graph->OnMouseDown(graph, Qt::RightButton, 3, 4, TKvShiftState{});
   EXPECT_EQ(pressed, graph);
   // A graph read with a label-with-arrow marker: a click on the marker opens the marker page.
   auto* marker = new TKvLabelWithArrowMarker(window_->Component());  // as the window owns its markers

@@ -11,6 +11,7 @@
 #include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "tests/fuzz/FuzzApplication.h"
+#include "tests/fuzz/measurement_graph_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tyrne;
@@ -24,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.write(reinterpret_cast<const char*>(data), qint64(size));
   }
   std::unique_ptr<TMeasurement> m = LoadMeasurementFile(input, nullptr);
-  if (!m || m->Name().isEmpty()) return 0;
+  if (!m) return 0;
+  tyrne::fuzz::CheckGraphDataExports(*m);
+  if (m->Name().isEmpty()) return 0;
   const TGraphTreeNode tree = BuildMeasurementTree(*m);
   if (int(tree.Children.size()) != m->Graphs()->Count()) std::abort();
   for (const TGraphTreeNode& graph : tree.Children)

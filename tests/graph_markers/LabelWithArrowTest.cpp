@@ -1,5 +1,6 @@
 // The label-with-arrow marker: its angle and length both ways, the bend, where the caption box goes and
 // how its text is aligned, the hit test through the graph's window, and its pixels.
+#include <QPointer>
 #include <QImage>
 #include <QSignalSpy>
 
@@ -246,6 +247,21 @@ TEST_F(LabelWithArrowTest, ThreeMarkersInDifferentQuadrants) {
     const QRect box = m->CaptionRect().translated(m->Left(), m->Top());
     EXPECT_TRUE(QRect(0, 0, 400, 300).contains(box)) << m->Name().toStdString();
   }
+}
+
+// A marker the graph owns goes with it, grips and all, while the graph can still answer them.
+TEST_F(LabelWithArrowTest, AMarkerOwnedByItsGraphIsFreedWithIt) {
+  auto* m = new TKvLabelWithArrowMarker(graph);
+  m->SetName(QStringLiteral("OWN"));
+  m->SetGraph(graph);
+  m->SetXAxis(X());
+  m->SetYAxis(Y());
+  m->UpdatePosition();
+  m->ShowGrips();
+  QPointer<TKvLabelWithArrowMarker> held(m);
+  delete graph;
+  graph = nullptr;
+  EXPECT_TRUE(held.isNull());
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+tyrne_benchmark(graph_data_export SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/graph_data_export.cpp
+                ${CMAKE_CURRENT_SOURCE_DIR}/QtWidgetsBenchmarkMain.cpp LINKS tyrne_app)
