@@ -209,6 +209,13 @@ void TKvTuneColorsForm::Show(std::function<void(TKvColor)> callback) {
   activateWindow();
 }
 
+int TKvTuneColorsForm::exec() {
+  // Deactivation only hides the form: a callback of that showing must not receive this run's colour.
+  fromShow_ = false;
+  fromShowSet_ = nullptr;
+  return QDialog::exec();
+}
+
 void TKvTuneColorsForm::RGBChanged() {
   if (setting_) return;
   r_ = REdit()->AsInteger();

@@ -39,6 +39,8 @@ class TKvTuneColorsForm : public QDialog {
   TKvColor CurrentColor() const { return MakeARGB(alpha_, r_, g_, b_); }
   // Shows the form without modality; OK hands the chosen colour to `callback`.
   void Show(std::function<void(TKvColor)> callback);
+  // Modally: OK accepts, whatever callback an earlier Show left behind when the form was deactivated.
+  int exec() override;
   const std::array<TKvColor, 12>& PreviousColors() const { return previous_; }
   QPoint MarkerPosition() const { return marker_; }
   float CurrentHue() const { return hue_; }

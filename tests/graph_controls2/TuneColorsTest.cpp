@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -15,10 +16,14 @@
 
 #include "graph/controls/KvColorImages.h"
 #include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvPropertyLinks.h"
 #include "graph/controls/KvTuneColorsDialog.h"
 #include "graph/controls/KvTuneColorsFm.h"
+#include "graph/foundations/KvIO.h"
+#include "platform/Component.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/common/TestSupport.h"
+#include "tests/graph_controls/LinkFixture.h"
 #include "tests/graph_controls/ScreenshotSupport.h"
 
 namespace tyrne {
@@ -357,6 +362,64 @@ TEST_F(TuneColors, ClosingGivesTheFocusBack) {
   QTest::mouseClick(form->CancelBtn(), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
+// Shown without modality, the form hides when another window takes the activation, says so once and
+// calls nothing back; shown modally afterwards it stays, and its OK accepts without calling the callback
+// of the earlier showing.
+TEST_F(TuneColors, WithoutModalityAnotherActiveWindowHidesTheForm) {
+  QWidget window;
+  window.resize(100, 60);
+  window.show();
+  QSignalSpy deactivated(form.get(), &TKvTuneColorsForm::Deactivated);
+  int calls = 0;
+  form->Show([&](TKvColor) { ++calls; });
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(deactivated.count(), 1);
+  EXPECT_EQ(calls, 0);
+
+  bool stayed = false;
+  QTimer::singleShot(0, [&] {
+    (void)QTest::qWaitForWindowActive(form.get());
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    stayed = form->isVisible();
+    QTest::mouseClick(form->OKBtn(), Qt::LeftButton);
+  });
+  EXPECT_EQ(form->exec(), QDialog::Accepted);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(deactivated.count(), 1);
+  EXPECT_EQ(calls, 0);
+}
+
+// The dialog's links only copy the master's colour into it: Execute writes ActiveColor directly.
+TEST_F(TuneColors, TheDialogTakesItsLinkedMastersColour) {
+  auto* owner = new TLinkForm(nullptr);
+  owner->SetName("TuneForm");
+  RegisterTopLevelComponent(owner);
+  auto* target = new TLinkTarget(owner);
+  target->SetName("Target");
+  target->SetColor(0x80445566);
+  auto* dialog = new TKvTuneColorsDialog(owner);
+  EXPECT_EQ(dialog->ActiveColor(), 0xFFFF0000u);
+  EXPECT_EQ(dialog->Title(), "Tune Colors");
+  EXPECT_TRUE(dialog->EnableAlpha());
+  dialog->PropertyLinks()->SetItems({"TuneForm.Target.Color"});
+  dialog->Loaded();
+  EXPECT_EQ(dialog->ActiveColor(), 0x80445566u);
+  TKvTuneColorsForm* shared = TKvTuneColorsForm::Shared();
+  QTimer::singleShot(0, [&] {
+    shared->REdit()->SetValue(0x11);
+    QTest::mouseClick(shared->OKBtn(), Qt::LeftButton);
+  });
+  EXPECT_TRUE(dialog->Execute());
+  EXPECT_EQ(dialog->ActiveColor(), 0x80115566u);
+  EXPECT_EQ(target->Color(), 0x80445566u) << "the target is not written";
+  UnregisterTopLevelComponent(owner);
+  delete owner;
 }
 
 TEST_F(TuneColors, ExecuteTakesTheColourOnOkOnly) {
