@@ -65,6 +65,43 @@ TEST_F(TuneColors, StartsOnRedWithTheDefaultPreviousSelections) {
   SaveScreenshot(*form, "tune_colors_form");
 }
 
+// The controls by name, in their places, with their hints.
+TEST_F(TuneColors, ControlsAreNamedAndPlaced) {
+  struct TRow {
+    const char* name;
+    QRect place;
+    const char* hint;
+  };
+  const TRow rows[] = {
+      {"SBGradient", {13, 13, 200, 200}, "Click to color to change saturation and brightness"},
+      {"ColorCircle", {220, 13, 15, 200}, "Click to rainbow color to change hue"},
+      {"HueTrack", {235, 2, 26, 223}, "Drag slider to modify hue"},
+      {"AlphaSample", {264, 13, 15, 200}, "Click to color to change opacity "},
+      {"AlphaTrack", {279, 2, 26, 223}, "Drag slider to modify opacity"},
+      {"HEdit", {336, 16, 45, 24}, "Change hue of color"},
+      {"SEdit", {336, 40, 45, 24}, "Change saturation of color"},
+      {"LEdit", {336, 64, 45, 24}, "Change brightness(luminance) of color"},
+      {"REdit", {408, 16, 45, 24}, "Change red content of color"},
+      {"GEdit", {408, 40, 45, 24}, "Change green content of color"},
+      {"BEdit", {408, 64, 45, 24}, "Change blue content of color"},
+      {"AlphaEdit", {386, 100, 45, 24}, "Change opacity of color"},
+      {"ColorSample", {336, 160, 96, 48}, "Click to color to change saturation and brightness"},
+      {"OKBtn", {288, 237, 75, 25}, ""},
+      {"CancelBtn", {376, 237, 75, 25}, ""},
+      {"ToolButton1", {13, 239, 21, 20}, "Click to change color to previous selection"},
+      {"ToolButton12", {13 + 11 * 21, 239, 21, 20}, "Click to change color to previous selection"},
+  };
+  for (const TRow& row : rows) {
+    auto* w = form->findChild<QWidget*>(QLatin1String(row.name));
+    ASSERT_NE(w, nullptr) << row.name;
+    EXPECT_EQ(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()), row.place) << row.name;
+    EXPECT_EQ(w->toolTip(), QLatin1String(row.hint)) << row.name;
+  }
+  EXPECT_EQ(form->findChild<QWidget*>("PreviousColorsBar"), form->PreviousColorsBar());
+  EXPECT_EQ(form->PreviousButton(0)->parentWidget(), form->PreviousColorsBar());
+  EXPECT_EQ(form->HEdit(), form->findChild<QWidget*>("HEdit"));
+}
+
 TEST_F(TuneColors, RgbEditsGiveTheHslOfQColorAndBack) {
   const QRgb cases[] = {qRgb(255, 0, 0), qRgb(12, 200, 99), qRgb(128, 128, 128), qRgb(250, 240, 10),
                         qRgb(30, 40, 200), qRgb(1, 2, 3), qRgb(255, 255, 255), qRgb(140, 20, 160)};
