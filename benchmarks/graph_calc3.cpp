@@ -13,6 +13,7 @@
 
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/series/KvDiscreteFourierCalculation.h"
+#include "graph/series/KvInterpolationCalculations.h"
 #include "graph/series/KvMovingAverageCalculation.h"
 #include "graph/series/KvSimplexFit.h"
 
@@ -95,6 +96,21 @@ void BM_MovingAverageSimple(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * qsizetype(kAveragePoints));
 }
 BENCHMARK(BM_MovingAverageSimple)->Unit(benchmark::kMillisecond);
+
+// The share of the above that GSL's mean does not do: the Akima curve the series draws through the
+// averages, built over the same million points.
+void BM_MovingAverageCurveAlone(benchmark::State& state) {
+  TSeriesData data(Signal(kAveragePoints));
+  TKvInterpolationCalculation c;
+  c.XData = &data.x;
+  c.YData = &data.y;
+  for (auto _ : state) {
+    c.Calculate();
+    benchmark::DoNotOptimize(c.IntCount());
+  }
+  state.SetItemsProcessed(state.iterations() * qsizetype(kAveragePoints));
+}
+BENCHMARK(BM_MovingAverageCurveAlone)->Unit(benchmark::kMillisecond);
 
 void BM_GslMovingMean(benchmark::State& state) {
   const std::vector<double> y = Signal(kAveragePoints);
