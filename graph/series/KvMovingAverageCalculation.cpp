@@ -110,8 +110,7 @@ void TKvMovingAverageCalculation::Calculate() {
   if (AveragingMethod == TKvAveragingMethod::Simple) {
     if (Weight) RunningMeans<false>(lo_, hi_, y, w, averages);
     else RunningMeans<true>(lo_, hi_, y, w, averages);
-  }
-  else
+  } else {
     for (int i = 0; i < n; ++i) {
       const int lo = lo_[size_t(i)], hi = hi_[size_t(i)];
       double range = x[size_t(hi)] - x[size_t(lo)];
@@ -128,6 +127,7 @@ void TKvMovingAverageCalculation::Calculate() {
       }
       averages[size_t(i)] = KvQuotient(sum, weights);
     }
+  }
   intX_->SetInternalArray(x);
   intA_->SetInternalArray(std::move(averages));
   interpolation_.Calculate();

@@ -193,6 +193,34 @@ TEST(MovingAverage, SimpleRunningSumsMatchWindowsSummedAfresh) {
     }
 }
 
+// X that a transformation leaves unsorted: each window is walked from its point, and the running sums
+// start afresh where a window moves down.
+TEST(MovingAverage, SimpleOverUnsortedTransformedXWalksEachWindow) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> value(-10, 10);
+  std::vector<double> y;
+  for (int i = 0; i < 40; ++i) y.push_back(value(rng));
+  TAverage a(Ramp(40), y);
+  a.calc.mXValueTransformation = [](QObject*, const TKvTransformEventArgs& e) {
+    return std::fmod(e.Value * 7, 13) + e.Value / 100;
+  };
+  a.calc.AveragingMethod = Method::Simple;
+  a.calc.AveragingRangeMethod = Range::NasXDistance;
+  a.calc.AveragingDirection = Direction::UpAndDownwards;
+  a.calc.N = 3;
+  a.calc.Calculate();
+  std::vector<double> x;
+  for (int i = 0; i < 40; ++i) x.push_back(std::fmod(i * 7.0, 13) + i / 100.0);
+  for (int i = 0; i < 40; ++i) {
+    int lo = i, hi = i;
+    while (lo > 0 && x[i] - x[lo] < 3) --lo;
+    while (hi < 39 && x[hi] - x[i] < 3) ++hi;
+    double s = 0;
+    for (int j = lo; j <= hi; ++j) s += y[j];
+    ASSERT_NEAR(a.calc.IntA().Value(i), s / (hi - lo + 1), 1e-12) << i;
+  }
+}
+
 // The weighted means written out as sums over uneven X with random weights.
 TEST(MovingAverage, WeightedMethodsMatchDirectSums) {
   std::mt19937 rng(11);
