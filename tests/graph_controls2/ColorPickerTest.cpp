@@ -210,6 +210,12 @@ TEST_F(ColorPicker, ThePaletteClosesWhenAnotherWindowIsActivated) {
   ASSERT_TRUE(tune->isVisible());
   EXPECT_TRUE(QTest::qWaitForWindowActive(tune));
   EXPECT_EQ(combo->ActiveColor(), 0xFFFF0000u) << "nothing chosen yet";
+  // The tuning form losing the activation takes the palette with it.
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_FALSE(tune->isVisible());
+  EXPECT_FALSE(palette->isVisible());
+  EXPECT_EQ(combo->ActiveColor(), 0xFFFF0000u);
 }
 
 TEST_F(ColorPicker, KeysThatDropDownAndKeysThatDoNot) {
