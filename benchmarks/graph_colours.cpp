@@ -44,7 +44,7 @@ void BM_TuneFormSetActiveColor(benchmark::State& state) {
   size_t i = 0;
   TuneNs() = NsPerIteration(state, [&] {
     form.SetActiveColor(kColors[i++ % std::size(kColors)]);
-    form.repaint();
+    benchmark::DoNotOptimize(form.grab());
   });
 }
 BENCHMARK(BM_TuneFormSetActiveColor)->Unit(benchmark::kMillisecond);
@@ -57,7 +57,7 @@ void BM_QColorDialogSetCurrentColor(benchmark::State& state) {
   size_t i = 0;
   const double ns = NsPerIteration(state, [&] {
     dialog.setCurrentColor(QColor::fromRgba(kColors[i++ % std::size(kColors)]));
-    dialog.repaint();
+    benchmark::DoNotOptimize(dialog.grab());
   });
   if (ns > 0 && TuneNs() > 0) state.counters["tune/qt"] = TuneNs() / ns;
 }
@@ -84,7 +84,7 @@ void BM_PaletteDroppedAgain(benchmark::State& state) {
       state.SkipWithError("the palette is not shown");
       break;
     }
-    TKvColorPickerForm::Shared()->repaint();
+    benchmark::DoNotOptimize(TKvColorPickerForm::Shared()->grab());  // painted whatever the platform exposes
     combo->hidePopup();
   }
 }
