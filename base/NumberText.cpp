@@ -1,5 +1,6 @@
 #include "base/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,37 +25,33 @@ void SignificantDigits(long double value, int precision, std::string& digits, in
 
 }  // namespace
 
-QString FloatToStr(long double value, const TFormatSettings& fs, int precision) {
-  if (std::isnan(value)) return QStringLiteral("NAN");
-  if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-  if (precision < 1) precision = 1;
-  if (precision > 18) precision = 18;
-  if (value == 0) return QStringLiteral("0");
-  std::string digits;
-  int exp = 0;
-  SignificantDigits(value, precision, digits, exp);
+namespace {
+
+// The text of significant digits d_0 d_1 .. (no trailing zeros) times 10^exp: positional below 10^precision
+// and from 1e-5 up, otherwise d_0.d_1..E<exp>.
+QString LayOut(bool negative, bool tiny, const char* digits, int nd, int exp, int precision, const TFormatSettings& fs) {
   QString out;
-  if (value < 0) out += '-';
-  const int nd = int(digits.size());
-  if (exp < precision && std::fabs(value) >= 1e-5L) {
+  out.reserve(nd + 8 + (exp < 0 && !tiny ? -exp : 0));
+  if (negative) out += '-';
+  if (exp < precision && !tiny) {
     if (exp >= 0) {
       const int intDigits = exp + 1;
       for (int i = 0; i < intDigits; ++i) out += i < nd ? QChar(digits[i]) : QChar('0');
       if (nd > intDigits) {
         out += fs.DecimalSeparator;
-        for (int i = intDigits; i < nd; ++i) out += QChar(digits[i]);
+        out += QLatin1StringView(digits + intDigits, nd - intDigits);
       }
     } else {
       out += '0';
       out += fs.DecimalSeparator;
       for (int i = 0; i < -exp - 1; ++i) out += '0';
-      out += QString::fromLatin1(digits.c_str());
+      out += QLatin1StringView(digits, nd);
     }
   } else {
     out += QChar(digits[0]);
     if (nd > 1) {
       out += fs.DecimalSeparator;
-      out += QString::fromLatin1(digits.c_str() + 1);
+      out += QLatin1StringView(digits + 1, nd - 1);
     }
     out += 'E';
     if (exp < 0) out += '-';
@@ -63,8 +60,46 @@ QString FloatToStr(long double value, const TFormatSettings& fs, int precision) 
   return out;
 }
 
+// NaN, the infinities and zero; false for other values.
+bool SpecialText(long double value, QString& text) {
+  if (std::isnan(value)) text = QStringLiteral("NAN");
+  else if (std::isinf(value)) text = value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  else if (value == 0) text = QStringLiteral("0");
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+QString FloatToStr(long double value, const TFormatSettings& fs, int precision) {
+  QString special;
+  if (SpecialText(value, special)) return special;
+  precision = std::clamp(precision, 1, 18);
+  std::string digits;
+  int exp = 0;
+  SignificantDigits(value, precision, digits, exp);
+  return LayOut(value < 0, std::fabs(value) < 1e-5L, digits.data(), int(digits.size()), exp, precision, fs);
+}
+
+// A double's digits come from std::to_chars, which rounds the exact binary value to nearest, ties to
+// even, as printf does for the same value widened to long double, at a fraction of the cost.
 QString FloatToStr(double value, const TFormatSettings& fs, int precision) {
-  return FloatToStr(static_cast<long double>(value), fs, precision);
+  QString special;
+  if (SpecialText(value, special)) return special;
+  precision = std::clamp(precision, 1, 18);
+  char buf[64];
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1);
+  if (ec != std::errc()) return FloatToStr(static_cast<long double>(value), fs, precision);
+  const char* e = std::find(buf, end, 'e');
+  int exp = 0;
+  std::from_chars(e + 1 + (e + 1 < end && e[1] == '+'), end, exp);
+  char digits[32];
+  int nd = 0;
+  for (const char* c = buf; c < e; ++c)
+    if (*c != '.') digits[nd++] = *c;
+  while (nd > 1 && digits[nd - 1] == '0') --nd;
+  return LayOut(value < 0, static_cast<long double>(std::fabs(value)) < 1e-5L, digits, nd, exp, precision, fs);
 }
 
 bool TryStrToFloat(const QString& text, double& value, QChar decimalSeparator) {

@@ -22,16 +22,18 @@ const char* const kDefaultPrevious[12] = {"LightCoral", "Sienna",    "Bisque",  
 
 int Round(double v) { return int(std::lround(v)); }
 
-QLabel* AddImage(QWidget* parent, int x, int y, int w, int h, const QString& hint) {
+QLabel* AddImage(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& hint) {
   auto* label = new QLabel(parent);
+  label->setObjectName(QLatin1String(name));
   label->setGeometry(x, y, w, h);
   label->setToolTip(hint);
   label->setAttribute(Qt::WA_OpaquePaintEvent);
   return label;
 }
 
-QSlider* AddTrack(QWidget* parent, int x, int max, const QString& hint) {
+QSlider* AddTrack(QWidget* parent, const char* name, int x, int max, const QString& hint) {
   auto* track = new QSlider(Qt::Vertical, parent);
+  track->setObjectName(QLatin1String(name));
   track->setGeometry(x, 2, 26, 223);
   track->setRange(0, max);
   track->setPageStep(10);
@@ -62,26 +64,29 @@ TKvTuneColorsForm::TKvTuneColorsForm(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Tune Colors"));
   setFixedSize(466, 280);
-  sbGradient_ = AddImage(this, 13, 13, 200, 200, QStringLiteral("Click to color to change saturation and brightness"));
-  colorCircle_ = AddImage(this, 220, 13, 15, 200, QStringLiteral("Click to rainbow color to change hue"));
-  hueTrack_ = AddTrack(this, 235, 359, QStringLiteral("Drag slider to modify hue"));
-  alphaSample_ = AddImage(this, 264, 13, 15, 200, QStringLiteral("Click to color to change opacity "));
-  alphaTrack_ = AddTrack(this, 279, 255, QStringLiteral("Drag slider to modify opacity"));
-  edits_[0] = AddEdit(336, 16, 360, "H", QStringLiteral("Change hue of color"));
-  edits_[1] = AddEdit(336, 40, 100, "S", QStringLiteral("Change saturation of color"));
-  edits_[2] = AddEdit(336, 64, 100, "L", QStringLiteral("Change brightness(luminance) of color"));
-  edits_[3] = AddEdit(408, 16, 255, "R", QStringLiteral("Change red content of color"));
-  edits_[4] = AddEdit(408, 40, 255, "G", QStringLiteral("Change green content of color"));
-  edits_[5] = AddEdit(408, 64, 255, "B", QStringLiteral("Change blue content of color"));
-  edits_[6] = AddEdit(386, 100, 255, QString(), QStringLiteral("Change opacity of color"));
+  sbGradient_ = AddImage(this, "SBGradient", 13, 13, 200, 200, QStringLiteral("Click to color to change saturation and brightness"));
+  colorCircle_ = AddImage(this, "ColorCircle", 220, 13, 15, 200, QStringLiteral("Click to rainbow color to change hue"));
+  hueTrack_ = AddTrack(this, "HueTrack", 235, 359, QStringLiteral("Drag slider to modify hue"));
+  alphaSample_ = AddImage(this, "AlphaSample", 264, 13, 15, 200, QStringLiteral("Click to color to change opacity "));
+  alphaTrack_ = AddTrack(this, "AlphaTrack", 279, 255, QStringLiteral("Drag slider to modify opacity"));
+  edits_[0] = AddEdit("HEdit", 336, 16, 360, "H", QStringLiteral("Change hue of color"));
+  edits_[1] = AddEdit("SEdit", 336, 40, 100, "S", QStringLiteral("Change saturation of color"));
+  edits_[2] = AddEdit("LEdit", 336, 64, 100, "L", QStringLiteral("Change brightness(luminance) of color"));
+  edits_[3] = AddEdit("REdit", 408, 16, 255, "R", QStringLiteral("Change red content of color"));
+  edits_[4] = AddEdit("GEdit", 408, 40, 255, "G", QStringLiteral("Change green content of color"));
+  edits_[5] = AddEdit("BEdit", 408, 64, 255, "B", QStringLiteral("Change blue content of color"));
+  edits_[6] = AddEdit("AlphaEdit", 386, 100, 255, QString(), QStringLiteral("Change opacity of color"));
   AddText(this, 336, 104, QStringLiteral("Opacity"));
-  colorSample_ = AddImage(this, 336, 160, 96, 48, QStringLiteral("Click to color to change saturation and brightness"));
+  colorSample_ = AddImage(this, "ColorSample", 336, 160, 96, 48, QStringLiteral("Click to color to change saturation and brightness"));
   AddText(this, 340, 144, QStringLiteral("Old"));
   AddText(this, 388, 144, QStringLiteral("New"));
   AddText(this, 13, 222, QStringLiteral("Previous Selections"));
+  previousBar_ = new QWidget(this);
+  previousBar_->setObjectName(QStringLiteral("PreviousColorsBar"));
+  previousBar_->setGeometry(13, 239, 12 * 21, 20);
   for (int i = 0; i < 12; ++i) {
-    auto* button = new QToolButton(this);
-    button->setGeometry(13 + 21 * i, 239, 21, 20);
+    auto* button = new QToolButton(previousBar_);
+    button->setGeometry(21 * i, 0, 21, 20);
     button->setCheckable(true);
     button->setAutoRaise(true);
     button->setIconSize(QSize(14, 14));
@@ -94,9 +99,11 @@ TKvTuneColorsForm::TKvTuneColorsForm(QWidget* parent)
     previousBtns_[size_t(i)] = button;
   }
   okBtn_ = new QPushButton(QStringLiteral("OK"), this);
+  okBtn_->setObjectName(QStringLiteral("OKBtn"));
   okBtn_->setGeometry(288, 237, 75, 25);
   okBtn_->setDefault(true);
   cancelBtn_ = new QPushButton(QStringLiteral("&Cancel"), this);
+  cancelBtn_->setObjectName(QStringLiteral("CancelBtn"));
   cancelBtn_->setGeometry(376, 237, 75, 25);
   connect(okBtn_, &QPushButton::clicked, this, &TKvTuneColorsForm::Ok);
   connect(cancelBtn_, &QPushButton::clicked, this, &TKvTuneColorsForm::Cancel);
@@ -132,8 +139,10 @@ TKvTuneColorsForm* TKvTuneColorsForm::Shared() {
   return shared;
 }
 
-TKvNumericUpDn* TKvTuneColorsForm::AddEdit(int x, int y, double max, const QString& label, const QString& hint) {
+TKvNumericUpDn* TKvTuneColorsForm::AddEdit(const char* name, int x, int y, double max, const QString& label,
+                                            const QString& hint) {
   auto* edit = new TKvNumericUpDn(this);
+  edit->setObjectName(QLatin1String(name));
   edit->setGeometry(x, y, 45, 24);
   edit->SetMaxValue(max);
   edit->SetDecimalPlaces(0);
@@ -207,6 +216,13 @@ void TKvTuneColorsForm::Show(std::function<void(TKvColor)> callback) {
   show();
   raise();
   activateWindow();
+}
+
+int TKvTuneColorsForm::exec() {
+  // Deactivation only hides the form: a callback of that showing must not receive this run's colour.
+  fromShow_ = false;
+  fromShowSet_ = nullptr;
+  return QDialog::exec();
 }
 
 void TKvTuneColorsForm::RGBChanged() {

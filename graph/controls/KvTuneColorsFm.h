@@ -39,6 +39,8 @@ class TKvTuneColorsForm : public QDialog {
   TKvColor CurrentColor() const { return MakeARGB(alpha_, r_, g_, b_); }
   // Shows the form without modality; OK hands the chosen colour to `callback`.
   void Show(std::function<void(TKvColor)> callback);
+  // Modally: OK accepts, whatever callback an earlier Show left behind when the form was deactivated.
+  int exec() override;
   const std::array<TKvColor, 12>& PreviousColors() const { return previous_; }
   QPoint MarkerPosition() const { return marker_; }
   float CurrentHue() const { return hue_; }
@@ -56,6 +58,7 @@ class TKvTuneColorsForm : public QDialog {
   TKvNumericUpDn* GEdit() const { return edits_[4]; }
   TKvNumericUpDn* BEdit() const { return edits_[5]; }
   TKvNumericUpDn* AlphaEdit() const { return edits_[6]; }
+  QWidget* PreviousColorsBar() const { return previousBar_; }
   QToolButton* PreviousButton(int i) const { return previousBtns_[size_t(i)]; }
   QPushButton* OKBtn() const { return okBtn_; }
   QPushButton* CancelBtn() const { return cancelBtn_; }
@@ -70,7 +73,7 @@ class TKvTuneColorsForm : public QDialog {
   void done(int result) override;
 
  private:
-  TKvNumericUpDn* AddEdit(int x, int y, double max, const QString& label, const QString& hint);
+  TKvNumericUpDn* AddEdit(const char* name, int x, int y, double max, const QString& label, const QString& hint);
   void ReadPrevious();
   void WritePrevious();
   void UpdatePreviousImages();
@@ -95,6 +98,7 @@ class TKvTuneColorsForm : public QDialog {
   QSlider* hueTrack_;
   QSlider* alphaTrack_;
   std::array<TKvNumericUpDn*, 7> edits_{};
+  QWidget* previousBar_;
   std::array<QToolButton*, 12> previousBtns_{};
   QPushButton* okBtn_;
   QPushButton* cancelBtn_;

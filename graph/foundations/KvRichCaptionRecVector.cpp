@@ -31,9 +31,11 @@ void TKvRichCaptionRecVector::Grow(int n) {
   count_ = std::max(count_, n);
 }
 
-int TKvRichCaptionRecVector::Add(const TKvRichCaptionRec& rec) {
+int TKvRichCaptionRecVector::Add(const TKvRichCaptionRec& rec) { return Add(TKvRichCaptionRec(rec)); }
+
+int TKvRichCaptionRecVector::Add(TKvRichCaptionRec&& rec) {
   Grow(count_ + 1);
-  array_[size_t(count_ - 1)] = rec;
+  array_[size_t(count_ - 1)] = std::move(rec);
   return count_;
 }
 

@@ -19,6 +19,7 @@ class TKvRichCaptionRecVector {
   const TKvRichCaptionRecArray& Values() const { return array_; }
 
   int Add(const TKvRichCaptionRec& rec);  // the new Count
+  int Add(TKvRichCaptionRec&& rec);
   // ERangeError "i=<i> index out of range" outside 0 .. Count - 1.
   TKvRichCaptionRec GetValue(int i) const;
   void GetValue(int i, TKvRichCaptionRec& rec) const { rec = GetValue(i); }

@@ -529,7 +529,7 @@ void TKvBars::CalculatePoints() {
       rec.Angle = labelVertical_ ? (barsHorizontal_ ? 270 : 90) : 0;
       MeasureLabel(rec);
       PlaceLabel(rec, bar, stackedBelow);
-      labels_.Add(rec);
+      labels_.Add(std::move(rec));
     }
   }
   setting_ = false;

@@ -2,21 +2,13 @@
 // The amplitude and phase spectrum of a series' values: evenly spaced values are transformed as they
 // are, others are first resampled to 1024 even points through an Akima curve. Bin i lies at the
 // frequency i·Delta, Delta = 1/(N·step).
-#include <complex>
 #include <memory>
 #include <vector>
 
 #include "graph/series/KvCalculation.h"
+#include "graph/series/KvFourierTransform.h"
 
 namespace tyrne {
-
-using TComplex = std::complex<double>;
-using TComplexArray = std::vector<TComplex>;
-
-// The discrete Fourier transform Y_k = Σ y_n·e^(-2πi·kn/N) in place, in O(N log N) for every N:
-// radix-2 decimation in frequency for powers of two, Bluestein's chirp convolution otherwise. Twiddles
-// are taken in double from their angle, never by repeated multiplication.
-void KvFourierTransform(TComplexArray& values);
 
 class TKvDiscreteFourierCalculation : public TKvCalculation {
  public:
@@ -39,6 +31,7 @@ class TKvDiscreteFourierCalculation : public TKvCalculation {
   std::unique_ptr<TKvDoubleVector> phase_, amplitude_;
   int pointsN_ = 0;
   TPoints points_;
+  std::vector<double> values_;  // transformed in the last run
 };
 
 }  // namespace tyrne

@@ -10,6 +10,70 @@
 
 namespace tyrne {
 
+namespace {
+
+// A sum with Neumaier's compensation: terms that left the window are taken out again without the
+// cancellation a plain running sum would keep, e.g. of a spike among small values.
+struct TCompensatedSum {
+  double sum = 0, carry = 0;
+  void Add(double v) {
+    const double t = sum + v;
+    carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+    sum = t;
+  }
+  double Value() const { return sum + carry; }
+};
+
+// Equal weights: the window's sums run along, each point added once and taken out once, and are summed
+// afresh once as many updates as the window holds have gone by, so rounding cannot build up. A window
+// that moves down (transformed X) or an overflowing sum is summed afresh. Without a weight vector
+// (`Unit`) the weight sum is the point count.
+template <bool Unit>
+void RunningMeans(const std::vector<int>& los, const std::vector<int>& his, const std::vector<double>& y,
+                  const std::vector<double>& w, std::vector<double>& averages) {
+  TCompensatedSum sum, weights;
+  int lo = 0, hi = -1, weighted = 0;  // `weighted`: the window's points of non-zero weight
+  long long updates = 0;
+  const auto add = [&](size_t j, double sign) {
+    if constexpr (Unit) {
+      sum.Add(sign * y[j]);
+    } else {
+      sum.Add(sign * (w[j] * y[j]));
+      weights.Add(sign * w[j]);
+      weighted += w[j] != 0 ? int(sign) : 0;
+    }
+  };
+  const auto fresh = [&](int from, int to) {
+    sum = weights = TCompensatedSum();
+    weighted = 0;
+    for (int j = from; j <= to; ++j) add(size_t(j), 1);
+    lo = from;
+    hi = to;
+    updates = 0;
+  };
+  for (size_t i = 0; i < averages.size(); ++i) {
+    const int from = los[i], to = his[i];
+    if (from < lo || to < hi || from > hi || updates > (long long)(to - from) + 1) fresh(from, to);
+    for (; lo < from; ++lo, ++updates) add(size_t(lo), -1);
+    while (hi < to) {
+      add(size_t(++hi), 1);
+      ++updates;
+    }
+    if constexpr (Unit) {
+      weighted = to - from + 1;
+      weights.sum = weighted;
+    }
+    if (!std::isfinite(sum.Value()) || !std::isfinite(weights.Value())) {
+      fresh(from, to);
+      updates = (long long)(to - from) + 2;  // not carried on from an overflow
+    }
+    // A window of zero weights divides 0 by 0 exactly (and raises), whatever rounding is left.
+    averages[i] = weighted == 0 ? KvQuotient(0, 0) : KvQuotient(sum.Value(), weights.Value());
+  }
+}
+
+}  // namespace
+
 TKvMovingAverageCalculation::TKvMovingAverageCalculation()
     : intX_(std::make_unique<TKvDoubleVector>()), intA_(std::make_unique<TKvDoubleVector>()) {
   interpolation_.XData = intX_.get();
@@ -41,39 +105,63 @@ void TKvMovingAverageCalculation::Calculate() {
   const bool byCount = AveragingRangeMethod == TKvAveragingRangeMethod::NasCount;
   // The count is clamped to the points first, so a huge N rounds without overflow.
   const int half = byCount ? int(RoundHalfEven(std::min(N, double(n)))) : 0;
+  FindWindows(x, byCount ? half : -1, both);
   std::vector<double> averages(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    int lo = i, hi = i;
-    if (byCount) {
-      lo = std::max(0, i - half);
-      hi = both ? int(std::min<long long>(n - 1, (long long)i + half)) : i;
-    } else {
-      while (lo > 0 && x[size_t(i)] - x[size_t(lo)] < N) --lo;
-      if (both)
-        while (hi < n - 1 && x[size_t(hi)] - x[size_t(i)] < N) ++hi;
-    }
-    double range = x[size_t(hi)] - x[size_t(lo)];
-    if (both) range *= 2;
-    const double scale = range == 0 ? 1 : N / range;
-    double sum = 0, weights = 0;
-    for (int j = lo; j <= hi; ++j) {
-      const double distance = std::fabs(x[size_t(j)] - x[size_t(i)]);
-      double f = 1;
-      switch (AveragingMethod) {
-        case TKvAveragingMethod::Simple: break;
-        case TKvAveragingMethod::LinearWeighted: f = range == 0 ? 1 : 1 - distance / range; break;
-        case TKvAveragingMethod::ExponentiallyWeighted: f = std::exp(k * scale * distance); break;
+  if (AveragingMethod == TKvAveragingMethod::Simple) {
+    if (Weight) RunningMeans<false>(lo_, hi_, y, w, averages);
+    else RunningMeans<true>(lo_, hi_, y, w, averages);
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const int lo = lo_[size_t(i)], hi = hi_[size_t(i)];
+      double range = x[size_t(hi)] - x[size_t(lo)];
+      if (both) range *= 2;
+      const double scale = range == 0 ? 1 : N / range;
+      double sum = 0, weights = 0;
+      for (int j = lo; j <= hi; ++j) {
+        const double distance = std::fabs(x[size_t(j)] - x[size_t(i)]);
+        const double f = AveragingMethod == TKvAveragingMethod::LinearWeighted ? (range == 0 ? 1 : 1 - distance / range)
+                                                                              : std::exp(k * scale * distance);
+        if (!(f > 0)) continue;
+        sum += f * w[size_t(j)] * y[size_t(j)];
+        weights += f * w[size_t(j)];
       }
-      if (!(f > 0)) continue;
-      sum += f * w[size_t(j)] * y[size_t(j)];
-      weights += f * w[size_t(j)];
+      averages[size_t(i)] = KvQuotient(sum, weights);
     }
-    averages[size_t(i)] = KvQuotient(sum, weights);
   }
   intX_->SetInternalArray(x);
   intA_->SetInternalArray(std::move(averages));
   interpolation_.Calculate();
   recalculate_ = false;
+}
+
+// Point i averages lo_[i] .. hi_[i]: `half` points below (and above), or with half < 0 the points closer
+// than N in X plus the first one at N or beyond. Over rising X the distance windows only move up, found
+// in one pass; X that a transformation left unsorted is walked from each point.
+void TKvMovingAverageCalculation::FindWindows(const std::vector<double>& x, int half, bool both) {
+  const int n = int(x.size());
+  lo_.resize(size_t(n));
+  hi_.resize(size_t(n));
+  const bool rising = std::is_sorted(x.begin(), x.end());
+  for (int i = 0, lo = 0, hi = 0, up = 0; i < n; ++i) {
+    const double at = x[size_t(i)];
+    if (half >= 0) {
+      lo = std::max(0, i - half);
+      hi = both ? int(std::min<long long>(n - 1, (long long)i + half)) : i;
+    } else if (rising) {
+      while (lo < i && at - x[size_t(lo) + 1] >= N) ++lo;
+      up = std::max(up, i);
+      if (both)
+        while (up < n - 1 && x[size_t(up)] - at < N) ++up;
+      hi = both ? up : i;
+    } else {
+      lo = hi = i;
+      while (lo > 0 && at - x[size_t(lo)] < N) --lo;
+      if (both)
+        while (hi < n - 1 && x[size_t(hi)] - at < N) ++hi;
+    }
+    lo_[size_t(i)] = lo;
+    hi_[size_t(i)] = hi;
+  }
 }
 
 double TKvMovingAverageCalculation::Interpolate(double x) {

@@ -4,6 +4,7 @@
 // curve through the averaged points.
 #include <QObject>
 #include <memory>
+#include <vector>
 
 #include "graph/series/KvCalculation.h"
 #include "graph/series/KvInterpolationCalculations.h"
@@ -47,7 +48,10 @@ class TKvMovingAverageCalculation : public TKvCalculation {
   const TKvDoubleVector& IntA() const { return *intA_; }
 
  private:
+  void FindWindows(const std::vector<double>& x, int half, bool both);
+
   std::unique_ptr<TKvDoubleVector> intX_, intA_;
+  std::vector<int> lo_, hi_;  // each point's window
   TKvInterpolationCalculation interpolation_;
   TPoints points_;
   bool recalculate_ = true;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/DateTime.h"
@@ -31,6 +33,26 @@ TEST(FloatToStr, GeneralFormatUnderBothSeparators) {
   EXPECT_EQ(FloatToStr(std::nan("")), "NAN");
   EXPECT_EQ(FloatToStr(INFINITY), "INF");
   EXPECT_EQ(FloatToStr(-INFINITY), "-INF");
+}
+
+// A double's text is that of the same value as long double (its digits from printf), at every
+// precision: exact ties (1.25 to 2 digits, 2^-k), the 1e-5 and 10^precision edges, the subnormals, the
+// largest double and random values of every magnitude.
+TEST(FloatToStr, DoubleDigitsEqualThoseOfTheLongDoubleText) {
+  std::vector<double> values = {1.25,  2.5,    0.125,  0.5,      1e-5,    std::nextafter(1e-5, 0), 9.99995e-6,
+                                1e15,  999999999999999.5,  1e16,  0.1,     5e-324,  2.2250738585072014e-308,
+                                1.7976931348623157e308,  -3.0517578125e-05,  123456.785,  0.000123455};
+  std::mt19937_64 rng(17);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  std::uniform_int_distribution<int> exponent(-320, 308);
+  for (int i = 0; i < 20000; ++i) values.push_back((i % 2 ? -1 : 1) * mantissa(rng) * std::pow(10.0, exponent(rng)));
+  TFormatSettings comma;
+  comma.DecimalSeparator = ',';
+  for (double v : values)
+    for (int precision : {1, 2, 3, 7, 15, 17, 18})
+      for (const TFormatSettings& fs : {TFormatSettings::Invariant(), comma})
+        ASSERT_EQ(FloatToStr(v, fs, precision), FloatToStr(static_cast<long double>(v), fs, precision))
+            << std::hexfloat << v << " at " << precision;
 }
 
 TEST(TryStrToFloat, ReadsWithTheGivenSeparatorOnly) {

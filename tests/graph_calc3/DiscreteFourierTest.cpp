@@ -75,7 +75,40 @@ TEST_P(FourierAgainstFftw, AmplitudeAndPhase) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, FourierAgainstFftw, ::testing::Values(6, 8, 7, 1000, 1024, 4096, 10007));
+// Powers of two and four, radices 3 and 5, the written-out radices 7 and 11, a half of prime length
+// (202, 20014) and primes (7, 10007) through the chirp convolution.
+INSTANTIATE_TEST_SUITE_P(Lengths, FourierAgainstFftw,
+                         ::testing::Values(6, 8, 7, 9, 202, 1000, 1024, 2048, 2310, 4096, 10007, 20014, 1 << 16));
+
+class ComplexFourierAgainstFftw : public ::testing::TestWithParam<int> {};
+
+// Complex values against FFTW's complex transform, every bin to 1e-9 of the peak.
+TEST_P(ComplexFourierAgainstFftw, EveryBin) {
+  const int n = GetParam();
+  std::mt19937 rng{unsigned(n)};
+  std::uniform_real_distribution<double> value(-3, 3);
+  TComplexArray v;
+  for (int i = 0; i < n; ++i) v.emplace_back(value(rng), value(rng));
+  fftw_complex* in = fftw_alloc_complex(size_t(n));
+  fftw_complex* out = fftw_alloc_complex(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    in[i][0] = v[size_t(i)].real();
+    in[i][1] = v[size_t(i)].imag();
+  }
+  fftw_plan plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+  fftw_execute(plan);
+  KvFourierTransform(v);
+  double peak = 0;
+  for (int k = 0; k < n; ++k) peak = std::max(peak, std::hypot(out[k][0], out[k][1]));
+  for (int k = 0; k < n; ++k)
+    ASSERT_NEAR(std::abs(v[size_t(k)] - TComplex(out[k][0], out[k][1])), 0, 1e-9 * peak) << n << " bin " << k;
+  fftw_destroy_plan(plan);
+  fftw_free(out);
+  fftw_free(in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ComplexFourierAgainstFftw,
+                         ::testing::Values(1, 2, 3, 4, 5, 12, 45, 49, 121, 1024, 2310, 4093, 6 * 67, 1 << 15));
 
 // Large prime lengths keep their precision: the twiddles are taken from their angles.
 TEST(FourierTransform, LargePrimeLengthStaysPrecise) {

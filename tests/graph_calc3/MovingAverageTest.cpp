@@ -103,6 +103,11 @@ TEST(MovingAverage, FailuresRaise) {
   EXPECT_THROW(nan.calc.Calculate(), EMathError);
   TKvMovingAverageCalculation none;
   EXPECT_THROW(none.Calculate(), EMathError);
+  // The window 3 .. 4 holds only zero weights, after weights that a running sum added and took out.
+  TAverage unweighted(Ramp(6), Ramp(6), {0.1, 0.2, 0.7, 0, 0, 0});
+  unweighted.calc.AveragingMethod = Method::Simple;
+  unweighted.calc.N = 1;
+  EXPECT_THROW(unweighted.calc.Calculate(), EMathError);
 }
 
 // GSL's moving mean over the same random values, H points below and J above each, truncated at the ends.
@@ -132,6 +137,87 @@ TEST(MovingAverage, SimpleMatchesGslMovingMean) {
       const std::vector<double> ref = GslMean(y, size_t(n), both ? size_t(n) : 0);
       for (int i = 0; i < 500; ++i) ASSERT_NEAR(a.calc.IntA().Value(i), ref[size_t(i)], 1e-10) << n << " " << i;
     }
+  }
+}
+
+// The equal-weight means, which run along their window, against each window summed afresh in long
+// double: within 1e-14 of the window's mean magnitude, Σ|w·y|/Σw (a plain double sum over a window of
+// 1000 may be off by 1e-13 of it). Spikes of 1e12 among values of 100 show a sum that takes them out
+// again with cancellation; a gap in X lets the distance windows jump.
+TEST(MovingAverage, SimpleRunningSumsMatchWindowsSummedAfresh) {
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<double> gap(0.1, 1), value(-100, 100), weight(0.5, 2);
+  const int count = 6000;
+  std::vector<double> x, y, w;
+  double at = 0;
+  for (int i = 0; i < count; ++i) {
+    x.push_back(at += i == count / 2 ? 5000 : gap(rng));
+    y.push_back(i % 4999 == 17 ? 1e12 : value(rng));
+    w.push_back(weight(rng));
+  }
+  struct TRow {
+    Range range;
+    double n;
+  };
+  const TRow rows[] = {{Range::NasCount, 0},      {Range::NasCount, 1},       {Range::NasCount, 37},
+                       {Range::NasCount, 1000},   {Range::NasCount, 10000},   {Range::NasXDistance, 0},
+                       {Range::NasXDistance, 2.5}, {Range::NasXDistance, 300}, {Range::NasXDistance, 1e9}};
+  for (const TRow& row : rows)
+    for (Direction d : {Direction::OnlyDownwards, Direction::UpAndDownwards}) {
+      TAverage a(x, y, w);
+      a.calc.AveragingMethod = Method::Simple;
+      a.calc.AveragingRangeMethod = row.range;
+      a.calc.AveragingDirection = d;
+      a.calc.N = row.n;
+      a.calc.Calculate();
+      const bool both = d == Direction::UpAndDownwards;
+      const int half = int(std::min(row.n, double(count)));
+      for (int i = 0; i < count; ++i) {
+        int lo = i, hi = i;
+        if (row.range == Range::NasCount) {
+          lo = std::max(0, i - half);
+          hi = both ? std::min(count - 1, i + half) : i;
+        } else {
+          while (lo > 0 && x[i] - x[lo] < row.n) --lo;
+          while (both && hi < count - 1 && x[hi] - x[i] < row.n) ++hi;
+        }
+        long double s = 0, sw = 0, magnitude = 0;
+        for (int j = lo; j <= hi; ++j) {
+          s += (long double)w[j] * y[j];
+          sw += w[j];
+          magnitude += std::fabs(w[j] * y[j]);
+        }
+        ASSERT_NEAR(a.calc.IntA().Value(i), double(s / sw), 1e-14 * double(magnitude / sw))
+            << int(row.range) << " " << row.n << " " << both << " at " << i;
+      }
+    }
+}
+
+// X that a transformation leaves unsorted: each window is walked from its point, and the running sums
+// start afresh where a window moves down.
+TEST(MovingAverage, SimpleOverUnsortedTransformedXWalksEachWindow) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> value(-10, 10);
+  std::vector<double> y;
+  for (int i = 0; i < 40; ++i) y.push_back(value(rng));
+  TAverage a(Ramp(40), y);
+  a.calc.mXValueTransformation = [](QObject*, const TKvTransformEventArgs& e) {
+    return std::fmod(e.Value * 7, 13) + e.Value / 100;
+  };
+  a.calc.AveragingMethod = Method::Simple;
+  a.calc.AveragingRangeMethod = Range::NasXDistance;
+  a.calc.AveragingDirection = Direction::UpAndDownwards;
+  a.calc.N = 3;
+  a.calc.Calculate();
+  std::vector<double> x;
+  for (int i = 0; i < 40; ++i) x.push_back(std::fmod(i * 7.0, 13) + i / 100.0);
+  for (int i = 0; i < 40; ++i) {
+    int lo = i, hi = i;
+    while (lo > 0 && x[i] - x[lo] < 3) --lo;
+    while (hi < 39 && x[hi] - x[i] < 3) ++hi;
+    double s = 0;
+    for (int j = lo; j <= hi; ++j) s += y[j];
+    ASSERT_NEAR(a.calc.IntA().Value(i), s / (hi - lo + 1), 1e-12) << i;
   }
 }
 

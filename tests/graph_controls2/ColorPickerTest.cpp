@@ -187,6 +187,37 @@ TEST_F(ColorPicker, EscapeClosesAndGivesTheFocusBack) {
   EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
+// Another window taking the activation closes the palette and gives the focus back, as Escape does;
+// while it opens the tuning form (which takes the activation) it stays.
+TEST_F(ColorPicker, ThePaletteClosesWhenAnotherWindowIsActivated) {
+  edit->setFocus();
+  QApplication::processEvents();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(combo, &enter);
+  combo->showPopup();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_FALSE(palette->isVisible());
+  EXPECT_EQ(combo->FocusControl(), nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), edit);
+
+  combo->showPopup();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+  QTest::mouseClick(palette->OtherBtn(), Qt::LeftButton);
+  TKvTuneColorsForm* tune = TKvTuneColorsForm::Shared();
+  ASSERT_TRUE(tune->isVisible());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(tune));
+  EXPECT_EQ(combo->ActiveColor(), 0xFFFF0000u) << "nothing chosen yet";
+  // The tuning form losing the activation takes the palette with it.
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_FALSE(tune->isVisible());
+  EXPECT_FALSE(palette->isVisible());
+  EXPECT_EQ(combo->ActiveColor(), 0xFFFF0000u);
+}
+
 TEST_F(ColorPicker, KeysThatDropDownAndKeysThatDoNot) {
   combo->setFocus();
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Down}) {

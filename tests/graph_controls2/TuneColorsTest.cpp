@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -15,10 +16,14 @@
 
 #include "graph/controls/KvColorImages.h"
 #include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvPropertyLinks.h"
 #include "graph/controls/KvTuneColorsDialog.h"
 #include "graph/controls/KvTuneColorsFm.h"
+#include "graph/foundations/KvIO.h"
+#include "platform/Component.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/common/TestSupport.h"
+#include "tests/graph_controls/LinkFixture.h"
 #include "tests/graph_controls/ScreenshotSupport.h"
 
 namespace tyrne {
@@ -58,6 +63,43 @@ TEST_F(TuneColors, StartsOnRedWithTheDefaultPreviousSelections) {
   EXPECT_EQ(form->PreviousButton(11)->objectName(), "ToolButton12");
   form->show();
   SaveScreenshot(*form, "tune_colors_form");
+}
+
+// The controls by name, in their places, with their hints.
+TEST_F(TuneColors, ControlsAreNamedAndPlaced) {
+  struct TRow {
+    const char* name;
+    QRect place;
+    const char* hint;
+  };
+  const TRow rows[] = {
+      {"SBGradient", {13, 13, 200, 200}, "Click to color to change saturation and brightness"},
+      {"ColorCircle", {220, 13, 15, 200}, "Click to rainbow color to change hue"},
+      {"HueTrack", {235, 2, 26, 223}, "Drag slider to modify hue"},
+      {"AlphaSample", {264, 13, 15, 200}, "Click to color to change opacity "},
+      {"AlphaTrack", {279, 2, 26, 223}, "Drag slider to modify opacity"},
+      {"HEdit", {336, 16, 45, 24}, "Change hue of color"},
+      {"SEdit", {336, 40, 45, 24}, "Change saturation of color"},
+      {"LEdit", {336, 64, 45, 24}, "Change brightness(luminance) of color"},
+      {"REdit", {408, 16, 45, 24}, "Change red content of color"},
+      {"GEdit", {408, 40, 45, 24}, "Change green content of color"},
+      {"BEdit", {408, 64, 45, 24}, "Change blue content of color"},
+      {"AlphaEdit", {386, 100, 45, 24}, "Change opacity of color"},
+      {"ColorSample", {336, 160, 96, 48}, "Click to color to change saturation and brightness"},
+      {"OKBtn", {288, 237, 75, 25}, ""},
+      {"CancelBtn", {376, 237, 75, 25}, ""},
+      {"ToolButton1", {13, 239, 21, 20}, "Click to change color to previous selection"},
+      {"ToolButton12", {13 + 11 * 21, 239, 21, 20}, "Click to change color to previous selection"},
+  };
+  for (const TRow& row : rows) {
+    auto* w = form->findChild<QWidget*>(QLatin1String(row.name));
+    ASSERT_NE(w, nullptr) << row.name;
+    EXPECT_EQ(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()), row.place) << row.name;
+    EXPECT_EQ(w->toolTip(), QLatin1String(row.hint)) << row.name;
+  }
+  EXPECT_EQ(form->findChild<QWidget*>("PreviousColorsBar"), form->PreviousColorsBar());
+  EXPECT_EQ(form->PreviousButton(0)->parentWidget(), form->PreviousColorsBar());
+  EXPECT_EQ(form->HEdit(), form->findChild<QWidget*>("HEdit"));
 }
 
 TEST_F(TuneColors, RgbEditsGiveTheHslOfQColorAndBack) {
@@ -357,6 +399,64 @@ TEST_F(TuneColors, ClosingGivesTheFocusBack) {
   QTest::mouseClick(form->CancelBtn(), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
+// Shown without modality, the form hides when another window takes the activation, says so once and
+// calls nothing back; shown modally afterwards it stays, and its OK accepts without calling the callback
+// of the earlier showing.
+TEST_F(TuneColors, WithoutModalityAnotherActiveWindowHidesTheForm) {
+  QWidget window;
+  window.resize(100, 60);
+  window.show();
+  QSignalSpy deactivated(form.get(), &TKvTuneColorsForm::Deactivated);
+  int calls = 0;
+  form->Show([&](TKvColor) { ++calls; });
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(deactivated.count(), 1);
+  EXPECT_EQ(calls, 0);
+
+  bool stayed = false;
+  QTimer::singleShot(0, [&] {
+    (void)QTest::qWaitForWindowActive(form.get());
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window);
+    stayed = form->isVisible();
+    QTest::mouseClick(form->OKBtn(), Qt::LeftButton);
+  });
+  EXPECT_EQ(form->exec(), QDialog::Accepted);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(deactivated.count(), 1);
+  EXPECT_EQ(calls, 0);
+}
+
+// The dialog's links only copy the master's colour into it: Execute writes ActiveColor directly.
+TEST_F(TuneColors, TheDialogTakesItsLinkedMastersColour) {
+  auto* owner = new TLinkForm(nullptr);
+  owner->SetName("TuneForm");
+  RegisterTopLevelComponent(owner);
+  auto* target = new TLinkTarget(owner);
+  target->SetName("Target");
+  target->SetColor(0x80445566);
+  auto* dialog = new TKvTuneColorsDialog(owner);
+  EXPECT_EQ(dialog->ActiveColor(), 0xFFFF0000u);
+  EXPECT_EQ(dialog->Title(), "Tune Colors");
+  EXPECT_TRUE(dialog->EnableAlpha());
+  dialog->PropertyLinks()->SetItems({"TuneForm.Target.Color"});
+  dialog->Loaded();
+  EXPECT_EQ(dialog->ActiveColor(), 0x80445566u);
+  TKvTuneColorsForm* shared = TKvTuneColorsForm::Shared();
+  QTimer::singleShot(0, [&] {
+    shared->REdit()->SetValue(0x11);
+    QTest::mouseClick(shared->OKBtn(), Qt::LeftButton);
+  });
+  EXPECT_TRUE(dialog->Execute());
+  EXPECT_EQ(dialog->ActiveColor(), 0x80115566u);
+  EXPECT_EQ(target->Color(), 0x80445566u) << "the target is not written";
+  UnregisterTopLevelComponent(owner);
+  delete owner;
 }
 
 TEST_F(TuneColors, ExecuteTakesTheColourOnOkOnly) {
