@@ -379,6 +379,11 @@ bool TFormMain::SaveFileDialog(const TFileDialogOptions& options, QString& fileN
   return dialogs_ ? dialogs_->SaveFileDialog(options, fileName) : ChooseFileDialog(this, options, true, fileName);
 }
 
+bool TFormMain::SaveFileDialogWithFilter(const TFileDialogOptions& options, QString& fileName, int& filterIndex) {
+  return dialogs_ ? dialogs_->SaveFileDialogWithFilter(options, fileName, filterIndex)
+                  : ChooseFileDialog(this, options, true, fileName, &filterIndex);
+}
+
 bool TFormMain::InputQuery(const QString& title, const QString& prompt, QString& value) {
   return dialogs_ ? dialogs_->InputQuery(title, prompt, value) : InputQueryBox(this, title, prompt, value);
 }

@@ -118,6 +118,7 @@ class TFormMain : public QMainWindow, public IHost {
   bool TimerEnabled() const override;
   bool OpenFileDialog(const TFileDialogOptions& options, QString& fileName) override;
   bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName) override;
+  bool SaveFileDialogWithFilter(const TFileDialogOptions& options, QString& fileName, int& filterIndex) override;
   bool InputQuery(const QString& title, const QString& prompt, QString& value) override;
   TMsgResult AskWarning(const QString& title, const QString& text) override;
 
