@@ -24,6 +24,7 @@
 #include "app/DevicesTab.h"
 #include "app/DialogHost.h"
 #include "app/GraphPanel.h"
+#include "app/MeasurementDataPage.h"
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
 #include "app/NodeCommands.h"
@@ -129,6 +130,8 @@ void TFormMain::BuildControls() {
   NodeDataPage = new TNodeDataPage(*MeasurementsTab);
   NodeEditor->FetchNodeList = [this](const TMeasurementNode& node) { return NodeDataPage->FetchNodeList(node); };
   NodeCommands = new TNodeCommands(*MeasurementsTab, *NodePages, *NodeDataPage);
+  MeasurementDataPage = new TMeasurementDataPage(*MeasurementsTab);
+  MeasurementsTab->MakeMeasurementData = [this](TMeasurement& me) { MeasurementDataPage->MakeMeasurementData(me); };
   PageControlMeasurementDetails = MeasurementsTab->PageControlMeasurementDetails;
   TabSheetM1 = MeasurementsTab->TabSheetM1;
   TabSheetMeasurementData = MeasurementsTab->TabSheetMeasurementData;

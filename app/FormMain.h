@@ -30,6 +30,7 @@ class TGraphPanelHost;
 class TMeasurementsTab;
 class TNodeCommands;
 class TNodeDataPage;
+class TMeasurementDataPage;
 class TNodeEditorSession;
 class TNodePages;
 class TToolsTab;
@@ -61,6 +62,7 @@ class TFormMain : public QMainWindow, public IHost {
   QWidget* TabSheetMeasurementData = nullptr;
   TNodePages* NodePages = nullptr;  // the node pages of the Measurements tab
   TNodeDataPage* NodeDataPage = nullptr;  // the "Node data" page
+  TMeasurementDataPage* MeasurementDataPage = nullptr;  // the "Measurement data" page
   TNodeCommands* NodeCommands = nullptr;  // add, clone, delete, tries, resets and point deletion of nodes
   TDevicesTab* DevicesTab = nullptr;  // the "Devices" page; the four below are its controls
   QTreeView* TreeViewDevices = nullptr;

@@ -1,11 +1,9 @@
 #include "app/NodeDataPage.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
@@ -35,13 +33,6 @@ const char* const kMakingList = "Making list of node raw data";
 const char* const kSavingRaw = "Saving raw data to disk";
 constexpr int kLineWidth = kNodeDataRowWidth + kNodeDataTimeWidth + 3 * kNodeDataValueWidth;
 
-QFont FixedPitchFont() {
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
-  return font;
-}
-
 // The window off while the list is made; as it was found afterwards.
 class TWindowOff {
  public:
@@ -60,22 +51,9 @@ TNodeDataPage::TNodeDataPage(TMeasurementsTab& tab) : QObject(&tab), tab_(tab) {
   auto* layout = static_cast<QVBoxLayout*>(tab.TabSheetM3->layout());
 
   Model = new TNodeDataModel(this);
-  MemoNodeData = Named(new QTreeView, "MemoNodeData");
-  MemoNodeData->setModel(Model);
-  MemoNodeData->setFont(FixedPitchFont());
-  MemoNodeData->header()->setFont(FixedPitchFont());
-  MemoNodeData->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  MemoNodeData->header()->setStretchLastSection(false);
-  MemoNodeData->header()->setSectionResizeMode(QHeaderView::Fixed);
-  MemoNodeData->header()->setSectionsClickable(false);
-  MemoNodeData->setRootIsDecorated(false);
-  MemoNodeData->setItemsExpandable(false);
-  MemoNodeData->setUniformRowHeights(true);
-  MemoNodeData->setAllColumnsShowFocus(true);
+  MemoNodeData = NewLineList("MemoNodeData", Model);
   MemoNodeData->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  MemoNodeData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  const QFontMetrics metrics(MemoNodeData->font());
-  MemoNodeData->header()->resizeSection(0, metrics.horizontalAdvance(QString(kLineWidth, u'0')) + 12);
+  FitLineList(MemoNodeData, kLineWidth);
   connect(MemoNodeData->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TNodeDataPage::MemoNodeDataSelectionChanged);
 

@@ -50,10 +50,7 @@ class RawDataExportTest : public test::MeasurementsFixture {
  protected:
   void SetUp() override {
     MeasurementsFixture::SetUp();
-    window_->resize(1200, 800);
-    window_->show();
-    window_->PageControlMain->setCurrentWidget(tab_);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ShowMeasurementsTab();
     me_ = &Add("Cell, A", {{"Empty sweep", "IS"}, {"Sweep 1", "IS"}, {"Voltage", "M2"}});
     // Times of whole 1024ths of a day, so their general texts are exact: 14:27:39.375, 14:29:03.750,
     // 14:31:52.500; month 03 and minutes 27 tell a month written for the minutes.
