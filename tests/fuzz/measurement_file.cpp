@@ -1,5 +1,6 @@
 // The measurement loader over arbitrary file contents. Whatever it opens must save and open again with
-// the same nodes and graphs, the graph texts it could not read kept as they were.
+// the same nodes and graphs, the graph texts it could not read kept as they were; its raw data exports and
+// data table are made on the way.
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
 #include "tests/fuzz/FuzzApplication.h"
+#include "tests/fuzz/MeasurementRawData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tyrne;
@@ -23,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::unique_ptr<TMeasurement> m = LoadMeasurementFile(input, nullptr);
   if (!m || m->Name().isEmpty()) return 0;
+  tyrne::fuzz::RunRawDataViews(*m);
   const QString output = dir.filePath("output.mea");
   if (!m->Save(output, nullptr)) std::abort();
   std::unique_ptr<TMeasurement> again = LoadMeasurementFile(output, nullptr);
