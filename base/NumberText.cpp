@@ -3,68 +3,110 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace tyrne {
 namespace {
 
-// Digits and decimal exponent of |value| rounded to `precision` significant digits, trailing zeros removed.
-void SignificantDigits(long double value, int precision, std::string& digits, int& exponent) {
+// The significant digits of |value| rounded to `precision` digits (trailing zeros removed) and the
+// decimal exponent of the first one.
+struct TDigits {
+  char digits[24];
+  int count = 0;
+  int exponent = 0;
+  // From "d.ddde[+-]xx" as printf's %e and to_chars' scientific form write it.
+  void Take(const char* text, const char* end) {
+    const char* e = text;
+    while (e < end && *e != 'e') ++e;
+    count = 0;
+    for (const char* c = text; c < e && count < int(sizeof digits); ++c)
+      if (*c >= '0' && *c <= '9') digits[count++] = *c;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    std::from_chars(e + 1 + (e + 1 < end && e[1] == '+'), end, exponent);
+  }
+};
+
+TDigits SignificantDigits(long double value, int precision) {
   char buf[64];
-  // %Le is locale-sensitive only in its decimal point, which is skipped below.
-  std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, std::fabs(value));
-  std::string s(buf);
-  const auto e = s.find('e');
-  exponent = std::stoi(s.substr(e + 1));
-  digits.clear();
-  for (size_t i = 0; i < e; ++i)
-    if (s[i] >= '0' && s[i] <= '9') digits.push_back(s[i]);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  // %Le is locale-sensitive only in its decimal point, which Take skips.
+  const int n = std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, std::fabs(value));
+  TDigits d;
+  d.Take(buf, buf + n);
+  return d;
 }
 
-}  // namespace
+// The same digits as printf gives for the exactly widened value, without the C library's cost. The
+// shortest text that reads back to the value lies within half a unit in the last place of it; with at
+// most `precision` (up to 15) digits it is then the value rounded to `precision` digits (not so for
+// subnormal values, whose unit in the last place is large).
+TDigits SignificantDigits(double value, int precision) {
+  char buf[64];
+  TDigits d;
+  if (precision <= 15 && std::fabs(value) >= std::numeric_limits<double>::min()) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    d.Take(buf, r.ptr);
+    if (d.count <= precision) return d;
+  }
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1);
+  d.Take(buf, r.ptr);
+  return d;
+}
 
-QString FloatToStr(long double value, const TFormatSettings& fs, int precision) {
+// The general text of a finite non-zero value from its digits.
+QString GeneralText(bool negative, bool belowFixed, const TDigits& d, int precision, QChar separator) {
+  char16_t out[64];
+  int n = 0;
+  if (negative) out[n++] = u'-';
+  const int exp = d.exponent;
+  if (exp < precision && !belowFixed) {
+    if (exp >= 0) {
+      const int intDigits = exp + 1;
+      for (int i = 0; i < intDigits; ++i) out[n++] = i < d.count ? char16_t(d.digits[i]) : u'0';
+      if (d.count > intDigits) {
+        out[n++] = separator.unicode();
+        for (int i = intDigits; i < d.count; ++i) out[n++] = char16_t(d.digits[i]);
+      }
+    } else {
+      out[n++] = u'0';
+      out[n++] = separator.unicode();
+      for (int i = 0; i < -exp - 1; ++i) out[n++] = u'0';
+      for (int i = 0; i < d.count; ++i) out[n++] = char16_t(d.digits[i]);
+    }
+  } else {
+    out[n++] = char16_t(d.digits[0]);
+    if (d.count > 1) {
+      out[n++] = separator.unicode();
+      for (int i = 1; i < d.count; ++i) out[n++] = char16_t(d.digits[i]);
+    }
+    out[n++] = u'E';
+    if (exp < 0) out[n++] = u'-';
+    char e[8];
+    const auto r = std::to_chars(e, e + sizeof e, std::abs(exp));
+    for (const char* c = e; c < r.ptr; ++c) out[n++] = char16_t(*c);
+  }
+  return QString(reinterpret_cast<const QChar*>(out), n);
+}
+
+template <typename T>
+QString GeneralFloatText(T value, const TFormatSettings& fs, int precision) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   if (precision < 1) precision = 1;
   if (precision > 18) precision = 18;
   if (value == 0) return QStringLiteral("0");
-  std::string digits;
-  int exp = 0;
-  SignificantDigits(value, precision, digits, exp);
-  QString out;
-  if (value < 0) out += '-';
-  const int nd = int(digits.size());
-  if (exp < precision && std::fabs(value) >= 1e-5L) {
-    if (exp >= 0) {
-      const int intDigits = exp + 1;
-      for (int i = 0; i < intDigits; ++i) out += i < nd ? QChar(digits[i]) : QChar('0');
-      if (nd > intDigits) {
-        out += fs.DecimalSeparator;
-        for (int i = intDigits; i < nd; ++i) out += QChar(digits[i]);
-      }
-    } else {
-      out += '0';
-      out += fs.DecimalSeparator;
-      for (int i = 0; i < -exp - 1; ++i) out += '0';
-      out += QString::fromLatin1(digits.c_str());
-    }
-  } else {
-    out += QChar(digits[0]);
-    if (nd > 1) {
-      out += fs.DecimalSeparator;
-      out += QString::fromLatin1(digits.c_str() + 1);
-    }
-    out += 'E';
-    if (exp < 0) out += '-';
-    out += QString::number(std::abs(exp));
-  }
-  return out;
+  return GeneralText(value < 0, std::fabs(static_cast<long double>(value)) < 1e-5L, SignificantDigits(value, precision), precision,
+                     fs.DecimalSeparator);
+}
+
+}  // namespace
+
+QString FloatToStr(long double value, const TFormatSettings& fs, int precision) {
+  return GeneralFloatText(value, fs, precision);
 }
 
 QString FloatToStr(double value, const TFormatSettings& fs, int precision) {
-  return FloatToStr(static_cast<long double>(value), fs, precision);
+  return GeneralFloatText(value, fs, precision);
 }
 
 bool TryStrToFloat(const QString& text, double& value, QChar decimalSeparator) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/DateTime.h"
@@ -31,6 +34,28 @@ TEST(FloatToStr, GeneralFormatUnderBothSeparators) {
   EXPECT_EQ(FloatToStr(std::nan("")), "NAN");
   EXPECT_EQ(FloatToStr(INFINITY), "INF");
   EXPECT_EQ(FloatToStr(-INFINITY), "-INF");
+}
+
+// The double form takes its digits another way than the long double form; both must give one text, also
+// at the edges of the fixed form, at halves of the last digit and for every precision.
+TEST(FloatToStr, DoubleAndWidenedDoubleGiveOneText) {
+  std::mt19937_64 random(20240305);
+  std::vector<double> values = {1e-5, std::nextafter(1e-5, 0.0), 1e15, 999999999999999.0, 1e15 - 0.5,
+                                0.5, 2.5e-300, 5e-324, 1.7976931348623157e308, 0.1 + 0.2, 1234567.0000005,
+                                2.2250738585072014e-308, std::nextafter(2.2250738585072014e-308, 0.0), 1e-310};
+  for (int i = 0; i < 20000; ++i) {
+    double v;
+    const std::uint64_t bits = random();
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+    values.push_back(std::ldexp(double(random() % 100000000), int(random() % 80) - 60));
+  }
+  TFormatSettings comma;
+  comma.DecimalSeparator = u',';
+  for (const double v : values)
+    for (const int precision : {15, 1, 7, 17, 18})
+      ASSERT_EQ(FloatToStr(v, comma, precision), FloatToStr(static_cast<long double>(v), comma, precision))
+          << v << " at " << precision;
 }
 
 TEST(TryStrToFloat, ReadsWithTheGivenSeparatorOnly) {
