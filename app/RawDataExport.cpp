@@ -1,6 +1,7 @@
 #include "app/RawDataExport.h"
 
 #include <QStringBuilder>
+#include <cstdlib>
 #include <vector>
 
 #include "base/DateTime.h"
@@ -55,8 +56,6 @@ class TNumbers {
 
 QString TrueFalse(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
-QString Pad2(int v) { return QString::number(v).rightJustified(2, u'0'); }
-
 // A blank where a minus sign would stand, so that the columns line up.
 QString SignBlank(double v) { return v < 0 ? QString() : QStringLiteral(" "); }
 
@@ -77,7 +76,11 @@ class TRawText {
   }
 
  private:
-  void Line(const QString& line) { text_ += line % QLatin1String(kEol); }
+  template <typename TText>
+  void Line(const TText& line) {
+    text_ += line;
+    text_ += QLatin1String(kEol);
+  }
 
   void Raw() {
     text_.reserve(qsizetype(points_.size()) * 110 + 400);
@@ -170,9 +173,24 @@ TRawDataLayout RawDataLayoutOfFilter(int index) {
 QString RawDataTimeText(double time) {
   int year, month, day, hour, minute, second, ms;
   if (!DecodeDateTime(time, year, month, day, hour, minute, second, ms)) return QString();
-  return QString::number(year).rightJustified(4, u'0') % u'-' % Pad2(month) % u'-' % Pad2(day) % u' ' %
-         Pad2(hour) % u':' % Pad2(minute) % u':' % Pad2(second) % u':' %
-         QString::number(ms).rightJustified(3, u'0');
+  // Written by hand: a million points take a million of these.
+  char16_t out[32];
+  int n = 0;
+  const auto put = [&](int value, int width, char16_t after) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) out[n + i] = char16_t(u'0' + value % 10);
+    n += width;
+    if (after) out[n++] = after;
+  };
+  if (year < 0) out[n++] = u'-';
+  const int y = std::abs(year);
+  put(y, y > 9999 ? 5 : 4, u'-');
+  put(month, 2, u'-');
+  put(day, 2, u' ');
+  put(hour, 2, u':');
+  put(minute, 2, u':');
+  put(second, 2, u':');
+  put(ms, 3, 0);
+  return QString(reinterpret_cast<const QChar*>(out), n);
 }
 
 QString RawDataMinuteText(double time) { return RawDataTimeText(time).left(16); }

@@ -175,6 +175,8 @@ TEST(RawDataTimeText, FieldsWhateverTheLocaleSeparators) {
   EXPECT_EQ(RawDataTimeText(time), "2023-11-02 09:45:07:008");
   EXPECT_EQ(RawDataMinuteText(time), "2023-11-02 09:45");
   EXPECT_EQ(RawDataTimeText(kNaN), "");
+  EXPECT_EQ(RawDataTimeText(EncodeDateTime(1, 1, 1, 0, 0, 0, 999)), "0001-01-01 00:00:00:999");
+  EXPECT_EQ(RawDataTimeText(EncodeDateTime(9999, 12, 31, 23, 59, 59, 0)), "9999-12-31 23:59:59:000");
   EXPECT_EQ(RawDataMinuteText(1e300), "");
 }
 
