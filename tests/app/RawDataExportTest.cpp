@@ -1,12 +1,17 @@
 // "Save raw data" on the node data page: the save dialog's filter by node type, the four layouts against
 // hand-written files under both decimal separators, captions in one-line fields, and a file that cannot
 // be written.
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
 #include <limits>
@@ -23,6 +28,7 @@
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
 #include "tests/app/MeasurementsFixture.h"
+#include "tests/graph_drawing/DrawingTestSupport.h"
 
 namespace tyrne {
 namespace {
@@ -114,6 +120,8 @@ TEST_F(RawDataExportTest, DialogOffersTheSweepLayoutsOnlyForSweepNodes) {
   ClickSave(1);
   host_.QueueFile(temp_.file("voltage.tyr"), 1);
   ClickSave(2);
+  QTest::qWait(20);
+  test::SaveForInspection(window_->grab().toImage(), "node-data-save");
   ASSERT_EQ(host_.FileDialogs.size(), 2);
   const IHost::TFileDialogOptions& sweep = host_.FileDialogs[0].options;
   EXPECT_TRUE(host_.FileDialogs[0].save);
@@ -178,6 +186,43 @@ TEST(RawDataTimeText, FieldsWhateverTheLocaleSeparators) {
   EXPECT_EQ(RawDataTimeText(EncodeDateTime(1, 1, 1, 0, 0, 0, 999)), "0001-01-01 00:00:00:999");
   EXPECT_EQ(RawDataTimeText(EncodeDateTime(9999, 12, 31, 23, 59, 59, 0)), "9999-12-31 23:59:59:000");
   EXPECT_EQ(RawDataMinuteText(1e300), "");
+}
+
+// The window's own save dialog: the entry chosen in its type box is handed back, and a name typed without
+// an extension takes that entry's extension.
+TEST(ChooseFileDialog, TellsTheChosenFilterEntryAndTakesItsExtension) {
+  test::TempFolder temp;
+  IHost::TFileDialogOptions options;
+  options.Filter = RawDataFilter("IS");
+  options.DefaultExt = ".tyr";
+  options.InitialDir = temp.path();
+  options.FileName = "proposal";
+  struct TCase {
+    int entry;  // chosen in the type box, from 1
+    const char* typed;
+    const char* file;
+  };
+  for (const TCase& c : {TCase{3, "run", "run.z"}, TCase{4, "run", "run.eqc"}, TCase{1, "run", "run.tyr"},
+                         TCase{2, "run.txt", "run.txt"}}) {
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_TRUE(types && name);
+      // As the user picks it, by keys on the closed box (a plain index change tells the dialog nothing).
+      types->setFocus();
+      for (int i = types->currentIndex(); i < c.entry - 1; ++i) QTest::keyClick(types, Qt::Key_Down);
+      ASSERT_EQ(types->currentIndex(), c.entry - 1);
+      name->setText(c.typed);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QString fileName;
+    int entry = 1;
+    ASSERT_TRUE(ChooseFileDialog(nullptr, options, true, fileName, &entry)) << c.file;
+    EXPECT_EQ(entry, c.entry);
+    EXPECT_EQ(fileName.toStdString(), temp.file(c.file).toStdString());
+  }
 }
 
 TEST(FileDialogFilterSuffix, ConcreteExtensionsOfTheEntryOnly) {
