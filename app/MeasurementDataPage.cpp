@@ -1,6 +1,7 @@
 #include "app/MeasurementDataPage.h"
 
 #include <QAbstractItemView>
+#include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -21,6 +22,11 @@ TMeasurementDataPage::TMeasurementDataPage(TMeasurementsTab& tab) : QObject(&tab
   MemoMeasurementData = NewLineList("MemoMeasurementData", Model);
   MemoMeasurementData->setSelectionMode(QAbstractItemView::ContiguousSelection);
   tab.TabSheetMeasurementData->layout()->addWidget(MemoMeasurementData);
+  // The table shares the nodes' points; once it is out of sight they need not copy them on their next
+  // change (it is made again when shown).
+  connect(tab.PageControlMeasurementDetails, &QTabWidget::currentChanged, this, [this] {
+    if (tab_.PageControlMeasurementDetails->currentWidget() != tab_.TabSheetMeasurementData) Model->Clear();
+  });
 }
 
 void TMeasurementDataPage::MakeMeasurementData(TMeasurement& measurement) {

@@ -1,6 +1,7 @@
 #pragma once
 // The "Measurement data" page of the Measurements tab: the data table of the selected measurement in a
-// fixed-pitch list (MemoMeasurementData), made again each time the page is shown.
+// fixed-pitch list (MemoMeasurementData), made again each time the page is shown and let go when another
+// page is.
 #include <QObject>
 
 class QTreeView;

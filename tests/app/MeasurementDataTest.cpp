@@ -108,6 +108,19 @@ TEST_F(MeasurementDataTest, TableOfTheNodesOtherThanSweepsNewestFirst) {
   test::SaveForInspection(window_->grab().toImage(), "measurement-data");
 }
 
+TEST_F(MeasurementDataTest, AnotherPageLetsThePointsGo) {
+  TMeasurement& me = Oven();
+  Select(Root(0));
+  ClickDataTab();
+  ASSERT_EQ(Shown().size(), 3);
+  EXPECT_GT(NodeOf(me, 0).SharedData().use_count(), 2);  // the node, the table and this copy
+  tab_->PageControlMeasurementDetails->setCurrentWidget(tab_->TabSheetM1);
+  EXPECT_TRUE(Shown().isEmpty());
+  EXPECT_EQ(NodeOf(me, 0).SharedData().use_count(), 2);
+  ClickDataTab();
+  EXPECT_EQ(Shown().size(), 3);
+}
+
 TEST_F(MeasurementDataTest, ValuesInTheLocaleFormAndTimesByTheirFields) {
   const TScopedFormatSettings comma(u',');
   TMeasurement& me = Add("Flow", {{"Gas", "FL"}});
