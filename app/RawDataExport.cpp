@@ -200,7 +200,7 @@ QString RawDataText(const TMeasurement* measurement, const TMeasurementNode& nod
 }
 
 void SaveRawDataFile(const QString& fileName, const QString& text) {
-  WriteTextFile(fileName, text, TTextEncoding::Cp1252);
+  WriteFileAtomically(fileName, EncodeTextFile(text));
 }
 
 }  // namespace tyrne

@@ -28,8 +28,9 @@ QString RawDataMinuteText(double time);
 // The file text of the node in the layout; `measurement` gives the caption and start time (none: empty).
 QString RawDataText(const TMeasurement* measurement, const TMeasurementNode& node, TRawDataLayout layout);
 
-// Writes the text (Windows-1252) to a temporary file in the folder and renames it over `fileName`;
-// raises EFileError with the system's reason, the old file left as it was.
+// Writes the text (Windows-1252; UTF-8 with a byte-order mark when a caption has characters that code page
+// lacks) to a temporary file in the folder and renames it over `fileName`; raises EFileError with the
+// system's reason, the old file left as it was.
 void SaveRawDataFile(const QString& fileName, const QString& text);
 
 }  // namespace tyrne

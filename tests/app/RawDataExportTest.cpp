@@ -27,6 +27,7 @@
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
+#include "platform/TextFile.h"
 #include "tests/app/MeasurementsFixture.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
 
@@ -149,6 +150,21 @@ TEST_F(RawDataExportTest, CaptionsWithLineBreaksAndSeparatorsStayOneLineAndInThe
   ASSERT_EQ(host_.FileDialogs.size(), 1);
   EXPECT_EQ(host_.FileDialogs[0].options.FileName, "Run_2 B-U max-M2");
   EXPECT_TRUE(Written(file).startsWith("Run/2 B-U max\r\nSample area"));
+}
+
+TEST_F(RawDataExportTest, CaptionOutsideTheCodePageMakesAUtf8FileThatReadsBack) {
+  me_->Caption = QString::fromUtf8("Zelle \u3042 \u20ac");
+  const QString file = temp_.file("utf8.eqc.tyr");
+  host_.QueueFile(file, 1);
+  ClickSave(2);
+  const QByteArray bytes = Written(file);
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+  EXPECT_TRUE(DecodeText(bytes).startsWith(QString::fromUtf8("Zelle \u3042 \u20ac-Voltage\r\n")));
+  // Without such a character the file stays Windows-1252 (the euro sign one byte).
+  me_->Caption = QString::fromUtf8("Zelle \u20ac");
+  host_.QueueFile(file, 1);
+  ClickSave(2);
+  EXPECT_TRUE(Written(file).startsWith("Zelle \x80-Voltage\r\n"));
 }
 
 TEST_F(RawDataExportTest, FileThatCannotBeWrittenIsReportedWithTheReasonAndTheOldFileStays) {

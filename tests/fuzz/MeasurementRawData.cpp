@@ -32,8 +32,8 @@ void CheckRawData(const TMeasurement& me, const TMeasurementNode& node) {
     const qsizetype lines = text.count(QStringLiteral("\r\n"));
     if (lines != HeaderLines(layout) + node.DataCount()) std::abort();
     if (text.count(u'\r') != lines || text.count(u'\n') != lines) std::abort();
-    // One byte per character, a surrogate pair one '?'.
-    if (EncodeText(text, TTextEncoding::Cp1252).size() > text.size()) std::abort();
+    // The file's bytes give the text back, whatever characters the captions hold.
+    if (DecodeText(EncodeTextFile(text)) != text) std::abort();
   }
 }
 

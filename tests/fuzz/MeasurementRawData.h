@@ -5,7 +5,8 @@ class TMeasurement;
 namespace fuzz {
 
 // Every layout of every node and every line of the data table under both decimal separators; aborts
-// when a text breaks its layout (a line count other than the points give, a line of another width).
+// when a text breaks its layout (a line count other than the points give, a line of another width, file bytes that do not read
+// back to the text).
 void RunRawDataViews(const TMeasurement& measurement);
 
 }  // namespace fuzz
