@@ -47,6 +47,7 @@ const char* const kZViewFixedLines[] = {
 class TNumbers {
  public:
   QString General(double v) const { return FloatToStr(v, fs_); }
+  void AppendGeneral(QString& text, double v) const { AppendFloatToStr(text, v, fs_); }
   QString Short(double v) const { return FormatFloat(QStringLiteral("0.0000E+00"), v, fs_); }
   QString Long(double v) const { return FormatFloat(QStringLiteral("0.000000E+00"), v, fs_); }
 
@@ -58,6 +59,29 @@ QString TrueFalse(bool value) { return value ? QStringLiteral("True") : QStringL
 
 // A blank where a minus sign would stand, so that the columns line up.
 QString SignBlank(double v) { return v < 0 ? QString() : QStringLiteral(" "); }
+
+// "yyyy-mm-dd hh:mm:ss:zzz" into `out` (32 characters), written by hand: a file of a million points takes a
+// million of these. Its length, 0 for no date.
+int TimeChars(double time, char16_t* out) {
+  int year, month, day, hour, minute, second, ms;
+  if (!DecodeDateTime(time, year, month, day, hour, minute, second, ms)) return 0;
+  int n = 0;
+  const auto put = [&](int value, int width, char16_t after) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) out[n + i] = char16_t(u'0' + value % 10);
+    n += width;
+    if (after) out[n++] = after;
+  };
+  if (year < 0) out[n++] = u'-';
+  const int y = std::abs(year);
+  put(y, y > 9999 ? 5 : 4, u'-');
+  put(month, 2, u'-');
+  put(day, 2, u' ');
+  put(hour, 2, u':');
+  put(minute, 2, u':');
+  put(second, 2, u':');
+  put(ms, 3, 0);
+  return n;
+}
 
 class TRawText {
  public:
@@ -94,9 +118,17 @@ class TRawText {
     Line(QString::number(points_.size()));
     Line(QString());
     Line(QStringLiteral("DelphiTime;DateTime;Field1;Field2;Field3"));
-    for (const TMeasurementResult& p : points_)
-      Line(n_.General(p.Time) % u';' % RawDataTimeText(p.Time) % u';' % n_.General(p.Value1) % u';' %
-           n_.General(p.Value2) % u';' % n_.General(p.Value3) % u';');
+    char16_t time[32];
+    for (const TMeasurementResult& p : points_) {
+      n_.AppendGeneral(text_, p.Time);
+      text_ += u';';
+      text_.append(reinterpret_cast<const QChar*>(time), TimeChars(p.Time, time));
+      for (const double v : {p.Value1, p.Value2, p.Value3}) {
+        text_ += u';';
+        n_.AppendGeneral(text_, v);
+      }
+      Line(u';');
+    }
   }
 
   void ZViewOld() {
@@ -139,8 +171,13 @@ class TRawText {
     text_.reserve(qsizetype(points_.size()) * 60 + 20);
     Line(QString::number(points_.size()));
     // 0 - x rather than -x: a reactance of 0 is written "0", not "-0".
-    for (const TMeasurementResult& p : points_)
-      Line(n_.General(p.Value3) % u' ' % n_.General(p.Value1) % u' ' % n_.General(0.0 - p.Value2) % u' ');
+    for (const TMeasurementResult& p : points_) {
+      for (const double v : {p.Value3, p.Value1, 0.0 - p.Value2}) {
+        n_.AppendGeneral(text_, v);
+        text_ += u' ';
+      }
+      Line(QString());
+    }
   }
 
   const TMeasurementNode& node_;
@@ -171,26 +208,8 @@ TRawDataLayout RawDataLayoutOfFilter(int index) {
 }
 
 QString RawDataTimeText(double time) {
-  int year, month, day, hour, minute, second, ms;
-  if (!DecodeDateTime(time, year, month, day, hour, minute, second, ms)) return QString();
-  // Written by hand: a million points take a million of these.
   char16_t out[32];
-  int n = 0;
-  const auto put = [&](int value, int width, char16_t after) {
-    for (int i = width - 1; i >= 0; --i, value /= 10) out[n + i] = char16_t(u'0' + value % 10);
-    n += width;
-    if (after) out[n++] = after;
-  };
-  if (year < 0) out[n++] = u'-';
-  const int y = std::abs(year);
-  put(y, y > 9999 ? 5 : 4, u'-');
-  put(month, 2, u'-');
-  put(day, 2, u' ');
-  put(hour, 2, u':');
-  put(minute, 2, u':');
-  put(second, 2, u':');
-  put(ms, 3, 0);
-  return QString(reinterpret_cast<const QChar*>(out), n);
+  return QString(reinterpret_cast<const QChar*>(out), TimeChars(time, out));
 }
 
 QString RawDataMinuteText(double time) { return RawDataTimeText(time).left(16); }

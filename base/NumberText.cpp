@@ -53,9 +53,8 @@ TDigits SignificantDigits(double value, int precision) {
   return d;
 }
 
-// The general text of a finite non-zero value from its digits.
-QString GeneralText(bool negative, bool belowFixed, const TDigits& d, int precision, QChar separator) {
-  char16_t out[64];
+// The general text of a finite non-zero value from its digits into `out` (64 characters); its length.
+int GeneralText(bool negative, bool belowFixed, const TDigits& d, int precision, QChar separator, char16_t* out) {
   int n = 0;
   if (negative) out[n++] = u'-';
   const int exp = d.exponent;
@@ -85,28 +84,41 @@ QString GeneralText(bool negative, bool belowFixed, const TDigits& d, int precis
     const auto r = std::to_chars(e, e + sizeof e, std::abs(exp));
     for (const char* c = e; c < r.ptr; ++c) out[n++] = char16_t(*c);
   }
-  return QString(reinterpret_cast<const QChar*>(out), n);
+  return n;
+}
+
+int Put(char16_t* out, const char16_t* text) {
+  int n = 0;
+  while (text[n]) out[n] = text[n], ++n;
+  return n;
 }
 
 template <typename T>
-QString GeneralFloatText(T value, const TFormatSettings& fs, int precision) {
-  if (std::isnan(value)) return QStringLiteral("NAN");
-  if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+int GeneralFloatText(T value, const TFormatSettings& fs, int precision, char16_t* out) {
+  if (std::isnan(value)) return Put(out, u"NAN");
+  if (std::isinf(value)) return Put(out, value > 0 ? u"INF" : u"-INF");
   if (precision < 1) precision = 1;
   if (precision > 18) precision = 18;
-  if (value == 0) return QStringLiteral("0");
-  return GeneralText(value < 0, std::fabs(static_cast<long double>(value)) < 1e-5L, SignificantDigits(value, precision), precision,
-                     fs.DecimalSeparator);
+  if (value == 0) return Put(out, u"0");
+  return GeneralText(value < 0, std::fabs(static_cast<long double>(value)) < 1e-5L, SignificantDigits(value, precision),
+                     precision, fs.DecimalSeparator, out);
 }
 
 }  // namespace
 
 QString FloatToStr(long double value, const TFormatSettings& fs, int precision) {
-  return GeneralFloatText(value, fs, precision);
+  char16_t out[64];
+  return QString(reinterpret_cast<const QChar*>(out), GeneralFloatText(value, fs, precision, out));
 }
 
 QString FloatToStr(double value, const TFormatSettings& fs, int precision) {
-  return GeneralFloatText(value, fs, precision);
+  char16_t out[64];
+  return QString(reinterpret_cast<const QChar*>(out), GeneralFloatText(value, fs, precision, out));
+}
+
+void AppendFloatToStr(QString& text, double value, const TFormatSettings& fs, int precision) {
+  char16_t out[64];
+  text.append(reinterpret_cast<const QChar*>(out), GeneralFloatText(value, fs, precision, out));
 }
 
 bool TryStrToFloat(const QString& text, double& value, QChar decimalSeparator) {

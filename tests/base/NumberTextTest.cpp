@@ -53,9 +53,13 @@ TEST(FloatToStr, DoubleAndWidenedDoubleGiveOneText) {
   TFormatSettings comma;
   comma.DecimalSeparator = u',';
   for (const double v : values)
-    for (const int precision : {15, 1, 7, 17, 18})
-      ASSERT_EQ(FloatToStr(v, comma, precision), FloatToStr(static_cast<long double>(v), comma, precision))
-          << v << " at " << precision;
+    for (const int precision : {15, 1, 7, 17, 18}) {
+      const QString text = FloatToStr(v, comma, precision);
+      ASSERT_EQ(text, FloatToStr(static_cast<long double>(v), comma, precision)) << v << " at " << precision;
+      QString appended = QStringLiteral("x;");
+      AppendFloatToStr(appended, v, comma, precision);
+      ASSERT_EQ(appended, "x;" + text);
+    }
 }
 
 TEST(TryStrToFloat, ReadsWithTheGivenSeparatorOnly) {
