@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <algorithm>
 #include <exception>
 
 namespace tyrne {
@@ -65,15 +66,35 @@ QString FileDialogDefaultSuffix(const QString& defaultExt) {
   return suffix;
 }
 
-bool ChooseFileDialog(QWidget* parent, const IHost::TFileDialogOptions& options, bool save, QString& fileName) {
+QString FileDialogFilterSuffix(const QString& filter, int index) {
+  const QStringList parts = filter.split(u'|');
+  const qsizetype at = 2 * qsizetype(index) - 1;
+  if (index < 1 || at >= parts.size()) return QString();
+  const QString pattern = parts[at].split(u';').constFirst().trimmed();
+  if (!pattern.startsWith(QStringLiteral("*."))) return QString();
+  const QString suffix = pattern.mid(2);
+  return suffix.contains(u'?') || suffix.contains(u'*') ? QString() : suffix;
+}
+
+bool ChooseFileDialog(QWidget* parent, const IHost::TFileDialogOptions& options, bool save, QString& fileName,
+                      int* filterIndex) {
   QFileDialog dialog(parent, options.Title, options.InitialDir);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setNameFilters(FileDialogNameFilters(options.Filter));
+  const QStringList filters = FileDialogNameFilters(options.Filter);
+  dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(FileDialogDefaultSuffix(options.DefaultExt));
+  if (filterIndex) {
+    if (*filterIndex >= 1 && *filterIndex <= filters.size()) dialog.selectNameFilter(filters[*filterIndex - 1]);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &options, &filters](const QString& f) {
+      const QString suffix = FileDialogFilterSuffix(options.Filter, int(filters.indexOf(f)) + 1);
+      dialog.setDefaultSuffix(suffix.isEmpty() ? FileDialogDefaultSuffix(options.DefaultExt) : suffix);
+    });
+  }
   if (!options.FileName.isEmpty()) dialog.selectFile(options.FileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName = dialog.selectedFiles().constFirst();
+  if (filterIndex) *filterIndex = std::max(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
   return true;
 }
 
@@ -106,6 +127,10 @@ bool TDialogHost::OpenFileDialog(const TFileDialogOptions& options, QString& fil
 
 bool TDialogHost::SaveFileDialog(const TFileDialogOptions& options, QString& fileName) {
   return ChooseFileDialog(nullptr, options, true, fileName);
+}
+
+bool TDialogHost::SaveFileDialogWithFilter(const TFileDialogOptions& options, QString& fileName, int& filterIndex) {
+  return ChooseFileDialog(nullptr, options, true, fileName, &filterIndex);
 }
 
 bool TDialogHost::InputQuery(const QString& title, const QString& prompt, QString& value) {

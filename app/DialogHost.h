@@ -14,12 +14,17 @@ IHost::TMsgResult AskQuestionBox(QWidget* parent, const QString& text, IHost::TM
 // The folder dialog opened on `folder`; false when cancelled.
 bool ChooseFolderDialog(QWidget* parent, const QString& caption, QString& folder);
 // The open or save dialog with the options; the save dialog asks before overwriting. False when cancelled.
-bool ChooseFileDialog(QWidget* parent, const IHost::TFileDialogOptions& options, bool save, QString& fileName);
+// With `filterIndex`: the filter entry (from 1) shown first, and on return the one chosen; a typed name
+// without extension takes the chosen entry's extension.
+bool ChooseFileDialog(QWidget* parent, const IHost::TFileDialogOptions& options, bool save, QString& fileName,
+                      int* filterIndex = nullptr);
 bool InputQueryBox(QWidget* parent, const QString& title, const QString& prompt, QString& value);
 IHost::TMsgResult AskWarningBox(QWidget* parent, const QString& title, const QString& text);
 
 // The Qt name filters of a filter "Description|*.a;*.b|Other|*.c": "Description (*.a *.b)", "Other (*.c)".
 QStringList FileDialogNameFilters(const QString& filter);
+// The extension of filter entry `index` (from 1) when its first pattern is "*.ext" ("tyr"); else empty.
+QString FileDialogFilterSuffix(const QString& filter, int index);
 // The suffix for a default extension "*.tdc", ".tdc" or "tdc": "tdc".
 QString FileDialogDefaultSuffix(const QString& defaultExt);
 
@@ -41,6 +46,7 @@ class TDialogHost : public IHost {
   bool TimerEnabled() const override { return false; }
   bool OpenFileDialog(const TFileDialogOptions& options, QString& fileName) override;
   bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName) override;
+  bool SaveFileDialogWithFilter(const TFileDialogOptions& options, QString& fileName, int& filterIndex) override;
   bool InputQuery(const QString& title, const QString& prompt, QString& value) override;
   TMsgResult AskWarning(const QString& title, const QString& text) override;
 };

@@ -26,6 +26,7 @@
 #include "app/GraphCommands.h"
 #include "app/GraphPanel.h"
 #include "app/GraphsTab.h"
+#include "app/MeasurementDataPage.h"
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
 #include "app/NodeCommands.h"
@@ -144,6 +145,8 @@ void TFormMain::BuildControls() {
   NodeDataPage = new TNodeDataPage(*MeasurementsTab);
   NodeEditor->FetchNodeList = [this](const TMeasurementNode& node) { return NodeDataPage->FetchNodeList(node); };
   NodeCommands = new TNodeCommands(*MeasurementsTab, *NodePages, *NodeDataPage);
+  MeasurementDataPage = new TMeasurementDataPage(*MeasurementsTab);
+  MeasurementsTab->MakeMeasurementData = [this](TMeasurement& me) { MeasurementDataPage->MakeMeasurementData(me); };
   PageControlMeasurementDetails = MeasurementsTab->PageControlMeasurementDetails;
   TabSheetM1 = MeasurementsTab->TabSheetM1;
   TabSheetMeasurementData = MeasurementsTab->TabSheetMeasurementData;
@@ -395,6 +398,11 @@ bool TFormMain::OpenFileDialog(const TFileDialogOptions& options, QString& fileN
 
 bool TFormMain::SaveFileDialog(const TFileDialogOptions& options, QString& fileName) {
   return dialogs_ ? dialogs_->SaveFileDialog(options, fileName) : ChooseFileDialog(this, options, true, fileName);
+}
+
+bool TFormMain::SaveFileDialogWithFilter(const TFileDialogOptions& options, QString& fileName, int& filterIndex) {
+  return dialogs_ ? dialogs_->SaveFileDialogWithFilter(options, fileName, filterIndex)
+                  : ChooseFileDialog(this, options, true, fileName, &filterIndex);
 }
 
 bool TFormMain::InputQuery(const QString& title, const QString& prompt, QString& value) {

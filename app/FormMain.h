@@ -32,6 +32,7 @@ class TGraphsTab;
 class TMeasurementsTab;
 class TNodeCommands;
 class TNodeDataPage;
+class TMeasurementDataPage;
 class TNodeEditorSession;
 class TNodePages;
 class TToolsTab;
@@ -65,6 +66,7 @@ class TFormMain : public QMainWindow, public IHost {
   QWidget* TabSheetMeasurementData = nullptr;
   TNodePages* NodePages = nullptr;  // the node pages of the Measurements tab
   TNodeDataPage* NodeDataPage = nullptr;  // the "Node data" page
+  TMeasurementDataPage* MeasurementDataPage = nullptr;  // the "Measurement data" page
   TNodeCommands* NodeCommands = nullptr;  // add, clone, delete, tries, resets and point deletion of nodes
   TDevicesTab* DevicesTab = nullptr;  // the "Devices" page; the four below are its controls
   QTreeView* TreeViewDevices = nullptr;
@@ -122,6 +124,7 @@ class TFormMain : public QMainWindow, public IHost {
   bool TimerEnabled() const override;
   bool OpenFileDialog(const TFileDialogOptions& options, QString& fileName) override;
   bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName) override;
+  bool SaveFileDialogWithFilter(const TFileDialogOptions& options, QString& fileName, int& filterIndex) override;
   bool InputQuery(const QString& title, const QString& prompt, QString& value) override;
   TMsgResult AskWarning(const QString& title, const QString& text) override;
 

@@ -573,7 +573,7 @@ void TMeasurementsTab::PageControlMeasurementDetailsChange() {
   QTreeWidgetItem* item = TreeViewMeasurements->currentItem();
   if (qobject_cast<TMeasurementNode*>(ItemObject(item)) && FetchNodeData) FetchNodeData(*item);
   if (PageControlMeasurementDetails->currentWidget() == TabSheetMeasurementData && MakeMeasurementData)
-    if (TMeasurement* me = SelectedMeasurement()) MakeMeasurementData(*me);
+    if (auto* me = qobject_cast<TMeasurement*>(SelectedObject())) MakeMeasurementData(*me);
 }
 
 void TMeasurementsTab::CloseNodes() {

@@ -1,9 +1,12 @@
 #include "app/NamedWidgets.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
@@ -13,6 +16,37 @@ namespace tyrne {
 QPushButton* NewButton(const char* name, const char* caption) { return Named(new QPushButton(caption), name); }
 
 QLabel* NewLabel(const char* name, const char* text) { return Named(new QLabel(text), name); }
+
+namespace {
+QFont FixedPitchFont() {
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  return font;
+}
+}  // namespace
+
+QTreeView* NewLineList(const char* name, QAbstractItemModel* model) {
+  auto* list = Named(new QTreeView, name);
+  list->setModel(model);
+  list->setFont(FixedPitchFont());
+  list->header()->setFont(FixedPitchFont());
+  list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  list->header()->setStretchLastSection(false);
+  list->header()->setSectionResizeMode(QHeaderView::Fixed);
+  list->header()->setSectionsClickable(false);
+  list->setRootIsDecorated(false);
+  list->setItemsExpandable(false);
+  list->setUniformRowHeights(true);
+  list->setAllColumnsShowFocus(true);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return list;
+}
+
+void FitLineList(QTreeView* list, int characters) {
+  const QFontMetrics metrics(list->font());
+  list->header()->resizeSection(0, metrics.horizontalAdvance(QString(characters, u'0')) + 12);
+}
 
 template <typename TEdit, typename TValue>
 TEdit* AddNumberEdit(QFormLayout* form, const char* name, const char* caption, std::type_identity_t<TValue> value,

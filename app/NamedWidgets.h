@@ -2,10 +2,12 @@
 // Widgets made with their object name, which tests and style sheets find them by.
 #include <type_traits>
 
+class QAbstractItemModel;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTreeView;
 
 namespace tyrne {
 
@@ -17,6 +19,10 @@ T* Named(T* widget, const char* name) {
 
 QPushButton* NewButton(const char* name, const char* caption);
 QLabel* NewLabel(const char* name, const char* text);
+// A list of fixed-width text lines in a fixed-pitch font over `model` (one column, the model's header line
+// on top), read-only, rows of one height; FitLineList makes its column `characters` wide.
+QTreeView* NewLineList(const char* name, QAbstractItemModel* model);
+void FitLineList(QTreeView* list, int characters);
 
 class TKvDoubleEdit;
 class TKvIntegerEdit;

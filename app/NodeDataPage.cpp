@@ -1,11 +1,9 @@
 #include "app/NodeDataPage.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +18,11 @@
 #include "app/NamedWidgets.h"
 #include "app/NodeDataList.h"
 #include "app/NodePointDeletion.h"
+#include "app/RawDataExport.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementNode.h"
+#include "core/startup/Globals.h"
+#include "platform/TextFile.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
 
@@ -27,14 +30,8 @@ namespace tyrne {
 namespace {
 
 const char* const kMakingList = "Making list of node raw data";
+const char* const kSavingRaw = "Saving raw data to disk";
 constexpr int kLineWidth = kNodeDataRowWidth + kNodeDataTimeWidth + 3 * kNodeDataValueWidth;
-
-QFont FixedPitchFont() {
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
-  return font;
-}
 
 // The window off while the list is made; as it was found afterwards.
 class TWindowOff {
@@ -54,22 +51,9 @@ TNodeDataPage::TNodeDataPage(TMeasurementsTab& tab) : QObject(&tab), tab_(tab) {
   auto* layout = static_cast<QVBoxLayout*>(tab.TabSheetM3->layout());
 
   Model = new TNodeDataModel(this);
-  MemoNodeData = Named(new QTreeView, "MemoNodeData");
-  MemoNodeData->setModel(Model);
-  MemoNodeData->setFont(FixedPitchFont());
-  MemoNodeData->header()->setFont(FixedPitchFont());
-  MemoNodeData->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  MemoNodeData->header()->setStretchLastSection(false);
-  MemoNodeData->header()->setSectionResizeMode(QHeaderView::Fixed);
-  MemoNodeData->header()->setSectionsClickable(false);
-  MemoNodeData->setRootIsDecorated(false);
-  MemoNodeData->setItemsExpandable(false);
-  MemoNodeData->setUniformRowHeights(true);
-  MemoNodeData->setAllColumnsShowFocus(true);
+  MemoNodeData = NewLineList("MemoNodeData", Model);
   MemoNodeData->setSelectionMode(QAbstractItemView::ContiguousSelection);
-  MemoNodeData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  const QFontMetrics metrics(MemoNodeData->font());
-  MemoNodeData->header()->resizeSection(0, metrics.horizontalAdvance(QString(kLineWidth, u'0')) + 12);
+  FitLineList(MemoNodeData, kLineWidth);
   connect(MemoNodeData->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TNodeDataPage::MemoNodeDataSelectionChanged);
 
@@ -98,9 +82,7 @@ TNodeDataPage::TNodeDataPage(TMeasurementsTab& tab) : QObject(&tab), tab_(tab) {
   ButtonSaveRawData = NewButton("ButtonSaveRawData", "Save raw data");
   bottom->addWidget(ButtonSaveRawData, 0, Qt::AlignBottom);
   bottom->addStretch(1);
-  connect(ButtonSaveRawData, &QPushButton::clicked, this, [this] {
-    if (SaveRawData) SaveRawData();
-  });
+  connect(ButtonSaveRawData, &QPushButton::clicked, this, &TNodeDataPage::SaveRawData);
 
   layout->addLayout(wait);
   layout->addWidget(MemoNodeData, 1);
@@ -139,6 +121,35 @@ void TNodeDataPage::ShowWaitText(const QString& text) {
   LabelNodeDataWait->setText(text);
   LabelNodeDataWait->setVisible(!text.isEmpty());
   ButtonDeleteWaitCancel->setVisible(!text.isEmpty());
+}
+
+void TNodeDataPage::SaveRawData() {
+  auto* node = qobject_cast<TMeasurementNode*>(tab_.SelectedObject());
+  if (!node) return;
+  const TMeasurement* me = node->Measurement();
+  IHost& host = tab_.Host();
+  IHost::TFileDialogOptions options;
+  options.DefaultExt = QStringLiteral(".tyr");
+  options.Filter = RawDataFilter(node->NodeType);
+  options.InitialDir = DataFolder + QStringLiteral("/Saved data");
+  // A caption is no path: its separators would put the proposal into another folder.
+  QString name = OneLineCaption((me ? me->Caption : QString()) + u'-' + node->Caption + u'-' + node->NodeType);
+  for (QChar& c : name)
+    if (c == u'/' || c == u'\\') c = u'_';
+  options.FileName = name;
+  QString fileName;
+  int filterIndex = 1;
+  if (!host.SaveFileDialogWithFilter(options, fileName, filterIndex)) return;
+  QString failure;
+  {
+    const TBusyGuard busy(host, kSavingRaw);
+    try {
+      SaveRawDataFile(fileName, RawDataText(me, *node, RawDataLayoutOfFilter(filterIndex)));
+    } catch (const EFileError& e) {
+      failure = QString::fromStdString(e.what());
+    }
+  }
+  if (!failure.isEmpty()) host.ShowMessage(failure);
 }
 
 QString TNodeDataPage::WaitText() const { return LabelNodeDataWait->text(); }

@@ -3,7 +3,6 @@
 // the group "Delete points" and "Save raw data". The list is rebuilt only while the page is the shown one.
 // A selection of rows in the list puts their row numbers into From and To.
 #include <QObject>
-#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -35,7 +34,9 @@ class TNodeDataPage : public QObject {
   void ShowWaitText(const QString& text);
   QString WaitText() const;
 
-  std::function<void()> SaveRawData;  // "Save raw data"
+  // "Save raw data": the node of the selected tree item into the file and layout the save dialog gives;
+  // a file that cannot be written is reported with the system's reason. Nothing without a node.
+  void SaveRawData();
 
   TNodeDataModel* Model = nullptr;
   QTreeView* MemoNodeData = nullptr;

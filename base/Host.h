@@ -39,6 +39,12 @@ class IHost {
   // The chosen file goes into fileName; false when cancelled. The save dialog asks before overwriting.
   virtual bool OpenFileDialog(const TFileDialogOptions& options, QString& fileName) { return false; }
   virtual bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName) { return false; }
+  // The save dialog that also says which entry of the filter (counted from 1) the user chose;
+  // `filterIndex` comes in as the entry shown first. A host without filter entries takes the first.
+  virtual bool SaveFileDialogWithFilter(const TFileDialogOptions& options, QString& fileName, int& filterIndex) {
+    filterIndex = 1;
+    return SaveFileDialog(options, fileName);
+  }
   // A text input box showing `value` at first; false when cancelled (value then stays as it was).
   virtual bool InputQuery(const QString& title, const QString& prompt, QString& value) { return false; }
   // A titled warning with Yes and No, No the default (before resets and device changes).

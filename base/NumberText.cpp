@@ -1,105 +1,124 @@
 #include "base/NumberText.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace tyrne {
 namespace {
 
-// Digits and decimal exponent of |value| rounded to `precision` significant digits, trailing zeros removed.
-void SignificantDigits(long double value, int precision, std::string& digits, int& exponent) {
+// The significant digits of |value| rounded to `precision` digits (trailing zeros removed) and the
+// decimal exponent of the first one.
+struct TDigits {
+  char digits[24];
+  int count = 0;
+  int exponent = 0;
+  // From "d.ddde[+-]xx" as printf's %e and to_chars' scientific form write it.
+  void Take(const char* text, const char* end) {
+    const char* e = text;
+    while (e < end && *e != 'e') ++e;
+    count = 0;
+    for (const char* c = text; c < e && count < int(sizeof digits); ++c)
+      if (*c >= '0' && *c <= '9') digits[count++] = *c;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    std::from_chars(e + 1 + (e + 1 < end && e[1] == '+'), end, exponent);
+  }
+};
+
+TDigits SignificantDigits(long double value, int precision) {
   char buf[64];
-  // %Le is locale-sensitive only in its decimal point, which is skipped below.
-  std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, std::fabs(value));
-  std::string s(buf);
-  const auto e = s.find('e');
-  exponent = std::stoi(s.substr(e + 1));
-  digits.clear();
-  for (size_t i = 0; i < e; ++i)
-    if (s[i] >= '0' && s[i] <= '9') digits.push_back(s[i]);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  // %Le is locale-sensitive only in its decimal point, which Take skips.
+  const int n = std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, std::fabs(value));
+  TDigits d;
+  d.Take(buf, buf + n);
+  return d;
 }
 
-}  // namespace
+// The same digits as printf gives for the exactly widened value, without the C library's cost. The
+// shortest text that reads back to the value lies within half a unit in the last place of it; with at
+// most `precision` (up to 15) digits it is then the value rounded to `precision` digits (not so for
+// subnormal values, whose unit in the last place is large).
+TDigits SignificantDigits(double value, int precision) {
+  char buf[64];
+  TDigits d;
+  if (precision <= 15 && std::fabs(value) >= std::numeric_limits<double>::min()) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    d.Take(buf, r.ptr);
+    if (d.count <= precision) return d;
+  }
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1);
+  d.Take(buf, r.ptr);
+  return d;
+}
 
-namespace {
-
-// The text of significant digits d_0 d_1 .. (no trailing zeros) times 10^exp: positional below 10^precision
-// and from 1e-5 up, otherwise d_0.d_1..E<exp>.
-QString LayOut(bool negative, bool tiny, const char* digits, int nd, int exp, int precision, const TFormatSettings& fs) {
-  QString out;
-  out.reserve(nd + 8 + (exp < 0 && !tiny ? -exp : 0));
-  if (negative) out += '-';
-  if (exp < precision && !tiny) {
+// The general text of a finite non-zero value from its digits into `out` (64 characters); its length.
+int GeneralText(bool negative, bool belowFixed, const TDigits& d, int precision, QChar separator, char16_t* out) {
+  int n = 0;
+  if (negative) out[n++] = u'-';
+  const int exp = d.exponent;
+  if (exp < precision && !belowFixed) {
     if (exp >= 0) {
       const int intDigits = exp + 1;
-      for (int i = 0; i < intDigits; ++i) out += i < nd ? QChar(digits[i]) : QChar('0');
-      if (nd > intDigits) {
-        out += fs.DecimalSeparator;
-        out += QLatin1StringView(digits + intDigits, nd - intDigits);
+      for (int i = 0; i < intDigits; ++i) out[n++] = i < d.count ? char16_t(d.digits[i]) : u'0';
+      if (d.count > intDigits) {
+        out[n++] = separator.unicode();
+        for (int i = intDigits; i < d.count; ++i) out[n++] = char16_t(d.digits[i]);
       }
     } else {
-      out += '0';
-      out += fs.DecimalSeparator;
-      for (int i = 0; i < -exp - 1; ++i) out += '0';
-      out += QLatin1StringView(digits, nd);
+      out[n++] = u'0';
+      out[n++] = separator.unicode();
+      for (int i = 0; i < -exp - 1; ++i) out[n++] = u'0';
+      for (int i = 0; i < d.count; ++i) out[n++] = char16_t(d.digits[i]);
     }
   } else {
-    out += QChar(digits[0]);
-    if (nd > 1) {
-      out += fs.DecimalSeparator;
-      out += QLatin1StringView(digits + 1, nd - 1);
+    out[n++] = char16_t(d.digits[0]);
+    if (d.count > 1) {
+      out[n++] = separator.unicode();
+      for (int i = 1; i < d.count; ++i) out[n++] = char16_t(d.digits[i]);
     }
-    out += 'E';
-    if (exp < 0) out += '-';
-    out += QString::number(std::abs(exp));
+    out[n++] = u'E';
+    if (exp < 0) out[n++] = u'-';
+    char e[8];
+    const auto r = std::to_chars(e, e + sizeof e, std::abs(exp));
+    for (const char* c = e; c < r.ptr; ++c) out[n++] = char16_t(*c);
   }
-  return out;
+  return n;
 }
 
-// NaN, the infinities and zero; false for other values.
-bool SpecialText(long double value, QString& text) {
-  if (std::isnan(value)) text = QStringLiteral("NAN");
-  else if (std::isinf(value)) text = value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-  else if (value == 0) text = QStringLiteral("0");
-  else return false;
-  return true;
+int Put(char16_t* out, const char16_t* text) {
+  int n = 0;
+  while (text[n]) out[n] = text[n], ++n;
+  return n;
+}
+
+template <typename T>
+int GeneralFloatText(T value, const TFormatSettings& fs, int precision, char16_t* out) {
+  if (std::isnan(value)) return Put(out, u"NAN");
+  if (std::isinf(value)) return Put(out, value > 0 ? u"INF" : u"-INF");
+  if (precision < 1) precision = 1;
+  if (precision > 18) precision = 18;
+  if (value == 0) return Put(out, u"0");
+  return GeneralText(value < 0, std::fabs(static_cast<long double>(value)) < 1e-5L, SignificantDigits(value, precision),
+                     precision, fs.DecimalSeparator, out);
 }
 
 }  // namespace
 
 QString FloatToStr(long double value, const TFormatSettings& fs, int precision) {
-  QString special;
-  if (SpecialText(value, special)) return special;
-  precision = std::clamp(precision, 1, 18);
-  std::string digits;
-  int exp = 0;
-  SignificantDigits(value, precision, digits, exp);
-  return LayOut(value < 0, std::fabs(value) < 1e-5L, digits.data(), int(digits.size()), exp, precision, fs);
+  char16_t out[64];
+  return QString(reinterpret_cast<const QChar*>(out), GeneralFloatText(value, fs, precision, out));
 }
 
-// A double's digits come from std::to_chars, which rounds the exact binary value to nearest, ties to
-// even, as printf does for the same value widened to long double, at a fraction of the cost.
 QString FloatToStr(double value, const TFormatSettings& fs, int precision) {
-  QString special;
-  if (SpecialText(value, special)) return special;
-  precision = std::clamp(precision, 1, 18);
-  char buf[64];
-  const auto [end, ec] =
-      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1);
-  if (ec != std::errc()) return FloatToStr(static_cast<long double>(value), fs, precision);
-  const char* e = std::find(buf, end, 'e');
-  int exp = 0;
-  std::from_chars(e + 1 + (e + 1 < end && e[1] == '+'), end, exp);
-  char digits[32];
-  int nd = 0;
-  for (const char* c = buf; c < e; ++c)
-    if (*c != '.') digits[nd++] = *c;
-  while (nd > 1 && digits[nd - 1] == '0') --nd;
-  return LayOut(value < 0, static_cast<long double>(std::fabs(value)) < 1e-5L, digits, nd, exp, precision, fs);
+  char16_t out[64];
+  return QString(reinterpret_cast<const QChar*>(out), GeneralFloatText(value, fs, precision, out));
+}
+
+void AppendFloatToStr(QString& text, double value, const TFormatSettings& fs, int precision) {
+  char16_t out[64];
+  text.append(reinterpret_cast<const QChar*>(out), GeneralFloatText(value, fs, precision, out));
 }
 
 bool TryStrToFloat(const QString& text, double& value, QChar decimalSeparator) {

@@ -12,6 +12,8 @@ namespace tyrne {
 // NaN gives "NAN", infinities "INF" and "-INF".
 QString FloatToStr(double value, const TFormatSettings& fs = FormatSettings(), int precision = 15);
 QString FloatToStr(long double value, const TFormatSettings& fs, int precision);
+// The same text appended to `text`, without a string of its own (for files of millions of numbers).
+void AppendFloatToStr(QString& text, double value, const TFormatSettings& fs = FormatSettings(), int precision = 15);
 
 // Reads a number written with `decimalSeparator` (leading/trailing blanks allowed, an exponent allowed,
 // no thousands separators). "NAN", "INF", "-INF" (any case) are read as such. False for anything else.

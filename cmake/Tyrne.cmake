@@ -22,11 +22,11 @@ function(tyrne_test name)
   target_precompile_headers(${name} REUSE_FROM tyrne_testsupport)
 endfunction()
 
-# tyrne_fuzz_target(<name> SOURCE <file> LINKS <libs...> CORPUS <folder>):
+# tyrne_fuzz_target(<name> SOURCE <files...> LINKS <libs...> CORPUS <folder>):
 # with TYRNE_FUZZ on clang a libFuzzer binary; otherwise a replay binary that runs every corpus file,
 # registered as a CTest test.
 function(tyrne_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCE;LINKS" ${ARGN})
   if(TYRNE_FUZZ)
     add_executable(fuzz_${name} ${ARG_SOURCE})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -137,6 +137,14 @@ QString ReadTextFile(const QString& fileName, TTextEncoding* detected, qint64 me
   }
 }
 
+QByteArray EncodeTextFile(QStringView text) {
+  bool lossless = true;
+  QByteArray bytes = EncodeCp1252(text, &lossless);
+  const bool marked = StartsWith(bytes, "\xEF\xBB\xBF", 3) || StartsWith(bytes, "\xFF\xFE", 2) ||
+                      StartsWith(bytes, "\xFE\xFF", 2);
+  return lossless && !marked ? bytes : EncodeText(text, TTextEncoding::Utf8);
+}
+
 void WriteTextFile(const QString& fileName, QStringView text, TTextEncoding encoding) {
   WriteFileAtomically(fileName, EncodeText(text, encoding));
 }

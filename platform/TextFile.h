@@ -24,6 +24,10 @@ enum class TTextEncoding { Cp1252, Utf8, Utf16LE, Utf16BE };
 QString DecodeText(QByteArrayView bytes, TTextEncoding* detected = nullptr);
 // The bytes of a text; the UTF encodings start with their byte-order mark, Windows-1252 has none.
 QByteArray EncodeText(QStringView text, TTextEncoding encoding);
+// The bytes of a text file as the program writes them: Windows-1252 when the text has only characters of
+// that code page and its bytes do not start like a byte-order mark, else UTF-8 with the mark, so that
+// DecodeText gives the text back.
+QByteArray EncodeTextFile(QStringView text);
 
 // The memory a reader may take for one file: what the system has available (free memory and swap), within
 // the process's address-space limit.

@@ -226,6 +226,8 @@ class TMeasurementNode : public TComponent {
   QString DataString() const;
   void SetDataString(const QString& text);  // raises EDataTextError and then leaves the points unchanged
   const std::vector<TMeasurementResult>& Data() const { return *data_; }
+  // The points as they are now, shared without a copy: the node copies them before its next change.
+  std::shared_ptr<const std::vector<TMeasurementResult>> SharedData() const { return data_; }
   int DataCount() const { return int(data_->size()); }
   void SetDataCount(int count);  // new points are zero; a negative count changes nothing
   // The point at the index; outside the data a missing point (NaN time and values).

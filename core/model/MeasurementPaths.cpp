@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 
 namespace tyrne {
@@ -83,10 +82,7 @@ bool WriteOpenMeasurementsList(const QString& listFile, const QStringList& paths
   if (paths.isEmpty() || paths.front().trimmed().isEmpty()) return false;
   QString text;
   for (const QString& path : paths) text += path + "\r\n";
-  bool lossless = true;
-  QByteArray bytes = EncodeCp1252(text, &lossless);
-  if (!lossless) bytes = EncodeText(text, TTextEncoding::Utf8);
-  WriteFileAtomically(listFile, bytes);
+  WriteFileAtomically(listFile, EncodeTextFile(text));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "app/FormMain.h"
@@ -98,6 +99,13 @@ QString MeasurementsFixture::WriteFile(const QString& relative, const QString& c
   TRecordingHost quiet;
   EXPECT_TRUE(m.Save(path, &quiet)) << quiet.Messages.join("\n").toStdString();
   return path;
+}
+
+void MeasurementsFixture::ShowMeasurementsTab() {
+  window_->resize(1200, 800);
+  window_->show();
+  window_->PageControlMain->setCurrentWidget(tab_);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
 }
 
 QString MeasurementsFixture::Data(const QString& relative) const { return DataFolder + "/" + relative; }

@@ -59,6 +59,8 @@ class MeasurementsFixture : public ::testing::Test {
   void Select(QTreeWidgetItem* item);
   // The captions of the shown pages of the details page control, in order.
   QStringList ShownPages() const;
+  // The window shown at 1200x800 on the Measurements tab (asserts that it is exposed).
+  void ShowMeasurementsTab();
   // A visible loading window, if any.
   QWidget* VisibleLoadingForm() const;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -53,6 +54,32 @@ TEST(FloatToStr, DoubleDigitsEqualThoseOfTheLongDoubleText) {
       for (const TFormatSettings& fs : {TFormatSettings::Invariant(), comma})
         ASSERT_EQ(FloatToStr(v, fs, precision), FloatToStr(static_cast<long double>(v), fs, precision))
             << std::hexfloat << v << " at " << precision;
+}
+
+// The double form takes its digits another way than the long double form; both must give one text, also
+// at the edges of the fixed form, at halves of the last digit and for every precision.
+TEST(FloatToStr, DoubleAndWidenedDoubleGiveOneText) {
+  std::mt19937_64 random(20240305);
+  std::vector<double> values = {1e-5, std::nextafter(1e-5, 0.0), 1e15, 999999999999999.0, 1e15 - 0.5,
+                                0.5, 2.5e-300, 5e-324, 1.7976931348623157e308, 0.1 + 0.2, 1234567.0000005,
+                                2.2250738585072014e-308, std::nextafter(2.2250738585072014e-308, 0.0), 1e-310};
+  for (int i = 0; i < 20000; ++i) {
+    double v;
+    const std::uint64_t bits = random();
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+    values.push_back(std::ldexp(double(random() % 100000000), int(random() % 80) - 60));
+  }
+  TFormatSettings comma;
+  comma.DecimalSeparator = u',';
+  for (const double v : values)
+    for (const int precision : {15, 1, 7, 17, 18}) {
+      const QString text = FloatToStr(v, comma, precision);
+      ASSERT_EQ(text, FloatToStr(static_cast<long double>(v), comma, precision)) << v << " at " << precision;
+      QString appended = QStringLiteral("x;");
+      AppendFloatToStr(appended, v, comma, precision);
+      ASSERT_EQ(appended, "x;" + text);
+    }
 }
 
 TEST(TryStrToFloat, ReadsWithTheGivenSeparatorOnly) {

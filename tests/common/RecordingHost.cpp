@@ -43,7 +43,16 @@ bool TRecordingHost::SelectFolder(const QString& caption, QString& folder) {
 
 bool TRecordingHost::FileDialog(bool save, const TFileDialogOptions& options, QString& fileName) {
   FileDialogs.append({save, options});
+  if (!fileFilters_.isEmpty()) fileFilters_.removeFirst();
   return Take(fileAnswers_, fileName);
+}
+
+bool TRecordingHost::SaveFileDialogWithFilter(const TFileDialogOptions& options, QString& fileName,
+                                              int& filterIndex) {
+  const int chosen = fileFilters_.isEmpty() ? 0 : fileFilters_.constFirst();
+  const bool ok = FileDialog(true, options, fileName);
+  if (ok && chosen > 0) filterIndex = chosen;
+  return ok;
 }
 
 bool TRecordingHost::OpenFileDialog(const TFileDialogOptions& options, QString& fileName) {

@@ -39,7 +39,16 @@ class TRecordingHost : public IHost {
   void QueueAnswer(TMsgResult answer) { answers_.append(answer); }
   // File and input answers: std::nullopt cancels; an exhausted script cancels. Warnings take the question
   // answers (an exhausted script gives No, the box's default).
-  void QueueFile(std::optional<QString> answer) { fileAnswers_.append(answer); }
+  void QueueFile(std::optional<QString> answer) {
+    fileAnswers_.append(answer);
+    fileFilters_.append(0);
+  }
+  // A save answer that also chooses filter entry `filterIndex` (from 1) in SaveFileDialogWithFilter; the
+  // plain answers keep the entry that came in.
+  void QueueFile(const QString& answer, int filterIndex) {
+    fileAnswers_.append(answer);
+    fileFilters_.append(filterIndex);
+  }
   void QueueInput(std::optional<QString> answer) { inputAnswers_.append(answer); }
   TMsgResult DefaultAnswer = TMsgResult::Cancel;
   // ShowMessage raises instead of showing (a window that cannot show a box).
@@ -76,6 +85,7 @@ class TRecordingHost : public IHost {
   bool TimerEnabled() const override { return Timer; }
   bool OpenFileDialog(const TFileDialogOptions& options, QString& fileName) override;
   bool SaveFileDialog(const TFileDialogOptions& options, QString& fileName) override;
+  bool SaveFileDialogWithFilter(const TFileDialogOptions& options, QString& fileName, int& filterIndex) override;
   bool InputQuery(const QString& title, const QString& prompt, QString& value) override;
   TMsgResult AskWarning(const QString& title, const QString& text) override;
 
@@ -83,6 +93,7 @@ class TRecordingHost : public IHost {
   QList<std::optional<QString>> folderAnswers_;
   QList<TMsgResult> answers_;
   QList<std::optional<QString>> fileAnswers_;
+  QList<int> fileFilters_;  // per file answer: the filter entry it chooses, 0 for the one that came in
   QList<std::optional<QString>> inputAnswers_;
   bool FileDialog(bool save, const TFileDialogOptions& options, QString& fileName);
 };

@@ -1,6 +1,7 @@
 // The measurement loader over arbitrary file contents. Whatever it opens must save and open again with
 // the same nodes and graphs, the graph texts it could not read kept as they were; the Graphs tree of what
-// it read (hostile captions, classes, paths) lists every graph it holds.
+// it read (hostile captions, classes, paths) lists every graph it holds, and its exports and data table are
+// made on the way.
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include "core/model/Measurement.h"
 #include "tests/fuzz/FuzzApplication.h"
 #include "tests/fuzz/measurement_graph_data.h"
+#include "tests/fuzz/MeasurementRawData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tyrne;
@@ -28,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!m) return 0;
   tyrne::fuzz::CheckGraphDataExports(*m);
   if (m->Name().isEmpty()) return 0;
+  tyrne::fuzz::RunRawDataViews(*m);
   const TGraphTreeNode tree = BuildMeasurementTree(*m);
   if (int(tree.Children.size()) != m->Graphs()->Count()) std::abort();
   for (const TGraphTreeNode& graph : tree.Children)

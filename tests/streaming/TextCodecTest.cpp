@@ -66,6 +66,23 @@ TEST(TextFile, WritesAndDetectsEachEncoding) {
 }
 
 // Only the first mark selects the encoding; a U+FEFF after it is text (a device line may start with one).
+// The program's own choice: Windows-1252 where it keeps the text, UTF-8 with its mark where the code
+// page lacks a character or the bytes would read as a mark.
+TEST(TextFile, FileEncodingKeepsEveryText) {
+  struct TCase {
+    const char16_t* text;
+    bool utf8;
+  };
+  for (const TCase& c : {TCase{u"plain \u20ac", false}, TCase{u"\u3042 kana", true}, TCase{u"\U0001F600", true},
+                         TCase{u"\u00EF\u00BB\u00BFlooks marked", true}, TCase{u"\u00FF\u00FEtoo", true},
+                         TCase{u"", false}}) {
+    const QString text = QString::fromUtf16(c.text);
+    const QByteArray bytes = EncodeTextFile(text);
+    EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.utf8) << text.toStdString();
+    EXPECT_EQ(DecodeText(bytes), text) << text.toStdString();
+  }
+}
+
 TEST(TextFile, OnlyTheFirstMarkIsDropped) {
   const QString text = QString(QChar(0xFEFF)) + "A";
   for (const TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE})
