@@ -213,18 +213,23 @@ bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& seri
   if (missing) return true;
   if (sides[0].text.contains('$') || sides[1].text.contains('$'))
     CommonLog(QStringLiteral("Some $-variable could not be replaced with value, most likely index out of datarange."));
-  const double startTime = measurement.StartTime();
+  // The start time takes a pass over the nodes: only for a side that reads it.
+  double knownStartTime = NAN;
+  const auto startTime = [&] {
+    if (std::isnan(knownStartTime)) knownStartTime = measurement.StartTime();
+    return knownStartTime;
+  };
   for (TSide& side : sides) {
     if (side.formula) {
       // Both sides may share one formula: its cells hold this index's values either way.
-      if (side.formula->Evaluate(startTime, side.value)) {
+      if (side.formula->Evaluate(side.formula->ReadsStartTime() ? startTime() : 0, side.value)) {
         side.ok = true;
         continue;
       }
       substitute(side);  // for the evaluator's message
     }
     QString errorClass, errorMessage;
-    side.ok = EvaluateSubstituted(QLatin1String(side.parser), side.text, startTime, side.value, errorClass,
+    side.ok = EvaluateSubstituted(QLatin1String(side.parser), side.text, startTime(), side.value, errorClass,
                                   errorMessage);
     if (side.ok) continue;
     const QString name = QLatin1String(side.name);

@@ -18,8 +18,9 @@
 // in each place. The two parse alike when no variable touches a character that would join it to its
 // neighbours, so every variable must stand between operators, brackets, commas or the ends (blanks
 // aside), and not after the sign of an exponent ("1E-$I"). Folding computes constant sub-trees with the
-// operators that the program runs, so values agree; an evaluation that raises goes to the text path for
-// its message. The text path also decides every point where a variable would stay in the text (a type
+// operators that the program runs, so values agree (a text with an elapsed-time function is not folded:
+// the text path folds it with each point's start time); an evaluation that raises goes to the text path
+// for its message. The text path also decides every point where a variable would stay in the text (a type
 // suffix past the node's points, a negative index) or where a value is infinite. Texts with series, LAST
 // or $TIME variables, "NAN", or a variable the substitution cannot resolve are not bound at all, nor are
 // texts whose substituted form could exceed the evaluator's length or nesting limits.
@@ -176,6 +177,13 @@ TSeriesFormula::TSeriesFormula(const TMeasurement& measurement, const QString& e
   try {
     for (std::size_t k = 0; k < bindings_.size(); ++k) parser->CreateVar(kPlaceholder + QString::number(k), 0);
     parser->SetExpression(templ);
+    // Folding would compute an elapsed time of a constant with the start time of now, not of each point:
+    // a text with one keeps its calls.
+    parser->SetOptimizationOn(false);
+    parser->Parse();
+    for (const char* name : {"EHour", "EMin", "ESec"})
+      readsStartTime_ = readsStartTime_ || parser->IsFunctionUsed(QLatin1String(name));
+    parser->SetOptimizationOn(!readsStartTime_);
     parser->Parse();
   } catch (...) {
     return;  // the text path gives the message
@@ -216,7 +224,7 @@ TSeriesFormula::TLoad TSeriesFormula::Load(int index, const IClock& clock) {
 }
 
 bool TSeriesFormula::Evaluate(double startTime, double& value) {
-  TbcParser::SetMeasurementStartTime(startTime);
+  if (readsStartTime_) TbcParser::SetMeasurementStartTime(startTime);
   try {
     value = EvaluatorResultToDouble(parser_->Value());
     return true;

@@ -35,8 +35,10 @@ class TSeriesFormula {
   bool StillValid(const TMeasurement& measurement) const;
   // The variables' values at the index into their cells.
   TLoad Load(int index, const IClock& clock);
-  // The loaded expression evaluated with the measurement start time; false when it raised (the text path
-  // then gives the message).
+  // Whether the expression reads the measurement start time (an elapsed-time function).
+  bool ReadsStartTime() const { return readsStartTime_; }
+  // The loaded expression evaluated (with the measurement start time where it reads it); false when it
+  // raised (the text path then gives the message).
   bool Evaluate(double startTime, double& value);
 
  private:
@@ -51,6 +53,7 @@ class TSeriesFormula {
   std::unique_ptr<TbcParser> parser_;
   std::vector<TBinding> bindings_;
   bool readsClock_ = false;
+  bool readsStartTime_ = false;
 };
 
 // The value an evaluator reads from the number text that the substitution writes for `value` (a finite

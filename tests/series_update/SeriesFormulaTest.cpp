@@ -6,6 +6,7 @@
 #include <random>
 
 #include "base/FloatToStrInterceptor.h"
+#include "core/expr/BcParser.h"
 #include "core/expr/NumberScan.h"
 #include "core/model/ExpressionVariables.h"
 #include "core/model/GraphSeriesUpdate.h"
@@ -129,6 +130,7 @@ class SeriesFormulaTest : public SeriesUpdateTest {
   // Runs CalculateSeriePoints and the reference over every index up to past the longest node's end.
   void ExpectSameAsText(const QString& x, const QString& y) {
     SCOPED_TRACE(("x " + x + ", y " + y).toStdString());
+    TbcParser::SetMeasurementStartTime(12345);  // left by another evaluation
     TKvPointSeries* s = AddSeries(x, y);
     s->SetExpressionsValid(true);
     TReference ref;
@@ -172,6 +174,7 @@ TEST_F(SeriesFormulaTest, PointsEqualTheTextPath) {
       {"$I", "1/"},                           // a syntax error at every point
       {"$N1.FAM", "$N1.LAM+$N1.TS"},          // the clock
       {"EMin($N1.TI)", "ESec($N3.TI)"},       // the measurement start time
+      {"EHour(45000.6)+$I", "EMin(45000.5)*$N1.V1"},  // of constants too, not folded with another start
       {"$I", "(((((($N1.V1))))))"},
       {"$I", "$N1.V1(2)"},
       {"$I", "2*3"},                          // no variable at all
