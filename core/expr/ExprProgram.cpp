@@ -1,6 +1,5 @@
 #include "core/expr/ExprProgram.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/expr/BcParser.h"
@@ -96,37 +95,6 @@ bool TakesFromStack(TSource source) {
   }
 }
 
-// An instruction of a program whose runs hold no value but the top: it neither pushes nor pops, nor calls.
-bool Flat(std::uint16_t code) {
-  int c = code;
-  if (c >= kFirstReturn) c -= kFirstReturn - kFirstBinary;
-  if (c >= kFirstBinary) {
-    const TBinary op = TBinary((c - kFirstBinary) / kSources);
-    const TSource source = TSource((c - kFirstBinary) % kSources);
-    if (op == TBinary::Call2) return false;
-    if (op >= TBinary::UnlessLess)  // of these only those of a variable and a constant leave the top alone
-      return source == TSource::VarConst || source == TSource::VarConstD || source == TSource::ConstVar ||
-             source == TSource::ConstVarD;
-    switch (source) {
-      case TSource::Const: case TSource::Var: case TSource::ConstTop: case TSource::VarTop: case TSource::ConstD:
-      case TSource::ConstTopD: case TSource::VarConstLoad: case TSource::ConstVarLoad: case TSource::VarConstLoadD:
-      case TSource::ConstVarLoadD:
-        return true;
-      default: return false;
-    }
-  }
-  switch (TOp(c)) {
-    case TOp::End: case TOp::EndChecked: case TOp::LoadConst: case TOp::LoadConstD: case TOp::LoadVar: case TOp::Not:
-    case TOp::Negate: case TOp::Abs: case TOp::Sqrt: case TOp::SqrtUnchecked: case TOp::Jump: case TOp::Elapsed:
-    case TOp::LoadElapsedVar: case TOp::WholePower: case TOp::LoadWholePowerVar: case TOp::AddProductUnchecked:
-    case TOp::SubtractProductUnchecked: case TOp::AddProductRestart: case TOp::SubtractProductRestart:
-    case TOp::AddProductUncheckedD: case TOp::SubtractProductUncheckedD: case TOp::AddProductRestartD:
-    case TOp::SubtractProductRestartD:
-      return true;
-    default: return false;
-  }
-}
-
 // The extended constant as a double, when that holds it exactly.
 bool ShortConstant(NUMBER value, double& out) {
   out = double(value);
@@ -173,7 +141,6 @@ void TExprProgram::Clear() {
   fast_.clear();
   names_.clear();
   depth_ = maxDepth_ = 0;
-  flat_ = false;
 }
 
 void TExprProgram::Compile(const TNode& root) {
@@ -189,7 +156,6 @@ void TExprProgram::Compile(const TNode& root) {
   FuseEnd(code_);
   FuseEnd(fast_);
   FuseProducts();
-  flat_ = maxDepth_ < kLocalStack && std::all_of(fast_.begin(), fast_.end(), [](const TInstruction& in) { return Flat(in.code); });
   if (maxDepth_ >= kLocalStack) deepStack_.resize(std::size_t(maxDepth_) + 2);
   else deepStack_.clear();
 }
@@ -636,62 +602,6 @@ inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
   case Code(TBinary::OP, TSource::ConstVar): x = in->value; y = *in->cell;                                \
   OP: if (!(HOLDS)) in += in->count; continue;
 
-// The instructions that work on the top alone, and the operators computed in place (with the sources
-// and comparisons of the executor that uses them).
-#define TYRNE_TOP_CASES                                                                                       \
-  case Code(TOp::End): return top;                                                                            \
-  case Code(TOp::EndChecked):                                                                                 \
-    if (IsFinite(top)) return top;                                                                            \
-    goto checked;                                                                                             \
-  case Code(TOp::LoadConst): top = in->value; continue;                                                       \
-  case Code(TOp::LoadConstD): top = in->shortValue; continue;                                                 \
-  case Code(TOp::LoadVar): top = *in->cell; continue;                                                         \
-  case Code(TOp::Sqrt): top = CheckedSqrt(top, "SQRT"); continue;                                             \
-  case Code(TOp::SqrtUnchecked): top = std::sqrt(top); continue;                                              \
-  case Code(TOp::Abs): top = std::fabs(top); continue;                                                        \
-  case Code(TOp::Not): top = top == 0 ? 1 : 0; continue;                                                      \
-  case Code(TOp::Negate): top = -top; continue;                                                               \
-  case Code(TOp::Jump): in += in->count; continue;                                                            \
-  case Code(TOp::Elapsed):                                                                                    \
-    top = ElapsedSince(top, TbcParser::MeasurementStartTime(), in->unit->perDay, in->unit->name);             \
-    continue;                                                                                                 \
-  case Code(TOp::LoadElapsedVar):                                                                             \
-    top = ElapsedSince(*in->argument, TbcParser::MeasurementStartTime(), in->unit->perDay, in->unit->name);   \
-    continue;                                                                                                 \
-  case Code(TOp::WholePower): top = CheckedWholePower(top, in->count, "^"); continue;                         \
-  case Code(TOp::LoadWholePowerVar): top = CheckedWholePower(*in->argument, in->count, "^"); continue;        \
-  TYRNE_PRODUCT(AddProduct, +)                                                                                \
-  TYRNE_PRODUCT(SubtractProduct, -)
-#define TYRNE_OPERATORS                                  \
-  TYRNE_BINARY(Add, CheckResult(x + y, x, y, "+"))       \
-  TYRNE_BINARY(Subtract, CheckResult(x - y, x, y, "-"))  \
-  TYRNE_BINARY(Multiply, CheckResult(x * y, x, y, "*"))  \
-  TYRNE_BINARY(Divide, QuickDivide(x, y))                \
-  TYRNE_BINARY(Power, CheckedPower(x, y, "^"))           \
-  TYRNE_BINARY(Less, x < y ? 1 : 0)                      \
-  TYRNE_BINARY(LessEqual, x <= y ? 1 : 0)                \
-  TYRNE_BINARY(Greater, x > y ? 1 : 0)                   \
-  TYRNE_BINARY(GreaterEqual, x >= y ? 1 : 0)             \
-  TYRNE_BINARY(Equal, x == y ? 1 : 0)                    \
-  TYRNE_BINARY(NotEqual, x != y ? 1 : 0)                 \
-  TYRNE_BINARY(And, (x != 0 && y != 0) ? 1 : 0)          \
-  TYRNE_BINARY(Or, (x != 0 || y != 0) ? 1 : 0)           \
-  TYRNE_BINARY(Min, x < y ? x : y)                       \
-  TYRNE_BINARY(Max, x > y ? x : y)                       \
-  TYRNE_BINARY(AddUnchecked, x + y)                      \
-  TYRNE_BINARY(SubtractUnchecked, x - y)                 \
-  TYRNE_BINARY(MultiplyUnchecked, x * y)                 \
-  TYRNE_BINARY(DivideUnchecked, x / y)                   \
-  TYRNE_RESTART(AddRestart, x + y)                       \
-  TYRNE_RESTART(SubtractRestart, x - y)                  \
-  TYRNE_RESTART(MultiplyRestart, x * y)                  \
-  TYRNE_UNLESS(UnlessLess, x < y)                        \
-  TYRNE_UNLESS(UnlessLessEqual, x <= y)                  \
-  TYRNE_UNLESS(UnlessGreater, x > y)                     \
-  TYRNE_UNLESS(UnlessGreaterEqual, x >= y)               \
-  TYRNE_UNLESS(UnlessEqual, x == y)                      \
-  TYRNE_UNLESS(UnlessNotEqual, x != y)
-
 NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser& parser) const {
   NUMBER local[kLocalStack + 1];
   if (!stack) {
@@ -703,7 +613,13 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
   NUMBER* below = stack;  // one past the cells below the top
   for (const TInstruction* in = code;; ++in) {
     switch (in->code) {
-      TYRNE_TOP_CASES
+      case Code(TOp::End): return top;
+      case Code(TOp::EndChecked):
+        if (IsFinite(top)) return top;
+        goto checked;
+      case Code(TOp::LoadConst): top = in->value; continue;
+      case Code(TOp::LoadConstD): top = in->shortValue; continue;
+      case Code(TOp::LoadVar): top = *in->cell; continue;
       case Code(TOp::LoadCall1Var): top = in->one(*in->argument); continue;
       case Code(TOp::Const): *below++ = top; top = in->value; continue;
       case Code(TOp::ConstD): *below++ = top; top = in->shortValue; continue;
@@ -714,14 +630,24 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         continue;
       case Code(TOp::Call1): top = in->one(top); continue;
       case Code(TOp::Call1Var): *below++ = top; top = in->one(*in->argument); continue;
+      case Code(TOp::Sqrt): top = CheckedSqrt(top, "SQRT"); continue;
       case Code(TOp::SqrtVar): *below++ = top; top = CheckedSqrt(*in->argument, "SQRT"); continue;
+      case Code(TOp::SqrtUnchecked): top = std::sqrt(top); continue;
       case Code(TOp::SqrtVarUnchecked): *below++ = top; top = std::sqrt(*in->argument); continue;
-      case Code(TOp::ElapsedVar):
-        *below++ = top;
+      case Code(TOp::Abs): top = std::fabs(top); continue;
+      case Code(TOp::Elapsed):
+        top = ElapsedSince(top, TbcParser::MeasurementStartTime(), in->unit->perDay, in->unit->name);
+        continue;
+      case Code(TOp::ElapsedVar): *below++ = top; [[fallthrough]];
+      case Code(TOp::LoadElapsedVar):
         top = ElapsedSince(*in->argument, TbcParser::MeasurementStartTime(), in->unit->perDay, in->unit->name);
         continue;
       case Code(TOp::AbsVar): *below++ = top; top = std::fabs(*in->argument); continue;
-      case Code(TOp::WholePowerVar): *below++ = top; top = CheckedWholePower(*in->argument, in->count, "^"); continue;
+      case Code(TOp::WholePower): top = CheckedWholePower(top, in->count, "^"); continue;
+      case Code(TOp::WholePowerVar): *below++ = top; [[fallthrough]];
+      case Code(TOp::LoadWholePowerVar): top = CheckedWholePower(*in->argument, in->count, "^"); continue;
+      case Code(TOp::Not): top = top == 0 ? 1 : 0; continue;
+      case Code(TOp::Negate): top = -top; continue;
       case Code(TOp::CallN):
         // The arguments: the cells below the top and the top, in order.
         *below = top;
@@ -737,13 +663,43 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         if (!IsFinite(below[0]) || !IsFinite(below[1]) || !IsFinite(top)) goto checked;
         top = below[0] != 0 ? below[1] : top;
         continue;
+      case Code(TOp::Jump): in += in->count; continue;
+      TYRNE_PRODUCT(AddProduct, +)
+      TYRNE_PRODUCT(SubtractProduct, -)
       case Code(TOp::JumpIfZero):
         x = top;
         top = *--below;
         if (x == 0) in += in->count;
         continue;
       TYRNE_BINARY(Call2, in->two(x, y))
-      TYRNE_OPERATORS
+      TYRNE_BINARY(Add, CheckResult(x + y, x, y, "+"))
+      TYRNE_BINARY(Subtract, CheckResult(x - y, x, y, "-"))
+      TYRNE_BINARY(Multiply, CheckResult(x * y, x, y, "*"))
+      TYRNE_BINARY(Divide, QuickDivide(x, y))
+      TYRNE_BINARY(Power, CheckedPower(x, y, "^"))
+      TYRNE_BINARY(Less, x < y ? 1 : 0)
+      TYRNE_BINARY(LessEqual, x <= y ? 1 : 0)
+      TYRNE_BINARY(Greater, x > y ? 1 : 0)
+      TYRNE_BINARY(GreaterEqual, x >= y ? 1 : 0)
+      TYRNE_BINARY(Equal, x == y ? 1 : 0)
+      TYRNE_BINARY(NotEqual, x != y ? 1 : 0)
+      TYRNE_BINARY(And, (x != 0 && y != 0) ? 1 : 0)
+      TYRNE_BINARY(Or, (x != 0 || y != 0) ? 1 : 0)
+      TYRNE_BINARY(Min, x < y ? x : y)
+      TYRNE_BINARY(Max, x > y ? x : y)
+      TYRNE_BINARY(AddUnchecked, x + y)
+      TYRNE_BINARY(SubtractUnchecked, x - y)
+      TYRNE_BINARY(MultiplyUnchecked, x * y)
+      TYRNE_BINARY(DivideUnchecked, x / y)
+      TYRNE_RESTART(AddRestart, x + y)
+      TYRNE_RESTART(SubtractRestart, x - y)
+      TYRNE_RESTART(MultiplyRestart, x * y)
+      TYRNE_UNLESS(UnlessLess, x < y)
+      TYRNE_UNLESS(UnlessLessEqual, x <= y)
+      TYRNE_UNLESS(UnlessGreater, x > y)
+      TYRNE_UNLESS(UnlessGreaterEqual, x >= y)
+      TYRNE_UNLESS(UnlessEqual, x == y)
+      TYRNE_UNLESS(UnlessNotEqual, x != y)
       default: __builtin_unreachable();  // every code is one of the cases
     }
   }
@@ -751,42 +707,6 @@ checked:
   return Execute(code_.data(), stack, parser);
 }
 
-// The sources and comparisons of a flat program (see Flat): no stack, so nothing to set up for a run.
-#undef TYRNE_SOURCES
-#undef TYRNE_UNLESS
-#define TYRNE_SOURCES(CODE, OP, ...)                                                                \
-  case CODE(TBinary::OP, TSource::Const): x = top; y = in->value; __VA_ARGS__                       \
-  case CODE(TBinary::OP, TSource::Var): x = top; y = *in->cell; __VA_ARGS__                         \
-  case CODE(TBinary::OP, TSource::ConstTop): x = in->value; y = top; __VA_ARGS__                    \
-  case CODE(TBinary::OP, TSource::VarTop): x = *in->cell; y = top; __VA_ARGS__                      \
-  case CODE(TBinary::OP, TSource::ConstD): x = top; y = in->shortValue; __VA_ARGS__                 \
-  case CODE(TBinary::OP, TSource::ConstTopD): x = in->shortValue; y = top; __VA_ARGS__              \
-  case CODE(TBinary::OP, TSource::VarConstLoad): x = *in->cell; y = in->value; __VA_ARGS__          \
-  case CODE(TBinary::OP, TSource::ConstVarLoad): x = in->value; y = *in->cell; __VA_ARGS__          \
-  case CODE(TBinary::OP, TSource::VarConstLoadD): x = *in->cell; y = in->shortValue; __VA_ARGS__    \
-  case CODE(TBinary::OP, TSource::ConstVarLoadD): x = in->shortValue; y = *in->cell; __VA_ARGS__
-#define TYRNE_UNLESS(OP, HOLDS)                                                          \
-  case Code(TBinary::OP, TSource::VarConst): x = *in->cell; y = in->value; goto OP;      \
-  case Code(TBinary::OP, TSource::VarConstD): x = *in->cell; y = in->shortValue; goto OP; \
-  case Code(TBinary::OP, TSource::ConstVarD): x = in->shortValue; y = *in->cell; goto OP; \
-  case Code(TBinary::OP, TSource::ConstVar): x = in->value; y = *in->cell;               \
-  OP: if (!(HOLDS)) in += in->count; continue;
-
-NUMBER TExprProgram::ExecuteFlat(TbcParser& parser) const {
-  NUMBER top = 0, x, y;
-  for (const TInstruction* in = fast_.data();; ++in) {
-    switch (in->code) {
-      TYRNE_TOP_CASES
-      TYRNE_OPERATORS
-      default: return Execute(fast_.data(), nullptr, parser);  // every code of a flat program is a case
-    }
-  }
-checked:
-  return Execute(code_.data(), nullptr, parser);
-}
-
-#undef TYRNE_OPERATORS
-#undef TYRNE_TOP_CASES
 #undef TYRNE_UNLESS
 #undef TYRNE_PRODUCT
 #undef TYRNE_RESTART

@@ -26,7 +26,6 @@ class TExprProgram {
   bool IsEmpty() const { return code_.empty(); }
   // Unknown names are resolved through `parser` at every run.
   NUMBER Run(TbcParser& parser) const {
-    if (flat_) return ExecuteFlat(parser);
     return maxDepth_ < kLocalStack ? Execute(fast_.data(), nullptr, parser) : RunDeep(parser);
   }
 
@@ -66,8 +65,6 @@ class TExprProgram {
   // the run takes a local array of kLocalStack cells.
   NUMBER Execute(const TInstruction* code, NUMBER* stack, TbcParser& parser) const;
   NUMBER RunDeep(TbcParser& parser) const;
-  // The fast form of a program whose runs hold no value but the top (no stack, no calls).
-  NUMBER ExecuteFlat(TbcParser& parser) const;
 
   // Runs whose stack fits here need no other memory.
   static constexpr int kLocalStack = 32;
@@ -76,7 +73,6 @@ class TExprProgram {
   std::vector<TInstruction> fast_;  // what a run runs: the fast form, or a copy of code_
   std::vector<QString> names_;
   int depth_ = 0, maxDepth_ = 0;
-  bool flat_ = false;  // every instruction of the fast form one of ExecuteFlat's
   // Stack cells for programs deeper than the local array of a run; a nested run (an unknown-name handler
   // evaluating this evaluator again) takes its own.
   mutable std::vector<NUMBER> deepStack_;
