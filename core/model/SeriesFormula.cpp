@@ -22,8 +22,8 @@
 // the text path folds it with each point's start time); an evaluation that raises goes to the text path
 // for its message. The text path also decides every point where a variable would stay in the text (a type
 // suffix past the node's points, a negative index) or where a value is infinite. Texts with series, LAST
-// or $TIME variables, "NAN", or a variable the substitution cannot resolve are not bound at all, nor are
-// texts whose substituted form could exceed the evaluator's length or nesting limits.
+// or $TIME variables, "NAN" outside the variables, or a variable the substitution cannot resolve are not
+// bound at all, nor are texts whose substituted form could exceed the evaluator's length or nesting limits.
 
 namespace tyrne {
 namespace {
@@ -71,7 +71,7 @@ int BracketDepth(QStringView text) {
 bool Unbindable(const QString& expression) {
   return expression.isEmpty() || expression.contains(L("$S")) ||
          expression.contains(L("$TIME"), Qt::CaseInsensitive) || expression.contains(L("LAST"), Qt::CaseInsensitive) ||
-         expression.contains(L("NAN"), Qt::CaseInsensitive) || expression.contains(kPlaceholder, Qt::CaseInsensitive);
+         expression.contains(kPlaceholder, Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -173,6 +173,8 @@ TSeriesFormula::TSeriesFormula(const TMeasurement& measurement, const QString& e
   }
   if (substitutedLength > TbcParser::kMaxExpressionLength) return;
   templ += text.mid(copied);
+  // The text around the variables (which stand apart from it) holds "NAN" at every point.
+  if (templ.contains(L("NAN"), Qt::CaseInsensitive)) return;
   auto parser = std::make_unique<TbcParser>();
   try {
     for (std::size_t k = 0; k < bindings_.size(); ++k) parser->CreateVar(kPlaceholder + QString::number(k), 0);
