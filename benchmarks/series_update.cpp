@@ -1,11 +1,16 @@
 // UpdateSeries of a measurement with 10 nodes of 1 000 points and 20 point series on 4 graphs: each series
 // reads two nodes (and, in the second case, every fifth series also another series' statistics), as the
 // end of every pass does. Aim: under 10 ms per update.
+// "Draw serie" over 100 000 indices (X "$I", Y "$N1.V1*2"), the way the Graphs tab draws a series again,
+// beside muparser evaluating the same two formulas as often in the same run ("tyrne/mu": the redraw's
+// time divided by muparser's). Aim: within 20x.
 #include <benchmark/benchmark.h>
+#include <muParser.h>
 
 #include <cmath>
 #include <memory>
 
+#include "benchmarks/BenchTiming.h"
 #include "benchmarks/QuietHost.h"
 #include "base/ComponentObjectList.h"
 #include "core/model/GraphSeriesUpdate.h"
@@ -69,5 +74,64 @@ void BM_UpdateSeries(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "20 series, 10 nodes, series variables" : "20 series, 10 nodes");
 }
 BENCHMARK(BM_UpdateSeries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+constexpr int kDrawPoints = 100000;
+
+void BM_DrawSerieBesideMuparser(benchmark::State& state) {
+  auto m = std::make_unique<TMeasurement>();
+  m->SetName("DRAWMEASUREMENTAAAAA");
+  auto* node = new TMeasurementNode(m->Nodes());
+  node->SetName("N1");
+  node->NodeType = "M2";
+  node->Active = true;
+  node->SetMeasurement(m.get());
+  for (int i = 0; i < kDrawPoints; ++i) node->AddData(45000 + i / 86400.0, 20 + std::sin(i * 0.001) * 5, 0, 0);
+  auto* graph = new TKvGraph2D(m->Graphs());
+  graph->SetName("G1");
+  graph->TestPrimaryAxis();
+  auto* series = new TKvPointSeries(graph);
+  series->SetName("S1");
+  series->SetXData(new TKvDoubleVector(graph));
+  series->SetYData(new TKvDoubleVector(graph));
+  series->SetXExpression("$I");
+  series->SetYExpression("$N1.V1*2");
+  const QString x = series->XExpression(), y = series->YExpression();
+  const std::vector<TMeasurementResult>& points = node->Data();
+
+  mu::Parser muX, muY;
+  double index = 0, v = 0;
+  muX.DefineVar("i", &index);
+  muX.SetExpr("i");
+  muY.DefineVar("v", &v);
+  muY.SetExpr("v*2");
+  double tyrneNs = 0, muNs = 0;
+  std::int64_t rounds = 0;
+  for (auto _ : state) {
+    const double t0 = bench::ThreadCpuNs();
+    series->XData()->Clear(true);
+    series->YData()->Clear(true);
+    series->SetExpressionsValid(true);
+    const int last = m->MaxIndexAll();
+    for (int i = 0; i <= last; ++i) {
+      QString message;
+      if (!CalculateSeriePoints(*m, *series, i, y, x, message)) break;
+    }
+    const double t1 = bench::ThreadCpuNs();
+    double sum = 0;
+    for (int i = 0; i < kDrawPoints; ++i) {
+      index = i;
+      v = points[std::size_t(i)].Value1;
+      sum += muX.Eval() + muY.Eval();
+    }
+    benchmark::DoNotOptimize(sum);
+    tyrneNs += t1 - t0;
+    muNs += bench::ThreadCpuNs() - t1;
+    ++rounds;
+  }
+  if (series->YData()->Count() != kDrawPoints) state.SkipWithError("the series was not drawn");
+  state.counters["tyrne/mu"] = muNs > 0 ? tyrneNs / muNs : 0;
+  state.counters["draw_ms"] = rounds ? tyrneNs / double(rounds) / 1e6 : 0;
+}
+BENCHMARK(BM_DrawSerieBesideMuparser)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

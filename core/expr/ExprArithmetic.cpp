@@ -80,16 +80,25 @@ inline void MultiplyWide(TWide& w, std::uint64_t m, int e) {
   w.below = 2 * w.below + 2;
 }
 
+// The last power WholePower computed, before rounding.
+struct TLastPower {
+  std::uint64_t m = 0;
+  std::uint16_t signAndExponent = 0;
+  int n = 0;
+  TWide w{};
+};
+
 }  // namespace
 
 bool WholePower(NUMBER x, int n, NUMBER& r) {
   static_assert(std::numeric_limits<NUMBER>::digits == 64, "the x87 extended format");
   if (n < 2 || n > kMaxWholePower) return false;
-  if (n == 2) {  // one rounding already
+  if (n == 2) {  // one rounding already; zeros and squares near the range's ends as any other power
     const NUMBER square = x * x;
-    if (!(std::fabs(square) >= 0x1p-16000L && std::fabs(square) <= 0x1p16000L)) return false;
-    r = square;
-    return true;
+    if (std::fabs(square) >= 0x1p-16000L && std::fabs(square) <= 0x1p16000L) {
+      r = square;
+      return true;
+    }
   }
   std::uint64_t m = 0;
   std::uint16_t signAndExponent = 0;
@@ -103,11 +112,20 @@ bool WholePower(NUMBER x, int n, NUMBER& r) {
   if (biased == 0 || biased == 0x7FFF || !(m >> 63)) return false;  // subnormal, infinity, NaN
   const int e = biased - 16383;  // x = m * 2^(e - 63)
   if (e * n > kWholePowerExponent || e * n < -kWholePowerExponent) return false;
+  // A polynomial asks for x^2, x^3, ... of one x in turn: the power after the last one is one
+  // multiplication away (while the error bound, which doubles with each, stays far below the rest's bits).
+  thread_local TLastPower last;
   TWide w{TUint128(m) << 64, e, 0};
-  for (int bit = 30 - __builtin_clz(unsigned(n)); bit >= 0; --bit) {  // below the highest set bit
-    SquareWide(w);
-    if ((n >> bit) & 1) MultiplyWide(w, m, e);
+  if (last.n == n - 1 && last.m == m && last.signAndExponent == signAndExponent && last.w.below < (1ull << 40)) {
+    w = last.w;
+    MultiplyWide(w, m, e);
+  } else {
+    for (int bit = 30 - __builtin_clz(unsigned(n)); bit >= 0; --bit) {  // below the highest set bit
+      SquareWide(w);
+      if ((n >> bit) & 1) MultiplyWide(w, m, e);
+    }
   }
+  last = {m, signAndExponent, n, w};
   // The exact power's bits below the 64 kept lie in [rest, rest + below]: round when all of them round
   // the same way.
   std::uint64_t significand = High(w.a);

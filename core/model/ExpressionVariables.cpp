@@ -115,52 +115,59 @@ bool IndexWithinPoints(const TMeasurementNode& node, int index) {
   return (index >= 0 && index < count) || (count == 0 && index == 0);
 }
 
-// The suffix the ordered replacement takes at `rest` (the text from the "." on), or nullptr.
-const TSuffix* MatchSuffix(const TMeasurementNode& node, int index, QStringView rest) {
+// The suffix the ordered replacement takes at `rest` (the text from the "." on), or nullptr; `withinPoints`
+// tells whether the index lies within the node's points. `onlyWithin` (when given) tells whether the
+// suffix found is one read only there.
+const TSuffix* MatchSuffix(const TMeasurementNode& node, bool withinPoints, QStringView rest,
+                           bool* onlyWithin = nullptr) {
+  if (onlyWithin) *onlyWithin = false;
   if (const TSuffix* s = MatchIn(List(kCommon), rest)) return s;
   if (node.NodeType == L("IS"))
     if (const TSuffix* s = MatchIn(List(kSweep), rest)) return s;
-  if (!IndexWithinPoints(node, index)) return nullptr;
+  if (!withinPoints) return nullptr;
+  if (onlyWithin) *onlyWithin = true;
   if (const TSuffix* s = MatchIn(List(kMax), rest)) return s;
   if (const TSuffix* s = MatchIn(TypeSuffixes(node), rest)) return s;
   return MatchIn(List(kAction), rest);
 }
 
-QString Parenthesized(double value) { return '(' + FloatToStrDot(value) + ')'; }
-
-QString NodeValueText(const TMeasurementNode& node, int index, TVar var, TDateTime now) {
+double NodeValue(const TMeasurementNode& node, int index, TVar var, TDateTime now) {
   switch (var) {
-    case TVar::V1: return Parenthesized(node.GetData(index).Value1);
-    case TVar::V2: return Parenthesized(node.GetData(index).Value2);
-    case TVar::V3: return Parenthesized(node.GetData(index).Value3);
-    case TVar::Time: return Parenthesized(node.GetData(index).Time);
-    case TVar::TS: return Parenthesized(node.TS(index));
-    case TVar::TM: return Parenthesized(node.TM(index));
-    case TVar::TH: return Parenthesized(node.TH(index));
-    case TVar::TD: return Parenthesized(node.TD(index));
-    case TVar::IsNan1: return std::isnan(node.GetData(index).Value1) ? QStringLiteral("(1)") : QStringLiteral("(0)");
-    case TVar::FAM: return node.FAM > 0 ? Parenthesized((now - node.FAM) * 1440.0) : QStringLiteral("(0)");
-    case TVar::LAM: return Parenthesized((now - node.LAM) * 1440.0);
-    case TVar::SF: return node.SweepFinished ? QStringLiteral("(1)") : QStringLiteral("(0)");
-    case TVar::Max1: return Parenthesized(node.MaxVal(1));
-    case TVar::Max2: return Parenthesized(node.MaxVal(2));
-    case TVar::Max3: return Parenthesized(node.MaxVal(3));
+    case TVar::V1: return node.GetData(index).Value1;
+    case TVar::V2: return node.GetData(index).Value2;
+    case TVar::V3: return node.GetData(index).Value3;
+    case TVar::Time: return node.GetData(index).Time;
+    case TVar::TS: return node.TS(index);
+    case TVar::TM: return node.TM(index);
+    case TVar::TH: return node.TH(index);
+    case TVar::TD: return node.TD(index);
+    case TVar::IsNan1: return std::isnan(node.GetData(index).Value1) ? 1 : 0;
+    case TVar::FAM: return node.FAM > 0 ? (now - node.FAM) * 1440.0 : 0;
+    case TVar::LAM: return (now - node.LAM) * 1440.0;
+    case TVar::SF: return node.SweepFinished ? 1 : 0;
+    case TVar::Max1: return node.MaxVal(1);
+    case TVar::Max2: return node.MaxVal(2);
+    case TVar::Max3: return node.MaxVal(3);
     default: break;
   }
   const TMeasurementImpResult imp = node.Imp(index);
   switch (var) {
-    case TVar::P: return Parenthesized(imp.P);
-    case TVar::PA2: return Parenthesized(imp.PA2);
-    case TVar::Z: return Parenthesized(imp.Z);
-    case TVar::Y: return Parenthesized(imp.Y);
-    case TVar::G: return Parenthesized(imp.G);
-    case TVar::B: return Parenthesized(imp.B);
-    case TVar::RP: return Parenthesized(imp.RP);
-    case TVar::LS: return Parenthesized(imp.LS);
-    case TVar::LP: return Parenthesized(imp.LP);
-    case TVar::CS: return Parenthesized(imp.CS);
-    default: return Parenthesized(imp.CP);
+    case TVar::P: return imp.P;
+    case TVar::PA2: return imp.PA2;
+    case TVar::Z: return imp.Z;
+    case TVar::Y: return imp.Y;
+    case TVar::G: return imp.G;
+    case TVar::B: return imp.B;
+    case TVar::RP: return imp.RP;
+    case TVar::LS: return imp.LS;
+    case TVar::LP: return imp.LP;
+    case TVar::CS: return imp.CS;
+    default: return imp.CP;
   }
+}
+
+QString NodeValueText(const TMeasurementNode& node, int index, TVar var, TDateTime now) {
+  return '(' + FloatToStrDot(NodeValue(node, index, var, now)) + ')';
 }
 
 // A character that may stand in a component name. Non-ASCII letters are let through so that the
@@ -183,7 +190,7 @@ void SubstituteNodeVariables(const TMeasurement& measurement, int index, QString
     while (dot < n && NameChar(view[dot])) ++dot;
     if (dot > i + 1 && dot < n && view[dot] == '.') {
       if (const TMeasurementNode* node = FindMeasurementNode(measurement, view.mid(i + 1, dot - i - 1))) {
-        if (const TSuffix* s = MatchSuffix(*node, index, view.mid(dot))) {
+        if (const TSuffix* s = MatchSuffix(*node, IndexWithinPoints(*node, index), view.mid(dot))) {
           if (out.isEmpty()) out.reserve(n + 32);
           out += view.mid(copied, i - copied);
           out += NodeValueText(*node, index, s->var, now);
@@ -292,6 +299,34 @@ const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QSt
   else index.nodes.remove(key);
   return node;
 }
+
+
+bool MatchNodeVariable(const TMeasurement& measurement, QStringView text, qsizetype at, TNodeVariableMatch& match) {
+  const qsizetype n = text.size();
+  if (at < 0 || at >= n || text[at] != '$') return false;
+  qsizetype dot = at + 1;
+  while (dot < n && NameChar(text[dot])) ++dot;
+  if (dot == at + 1 || dot >= n || text[dot] != '.') return false;
+  const TMeasurementNode* node = FindMeasurementNode(measurement, text.mid(at + 1, dot - at - 1));
+  if (!node) return false;
+  bool onlyWithin = false;
+  const TSuffix* s = MatchSuffix(*node, true, text.mid(dot), &onlyWithin);
+  if (!s) return false;
+  match.node = node;
+  match.var = int(s->var);
+  match.length = dot + s->text.size() - at;
+  match.onlyWithinPoints = onlyWithin;
+  match.readsClock = s->var == TVar::FAM || s->var == TVar::LAM;
+  return true;
+}
+
+bool IndexWithinNodePoints(const TMeasurementNode& node, int index) { return IndexWithinPoints(node, index); }
+
+double NodeVariableValue(const TMeasurementNode& node, int index, int var, TDateTime now) {
+  return NodeValue(node, index, TVar(var), now);
+}
+
+double EvaluatorResultToDouble(long double value) { return ToDouble(value); }
 
 
 void SetSeriesSubstitution(TSeriesSubstitution substitution) { SeriesSubstitution() = std::move(substitution); }

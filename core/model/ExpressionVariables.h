@@ -39,6 +39,27 @@ bool EvaluateSubstituted(const QString& parserName, const QString& text, double 
 const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QStringView name);
 
 
+// A node variable of an expression text ("$N3.V1") as the substitution takes it: its node, which of the
+// node's values it reads (for NodeVariableValue), its length in the text, whether it is replaced only at
+// an index within the node's points, and whether its value depends on the clock.
+struct TNodeVariableMatch {
+  const TMeasurementNode* node = nullptr;
+  int var = 0;
+  qsizetype length = 0;
+  bool onlyWithinPoints = false;
+  bool readsClock = false;
+};
+// The node variable that the "$" at `at` starts, as it is replaced at an index within the node's points;
+// false when none is.
+bool MatchNodeVariable(const TMeasurement& measurement, QStringView text, qsizetype at, TNodeVariableMatch& match);
+// True when a variable read only within the node's points is replaced at the index.
+bool IndexWithinNodePoints(const TMeasurementNode& node, int index);
+// The value whose number text the substitution writes for the variable at the index.
+double NodeVariableValue(const TMeasurementNode& node, int index, int var, TDateTime now);
+// An evaluator's result as EvaluateSubstituted gives it.
+double EvaluatorResultToDouble(long double value);
+
+
 // The series variables ("$S" + number + suffix) belong to the graph series: in texts that contain "$S"
 // they are replaced by SubstituteSeriesVariables (SeriesVariables.h), or by the hook while one is set
 // (nullptr restores the default). Set before any evaluation.

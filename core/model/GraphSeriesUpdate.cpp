@@ -14,6 +14,7 @@
 #include "core/model/ExpressionVariables.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "core/model/SeriesFormula.h"
 #include "core/model/SeriesVariables.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
@@ -184,24 +185,51 @@ bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& seri
   message.clear();
   CommonLog(QStringLiteral("Adding point to graph"));
   if (xExpression.isEmpty() || yExpression.isEmpty()) return true;
-  const QString xText = SubstituteVariables(measurement, index, xExpression, clock);
-  const QString yText = SubstituteVariables(measurement, index, yExpression, clock);
-  // A point with a missing value is skipped, not drawn as a gap.
-  if (xText.contains(L("NAN"), Qt::CaseInsensitive) || yText.contains(L("NAN"), Qt::CaseInsensitive)) return true;
-  if (xText.contains('$') || yText.contains('$'))
-    CommonLog(QStringLiteral("Some $-variable could not be replaced with value, most likely index out of datarange."));
-  const double startTime = measurement.StartTime();
+  // Each side through its bound formula where that gives what its substituted text gives, else through
+  // the text.
   struct TSide {
     const char* name;
     const char* parser;
-    const QString& text;
+    const QString& expression;
+    TSeriesFormula* formula = nullptr;
+    QString text;
     double value = NAN;
     bool ok = false;
   };
-  TSide sides[] = {{"X", "X_serie", xText}, {"Y", "Y_serie", yText}};
+  TSide sides[] = {{"X", "X_serie", xExpression, nullptr, QString()}, {"Y", "Y_serie", yExpression, nullptr, QString()}};
+  const auto substitute = [&](TSide& side) { side.text = SubstituteVariables(measurement, index, side.expression, clock); };
+  bool missing = false;
   for (TSide& side : sides) {
+    side.formula = BoundSeriesFormula(measurement, side.expression);
+    const TSeriesFormula::TLoad load = side.formula ? side.formula->Load(index, clock) : TSeriesFormula::TLoad::TextPath;
+    if (load == TSeriesFormula::TLoad::TextPath) {
+      side.formula = nullptr;
+      substitute(side);
+      missing = missing || side.text.contains(L("NAN"), Qt::CaseInsensitive);
+    }
+    missing = missing || load == TSeriesFormula::TLoad::Missing;
+  }
+  // A point with a missing value is skipped, not drawn as a gap.
+  if (missing) return true;
+  if (sides[0].text.contains('$') || sides[1].text.contains('$'))
+    CommonLog(QStringLiteral("Some $-variable could not be replaced with value, most likely index out of datarange."));
+  // The start time takes a pass over the nodes: only for a side that reads it.
+  double knownStartTime = NAN;
+  const auto startTime = [&] {
+    if (std::isnan(knownStartTime)) knownStartTime = measurement.StartTime();
+    return knownStartTime;
+  };
+  for (TSide& side : sides) {
+    if (side.formula) {
+      // Both sides may share one formula: its cells hold this index's values either way.
+      if (side.formula->Evaluate(side.formula->ReadsStartTime() ? startTime() : 0, side.value)) {
+        side.ok = true;
+        continue;
+      }
+      substitute(side);  // for the evaluator's message
+    }
     QString errorClass, errorMessage;
-    side.ok = EvaluateSubstituted(QLatin1String(side.parser), side.text, startTime, side.value, errorClass,
+    side.ok = EvaluateSubstituted(QLatin1String(side.parser), side.text, startTime(), side.value, errorClass,
                                   errorMessage);
     if (side.ok) continue;
     const QString name = QLatin1String(side.name);

@@ -94,7 +94,10 @@ void TMeasurementSummary::NoteAddedPoint(const TMeasurementNode& node) {
 TMeasurementSummary TMeasurement::Summary() const {
   TMeasurementSummary summary;
   bool anyNonIS = false, anyAll = false;
-  for (const TComponent* c : nodes_->ItemList()) {
+  // Straight from the owned components: asked for at every series point, so no list is built.
+  for (int i = 0; i < nodes_->ComponentCount(); ++i) {
+    const TComponent* c = nodes_->Components(i);
+    if (!nodes_->IsListType(c)) continue;
     const auto* node = static_cast<const TMeasurementNode*>(c);
     TakeFirstTime(summary.earliest, *node);
     if (!node->Active) continue;

@@ -108,6 +108,7 @@ std::vector<int> SeriesNumbersIn(const QString& text, int counter) {
 }  // namespace
 
 TKvLinearRegression* RegressionOf(const TKvCustomSeries& series) {
+  if (series.ComponentCount() == 0) return nullptr;  // most series own nothing: no name to build
   return qobject_cast<TKvLinearRegression*>(series.FindComponent(series.Name() + 'R'));
 }
 

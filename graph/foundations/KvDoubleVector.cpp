@@ -9,6 +9,10 @@
 namespace tyrne {
 namespace {
 
+// The clients as they are when told: one may leave the list while it is told. Const, so that walking it
+// shares the list instead of copying it.
+const QList<TKvVectorClient*> Snapshot(const QList<TKvVectorClient*>& clients) { return clients; }
+
 [[noreturn]] void RangeError(int i) { throw ERangeError(QStringLiteral("i=%1 index out of range").arg(i)); }
 
 }  // namespace
@@ -191,7 +195,7 @@ int TKvCustomDoubleVector::Insert(int index, double value) {
   storage_[size_t(index)] = value;
   if (Taken(index)) ResetAndRestart();
   else NotifyRelated();
-  for (TKvVectorClient* c : QList<TKvVectorClient*>(related_)) c->VectorValueInserted(this, index);
+  for (TKvVectorClient* c : Snapshot(related_)) c->VectorValueInserted(this, index);
   return count_;
 }
 
@@ -221,7 +225,7 @@ void TKvCustomDoubleVector::Delete(int index, bool withLinkedMarkers) {
   if (!AnyOutliers()) sum_ = sumInc_;
   std::move(storage_.begin() + index + 1, storage_.begin() + count_, storage_.begin() + index);
   --count_;
-  for (TKvVectorClient* c : QList<TKvVectorClient*>(related_)) c->VectorValueDeleted(this, index, withLinkedMarkers);
+  for (TKvVectorClient* c : Snapshot(related_)) c->VectorValueDeleted(this, index, withLinkedMarkers);
   if (reset) ResetAndRestart();
   else TellRestarted();
 }
@@ -230,7 +234,7 @@ void TKvCustomDoubleVector::Clear(bool withLinkedMarkers) {
   count_ = 0;
   outliers_.clear();
   ResetStatistics();
-  for (TKvVectorClient* c : QList<TKvVectorClient*>(related_)) c->VectorCleared(this, withLinkedMarkers);
+  for (TKvVectorClient* c : Snapshot(related_)) c->VectorCleared(this, withLinkedMarkers);
 }
 
 void TKvCustomDoubleVector::SetInternalArray(std::vector<double> values) {
@@ -296,11 +300,11 @@ double TKvCustomDoubleVector::MinimumR(int lowRange, int highRange) const { retu
 double TKvCustomDoubleVector::MaximumR(int lowRange, int highRange) const { return RangeExtreme(lowRange, highRange, false); }
 
 void TKvCustomDoubleVector::NotifyRelated() {
-  for (TKvVectorClient* c : QList<TKvVectorClient*>(related_)) c->VectorValuesChanged(this);
+  for (TKvVectorClient* c : Snapshot(related_)) c->VectorValuesChanged(this);
 }
 
 void TKvCustomDoubleVector::TellRestarted() {
-  for (TKvVectorClient* c : QList<TKvVectorClient*>(related_)) c->VectorRestarted(this);
+  for (TKvVectorClient* c : Snapshot(related_)) c->VectorRestarted(this);
 }
 
 void TKvCustomDoubleVector::ResetAndRestart() {

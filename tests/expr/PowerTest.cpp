@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -104,6 +105,30 @@ TEST(WholePower, RandomBasesWithinAnUlpOfPow) {
   }
   EXPECT_GT(bitForBit, total / 2);  // pow itself is the exact power rounded once most of the time
   EXPECT_GT(taken, total * 99 / 100);  // near-ties left to pow are rare
+}
+
+// Powers asked for in turn (x^2, x^3, ...), as a polynomial asks for them, each from the one before: the same
+// value as each computed on its own.
+TEST(WholePower, PowersInTurnEqualPowersAlone) {
+  std::mt19937_64 rng(51);
+  std::uniform_real_distribution<long double> base(-40, 40);
+  long both = 0, total = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const NUMBER x = i % 100 == 0 ? NUMBER(i / 100 + 2) : base(rng);  // some exact powers too
+    for (int n = 2; n <= kMaxWholePower; ++n) {
+      NUMBER inTurn = 0, alone = 0;
+      const bool tookInTurn = WholePower(x, n, inTurn);
+      NUMBER other = 0;
+      WholePower(x * 3, 5, other);  // breaks the turn
+      const bool tookAlone = WholePower(x, n, alone);
+      WholePower(x, n, other);  // and takes it up again
+      ++total;
+      if (!tookInTurn || !tookAlone) continue;
+      ++both;
+      ASSERT_EQ(std::memcmp(&inTurn, &alone, 10), 0) << double(x) << "^" << n;
+    }
+  }
+  EXPECT_GT(both, total * 9 / 10);
 }
 
 // A constant whole exponent is its own instruction, of a variable, of a value on the stack, first or

@@ -290,6 +290,49 @@ TEST(Program, RandomExpressionsAsTheTreeGivesThem) {
   EXPECT_GT(compared, 30000);
 }
 
+// Calibration polynomials in power and in Horner form and one-step conversions, with random coefficients,
+// at ordinary values and at the faults: the program gives what the tree gives.
+TEST(Program, LaboratoryShapesAsTheTreeGivesThem) {
+  std::mt19937 rng(37);
+  std::uniform_real_distribution<double> coefficient(-30, 30);
+  std::uniform_int_distribution<int> degree(1, 12);
+  const auto number = [&] {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.9g", coefficient(rng));
+    return std::string(text);
+  };
+  const NUMBER values[] = {0,      1,       -1,     0.3125L, 17.2L,   -3.75L,  1e300L,
+                           1e-300L, 1e4000L, -1e4000L, std::numeric_limits<NUMBER>::infinity(),
+                           std::numeric_limits<NUMBER>::quiet_NaN()};
+  int compared = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const int n = degree(rng);
+    std::string power = number(), horner = number();
+    for (int k = 1; k <= n; ++k) {
+      power += (k % 2 ? "+" : "-") + number() + "*X" + (k > 1 ? "^" + std::to_string(k) : "");
+      horner = number() + "+X*(" + horner + ")";
+    }
+    const std::string shapes[] = {power, horner, "X-" + number(), "X*" + number() + "/" + number() + "+" + number(),
+                                  "(X+" + number() + ")*" + number() + ">" + number(),
+                                  "IF(X>" + number() + ",X*" + number() + ",X/" + number() + ")"};
+    for (const std::string& text : shapes) {
+      TbcParser p;
+      p.SetExpression(QString::fromStdString(text));
+      p.Parse();
+      NUMBER* x = p.VariableCell("X");
+      for (NUMBER v : values) {
+        *x = v;
+        ASSERT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
+            << text << " at " << double(v);
+        ++compared;
+      }
+      *x = NUMBER(coefficient(rng));
+      ASSERT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); })) << text;
+    }
+  }
+  EXPECT_GT(compared, 100000);
+}
+
 TEST(Program, DeepRightNesting) {
   QString text = "X";
   for (int i = 0; i < 100; ++i) text = "1+(" + text + ")";
