@@ -6,14 +6,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/ColorPickStandIn.h"
 #include "app/NamedWidgets.h"
 #include "graph/controls/KvCaptionEdit.h"
+#include "graph/controls/KvColorPicker.h"
 #include "graph/controls/KvRichLabel.h"
 #include "graph/foundations/KvFont.h"
 
@@ -72,7 +73,9 @@ TCaptionEditFrm::TCaptionEditFrm(QWidget* parent) : QDialog(parent) {
   SubscriptButton = StyleButton(StyleToolBar, "SubscriptButton", "Subscript Style", StyleIcon("2", [](QFont&) {}, 1));
   SuperScriptButton =
       StyleButton(StyleToolBar, "SuperScriptButton", "Superscript Style", StyleIcon("2", [](QFont&) {}, -1));
-  SelColorPick = Named(new TColorPick, "SelColorPick");
+  SelColorPick = Named(new TKvColorPickCombo, "SelColorPick");
+  SelColorPick->SetEnableAlpha(false);
+  SelColorPick->SetDialogTitle("Tune Colors");
   SelColorPick->setToolTip("Color of selection");
   StyleToolBar->addWidget(SelColorPick);
   layout->addWidget(StyleToolBar);
@@ -151,7 +154,7 @@ TCaptionEditFrm::TCaptionEditFrm(QWidget* parent) : QDialog(parent) {
   connect(StrikeoutButton, &QToolButton::clicked, this, &TCaptionEditFrm::StrikeoutButtonClick);
   connect(SubscriptButton, &QToolButton::clicked, this, &TCaptionEditFrm::SubscriptButtonClick);
   connect(SuperScriptButton, &QToolButton::clicked, this, &TCaptionEditFrm::SuperScriptButtonClick);
-  connect(SelColorPick, &TColorPick::Changed, this, &TCaptionEditFrm::SelColorPickChanged);
+  connect(SelColorPick, &TKvColorPickCombo::Changed, this, &TCaptionEditFrm::SelColorPickChanged);
   CaptionEditChange();
   CaptionEditSelectionChange();
 }
@@ -169,7 +172,10 @@ void TCaptionEditFrm::CaptionEditChange() {
 }
 
 void TCaptionEditFrm::CaptionEditSelectionChange() {
-  SelColorPick->SetColor(CaptionEdit->SelColor());
+  {
+    const QScopedValueRollback<bool> showing(showingSelection_, true);  // showing it colours nothing
+    SelColorPick->SetAsTColor(CaptionEdit->SelColor());
+  }
   BoldButton->setChecked(CaptionEdit->Bold());
   ItalicButton->setChecked(CaptionEdit->Italic());
   UnderlineButton->setChecked(CaptionEdit->Underline());
@@ -198,7 +204,9 @@ void TCaptionEditFrm::SuperScriptButtonClick() {
   CaptionEditSelectionChange();
 }
 
-void TCaptionEditFrm::SelColorPickChanged() { CaptionEdit->SetSelColor(SelColorPick->Color()); }
+void TCaptionEditFrm::SelColorPickChanged() {
+  if (!showingSelection_) CaptionEdit->SetSelColor(SelColorPick->AsTColor());
+}
 
 QString EditCaptionModal(const QString& caption, QWidget* parent) {
   auto form = std::make_unique<TCaptionEditFrm>(parent);

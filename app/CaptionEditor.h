@@ -3,7 +3,6 @@
 // selection, its drawn preview, its plain and markup texts, and a bin of Greek letters to copy from.
 #include <QDialog>
 
-#include "app/ColorPickStandIn.h"
 
 class QLabel;
 class QToolBar;
@@ -12,6 +11,7 @@ class QToolButton;
 namespace tyrne {
 
 class TKvCaptionEdit;
+class TKvColorPickCombo;
 class TKvRichLabel;
 
 class TCaptionEditFrm : public QDialog {
@@ -26,7 +26,7 @@ class TCaptionEditFrm : public QDialog {
   QToolButton* StrikeoutButton = nullptr;
   QToolButton* SubscriptButton = nullptr;
   QToolButton* SuperScriptButton = nullptr;
-  TColorPick* SelColorPick = nullptr;
+  TKvColorPickCombo* SelColorPick = nullptr;
   TKvCaptionEdit* CaptionEdit = nullptr;
   TKvRichLabel* SampleLabel = nullptr;
   QLabel* Label1 = nullptr;  // the plain text
@@ -48,6 +48,9 @@ class TCaptionEditFrm : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  bool showingSelection_ = false;
 };
 
 // Opens a fresh caption editor for `caption` (the edit keeps its example when it is empty), shows it

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/CaptionEditor.h"
-#include "app/ColorPickStandIn.h"
+#include "graph/controls/KvColorPicker.h"
 #include "graph/controls/KvCaptionEdit.h"
 #include "graph/controls/KvRichLabel.h"
 #include "graph/foundations/KvUndoStack.h"
@@ -101,16 +101,16 @@ TEST_F(CaptionEditorTest, SelectionShowsItsStylesAndColour) {
   EXPECT_FALSE(form_->ItalicButton->isChecked());
   SelectByKeys(2, 1);
   EXPECT_TRUE(form_->BoldButton->isChecked());
-  EXPECT_EQ(form_->SelColorPick->Color(), 0x0000FFu) << "red as a platform colour";
+  EXPECT_EQ(form_->SelColorPick->AsTColor(), 0x0000FFu) << "red as a platform colour";
   SelectByKeys(0, 1);
   EXPECT_FALSE(form_->BoldButton->isChecked());
+  EXPECT_EQ(form_->Label3->text(), "a\\bb\\c[A=255, R=255, G=0, B=0]c\\c[]\\b") << "showing a colour colours nothing";
 }
 
 TEST_F(CaptionEditorTest, ColourWrapsTheSelection) {
   SetText("abc");
   SelectByKeys(1, 1);
-  form_->SelColorPick->SetColor(0x00FF00);  // green, $00BBGGRR
-  form_->SelColorPickChanged();
+  form_->SelColorPick->SetAsTColor(0x00FF00);  // green, $00BBGGRR: the combo's change colours the selection
   EXPECT_EQ(form_->Label3->text(), "a\\c[A=255, R=0, G=255, B=0]b\\c[]c");
 }
 
