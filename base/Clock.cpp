@@ -17,6 +17,19 @@ class TSystemClock : public IClock {
   void Sleep(std::int64_t ms) override {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
+  // The slices keep to one deadline: each wake-up comes a little late, and sleeping the next slice in
+  // full would add those delays up (about a millisecond per second of waiting on a busy machine).
+  bool SleepInterruptibly(std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs) override {
+    using namespace std::chrono;
+    sliceMs = std::max<std::int64_t>(sliceMs, 1);
+    const auto end = steady_clock::now() + milliseconds(std::max<std::int64_t>(ms, 0));
+    for (;;) {
+      if (cancel && cancel->load()) return false;
+      const auto now = steady_clock::now();
+      if (now >= end) return true;
+      std::this_thread::sleep_until(std::min(now + milliseconds(sliceMs), end));
+    }
+  }
 };
 }  // namespace
 
@@ -61,15 +74,19 @@ std::int64_t TVirtualClock::TotalSleptMs() const {
   return slept_;
 }
 
-bool InterruptibleSleep(IClock& clock, std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs) {
-  if (sliceMs < 1) sliceMs = 1;
+bool IClock::SleepInterruptibly(std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs) {
+  sliceMs = std::max<std::int64_t>(sliceMs, 1);
   while (ms > 0) {
     if (cancel && cancel->load()) return false;
     const std::int64_t step = std::min(ms, sliceMs);
-    clock.Sleep(step);
+    Sleep(step);
     ms -= step;
   }
   return !(cancel && cancel->load());
+}
+
+bool InterruptibleSleep(IClock& clock, std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs) {
+  return clock.SleepInterruptibly(ms, cancel, std::max<std::int64_t>(sliceMs, 1));
 }
 
 }  // namespace tyrne

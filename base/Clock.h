@@ -15,6 +15,9 @@ class IClock {
   virtual TDateTime Now() const = 0;        // local date-time
   virtual std::int64_t TickMs() const = 0;  // monotonic milliseconds
   virtual void Sleep(std::int64_t ms) = 0;  // blocks (a virtual clock advances instead)
+  // Waits ms in slices of at most sliceMs; false as soon as `cancel` is (or becomes) set. The default
+  // sleeps the slices one after the other.
+  virtual bool SleepInterruptibly(std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs);
 };
 
 // The real clock of the machine.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "base/Clock.h"
 #include "base/DateTime.h"
@@ -79,6 +81,24 @@ TEST(Clock, VirtualSleepAdvancesAndCancelStopsWaits) {
   EXPECT_TRUE(InterruptibleSleep(clock, 1000, &cancel));
   cancel = true;
   EXPECT_FALSE(InterruptibleSleep(clock, 1000, &cancel));
+}
+
+// The system clock's sliced wait: never shorter than asked, and a cancel from another thread ends it.
+TEST(Clock, SystemWaitLastsItsTimeAndEndsOnCancel) {
+  using namespace std::chrono;
+  std::atomic<bool> cancel{false};
+  const auto start = steady_clock::now();
+  EXPECT_TRUE(InterruptibleSleep(SystemClock(), 30, &cancel, 1));
+  EXPECT_GE(steady_clock::now() - start, milliseconds(30));
+  EXPECT_TRUE(InterruptibleSleep(SystemClock(), 0, &cancel, 0));
+
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(milliseconds(20));
+    cancel = true;
+  });
+  EXPECT_FALSE(InterruptibleSleep(SystemClock(), 600000, &cancel, 5));
+  stopper.join();
+  EXPECT_FALSE(InterruptibleSleep(SystemClock(), 600000, &cancel));
 }
 
 }  // namespace
