@@ -6,6 +6,7 @@
 
 #include "app/MainThreadHost.h"
 #include "app/MfiaDriver.h"
+#include "base/Clock.h"
 #include "base/Logging.h"
 #include "core/devices/DeviceSetupFile.h"
 #include "instruments/search/LineSink.h"
@@ -122,6 +123,8 @@ void TDeviceScanRun::Wait() {
   while (thread_.joinable() && !ended_.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   if (thread_.joinable()) thread_.join();
 }
+
+void TDeviceScanRun::Cancel() { RaiseCancel(cancel_); }
 
 void TDeviceScanRun::StartSearch(int lastAddress, const QString& lastLogLine) {
   Start([lastAddress](TDeviceScan& scan) { return scan.Search(lastAddress); }, QString(), lastLogLine);

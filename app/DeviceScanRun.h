@@ -48,7 +48,7 @@ class TDeviceScanRun {
   // The memo's last line, for a scan that replaces it.
   void StartSearch(int lastAddress, const QString& lastLogLine);
   void StartValidation(const QString& setupText, const QString& lastLogLine);
-  void Cancel() { cancel_ = true; }
+  void Cancel();
   bool Cancelled() const { return cancel_.load(); }
   bool Running() const { return thread_.joinable() && !ended_.load(); }
   // Keeps the window's events going until the worker has ended.

@@ -3,10 +3,22 @@
 #include <QDateTime>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <thread>
 
 namespace tyrne {
 namespace {
+
+std::mutex& CancelMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::condition_variable& CancelRaised() {
+  static std::condition_variable c;
+  return c;
+}
+
 class TSystemClock : public IClock {
  public:
   TDateTime Now() const override { return DateTimeFromQDateTime(QDateTime::currentDateTime()); }
@@ -16,6 +28,23 @@ class TSystemClock : public IClock {
   }
   void Sleep(std::int64_t ms) override {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+  // One deadline for the whole wait (waking for each slice would add up the late wake-ups); the wait wakes
+  // when RaiseCancel raises a flag, and looks at its own flag every kSystemLookMs for one set directly.
+  bool SleepInterruptibly(std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t) override {
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + milliseconds(std::max<std::int64_t>(ms, 0));
+    if (!cancel) {
+      std::this_thread::sleep_until(end);
+      return true;
+    }
+    std::unique_lock<std::mutex> lock(CancelMutex());
+    while (!cancel->load()) {
+      const auto now = steady_clock::now();
+      if (now >= end) return true;
+      CancelRaised().wait_until(lock, std::min(now + milliseconds(kSystemLookMs), end));
+    }
+    return false;
   }
 };
 }  // namespace
@@ -61,15 +90,28 @@ std::int64_t TVirtualClock::TotalSleptMs() const {
   return slept_;
 }
 
-bool InterruptibleSleep(IClock& clock, std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs) {
-  if (sliceMs < 1) sliceMs = 1;
+bool IClock::SleepInterruptibly(std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs) {
+  sliceMs = std::max<std::int64_t>(sliceMs, 1);
   while (ms > 0) {
     if (cancel && cancel->load()) return false;
     const std::int64_t step = std::min(ms, sliceMs);
-    clock.Sleep(step);
+    Sleep(step);
     ms -= step;
   }
   return !(cancel && cancel->load());
+}
+
+void RaiseCancel(std::atomic<bool>& flag) {
+  {
+    // Set under the waits' lock: a wait that has just looked at the flag is then already waiting.
+    std::lock_guard<std::mutex> lock(CancelMutex());
+    flag = true;
+  }
+  CancelRaised().notify_all();
+}
+
+bool InterruptibleSleep(IClock& clock, std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs) {
+  return clock.SleepInterruptibly(ms, cancel, std::max<std::int64_t>(sliceMs, 1));
 }
 
 }  // namespace tyrne

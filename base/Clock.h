@@ -15,6 +15,9 @@ class IClock {
   virtual TDateTime Now() const = 0;        // local date-time
   virtual std::int64_t TickMs() const = 0;  // monotonic milliseconds
   virtual void Sleep(std::int64_t ms) = 0;  // blocks (a virtual clock advances instead)
+  // Waits ms in slices of at most sliceMs; false as soon as `cancel` is (or becomes) set. The default
+  // sleeps the slices one after the other.
+  virtual bool SleepInterruptibly(std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs);
 };
 
 // The real clock of the machine.
@@ -38,7 +41,13 @@ class TVirtualClock : public IClock {
   std::int64_t slept_ = 0;
 };
 
-// Waits ms on the clock in slices of at most sliceMs, returning false as soon as `cancel` is set.
+// Waits ms on the clock in slices of at most sliceMs, returning false as soon as `cancel` is set. On the
+// system clock a flag raised with RaiseCancel ends the wait at once and one set directly is seen within
+// kSystemLookMs; the wait wakes only for those looks.
 bool InterruptibleSleep(IClock& clock, std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs = 20);
+inline constexpr std::int64_t kSystemLookMs = 100;
+
+// Sets the flag and wakes the interruptible waits on the system clock, so that the one watching it ends.
+void RaiseCancel(std::atomic<bool>& flag);
 
 }  // namespace tyrne

@@ -26,4 +26,16 @@ class TQuietHost : public IHost {
   bool Timer = true;
 };
 
+// A host for passes of the run control: questions are answered Ok, the device set-up "77" is validated and
+// switching the timer changes nothing.
+class TPassHost : public TQuietHost {
+ public:
+  TPassHost() {
+    Answer = TMsgResult::Ok;
+    SetupID = QStringLiteral("77");
+    Validated = true;
+  }
+  void SetTimerEnabled(bool) override {}
+};
+
 }  // namespace tyrne::bench

@@ -22,16 +22,7 @@ namespace {
 
 using namespace tyrne;
 
-// Questions are answered Ok; the setup is validated.
-class TQuietHost : public bench::TQuietHost {
- public:
-  TQuietHost() {
-    Answer = TMsgResult::Ok;
-    SetupID = QStringLiteral("77");
-    Validated = true;
-  }
-  void SetTimerEnabled(bool) override {}
-};
+using TQuietHost = bench::TPassHost;
 
 struct TBench {
   TBench(int measurements, int nodesEach, bool due) {

@@ -4,7 +4,8 @@
 // command texts with quotes, "*" and characters outside ASCII.
 //
 // BM_Peak runs the binary itself once per case (--peak) to time one save or one load in a fresh process and
-// report the growth of the resident set during it against the file size. With --large it also saves and
+// report the growth of the resident set during it against the file size; its "store" case records the
+// points as a run does (one point per node and pass) and reports the growth per stored point. With --large it also saves and
 // loads one file above 1 GiB (450 000 points per node) the same way.
 #include <benchmark/benchmark.h>
 
@@ -135,9 +136,26 @@ bool ResetPeak() {
   return bool(out);
 }
 
+// The points of every node, one pass after the other, into nodes that hold none.
+void StorePasses(TMeasurement& m, int points) {
+  std::vector<std::vector<TMeasurementResult>> perNode;
+  for (int n = 0; n < kNodes; ++n) perNode.push_back(Points(points, unsigned(n)));
+  const long before = StatusKb("VmRSS:");
+  for (int i = 0; i < points; ++i)
+    for (int n = 0; n < kNodes; ++n) m.Node(n)->AddData(perNode[size_t(n)][size_t(i)]);
+  const double bytes = double(StatusKb("VmRSS:") - before) * 1024.0;
+  std::printf("%ld %.3f\n", StatusKb("VmRSS:") - before, bytes / (double(kNodes) * points));
+}
+
 // Child mode: one save or one load; prints the peak growth of the resident set in kB and the seconds taken.
+// The store mode prints the growth of the resident set in kB and the bytes per stored point.
 int PeakRun(const std::string& what, int points, const QString& file) {
   std::unique_ptr<TMeasurement> m;
+  if (what == "store") {
+    m = MakeMeasurement(0);
+    StorePasses(*m, points);
+    return 0;
+  }
   if (what == "save") m = MakeMeasurement(points);
   if (!ResetPeak()) return 2;
   const long before = StatusKb("VmRSS:");
@@ -177,7 +195,12 @@ void BM_Peak(benchmark::State& state, const char* mode) {
       state.SkipWithError("the child run failed (or /proc/self/clear_refs is not writable)");
       return;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(std::strcmp(mode, "store") == 0 ? 1e-9 : seconds);
+  }
+  if (std::strcmp(mode, "store") == 0) {
+    state.counters["grown_MB"] = double(peakKb) * 1024.0 / 1e6;
+    state.counters["bytes_per_point"] = seconds;
+    return;
   }
   const double fileMb = double(QFileInfo(file).size()) / 1e6;
   state.counters["file_MB"] = fileMb;
@@ -188,6 +211,8 @@ void BM_Peak(benchmark::State& state, const char* mode) {
 }
 
 void RegisterPeaks(bool large) {
+  benchmark::RegisterBenchmark("BM_Peak/store", BM_Peak, "store")
+      ->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   for (const char* mode : {"save", "load"}) {
     auto* b = benchmark::RegisterBenchmark((std::string("BM_Peak/") + mode).c_str(), BM_Peak, mode);
     b->Arg(5000)->Arg(50000)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

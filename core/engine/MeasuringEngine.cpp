@@ -78,7 +78,7 @@ TMeasuringEngine::TMeasuringEngine(const TEngineEnvironment& environment)
 
 TMeasuringEngine::~TMeasuringEngine() {
   destroying_ = true;
-  closeRequest_ = true;
+  RaiseCancel(closeRequest_);
   if (thread_) {
     // A hand-off the thread is blocked in returns at once (destroying_), so the join cannot hang on it.
     while (!thread_->wait(QDeadlineTimer(kJoinSliceMs))) invoker_->DeliverQueued();
@@ -150,7 +150,7 @@ void TMeasuringEngine::Start() {
   thread_->start();
 }
 
-void TMeasuringEngine::Terminate() { closeRequest_ = true; }
+void TMeasuringEngine::Terminate() { RaiseCancel(closeRequest_); }
 
 bool TMeasuringEngine::WaitFor(std::int64_t ms) {
   if (!thread_) return true;

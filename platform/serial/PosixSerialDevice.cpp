@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/serial/PosixCustomBaud.h"
 #include "platform/serial/SerialInputQueue.h"
@@ -56,11 +58,24 @@ bool StandardSpeed(int baud, speed_t& code) {
 
 // The device class the kernel lists for a character device ("tty" for every serial port), or an empty
 // text when it lists none (pseudo-terminals have no entry).
-QString DeviceClass(dev_t device) {
+QString ReadDeviceClass(dev_t device) {
   const QString node = QString("/sys/dev/char/%1:%2").arg(major(device)).arg(minor(device));
   const QFileInfo subsystem(node + "/subsystem");
   if (!subsystem.exists()) return QString();
   return QFileInfo(subsystem.symLinkTarget()).fileName();
+}
+
+// The class of a device number belongs to its driver and stays for the life of the process; every exchange
+// opens its port, so the look-up in sysfs is made once per device number.
+QString DeviceClass(dev_t device) {
+  static std::mutex mutex;
+  static QHash<dev_t, QString> known;
+  std::lock_guard<std::mutex> lock(mutex);
+  const auto it = known.constFind(device);
+  if (it != known.constEnd()) return *it;
+  const QString deviceClass = ReadDeviceClass(device);
+  if (known.size() < 256) known.insert(device, deviceClass);
+  return deviceClass;
 }
 
 constexpr tcflag_t kLineBits = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;

@@ -1,5 +1,7 @@
 #include "platform/serial/SerialPortMap.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,8 +39,7 @@ void TSerialPortMap::SetFileName(const QString& fileName) {
   std::lock_guard<std::mutex> lock(mutex_);
   fileName_ = fileName.isEmpty() ? DefaultFile() : fileName;
   entries_.clear();
-  loadedSize_ = -1;
-  loadedModified_ = QDateTime();
+  loaded_ = {};
 }
 
 QList<TSerialPortMap::TEntry> TSerialPortMap::Parse(const QByteArray& text) {
@@ -63,20 +64,26 @@ QList<TSerialPortMap::TEntry> TSerialPortMap::Parse(const QByteArray& text) {
   return entries;
 }
 
+// Every serial exchange resolves its port name, so the check for a changed file is one stat() (a QFileInfo
+// time converts to local time and reads the time-zone file each time).
+TSerialPortMap::TFileStamp TSerialPortMap::StampOf(const QString& fileName) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return {};
+  return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, quint64(st.st_ino)};
+}
+
 void TSerialPortMap::RefreshLocked() const {
-  const QFileInfo info(fileName_);
-  if (!info.exists()) {
+  const TFileStamp now = StampOf(fileName_);
+  if (now.Size < 0) {
     entries_.clear();
-    loadedSize_ = -1;
-    loadedModified_ = QDateTime();
+    loaded_ = {};
     return;
   }
-  if (info.size() == loadedSize_ && info.lastModified() == loadedModified_) return;
+  if (now == loaded_) return;
   QFile file(fileName_);
   if (!file.open(QIODevice::ReadOnly)) return;  // keep what was read before
   entries_ = Parse(file.read(kMaxFileBytes));
-  loadedSize_ = info.size();
-  loadedModified_ = info.lastModified();
+  loaded_ = now;
 }
 
 QString TSerialPortMap::Resolve(const QString& portName) const {
@@ -169,9 +176,7 @@ bool TSerialPortMap::WriteLocked(const QList<TEntry>& entries, QString* error) {
     return false;
   }
   entries_ = entries;
-  const QFileInfo info(fileName_);
-  loadedSize_ = info.size();
-  loadedModified_ = info.lastModified();
+  loaded_ = StampOf(fileName_);
   return true;
 }
 

@@ -3,7 +3,6 @@
 // may edit: one "COM3=/dev/ttyUSB0" line per port; blank lines and lines starting with "#" or ";" are
 // skipped. Names compare without regard to case. A name that already is a path ("/dev/pts/5") is used as
 // it is. The file is read again whenever it changed on disk. Thread-safe.
-#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -48,14 +47,21 @@ class TSerialPortMap {
   static constexpr qint64 kMaxFileBytes = 256 * 1024;
 
  private:
+  // What the file was when it was read last, or is now (no file: Size -1).
+  struct TFileStamp {
+    qint64 Size = -1;
+    qint64 ModifiedNs = 0;
+    quint64 Inode = 0;
+    bool operator==(const TFileStamp&) const = default;
+  };
+  static TFileStamp StampOf(const QString& fileName);
   void RefreshLocked() const;
   bool WriteLocked(const QList<TEntry>& entries, QString* error);
 
   mutable std::mutex mutex_;
   QString fileName_;
   mutable QList<TEntry> entries_;
-  mutable QDateTime loadedModified_;
-  mutable qint64 loadedSize_ = -1;
+  mutable TFileStamp loaded_;
 };
 
 // The process-wide map that the serial devices use.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
+#include <thread>
 
 #include "base/Clock.h"
 #include "base/DateTime.h"
@@ -128,6 +130,33 @@ TEST(Clock, VirtualSleepAdvancesAndCancelStopsWaits) {
   EXPECT_TRUE(InterruptibleSleep(clock, 1000, &cancel));
   cancel = true;
   EXPECT_FALSE(InterruptibleSleep(clock, 1000, &cancel));
+}
+
+// The system clock's wait: never shorter than asked; a flag raised with RaiseCancel ends it at once, one
+// set directly within a look.
+TEST(Clock, SystemWaitLastsItsTimeAndEndsOnCancel) {
+  using namespace std::chrono;
+  std::atomic<bool> cancel{false};
+  const auto start = steady_clock::now();
+  EXPECT_TRUE(InterruptibleSleep(SystemClock(), 30, &cancel, 1));
+  EXPECT_TRUE(InterruptibleSleep(SystemClock(), 5, nullptr));
+  EXPECT_GE(steady_clock::now() - start, milliseconds(35));
+  EXPECT_TRUE(InterruptibleSleep(SystemClock(), 0, &cancel, 0));
+
+  for (const bool raised : {true, false}) {
+    SCOPED_TRACE(raised ? "raised" : "set directly");
+    cancel = false;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(milliseconds(20));
+      if (raised)
+        RaiseCancel(cancel);
+      else
+        cancel = true;
+    });
+    EXPECT_FALSE(InterruptibleSleep(SystemClock(), 600000, &cancel, 5));
+    stopper.join();
+    EXPECT_FALSE(InterruptibleSleep(SystemClock(), 600000, &cancel));
+  }
 }
 
 }  // namespace

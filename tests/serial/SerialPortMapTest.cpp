@@ -1,6 +1,9 @@
 // The map from port names in files to device paths.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -58,6 +61,24 @@ TEST(SerialPortMap, ReadsTheFileAgainAfterAnEdit) {
   EXPECT_EQ(map.Resolve("COM3"), "/dev/ttyUSB1");
   QFile::remove(file);
   EXPECT_EQ(map.Resolve("COM3"), "");
+}
+
+// A copy that keeps the file times (cp -p, rsync -t) put in place by a rename: same size and same time,
+// yet another file.
+TEST(SerialPortMap, SeesAFileReplacedWithTheSameSizeAndTime) {
+  TempFolder folder;
+  const QString file = folder.file("ports.map");
+  folder.write("ports.map", "COM3=/dev/ttyUSB0\n");
+  TSerialPortMap map(file);
+  EXPECT_EQ(map.Resolve("COM3"), "/dev/ttyUSB0");
+  struct stat before {};
+  ASSERT_EQ(0, ::stat(QFile::encodeName(file).constData(), &before));
+  folder.write("ports.new", "COM3=/dev/ttyUSB9\n");
+  const QByteArray replacement = QFile::encodeName(folder.file("ports.new"));
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, replacement.constData(), times, 0));
+  ASSERT_EQ(0, ::rename(replacement.constData(), QFile::encodeName(file).constData()));
+  EXPECT_EQ(map.Resolve("COM3"), "/dev/ttyUSB9");
 }
 
 TEST(SerialPortMap, SetEntrySavesAndKeepsTheOtherLines) {

@@ -1,0 +1,266 @@
+// Passes of M2 nodes through the run control and the measuring thread on the system clock: a multimeter
+// behind a simulated Prologix controller on a pseudo-terminal (reached through the serial port map, as the
+// program reaches a COM port), and a SCPI multimeter on loopback TCP. The clock counts the waits the
+// program asks for, so per_node_ms is the real time of a node beyond its waits; cpu_ms is the measuring
+// thread's CPU per node. In the same run, a plain exchange by hand against the same simulator (the port or
+// the socket held open, one write, one read): plain_us is its real time, plain_cpu_us its CPU, and
+// cpu_ratio the node's CPU against that of its exchanges done by hand. The "/viewer" cases run with the
+// logging mode Viewer and a viewer that keeps every line.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "benchmarks/BenchTiming.h"
+#include "benchmarks/QuietHost.h"
+#include "base/Clock.h"
+#include "base/ComponentObjectList.h"
+#include "base/Logging.h"
+#include "core/engine/InstrumentPath.h"
+#include "core/engine/MeasureRoutines.h"
+#include "core/engine/MeasuringEngine.h"
+#include "core/engine/ProcessEnvironment.h"
+#include "core/engine/RunControl.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementNode.h"
+#include "platform/serial/SerialPortMap.h"
+#include "tests/sim/SimInstrument.h"
+#include "tests/sim/SimPrologixPeer.h"
+#include "tests/sim/SimScpiServer.h"
+
+namespace tyrne::bench {
+namespace {
+
+constexpr int kNodes = 5;
+constexpr int kPlainExchanges = 300;
+
+double NowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The system clock that adds up what it was asked to sleep.
+class TCountingClock : public IClock {
+ public:
+  TDateTime Now() const override { return SystemClock().Now(); }
+  std::int64_t TickMs() const override { return SystemClock().TickMs(); }
+  void Sleep(std::int64_t ms) override {
+    if (ms > 0) slept_ += ms;
+    SystemClock().Sleep(ms);
+  }
+  bool SleepInterruptibly(std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs) override {
+    if (ms > 0) slept_ += ms;
+    return SystemClock().SleepInterruptibly(ms, cancel, sliceMs);
+  }
+  std::int64_t SleptMs() const { return slept_.load(); }
+
+ private:
+  std::atomic<std::int64_t> slept_{0};
+};
+
+struct TFigures {
+  double beyondMs = 0;  // real time beyond the waits, summed over nodes
+  double cpuNs = 0;     // measuring thread CPU, summed over nodes
+  int nodes = 0;
+};
+
+// Plain exchanges by hand; both give the real time and the CPU of one exchange.
+struct TPlain {
+  double us = 0;
+  double cpuUs = 0;
+};
+
+bool ReadLine(int fd) {
+  char buffer[256];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 2000) <= 0) return false;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    if (std::memchr(buffer, '\n', std::size_t(n))) return true;
+  }
+}
+
+TPlain PlainExchanges(int fd, const QByteArray& message) {
+  const double t0 = NowMs();
+  const double c0 = ThreadCpuNs();
+  for (int i = 0; i < kPlainExchanges; ++i) {
+    if (::write(fd, message.constData(), std::size_t(message.size())) != message.size() || !ReadLine(fd)) return {};
+  }
+  return {(NowMs() - t0) * 1000.0 / kPlainExchanges, (ThreadCpuNs() - c0) / 1000.0 / kPlainExchanges};
+}
+
+TPlain PlainSerial(const QString& path) {
+  const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return {};
+  termios tio{};
+  ::tcgetattr(fd, &tio);
+  ::cfmakeraw(&tio);
+  ::tcsetattr(fd, TCSANOW, &tio);
+  const TPlain r = PlainExchanges(fd, "++spoll 16\r");
+  ::close(fd);
+  return r;
+}
+
+TPlain PlainTcp(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  TPlain r;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) r = PlainExchanges(fd, ":READ?\n");
+  ::close(fd);
+  return r;
+}
+
+struct TPassBench {
+  TCountingClock clock;
+  TPassHost host;
+  sim::TSimInstrument meter{"KEITHLEY INSTRUMENTS INC.,MODEL 2000,1,A19"};
+  sim::TSimPrologixPeer peer;
+  sim::TSimScpiServer server{&meter};
+  QTemporaryDir folder;
+  TComponent window;
+  TComponentObjectList* list = nullptr;
+  TMeasurement* measurement = nullptr;
+  TMeasureRoutines routines;
+  TProcessEnvironment penv;
+  TFigures figures;
+  std::atomic<int> viewerLines{0};
+  bool lan;
+
+  TPassBench(bool lanNodes, bool viewer) : lan(lanNodes) {
+    SetLogDefaultOutputSink([](const QString&, const QString&) {});
+    if (viewer) {
+      SetLogViewerSink([this](const QString&, const QString&) { ++viewerLines; });
+      SetLoggingMode(TLoggingMode::Viewer);
+      ApplyLoggingSettings();
+    }
+    meter.SetAnswer(":READ?", "+1.23450E+03");
+    peer.Controller().Attach(16, &meter);
+    peer.Start();
+    if (lan) server.Start();
+    SerialPortMap().SetFileName(folder.filePath("serial-ports.map"));
+    SerialPortMap().SetEntry("COM3", peer.DevicePath());
+    routines.Register(TMeasureKind::InstrumentPath, [this](TMeasuringEngine& e, TMeasurementNode& copy) {
+      const double c0 = ThreadCpuNs();
+      const double t0 = NowMs();
+      const std::int64_t s0 = clock.SleptMs();
+      MeasureInstrumentPath(e, copy, penv);
+      figures.cpuNs += ThreadCpuNs() - c0;
+      figures.beyondMs += NowMs() - t0 - double(clock.SleptMs() - s0);
+      ++figures.nodes;
+    });
+    list = new TComponentObjectList(&window);
+    list->SetName("MCOL");
+    list->SetListType("TMeasurement");
+    measurement = new TMeasurement(list);
+    measurement->SetName("M1");
+    measurement->Caption = "Pass";
+    measurement->Active = true;
+    measurement->DeviceSetup = "77";
+    measurement->FrequencyLimit = 0;
+    measurement->MultiTimeout = 5;
+    const QString instrument = lan ? "Multimeter DMM6500 127.0.0.1 " + QString::number(server.Port()) + " LAN"
+                                   : QString("Multimeter K2000 COM3 ADDR:16 EOS:2 GPIB");
+    for (int i = 0; i < kNodes; ++i) {
+      auto* n = new TMeasurementNode(measurement->Nodes());
+      n->SetName("N" + QString::number(i + 1));
+      n->Caption = "Node " + QString::number(i + 1);
+      n->NodeType = "M2";
+      n->Active = true;
+      n->Instrument = instrument;
+      n->GPIBBeforePoint = ":CONF:RES 100\r\n:READ?";
+      n->GPIBAfterPoint = "*CLS";
+      n->SetMeasurement(measurement);
+    }
+  }
+  ~TPassBench() {
+    SetLoggingMode(TLoggingMode::Off);
+    ApplyLoggingSettings();
+    SetLogViewerSink(nullptr);
+    SetLogDefaultOutputSink(nullptr);
+  }
+
+  // One pass started by the run control; false when a node did not get its reading.
+  bool Pass() {
+    measurement->LastMeasured = 0;
+    TMeasuringEngineBase* slot = nullptr;
+    TRunControl rc(host, clock, *list, [this] {
+      TEngineEnvironment env;
+      env.Clock = &clock;
+      env.Host = &host;
+      env.Measurements = list;
+      env.Routines = &routines;
+      return std::make_unique<TMeasuringEngine>(env);
+    }, &slot);
+    rc.SetLastAutosave(clock.Now());
+    for (TComponent* c : measurement->Nodes()->InorderList()) qobject_cast<TMeasurementNode*>(c)->ClearData();
+    rc.EngineTick();
+    if (!rc.Engine()) return false;
+    // The main thread waits in its event loop, as the window's does, and serves the hand-offs.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (rc.Engine()->Finished()) loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    for (TComponent* c : measurement->Nodes()->InorderList()) {
+      auto* n = qobject_cast<TMeasurementNode*>(c);
+      if (n->DataCount() != 1 || n->GetData(0).Value1 != 1234.5) return false;
+    }
+    return true;
+  }
+};
+
+void Run(benchmark::State& state, bool lan, bool viewer) {
+  TPassBench b(lan, viewer);
+  // A first pass that is not counted: the first opening of the port, the socket and the loggers.
+  if (!b.Pass()) {
+    state.SkipWithError("a node did not get its reading");
+    return;
+  }
+  b.figures = {};
+  b.viewerLines = 0;
+  const auto lines = [&b] { return b.lan ? b.server.Lines().size() : b.peer.Controller().Lines().size(); };
+  const qsizetype linesBefore = lines();
+  for (auto _ : state) {
+    if (!b.Pass()) {
+      state.SkipWithError("a node did not get its reading");
+      return;
+    }
+  }
+  // Every line the simulator received counts as one exchange.
+  const int exchangesPerNode = int((lines() - linesBefore) / std::max(1, b.figures.nodes));
+  const TPlain plain = lan ? PlainTcp(b.server.Port()) : PlainSerial(b.peer.DevicePath());
+  const double nodes = std::max(1, b.figures.nodes);
+  state.counters["per_node_ms"] = b.figures.beyondMs / nodes;
+  state.counters["cpu_ms"] = b.figures.cpuNs / 1e6 / nodes;
+  state.counters["exchanges"] = exchangesPerNode;
+  state.counters["plain_us"] = plain.us;
+  state.counters["plain_cpu_us"] = plain.cpuUs;
+  state.counters["cpu_ratio"] = plain.cpuUs > 0 ? b.figures.cpuNs / 1000.0 / nodes / (plain.cpuUs * exchangesPerNode) : 0;
+  if (viewer) state.counters["viewer_lines"] = b.viewerLines.load() / nodes;
+}
+
+BENCHMARK_CAPTURE(Run, GPIB, false, false)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, LAN, true, false)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, GPIB/viewer, false, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, LAN/viewer, true, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tyrne::bench
