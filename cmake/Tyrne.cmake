@@ -36,7 +36,9 @@ function(tyrne_fuzz_target name)
     add_executable(replay_${name} ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
     target_link_libraries(replay_${name} PRIVATE ${ARG_LINKS})
     add_test(NAME fuzz_corpus_${name} COMMAND replay_${name} ${ARG_CORPUS})
-    set_tests_properties(fuzz_corpus_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
+    set_tests_properties(fuzz_corpus_${name} PROPERTIES
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz/lsan.supp"
+                         TIMEOUT 300
                          LABELS replay_${name})
   endif()
 endfunction()

@@ -11,7 +11,9 @@ inline void EnsureApplication() {
   static int argc = 1;
   static char name[] = "fuzz";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // Never destroyed: torn down at exit, after Qt's thread storage, it would leave the font caches behind.
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
 }
 
 }  // namespace tyrne::fuzz
