@@ -60,6 +60,7 @@ struct TKvSeriesPoints {
   bool Converting = false;        // inside CalculatePoints (a band series asking back takes the points as they are)
 
   bool JoinsNext(int k) const;  // the line runs from point k to point k + 1
+  void Clear();                 // no point, no break, no area
   void Invalidate() { LastPointsCount = 0; RecalculatePoints = true; }  // PointsModified
 };
 
