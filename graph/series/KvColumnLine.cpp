@@ -15,9 +15,10 @@ class TColumnLine {
       : out_(out), x_(data.X), y_(data.Y), axes_(axes) {}
 
   void Run(int first, int last) {
-    int i = first;
+    int i = first, width = 0;
     while (i <= last) {
-      const int j = ColumnEnd(i, last);
+      const int j = ColumnEnd(i, last, width);
+      width = j - i;
       if (j - i < kColumnLineMinRun) EachPoint(i, j);
       else Extremes(i, j);
       i = j;
@@ -28,9 +29,12 @@ class TColumnLine {
   long Column(int i) const { return std::lround(axes_.X.Map(x_[i])); }
 
   // The first index after i (up to last + 1) in another pixel column. X ascends, so the indices of one
-  // column are contiguous: a doubling search, then bisection.
-  int ColumnEnd(int i, int last) const {
+  // column are contiguous: the width of the column before is tried first (even steps in X: two reads),
+  // else a doubling search, then bisection.
+  int ColumnEnd(int i, int last, int guess) const {
     const long c = Column(i);
+    if (guess > 0 && i + guess <= last + 1 && Column(i + guess - 1) == c && (i + guess > last || Column(i + guess) != c))
+      return i + guess;
     int inside = i, step = 1;
     while (inside + step <= last && Column(inside + step) == c) {
       inside += step;
