@@ -2,12 +2,49 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/VectorState.h"
 
 namespace tyrne {
 
 namespace {
+
+// The lowest and highest of n values (n >= 2); false when one of them is not finite. Eight values a step
+// in four pairs of lanes: the column scan reads every value of the line once.
+bool Range(const double* y, int n, double& lo, double& hi) {
+  double sum = 0;
+  int k = 0;
+  lo = hi = y[0];
+#if defined(__SSE2__)
+  __m128d lo0 = _mm_set1_pd(y[0]), hi0 = lo0, lo1 = lo0, hi1 = lo0, lo2 = lo0, hi2 = lo0, lo3 = lo0, hi3 = lo0;
+  __m128d bad = _mm_setzero_pd();  // NaN in a lane once a value there was not finite (v - v)
+  for (; k + 8 <= n; k += 8) {
+    const __m128d a = _mm_loadu_pd(y + k), b = _mm_loadu_pd(y + k + 2), c = _mm_loadu_pd(y + k + 4),
+                  d = _mm_loadu_pd(y + k + 6);
+    bad = _mm_add_pd(bad, _mm_add_pd(_mm_add_pd(_mm_sub_pd(a, a), _mm_sub_pd(b, b)),
+                                     _mm_add_pd(_mm_sub_pd(c, c), _mm_sub_pd(d, d))));
+    lo0 = _mm_min_pd(lo0, a), hi0 = _mm_max_pd(hi0, a);
+    lo1 = _mm_min_pd(lo1, b), hi1 = _mm_max_pd(hi1, b);
+    lo2 = _mm_min_pd(lo2, c), hi2 = _mm_max_pd(hi2, c);
+    lo3 = _mm_min_pd(lo3, d), hi3 = _mm_max_pd(hi3, d);
+  }
+  const __m128d l = _mm_min_pd(_mm_min_pd(lo0, lo1), _mm_min_pd(lo2, lo3));
+  const __m128d h = _mm_max_pd(_mm_max_pd(hi0, hi1), _mm_max_pd(hi2, hi3));
+  sum = _mm_cvtsd_f64(bad) + _mm_cvtsd_f64(_mm_unpackhi_pd(bad, bad));
+  lo = std::min(_mm_cvtsd_f64(l), _mm_cvtsd_f64(_mm_unpackhi_pd(l, l)));
+  hi = std::max(_mm_cvtsd_f64(h), _mm_cvtsd_f64(_mm_unpackhi_pd(h, h)));
+#endif
+  for (; k < n; ++k) {
+    const double v = y[k];
+    sum += v - v;
+    lo = v < lo ? v : lo;
+    hi = v > hi ? v : hi;
+  }
+  return sum == 0;  // NaN compares unequal
+}
 
 class TColumnLine {
  public:
@@ -56,25 +93,12 @@ class TColumnLine {
   // The column [i, j): its first point, the first lowest and the first highest value in their order, its
   // last point. A value that is not finite in it makes it a column of single points (with its gaps).
   void Extremes(int i, int j) {
-    const double* y = y_;
-    double lo0 = y[i], hi0 = y[i], lo1 = lo0, hi1 = hi0, nan = 0;
-    int k = i;
-    for (; k + 1 < j; k += 2) {
-      const double a = y[k], b = y[k + 1];
-      nan += (a - a) + (b - b);  // NaN once any value is not finite
-      lo0 = a < lo0 ? a : lo0, hi0 = a > hi0 ? a : hi0;
-      lo1 = b < lo1 ? b : lo1, hi1 = b > hi1 ? b : hi1;
-    }
-    for (; k < j; ++k) {
-      const double a = y[k];
-      nan += a - a;
-      lo0 = a < lo0 ? a : lo0, hi0 = a > hi0 ? a : hi0;
-    }
-    if (nan != 0 || std::isnan(nan)) {
+    double lo = 0, hi = 0;
+    if (!Range(y_ + i, j - i, lo, hi)) {
       EachPoint(i, j);
       return;
     }
-    const double lo = std::min(lo0, lo1), hi = std::max(hi0, hi1);
+    const double* y = y_;
     int a = i, b = i;
     while (y[a] != lo) ++a;
     while (y[b] != hi) ++b;

@@ -129,6 +129,23 @@ TEST(ColumnLine, ValuesThatAreNotFiniteCutTheLine) {
   EXPECT_EQ(line.PointIndex[size_t(line.Breaks[1])], 2501);
 }
 
+TEST(ColumnLine, AValueThatIsNotFiniteAnywhereInACrowdedColumnIsAGap) {
+  // About 60 points per pixel column; the gap walks through two whole columns, one value at a time.
+  const TSeriesFixture walk = Walk(13000, 1, 3);
+  const TKvSeriesAxes axes = AxesFor(walk);
+  for (int at = 6000; at < 6130; ++at)
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+      TSeriesFixture f = walk;
+      f.Y[size_t(at)] = bad;
+      TKvSeriesPoints line;
+      ASSERT_TRUE(CalculateColumnLine(line, f.Data(), axes));
+      ASSERT_EQ(line.Breaks.size(), 1u) << at;
+      const size_t b = size_t(line.Breaks[0]);
+      EXPECT_LT(line.PointIndex[b - 1], at) << at;
+      EXPECT_EQ(line.PointIndex[b], at + 1) << at;
+    }
+}
+
 // The column line drawn as the series draws it beside every point of the draw range drawn as one
 // polyline (cut at the gaps): at several densities, for a hairline and a one-pixel pen, with and without
 // smoothing. Every inked pixel of one picture has one as dark (without smoothing) or about as dark (with
