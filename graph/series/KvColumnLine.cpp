@@ -46,6 +46,21 @@ bool Range(const double* y, int n, double& lo, double& hi) {
   return sum == 0;  // NaN compares unequal
 }
 
+// The first k < n with y[k] == v, which the caller knows to exist.
+int FindFirst(const double* y, int n, double v) {
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128d want = _mm_set1_pd(v);
+  for (; k + 4 <= n; k += 4) {
+    const int hits = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(y + k), want)) |
+                     _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(y + k + 2), want)) << 2;
+    if (hits) return k + __builtin_ctz(unsigned(hits));
+  }
+#endif
+  while (y[k] != v) ++k;
+  return k;
+}
+
 class TColumnLine {
  public:
   TColumnLine(TKvSeriesPoints& out, const TKvSeriesData& data, const TKvSeriesAxes& axes)
@@ -98,10 +113,7 @@ class TColumnLine {
       EachPoint(i, j);
       return;
     }
-    const double* y = y_;
-    int a = i, b = i;
-    while (y[a] != lo) ++a;
-    while (y[b] != hi) ++b;
+    int a = i + FindFirst(y_ + i, j - i, lo), b = i + FindFirst(y_ + i, j - i, hi);
     if (a > b) std::swap(a, b);
     Put(i);
     if (a != i) Put(a);
