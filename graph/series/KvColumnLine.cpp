@@ -115,13 +115,16 @@ class TColumnLine {
     }
     int a = i + FindFirst(y_ + i, j - i, lo), b = i + FindFirst(y_ + i, j - i, hi);
     if (a > b) std::swap(a, b);
+    // The extremes stand at the column's centre: the span then covers its pixel column whole, as the
+    // many crossings of the full line do.
+    const float centre = float(Column(i));
     Put(i);
-    if (a != i) Put(a);
-    if (b != a) Put(b);
+    if (a != i) Put(a, centre);
+    if (b != a) Put(b, centre);
     if (j - 1 != b) Put(j - 1);
   }
 
-  void Put(int k) {
+  void Put(int k, float x = NAN) {
     const double y = y_[k];
     if (!std::isfinite(y)) {
       gap_ = out_.PointCount > 0;
@@ -129,7 +132,7 @@ class TColumnLine {
     }
     if (gap_) out_.Breaks.push_back(out_.PointCount);
     gap_ = false;
-    out_.Points.push_back(TGPPointF{axes_.X.Map(x_[k]), axes_.Y.Map(y)});
+    out_.Points.push_back(TGPPointF{std::isnan(x) ? axes_.X.Map(x_[k]) : x, axes_.Y.Map(y)});
     out_.PointIndex.push_back(k);
     ++out_.PointCount;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The line of a long series as a thin solid pen draws it: per pixel column, the points of a column that
-// holds many of them give way to the column's first point, its two vertical extremes (in their order) and
-// its last point, which draw the same span and the same joins to the neighbouring columns. Columns with
+// holds many of them give way to the column's first point, its two vertical extremes (in their order, at
+// the column's centre) and its last point, which draw the same span and the same joins to the
+// neighbouring columns. Columns with
 // few points keep them all, so the line is the full polyline's within the smoothing of its pixels.
 //
 // Only plain data take this way (stored values on linear axes, X ascending, no transformations or

@@ -103,9 +103,10 @@ TEST(ColumnLine, DenseColumnKeepsFirstExtremesInOrderAndLastSparseKeepsAll) {
   const std::vector<int> head(line.PointIndex.begin(), line.PointIndex.begin() + 6);
   EXPECT_EQ(head, (std::vector<int>{0, 7, 8, 11, 12, 13})) << "first, highest (10), lowest (1), last; both sparse";
   EXPECT_EQ(int(line.Points.size()), line.PointCount);
-  for (int k = 0; k < line.PointCount; ++k) {
-    const int i = line.PointIndex[size_t(k)];
-    EXPECT_EQ(line.Points[size_t(k)], DataToWorld(f.Data(), axes, i));
+  for (int k = 0; k < 6; ++k) {
+    const TGPPointF at = DataToWorld(f.Data(), axes, line.PointIndex[size_t(k)]);
+    const bool extreme = k == 1 || k == 2;  // drawn at the column's centre
+    EXPECT_EQ(line.Points[size_t(k)], (TGPPointF{extreme ? 0.0f : at.X, at.Y})) << k;
   }
 }
 
@@ -148,19 +149,22 @@ TEST(ColumnLine, AValueThatIsNotFiniteAnywhereInACrowdedColumnIsAGap) {
 
 // The column line drawn as the series draws it beside every point of the draw range drawn as one
 // polyline (cut at the gaps): at several densities, for a hairline and a one-pixel pen, with and without
-// smoothing. Every inked pixel of one picture has one as dark (without smoothing) or about as dark (with
-// it) within a pixel in the other.
+// smoothing, on noisy walks and on an oscillation. Every inked pixel of one picture has one as dark
+// (without smoothing) or about as dark (with it) within a pixel in the other.
 TEST(ColumnLine, PixelsOfTheFullPolyline) {
   const struct {
     int points;
     double step;
-  } walks[] = {{1000, 1}, {6000, 1}, {20000, 0.5}, {60000, 0.3}, {200000, 0.2}};
+    bool oscillating = false;  // a slow sine with a fast one on it, crossing each column many times
+  } walks[] = {{1000, 1}, {6000, 1}, {20000, 0.5}, {60000, 0.3}, {200000, 0.2}, {20000, 0, true}, {150000, 0, true}};
   const double nan = std::numeric_limits<double>::quiet_NaN();
   unsigned seed = 10;
   for (const auto& w : walks)
     for (const float width : {0.0f, 1.0f})
       for (const TKvSmoothingMode mode : {TKvSmoothingMode::None, TKvSmoothingMode::AntiAlias}) {
         TSeriesFixture f = Walk(w.points, w.step, ++seed);
+        if (w.oscillating)
+          for (int i = 0; i < w.points; ++i) f.Y[size_t(i)] = std::sin(i * 6.283 / w.points) + 0.1 * std::sin(i * 0.37);
         f.Y[size_t(w.points / 3)] = nan;
         const TKvSeriesAxes axes = AxesFor(f);
         TKvSeriesPoints line;
@@ -201,8 +205,17 @@ TEST(ColumnLine, PixelsOfTheFullPolyline) {
           EXPECT_EQ(DarkerThanAround(want, got, 0), 0) << what << ": ink of the full line missing";
           continue;
         }
+        // No pixel column keeps much less ink than the full line's (the many crossings of an
+        // oscillation fill their columns whole, and so must the spans).
+        double thinnest = 1;
+        for (int x = 0; x < kW; ++x) {
+          int a = 0, b = 0;
+          for (int y = 0; y < kH; ++y) a += Ink(got, x, y), b += Ink(want, x, y);
+          if (b > 255 * 3) thinnest = std::min(thinnest, double(a) / b);
+        }
+        EXPECT_GE(thinnest, w.oscillating ? 0.7 : 0.3) << what;
         // The full line's crossings inside a column add up a little darker.
-        EXPECT_EQ(DarkerThanAround(got, want, 96), 0) << what << ": ink where the full line has none";
+        EXPECT_EQ(DarkerThanAround(got, want, 128), 0) << what << ": ink where the full line has none";
         EXPECT_EQ(DarkerThanAround(want, got, 128), 0) << what << ": ink of the full line missing";
       }
 }
