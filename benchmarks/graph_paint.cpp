@@ -1,6 +1,7 @@
-// One full paint of a graph (background, axes with labels, a line series of a million points, its points
-// computed again as on every data change) into a 1600x1000 image, without and with antialiasing, beside
-// QCustomPlot replotting the same data with its axes at the same size in the same run.
+// One full paint of a graph (background, axes with labels and grid, a line series of a million points of
+// a noisy walk or a smooth signal, its points computed again as on every data change) into a 1600x1000
+// image, without and with antialiasing, beside QCustomPlot replotting the same data with its axes and
+// grid at the same size in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvDoubleVector.h"
+#include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvPainterGraphics.h"
 #include "graph/series/KvLineSeries.h"
 #include "benchmarks/BenchLines.h"
@@ -25,13 +27,17 @@ namespace {
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
 constexpr int kPoints = bench::kLinePoints;
+using bench::Smooth;
 using bench::Walk;
+
+// Data set 0 is the noisy walk, 1 the smooth signal.
+const bench::TBenchLine& Line(std::int64_t set) { return set ? Smooth() : Walk(); }
 
 struct TBenchGraph {
   TComponent owner;
   TKvGraph2D* graph;
   TKvLineSeries* series;
-  explicit TBenchGraph(bool antialias) {
+  TBenchGraph(bool antialias, const bench::TBenchLine& line) {
     graph = new TKvGraph2D(&owner);
     graph->SetName(QStringLiteral("Bench"));
     graph->SetBounds(0, 0, kWidth, kHeight);
@@ -39,10 +45,12 @@ struct TBenchGraph {
     graph->SetSmoothingMode(antialias ? TKvCustomGraph::TKvSmoothingMode::AntiAlias
                                       : TKvCustomGraph::TKvSmoothingMode::None);
     graph->TestPrimaryAxis();
+    graph->MajorGridHorizontal()->SetVisible(true);  // as the peer's grid
+    graph->MajorGridVertical()->SetVisible(true);
     auto* x = new TKvDoubleVector(graph);
     auto* y = new TKvDoubleVector(graph);
-    x->SetInternalArray(Walk().X);
-    y->SetInternalArray(Walk().Y);
+    x->SetInternalArray(line.X);
+    y->SetInternalArray(line.Y);
     series = new TKvLineSeries(graph);
     series->SetXAxis(graph->PrimaryXAxis());
     series->SetYAxis(graph->PrimaryYAxis());
@@ -59,7 +67,7 @@ struct TBenchGraph {
 };
 
 void BM_GraphPaintMillion(benchmark::State& state) {
-  TBenchGraph bench(state.range(0) != 0);
+  TBenchGraph bench(state.range(0) != 0, Line(state.range(1)));
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     bench.graph->SeriesModified();  // the points are computed again, as after new data
@@ -67,7 +75,8 @@ void BM_GraphPaintMillion(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_GraphPaintMillion)->ArgName("antialias")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphPaintMillion)->ArgNames({"antialias", "smooth"})->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 #ifdef TYRNE_HAVE_QCUSTOMPLOT
 void BM_QCustomPlotPaintMillion(benchmark::State& state) {
@@ -75,7 +84,8 @@ void BM_QCustomPlotPaintMillion(benchmark::State& state) {
   QCustomPlot plot;
   plot.resize(kWidth, kHeight);
   QCPGraph* graph = plot.addGraph();
-  QVector<double> keys(Walk().X.begin(), Walk().X.end()), values(Walk().Y.begin(), Walk().Y.end());
+  const bench::TBenchLine& line = Line(state.range(1));
+  QVector<double> keys(line.X.begin(), line.X.end()), values(line.Y.begin(), line.Y.end());
   graph->setData(keys, values, true);
   graph->setPen(QPen(QColor(255, 0, 0), 1));
   graph->setAntialiased(antialias);
@@ -91,7 +101,8 @@ void BM_QCustomPlotPaintMillion(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_QCustomPlotPaintMillion)->ArgName("antialias")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QCustomPlotPaintMillion)->ArgNames({"antialias", "smooth"})->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

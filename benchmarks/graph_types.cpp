@@ -194,8 +194,8 @@ void QCustomPlotFinancial(benchmark::State& state, QCPFinancial::ChartStyle styl
   const TData& d = Data();
   f->setData(Q(d.x), Q(d.open), Q(d.high), Q(d.low), Q(d.close), true);
   f->setChartStyle(style);
-  f->setWidth(1);
-  f->setWidthType(QCPFinancial::wtPlotCoords);
+  f->setWidth(1);  // one pixel, as the bars' BarWidth
+  f->setWidthType(QCPFinancial::wtAbsolute);
   f->setTwoColored(true);
   f->rescaleAxes();
   ReplotInto(plot, state);

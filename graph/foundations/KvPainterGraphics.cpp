@@ -109,6 +109,7 @@ void TKvPainterGraphics::StateChanged() {
   }
   painter_.setWorldTransform(DeviceTransform());
   pen_ = brush_ = TSlot::Unknown;  // hatch brushes follow the device grid
+  pensMade_ = brushesMade_ = 0;
 }
 
 QBrush TKvPainterGraphics::ToQBrush(const TKvBrush& b) const {
@@ -149,32 +150,64 @@ QBrush TKvPainterGraphics::ToQBrush(const TKvBrush& b) const {
   return QBrush(Qt::NoBrush);
 }
 
+namespace {
+
+// The slot of `key` among the last two made (0 last, 1 the one before), or -1.
+template <class K>
+int Cached(const K& key, const K& last, const K& prev, int made) {
+  if (made > 0 && key == last) return 0;
+  if (made > 1 && key == prev) return 1;
+  return -1;
+}
+
+}  // namespace
+
 void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
   if (!pen) {
     if (pen_ != TSlot::None) painter_.setPen(Qt::NoPen), pen_ = TSlot::None;
   } else if (pen_ != TSlot::Set || !(*pen == lastPen_)) {
-    QPen q(pen->Brush().Kind() == TKvBrushKind::Solid ? QBrush(ToQColor(pen->GetColor())) : ToQBrush(pen->Brush()),
-           pen->GetWidth() > 0 ? pen->GetWidth() : 0);
-    q.setCapStyle(Qt::FlatCap);
-    q.setJoinStyle(Qt::MiterJoin);
-    // Qt measures the miter from the join point, the original layer across the whole join.
-    q.setMiterLimit(std::max(pen->GetMiterLimit(), 1.0f) / 2);
-    const std::vector<float> dashes = pen->DashPattern();
-    if (!dashes.empty()) {
-      QList<qreal> pattern;
-      for (float d : dashes) pattern.push_back(std::max(d, 0.01f));
-      if (pattern.size() % 2) pattern.push_back(pattern.back());
-      q.setDashPattern(pattern);
+    const int slot = Cached(*pen, lastPen_, prevPen_, pensMade_);
+    if (slot == 1) {
+      std::swap(lastPen_, prevPen_);
+      std::swap(lastQPen_, prevQPen_);
+    } else if (slot < 0) {
+      QPen q(pen->Brush().Kind() == TKvBrushKind::Solid ? QBrush(ToQColor(pen->GetColor())) : ToQBrush(pen->Brush()),
+             pen->GetWidth() > 0 ? pen->GetWidth() : 0);
+      q.setCapStyle(Qt::FlatCap);
+      q.setJoinStyle(Qt::MiterJoin);
+      // Qt measures the miter from the join point, the original layer across the whole join.
+      q.setMiterLimit(std::max(pen->GetMiterLimit(), 1.0f) / 2);
+      const std::vector<float> dashes = pen->DashPattern();
+      if (!dashes.empty()) {
+        QList<qreal> pattern;
+        for (float d : dashes) pattern.push_back(std::max(d, 0.01f));
+        if (pattern.size() % 2) pattern.push_back(pattern.back());
+        q.setDashPattern(pattern);
+      }
+      std::swap(lastPen_, prevPen_);
+      std::swap(lastQPen_, prevQPen_);
+      lastPen_ = *pen;
+      lastQPen_ = q;
+      pensMade_ = std::min(pensMade_ + 1, 2);
     }
-    painter_.setPen(q);
-    lastPen_ = *pen;
+    painter_.setPen(lastQPen_);
     pen_ = TSlot::Set;
   }
   if (!brush) {
     if (brush_ != TSlot::None) painter_.setBrush(Qt::NoBrush), brush_ = TSlot::None;
   } else if (brush_ != TSlot::Set || !(*brush == lastBrush_)) {
-    painter_.setBrush(ToQBrush(*brush));
-    lastBrush_ = *brush;
+    const int slot = Cached(*brush, lastBrush_, prevBrush_, brushesMade_);
+    if (slot == 1) {
+      std::swap(lastBrush_, prevBrush_);
+      std::swap(lastQBrush_, prevQBrush_);
+    } else if (slot < 0) {
+      std::swap(lastBrush_, prevBrush_);
+      std::swap(lastQBrush_, prevQBrush_);
+      lastBrush_ = *brush;
+      lastQBrush_ = ToQBrush(*brush);
+      brushesMade_ = std::min(brushesMade_ + 1, 2);
+    }
+    painter_.setBrush(lastQBrush_);
     brush_ = TSlot::Set;
   }
 }

@@ -48,8 +48,13 @@ class TKvPainterGraphics : public TKvGraphics {
   QTransform DeviceTransform() const;
 
   QPainter& painter_;
-  TKvPen lastPen_;
-  TKvBrush lastBrush_;
+  // The painter pens and brushes of the last two library pens and brushes (bars of two colours take
+  // turns); made again after the transform, the clip or the smoothing changed.
+  TKvPen lastPen_, prevPen_;
+  QPen lastQPen_, prevQPen_;
+  TKvBrush lastBrush_, prevBrush_;
+  QBrush lastQBrush_, prevQBrush_;
+  int pensMade_ = 0, brushesMade_ = 0;  // how many of last and prev hold
   enum class TSlot : std::uint8_t { Unknown, None, Set };
   TSlot pen_ = TSlot::Unknown;
   TSlot brush_ = TSlot::Unknown;

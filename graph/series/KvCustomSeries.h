@@ -301,6 +301,9 @@ class TKvCustomSeries : public TComponent,
   // Both axis references at once, without undo (the default axes of a series joining a graph).
   void TakeAxes(TKvAxis* x, TKvAxis* y);
   void SetDoPointSettingsStorage(bool value) { doPointSettingsStorage_ = value; }
+  // Whether a long thin line may be drawn per pixel column (KvColumnLine.h) instead of through the
+  // computed points; false for a series whose drawing reads its points.
+  virtual bool ColumnLineAllowed() const { return true; }
   // A descendant's own kind of line settings takes the place of the base's (made with the series' modified
   // callback, TestVisbleChanged), so both names reach one object.
   void ReplaceLineSettings(std::unique_ptr<TKvLineSettings> line);
@@ -331,6 +334,9 @@ class TKvCustomSeries : public TComponent,
 
   // The converted points and what they were converted with.
   TKvSeriesPoints points_;
+  // The column line of the last paint that drew one, and its axes; stale with the points.
+  TKvSeriesPoints columns_;
+  TKvSeriesAxes columnsAxes_;
   TKvSeriesData data_;
   TKvSeriesAxes pointsAxes_;
   bool pointsSymbols_ = false;
@@ -377,6 +383,11 @@ class TKvCustomSeries : public TComponent,
   bool AxesMoved() const;
 
  private:
+  // A long thin line drawn per pixel column (true when drawn); the computed points then follow when a
+  // hit test asks for them.
+  bool ColumnLineStyle() const;
+  bool PaintColumnLine(TKvGraphics& graphics);
+  void TakeDeferredPoints();
   // Drops a freed or removed partner without touching it.
   void DropAxis(QPointer<TKvAxis>& axis);
   void DropVector(QPointer<TKvCustomDoubleVector>& vector);

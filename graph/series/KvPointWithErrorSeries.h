@@ -69,6 +69,7 @@ class TKvPointWithErrorSeries : public TKvPointSeries {
  protected:
   TKvVectorRefs ExtraVectors() const override { return deltas_; }
   void PaintOverLine(TKvGraphics& graphics) override;
+  bool ColumnLineAllowed() const override { return false; }  // the error bars stand on the points
   void WriteStreamTail(QIODevice& stream) const override;
   void ReadStreamTail(QIODevice& stream, bool apply) override;
   // The bar ends of the computed points (after the point conversion).

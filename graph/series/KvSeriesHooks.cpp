@@ -8,6 +8,7 @@
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvPointSymbolSettings.h"
+#include "graph/series/KvColumnLine.h"
 #include "graph/series/KvCustomSeries.h"
 #include "graph/series/KvSeriesPaint.h"
 
@@ -160,9 +161,44 @@ bool TKvCustomSeries::PreparePaint() {
   return true;
 }
 
+// The points of the last paint when it drew the column line: made now, as that paint would have made them
+// (no change since, the same axes), for the hit tests.
+void TKvCustomSeries::TakeDeferredPoints() {
+  if (columns_.RecalculatePoints || !xAxis_ || !yAxis_ || !PointsDue()) return;
+  if (SameAxes(TKvSeriesAxes::From(*xAxis_, *yAxis_), columnsAxes_)) CalculatePoints();
+}
+
 // ---- painting
 
+// A thin solid opaque line alone (no area, band, symbols or events) on a long series.
+bool TKvCustomSeries::ColumnLineStyle() const {
+  const TKvPen& pen = linePen_;
+  return ColumnLineAllowed() && line_->Visible() && !area_->Visible() && !drawBandTo_ && !pointSymbol_->Visible() &&
+         !OnGetPen && !OnGetBrush && !OnGetPointSymbol && line_->Width() <= 1 &&
+         line_->DashStyle() == TKvDashStyle::Solid && pen.GetWidth() <= 1 && pen.GetDashStyle() == TKvDashStyle::Solid &&
+         pen.Brush().Kind() == TKvBrushKind::Solid && GetARGBAlpha(pen.GetColor()) == 255 &&
+         pen.GetCustomEndCap().Fill.empty();
+}
+
+bool TKvCustomSeries::PaintColumnLine(TKvGraphics& graphics) {
+  if (!xAxis_ || !yAxis_ || !xData_ || !yData_ || !ReferenceGraph() || !SeriesVisible() || !ColumnLineStyle())
+    return false;
+  const TKvSeriesAxes axes = TKvSeriesAxes::From(*xAxis_, *yAxis_);
+  if (columns_.RecalculatePoints || !SameAxes(axes, columnsAxes_)) {
+    columnsAxes_ = axes;
+    if (!CalculateColumnLine(columns_, SeriesData(), axes)) {
+      columns_.RecalculatePoints = true;
+      return false;
+    }
+    ++conversions_;
+  }
+  tyrne::PaintGr(graphics, columns_, SeriesStyle(), axes, GraphView(), {}, CanDoCanvasDraw(),
+                 [this](TKvGraphics& g) { PaintOverLine(g); });
+  return true;
+}
+
 void TKvCustomSeries::PaintGr(TKvGraphics& graphics) {
+  if (PaintColumnLine(graphics)) return;
   if (!PreparePaint() || points_.PointCount == 0) return;
   tyrne::PaintGr(graphics, points_, SeriesStyle(), pointsAxes_, GraphView(), PointValues(), CanDoCanvasDraw(),
                  [this](TKvGraphics& g) { PaintOverLine(g); });
@@ -171,6 +207,7 @@ void TKvCustomSeries::PaintGr(TKvGraphics& graphics) {
 void TKvCustomSeries::PaintOverLine(TKvGraphics&) {}
 
 void TKvCustomSeries::DrawSymbols(TKvGraphics& graphics) {
+  if (!pointSymbol_->Visible() && !OnGetPointSymbol) return;  // nothing to draw
   if (!PreparePaint() || points_.PointCount == 0) return;
   tyrne::DrawSymbols(graphics, points_, SeriesStyle(), PointValues());
 }
@@ -219,20 +256,24 @@ void TKvCustomSeries::DrawMergedItems(TKvLegendItemDrawArgs& e) {
 // ---- hit tests and sizes
 
 int TKvCustomSeries::FindPoint(int x, int y) {
+  TakeDeferredPoints();
   return tyrne::FindPoint(points_, x, y, pointSymbol_->Visible(), pointSymbol_->Size());
 }
 
 TKvNearestPointResult TKvCustomSeries::NearestPoint(TPoint fromPosition) {
+  TakeDeferredPoints();
   const IKvSeriesGraph* g = ReferenceGraph();
   return g ? tyrne::NearestPoint(points_, fromPosition, g->DrawingArea(), PointValues()) : NoPoint();
 }
 
 TKvNearestPointResult TKvCustomSeries::NearestX(int fromX) {
+  TakeDeferredPoints();
   const IKvSeriesGraph* g = ReferenceGraph();
   return g ? tyrne::NearestX(points_, fromX, g->DrawingArea(), PointValues()) : NoPoint();
 }
 
 TKvNearestPointResult TKvCustomSeries::NearestY(int fromY) {
+  TakeDeferredPoints();
   const IKvSeriesGraph* g = ReferenceGraph();
   return g ? tyrne::NearestY(points_, fromY, g->DrawingArea(), PointValues()) : NoPoint();
 }

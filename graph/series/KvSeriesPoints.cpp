@@ -19,6 +19,16 @@ TKvSeriesAxes TKvSeriesAxes::From(const TKvAxis& xAxis, const TKvAxis& yAxis) {
   return a;
 }
 
+void TKvSeriesPoints::Clear() {
+  Points.clear();
+  PointIndex.clear();
+  Breaks.clear();
+  PointCount = 0;
+  AreaPointCount = 0;
+  Band = false;
+  XAscending = false;
+}
+
 bool TKvSeriesPoints::JoinsNext(int k) const {
   if (k < 0 || k + 1 >= PointCount) return false;
   return !std::binary_search(Breaks.begin(), Breaks.end(), k + 1);
@@ -345,13 +355,7 @@ thread_local std::vector<std::uint8_t> TConverter::kind_;
 
 void CalculatePoints(TKvSeriesPoints& points, const TKvSeriesData& data, const TKvSeriesAxes& axes, bool symbols,
                      const TKvBandPoints& band) {
-  points.Points.clear();
-  points.PointIndex.clear();
-  points.Breaks.clear();
-  points.PointCount = 0;
-  points.AreaPointCount = 0;
-  points.Band = false;
-  points.XAscending = false;
+  points.Clear();
   if (data.Count <= 0) return;
   points.Converting = true;
   int first = 0, last = 0;

@@ -61,6 +61,7 @@ struct TKvSeriesPoints {
   bool XAscending = false;        // the computed points' X never decreases: the nearest-point searches bisect
 
   bool JoinsNext(int k) const;  // the line runs from point k to point k + 1
+  void Clear();                 // no point, no break, no area
   void Invalidate() { LastPointsCount = 0; RecalculatePoints = true; }  // PointsModified
 };
 

@@ -88,7 +88,7 @@ void TKvCustomSeries::StoreRanges(double xStart, double xStop, double yStart, do
   StoreRange(xStart_, xStop_, xStart, xStop, xAxis_);
   StoreRange(yStart_, yStop_, yStart, yStop, yAxis_);
   UpdateSnappedMarkers();
-  points_.RecalculatePoints = true;
+  points_.RecalculatePoints = columns_.RecalculatePoints = true;
   Invalidate();
   lastCount_ = count_;
 }
@@ -104,7 +104,7 @@ void TKvCustomSeries::Calculate() {
   AxisRange(false, start, stop);
   StoreRange(yStart_, yStop_, start, stop, yAxis_);
   UpdateSnappedMarkers();
-  points_.RecalculatePoints = true;
+  points_.RecalculatePoints = columns_.RecalculatePoints = true;
   Invalidate();
   lastCount_ = count_;
 }
@@ -122,6 +122,7 @@ void TKvCustomSeries::RangesModified() {
 
 void TKvCustomSeries::PointsModified() {
   points_.Invalidate();
+  columns_.RecalculatePoints = true;
   Invalidate();
 }
 

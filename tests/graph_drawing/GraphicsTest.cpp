@@ -155,3 +155,47 @@ TEST(Devices, APictureRecordsAndReplaysTheSameDrawing) {
 
 }  // namespace
 }  // namespace tyrne
+
+namespace tyrne {
+namespace {
+
+// Shapes of pens and brushes that take turns (two colours, then a third, a hatch across a moved
+// transform) paint what each paints on a graphics of its own.
+TEST(PensAndBrushes, TakingTurnsPaintsWhatEachPaintsAlone) {
+  const TKvPen pens[] = {TKvPen(0xFF008000, 1), TKvPen(0xFFC00000, 1), TKvPen(0xFF0000FF, 2)};
+  const TKvBrush brushes[] = {TKvBrush::Solid(0xFF80FF80), TKvBrush::Solid(0xFFFF8080),
+                              TKvBrush::Hatch(TKvAreaStyle(1), 0xFF000000, 0xFFFFFFFF)};
+  const int order[] = {0, 1, 0, 1, 1, 0, 2, 2, 1, 2, 2, 1, 0};
+  for (const TKvSmoothingMode mode : {TKvSmoothingMode::None, TKvSmoothingMode::AntiAlias}) {
+    const auto shape = [&](TKvGraphics& g, int k, int n) {
+      const TGPRectF r{5.0f + 9 * n, 10.0f + 2 * k, 7, 30};
+      g.FillDrawRectangle(brushes[k], pens[k], r);
+      const TGPPointF wick[] = {{r.X + 3, r.Y}, {r.X + 3, r.Y - 6}, {r.X + 3, r.Y + r.Height}, {r.X + 3, r.Y + 36}};
+      g.DrawSegments(pens[(k + 1) % 3], wick);
+    };
+    const QImage turns = Render(130, 60, [&](TKvGraphics& g) {
+      int n = 0;
+      for (const int k : order) {
+        if (n == 7) g.TranslateTransform(1, 0);  // the hatch after this follows the device grid anew
+        shape(g, k, n++);
+      }
+    }, mode);
+    QImage alone(130, 60, QImage::Format_ARGB32);
+    alone.fill(Qt::white);
+    {
+      QPainter p(&alone);
+      int n = 0;
+      for (const int k : order) {
+        TKvPainterGraphics g(p);
+        g.SetSmoothingMode(mode);
+        if (n >= 7) g.TranslateTransform(1, 0);
+        shape(g, k, n);
+        ++n;
+      }
+    }
+    EXPECT_EQ(turns, alone) << int(mode);
+  }
+}
+
+}  // namespace
+}  // namespace tyrne

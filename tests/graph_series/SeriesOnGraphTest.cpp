@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvAreaSettings.h"
@@ -15,6 +17,7 @@
 #include "graph/foundations/KvPainterGraphics.h"
 #include "graph/foundations/KvPointSymbolSettings.h"
 #include "graph/foundations/KvRecordingGraphics.h"
+#include "graph/series/KvLineSeries.h"
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
@@ -288,6 +291,36 @@ TEST_F(SeriesOnGraph, PointsConvertedOnlyWhenDue) {
   // What the conversion gave is where the axes put the data.
   EXPECT_FLOAT_EQ(s->Points().Points[0].X, X()->NumberToWorld(1));
   EXPECT_FLOAT_EQ(s->Points().Points[0].Y, Y()->NumberToWorld(-1));
+}
+
+// A long thin line is drawn per pixel column; the hit tests still find the points of the line reduction,
+// made when first asked for after that paint, and nothing while the data changed since.
+TEST_F(SeriesOnGraph, LongThinLineHitTestsFindTheReducedPoints) {
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 6000; ++i) xs.push_back(10.0 * i / 5999), ys.push_back(5 + 4 * std::sin(i * 0.05));
+  vx->AddRange(std::span<const double>(xs));
+  vy->AddRange(std::span<const double>(ys));
+  auto* s = Make<TKvLineSeries>({}, {});
+  TKvRecordingGraphics g;
+  s->PaintGr(g);
+  s->DrawSymbols(g);
+  ASSERT_EQ(g.Calls().size(), 1u);
+  EXPECT_LT(g.Calls()[0].Points.size(), 2000u) << "a few points per pixel column";
+  EXPECT_EQ(s->Conversions(), 1);
+  EXPECT_TRUE(s->RecalculatePoints()) << "the reduced points wait for a hit test";
+
+  TKvSeriesPoints reduced;
+  tyrne::CalculatePoints(reduced, s->SeriesData(), TKvSeriesAxes::From(*X(), *Y()), false);
+  const TGPPointF p = reduced.Points[size_t(reduced.PointCount / 2)];
+  const int px = int(std::lround(p.X)), py = int(std::lround(p.Y));
+  EXPECT_EQ(s->FindPoint(px, py), tyrne::FindPoint(reduced, px, py, 1.0f));
+  EXPECT_EQ(s->NearestX(px).Index, tyrne::NearestX(reduced, px, graph->DrawingArea(), {}).Index);
+  EXPECT_EQ(s->PixelPointCount(), reduced.PointCount);
+  s->PaintGr(g);
+  EXPECT_EQ(s->Conversions(), 2) << "the hit test's conversion, none for the repaint";
+
+  vx->Add(10.5), vy->Add(5), s->Calculate();
+  EXPECT_EQ(s->FindPoint(px, py), -1) << "stale until the next paint";
 }
 
 // A deleted or inserted value shifts the data indices the pixel points stand for: the points are stale
