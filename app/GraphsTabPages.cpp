@@ -87,6 +87,18 @@ QGroupBox* NewGroup(const char* caption, QLayout* layout) {
   return group;
 }
 
+// The "Title" box of the graph and axis pages: visibility and the caption editor's button above the caption,
+// its font size below.
+QGroupBox* NewTitleGroup(QCheckBox* visible, QPushButton* script, TKvCaptionEdit* caption, TKvIntegerEdit* size) {
+  auto* title = new QGridLayout;
+  title->addWidget(visible, 0, 0);
+  title->addWidget(script, 0, 1);
+  title->addWidget(caption, 1, 0, 1, 2);
+  title->addWidget(new QLabel("Font size"), 2, 0);
+  title->addWidget(size, 2, 1);
+  return NewGroup("Title", title);
+}
+
 // A page whose contents scroll when the panel is narrow.
 QWidget* NewPage(const char* name, QWidget* contents) {
   auto* page = Named(new QWidget, name);
@@ -138,17 +150,12 @@ void UncheckAll(std::initializer_list<QRadioButton*> buttons) {
 QWidget* TGraphsTab::BuildGraphPage() {
   auto* contents = new QWidget;
   auto* column = new QVBoxLayout(contents);
-  auto* title = new QGridLayout;
   CheckBoxTitleVisible = NewCheck("CheckBoxTitleVisible", "Visible");
   ButtonGraphCaption = NewButton("ButtonGraphCaption", "Script");
   KvCaptionEditGraph = NewCaptionEdit("KvCaptionEditGraph");
   KvIntegerEditGraphFontSize = NewInteger("KvIntegerEditGraphFontSize", 1, kMaxFontSize);
-  title->addWidget(CheckBoxTitleVisible, 0, 0);
-  title->addWidget(ButtonGraphCaption, 0, 1);
-  title->addWidget(KvCaptionEditGraph, 1, 0, 1, 2);
-  title->addWidget(new QLabel("Font size"), 2, 0);
-  title->addWidget(KvIntegerEditGraphFontSize, 2, 1);
-  column->addWidget(NewGroup("Title", title));
+  column->addWidget(
+      NewTitleGroup(CheckBoxTitleVisible, ButtonGraphCaption, KvCaptionEditGraph, KvIntegerEditGraphFontSize));
   auto* grid = new QHBoxLayout;
   CheckBoxMajorGrid = NewCheck("CheckBoxMajorGrid", "Major");
   CheckBoxMinorGrid = NewCheck("CheckBoxMinorGrid", "Minor");
@@ -192,17 +199,12 @@ QWidget* TGraphsTab::BuildAxisPage() {
   range->addRow("Max", KvDoubleEditAxisRangeMax);
   range->addRow(CheckBoxAxisReversed);
   column->addWidget(NewGroup("Range", range));
-  auto* title = new QGridLayout;
   CheckBoxAxisTitleVisible = NewCheck("CheckBoxAxisTitleVisible", "Visible");
   ButtonAxisTitle = NewButton("ButtonAxisTitle", "Script");
   KvCaptionEditAxisTitle = NewCaptionEdit("KvCaptionEditAxisTitle");
   KvIntegerEditAxisTextSize = NewInteger("KvIntegerEditAxisTextSize", 1, kMaxFontSize);
-  title->addWidget(CheckBoxAxisTitleVisible, 0, 0);
-  title->addWidget(ButtonAxisTitle, 0, 1);
-  title->addWidget(KvCaptionEditAxisTitle, 1, 0, 1, 2);
-  title->addWidget(new QLabel("Font size"), 2, 0);
-  title->addWidget(KvIntegerEditAxisTextSize, 2, 1);
-  column->addWidget(NewGroup("Title", title));
+  column->addWidget(
+      NewTitleGroup(CheckBoxAxisTitleVisible, ButtonAxisTitle, KvCaptionEditAxisTitle, KvIntegerEditAxisTextSize));
   auto* scaling = new QGridLayout;
   RadioButtonAxisScalingNormal = NewRadio("RadioButtonAxisScalingNormal", "Normal");
   RadioButtonAxisScalingLog = NewRadio("RadioButtonAxisScalingLog", "Log");
