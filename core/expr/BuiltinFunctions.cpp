@@ -181,6 +181,13 @@ const TElapsedUnit* ElapsedUnitOf(TOneParamFunc func) {
   return nullptr;
 }
 
+bool IsPureBuiltIn(TOneParamFunc func) {
+  if (func == Random || func == Rnd) return false;
+  for (const TDefaultFunctions::TFunction& f : DefaultFunctions().functions)
+    if (f.kind == TFunctionTable::TKind::One && reinterpret_cast<TOneParamFunc>(f.entry.func) == func) return true;
+  return false;
+}
+
 const TDefaultFunctions& DefaultFunctions() {
   static const TDefaultFunctions defaults = Build();
   return defaults;

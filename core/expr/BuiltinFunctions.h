@@ -39,6 +39,10 @@ struct TElapsedUnit {
 // The unit that `func` computes, or nullptr when it is none of them.
 const TElapsedUnit* ElapsedUnitOf(TOneParamFunc func);
 
+// True for a built-in one-parameter function whose value depends on its argument only (every one but
+// RANDOM and RND), so that two calls with one argument give one value.
+bool IsPureBuiltIn(TOneParamFunc func);
+
 // The laboratory functions report failure as this value.
 constexpr long double kLabFailureValue = -1000;
 
