@@ -33,15 +33,24 @@ NUMBER CheckedPower(NUMBER x, NUMBER y, const char* op);
 NUMBER GeneralPower(NUMBER x, NUMBER y, const char* op);
 constexpr int kMaxWholePower = 64;
 // x^n for 2 <= n <= kMaxWholePower, the exact power rounded once (the library's pow is within an ulp of
-// it), computed on the significand in integers. False, with r untouched, when x is not finite or is
-// subnormal, the power could leave the normal range, or lies too near halfway between two long doubles to
-// tell.
-bool WholePower(NUMBER x, int n, NUMBER& r);
+// it), computed on the significand in integers. NaN when x is not finite or is subnormal, the power could
+// leave the normal range, or lies too near halfway between two long doubles to tell (a taken power is
+// never NaN). The value comes back in a register: through memory the x87's 80-bit store would stall the
+// load that follows it.
+NUMBER WholePowerOrNaN(const NUMBER& x, int n);
+// The same as a test: false, with r untouched, where WholePowerOrNaN gives NaN.
+inline bool WholePower(const NUMBER& x, int n, NUMBER& r) {
+  const NUMBER p = WholePowerOrNaN(x, n);
+  if (p != p) return false;
+  r = p;
+  return true;
+}
 // x^n as CheckedPower gives it for a whole n in [2, kMaxWholePower].
-inline NUMBER CheckedWholePower(NUMBER x, int n, const char* op) {
-  NUMBER r = x * x;  // a square is rounded once already
-  if (n == 2 && std::fabs(r) >= 0x1p-16000L && std::fabs(r) <= 0x1p16000L) return r;
-  return WholePower(x, n, r) ? r : GeneralPower(x, NUMBER(n), op);
+inline NUMBER CheckedWholePower(const NUMBER& x, int n, const char* op) {
+  const NUMBER square = x * x;  // a square is rounded once already
+  if (n == 2 && std::fabs(square) >= 0x1p-16000L && std::fabs(square) <= 0x1p16000L) return square;
+  const NUMBER r = WholePowerOrNaN(x, n);
+  return r == r ? r : GeneralPower(x, NUMBER(n), op);
 }
 // The square root; a negative argument raises an invalid operation.
 inline NUMBER CheckedSqrt(NUMBER x, const char* op) {

@@ -682,7 +682,11 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         top = ElapsedSince(*in->argument, TbcParser::MeasurementStartTime(), in->unit->perDay, in->unit->name);
         continue;
       case Code(TOp::AbsVar): *below++ = top; top = std::fabs(*in->argument); continue;
-      case Code(TOp::WholePower): top = CheckedWholePower(top, in->count, "^"); continue;
+      case Code(TOp::WholePower): {
+        const NUMBER base = top;  // a copy: the top keeps its register
+        top = CheckedWholePower(base, in->count, "^");
+        continue;
+      }
       case Code(TOp::WholePowerVar): *below++ = top; [[fallthrough]];
       case Code(TOp::LoadWholePowerVar): top = CheckedWholePower(*in->argument, in->count, "^"); continue;
       case Code(TOp::Not): top = top == 0 ? 1 : 0; continue;
