@@ -174,39 +174,18 @@ NUMBER GeneralPower(NUMBER x, NUMBER y, const char* op) {
   return CheckNonFinite(r, x, y, op);
 }
 
-namespace {
-
-constexpr NUMBER kLn2 = std::numbers::ln2_v<NUMBER>;
-constexpr NUMBER kLg2 = 0.301029995663981195213738894724493027L;  // log10(2)
-
-// scale * log2(x) by the x87's own instruction, which the library's logl and log10l reach after checks of
-// their own: the same value for a positive finite x away from 1 (near 1 they keep more digits another
-// way), without the library's argument classification and error handling around it.
-inline bool TakeScaledLog2(NUMBER x, NUMBER scale, NUMBER& r) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (!((x > 0 && x < 0.5L) || (x > 2 && x <= std::numeric_limits<NUMBER>::max()))) return false;
-  asm("fyl2x" : "=t"(r) : "0"(x), "u"(scale) : "st(1)");
-  return true;
-#else
-  (void)x, (void)scale, (void)r;
-  return false;
-#endif
-}
-
-}  // namespace
-
 NUMBER CheckedLn(NUMBER x, const char* op) {
   if (x == 0) RaiseDivisionByZero(op);
   if (x < 0) RaiseInvalidOperation(op);
-  NUMBER r;
-  return TakeScaledLog2(x, kLn2, r) ? r : std::log(x);
+  const NUMBER r = ScaledLog2OrNaN(x, kLn2);
+  return r == r ? r : std::log(x);
 }
 
 NUMBER CheckedLog10(NUMBER x, const char* op) {
   if (x == 0) RaiseDivisionByZero(op);
   if (x < 0) RaiseInvalidOperation(op);
-  NUMBER r;
-  return TakeScaledLog2(x, kLg2, r) ? r : std::log10(x);
+  const NUMBER r = ScaledLog2OrNaN(x, kLg2);
+  return r == r ? r : std::log10(x);
 }
 
 NUMBER CheckedLog2(NUMBER x, const char* op) {

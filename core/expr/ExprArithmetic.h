@@ -4,6 +4,8 @@
 // root of a negative number), overflow of finite operands. NaN operands flow through as missing values.
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <numbers>
 
 #include "core/expr/ExprTypes.h"
 #include "core/expr/ParserError.h"
@@ -61,6 +63,25 @@ inline NUMBER CheckedSqrt(NUMBER x, const char* op) {
 inline NUMBER ElapsedSince(NUMBER t, NUMBER start, NUMBER perDay, const char* op) {
   return CheckResult((t - start) * perDay, t, start, op);
 }
+inline constexpr NUMBER kLn2 = std::numbers::ln2_v<NUMBER>;
+inline constexpr NUMBER kLg2 = 0.301029995663981195213738894724493027L;  // log10(2)
+
+// scale * log2(x) by the x87's own instruction, which the library's logl and log10l reach after checks of
+// their own: the same value for a positive finite x away from 1 (near 1 they keep more digits another
+// way), without the library's argument classification and error handling around it. NaN for any other x
+// (the caller takes the library then).
+inline NUMBER ScaledLog2OrNaN(NUMBER x, NUMBER scale) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (!((x > 0 && x < 0.5L) || (x > 2 && x <= std::numeric_limits<NUMBER>::max()))) return std::numeric_limits<NUMBER>::quiet_NaN();
+  NUMBER r;
+  asm("fyl2x" : "=t"(r) : "0"(x), "u"(scale) : "st(1)");
+  return r;
+#else
+  (void)x, (void)scale;
+  return std::numeric_limits<NUMBER>::quiet_NaN();
+#endif
+}
+
 // Natural, base-10 and base-2 logarithms: 0 raises division by zero, a negative argument an invalid
 // operation.
 NUMBER CheckedLn(NUMBER x, const char* op);

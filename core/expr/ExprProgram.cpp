@@ -575,6 +575,17 @@ NUMBER TExprProgram::RunDeep(TbcParser& parser) const {
 
 namespace {
 
+// A call of a function of one argument. A call passes the argument through memory, where the x87's 80-bit
+// store stalls the load that follows it; LN and LOG are computed here instead while they are the built-in
+// functions, away from 1 (nearer it, and for any fault, the function itself).
+inline NUMBER CallOne(TOneParamFunc f, NUMBER x) {
+  if (f == FuncLn || f == FuncLog) {
+    const NUMBER r = ScaledLog2OrNaN(x, f == FuncLn ? kLn2 : kLg2);
+    if (r == r) return r;
+  }
+  return f(x);
+}
+
 // A finite quotient (which only a non-zero divisor gives) is what the checked division gives; anything
 // else takes it.
 inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
@@ -656,9 +667,9 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
       case Code(TOp::LoadConst): top = in->value; continue;
       case Code(TOp::LoadConstD): top = in->shortValue; continue;
       case Code(TOp::LoadVar): top = *in->cell; continue;
-      case Code(TOp::LoadCall1Var): top = in->one(*in->argument); continue;
-      case Code(TOp::LoadCall1VarKeep): top = kept_ = in->one(*in->argument); continue;
-      case Code(TOp::Call1VarKeep): *below++ = top; top = kept_ = in->one(*in->argument); continue;
+      case Code(TOp::LoadCall1Var): top = CallOne(in->one, *in->argument); continue;
+      case Code(TOp::LoadCall1VarKeep): top = kept_ = CallOne(in->one, *in->argument); continue;
+      case Code(TOp::Call1VarKeep): *below++ = top; top = kept_ = CallOne(in->one, *in->argument); continue;
       case Code(TOp::Kept): *below++ = top; top = kept_; continue;
       case Code(TOp::Const): *below++ = top; top = in->value; continue;
       case Code(TOp::ConstD): *below++ = top; top = in->shortValue; continue;
@@ -667,8 +678,8 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         *below++ = top;
         top = parser.ResolveUnknownVariable(names_[std::size_t(in->count)]);
         continue;
-      case Code(TOp::Call1): top = in->one(top); continue;
-      case Code(TOp::Call1Var): *below++ = top; top = in->one(*in->argument); continue;
+      case Code(TOp::Call1): top = CallOne(in->one, top); continue;
+      case Code(TOp::Call1Var): *below++ = top; top = CallOne(in->one, *in->argument); continue;
       case Code(TOp::Sqrt): top = CheckedSqrt(top, "SQRT"); continue;
       case Code(TOp::SqrtVar): *below++ = top; top = CheckedSqrt(*in->argument, "SQRT"); continue;
       case Code(TOp::SqrtUnchecked): top = std::sqrt(top); continue;
