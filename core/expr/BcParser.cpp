@@ -1,15 +1,11 @@
 #include "core/expr/BcParser.h"
 
-#include <atomic>
-
 #include "core/expr/BuiltinFunctions.h"
 #include "core/expr/ExpressionGrammar.h"
 #include "core/expr/FunctionTable.h"
 
 namespace tyrne {
 namespace {
-
-std::atomic<double> gMeasurementStartTime{0.0};
 
 const TFunctionTable& EmptyFunctionTable() {
   static const TFunctionTable empty;
@@ -30,9 +26,7 @@ TbcParser::TbcParser(TComponent* owner) : TComponent(owner) {
 
 TbcParser::~TbcParser() = default;
 
-void TbcParser::SetMeasurementStartTime(double value) { gMeasurementStartTime.store(value, std::memory_order_relaxed); }
-
-double TbcParser::MeasurementStartTime() { return gMeasurementStartTime.load(std::memory_order_relaxed); }
+void TbcParser::SetMeasurementStartTime(double value) { sMeasurementStartTime.store(value, std::memory_order_relaxed); }
 
 const TFunctionTable& TbcParser::Functions() const { return FFunctions ? *FFunctions : EmptyFunctionTable(); }
 

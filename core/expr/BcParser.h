@@ -6,6 +6,7 @@
 // tree, which is what an evaluation runs.
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -91,7 +92,8 @@ class TbcParser : public TComponent {
   // The process-wide measurement start time (days) that the elapsed-time functions read; shared by every
   // evaluator, the last setting wins.
   static void SetMeasurementStartTime(double value);
-  static double MeasurementStartTime();
+  // Inline: the elapsed-time functions read it at every evaluation.
+  static double MeasurementStartTime() { return sMeasurementStartTime.load(std::memory_order_relaxed); }
 
   // The current tree (nullptr before a parse and after an error).
   const TNode* ParseTree() const { return FNode.get(); }
@@ -112,6 +114,8 @@ class TbcParser : public TComponent {
   const NUMBER* FindVariableCell(QStringView name) const;  // name in any case
   std::vector<TVariable>::iterator FindVariable(QStringView name);
   void CheckFunctionName(const QString& name, const QString& key, bool refuseN) const;
+
+  static inline std::atomic<double> sMeasurementStartTime{0.0};
 
   bool FDirty = true;
   TNodePtr FNode;

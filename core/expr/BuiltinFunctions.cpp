@@ -53,8 +53,6 @@ NUMBER Floor(NUMBER a) {
   return a - i < 0 ? i - 1 : i;
 }
 NUMBER IntPow(NUMBER a, NUMBER b) { return IntegerPower(a, b, "INTPOW"); }
-NUMBER Ln(NUMBER a) { return CheckedLn(a, "LN"); }
-NUMBER Log(NUMBER a) { return CheckedLog10(a, "LOG"); }
 NUMBER LogN(NUMBER base, NUMBER x) { return CheckedDivide(CheckedLog2(x, "LOGN"), CheckedLog2(base, "LOGN"), "LOGN"); }
 NUMBER Mod(NUMBER a, NUMBER b) { return IntegerRemainder(a, b, "MOD"); }
 NUMBER Mose(const NUMBER* args) {
@@ -129,8 +127,8 @@ TDefaultFunctions Build() {
     {"FLOOR", TKind::One, Addr(Floor), 0, "FLOOR(A)\tFloor\tReturns the next lowest integer value.\r\n"},
     {"IF", TKind::N, Addr(FuncIf), 3, "IF(A,B,C)\tIf\tReturns B if A is <> 0 (A=true), returns C if A = 0 (A=false).\r\n"},
     {"INTPOW", TKind::Two, Addr(IntPow), 0, "INTPOW(A,B)\tInteger power\tRaises A to an integral power of B. INTPOW(2, 3) = 8 or INTPOW(2, 3.4) = 8\r\n"},
-    {"LN", TKind::One, Addr(Ln), 0, "LN(A)\tLogarithm natural\tReturns natural logarithm of A.\r\n"},
-    {"LOG", TKind::One, Addr(Log), 0, "LOG(A)\tLogarithm 10\tReturns 10 based logarithm of A.\r\n"},
+    {"LN", TKind::One, Addr(FuncLn), 0, "LN(A)\tLogarithm natural\tReturns natural logarithm of A.\r\n"},
+    {"LOG", TKind::One, Addr(FuncLog), 0, "LOG(A)\tLogarithm 10\tReturns 10 based logarithm of A.\r\n"},
     {"LOGN", TKind::Two, Addr(LogN), 0, "LOGN(A,B)\tLog base\tReturns the log base A of B. Example: LOGN(10, 100) = 2 or LOGN(2,8) = 3\r\n"},
     {"MAX", TKind::Two, Addr(FuncMax), 0, "MAX(A,B)\tMaximum\tReturns the higher of A and B\r\n"},
     {"MIN", TKind::Two, Addr(FuncMin), 0, "MIN(A,B)\tMinimum\tReturns the lower of A and B\r\n"},
@@ -174,11 +172,20 @@ NUMBER FuncMax(NUMBER a, NUMBER b) { return a > b ? a : b; }
 NUMBER FuncMin(NUMBER a, NUMBER b) { return a < b ? a : b; }
 NUMBER FuncAbs(NUMBER a) { return std::fabs(a); }
 NUMBER FuncSqrt(NUMBER a) { return CheckedSqrt(a, "SQRT"); }
+NUMBER FuncLn(NUMBER a) { return CheckedLn(a, "LN"); }
+NUMBER FuncLog(NUMBER a) { return CheckedLog10(a, "LOG"); }
 
 const TElapsedUnit* ElapsedUnitOf(TOneParamFunc func) {
   for (const TElapsedUnit& unit : kElapsedUnits)
     if (unit.func == func) return &unit;
   return nullptr;
+}
+
+bool IsPureBuiltIn(TOneParamFunc func) {
+  if (func == Random || func == Rnd) return false;
+  for (const TDefaultFunctions::TFunction& f : DefaultFunctions().functions)
+    if (f.kind == TFunctionTable::TKind::One && reinterpret_cast<TOneParamFunc>(f.entry.func) == func) return true;
+  return false;
 }
 
 const TDefaultFunctions& DefaultFunctions() {

@@ -29,6 +29,9 @@ NUMBER FuncMax(NUMBER a, NUMBER b);
 NUMBER FuncMin(NUMBER a, NUMBER b);
 NUMBER FuncAbs(NUMBER a);
 NUMBER FuncSqrt(NUMBER a);
+// LN and LOG, whose common cases the program computes without passing the argument through memory.
+NUMBER FuncLn(NUMBER a);
+NUMBER FuncLog(NUMBER a);
 // The elapsed-time functions EHour, EMin and ESec, which the program also computes in place: each with
 // its name and the number of its units in a day.
 struct TElapsedUnit {
@@ -38,6 +41,10 @@ struct TElapsedUnit {
 };
 // The unit that `func` computes, or nullptr when it is none of them.
 const TElapsedUnit* ElapsedUnitOf(TOneParamFunc func);
+
+// True for a built-in one-parameter function whose value depends on its argument only (every one but
+// RANDOM and RND), so that two calls with one argument give one value.
+bool IsPureBuiltIn(TOneParamFunc func);
 
 // The laboratory functions report failure as this value.
 constexpr long double kLabFailureValue = -1000;

@@ -90,15 +90,13 @@ struct TLastPower {
 
 }  // namespace
 
-bool WholePower(NUMBER x, int n, NUMBER& r) {
+NUMBER WholePowerOrNaN(const NUMBER& x, int n) {
+  constexpr NUMBER kNotTaken = std::numeric_limits<NUMBER>::quiet_NaN();
   static_assert(std::numeric_limits<NUMBER>::digits == 64, "the x87 extended format");
-  if (n < 2 || n > kMaxWholePower) return false;
+  if (n < 2 || n > kMaxWholePower) return kNotTaken;
   if (n == 2) {  // one rounding already; zeros and squares near the range's ends as any other power
     const NUMBER square = x * x;
-    if (std::fabs(square) >= 0x1p-16000L && std::fabs(square) <= 0x1p16000L) {
-      r = square;
-      return true;
-    }
+    if (std::fabs(square) >= 0x1p-16000L && std::fabs(square) <= 0x1p16000L) return square;
   }
   std::uint64_t m = 0;
   std::uint16_t signAndExponent = 0;
@@ -106,12 +104,11 @@ bool WholePower(NUMBER x, int n, NUMBER& r) {
   std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&x) + sizeof m, sizeof signAndExponent);
   const int biased = signAndExponent & 0x7FFF;
   if (biased == 0 && m == 0) {  // a zero keeps its sign in odd powers
-    r = (signAndExponent & 0x8000) && (n & 1) ? -0.0L : 0.0L;
-    return true;
+    return (signAndExponent & 0x8000) && (n & 1) ? -0.0L : 0.0L;
   }
-  if (biased == 0 || biased == 0x7FFF || !(m >> 63)) return false;  // subnormal, infinity, NaN
+  if (biased == 0 || biased == 0x7FFF || !(m >> 63)) return kNotTaken;  // subnormal, infinity, NaN
   const int e = biased - 16383;  // x = m * 2^(e - 63)
-  if (e * n > kWholePowerExponent || e * n < -kWholePowerExponent) return false;
+  if (e * n > kWholePowerExponent || e * n < -kWholePowerExponent) return kNotTaken;
   // A polynomial asks for x^2, x^3, ... of one x in turn: the power after the last one is one
   // multiplication away (while the error bound, which doubles with each, stays far below the rest's bits).
   thread_local TLastPower last;
@@ -137,9 +134,9 @@ bool WholePower(NUMBER x, int n, NUMBER& r) {
       ++exponent;
     }
   } else if (rest + w.below >= half || rest + w.below < rest) {
-    return false;
+    return kNotTaken;
   }
-  if (exponent > kWholePowerExponent || exponent < -kWholePowerExponent) return false;
+  if (exponent > kWholePowerExponent || exponent < -kWholePowerExponent) return kNotTaken;
   const bool negative = (signAndExponent & 0x8000) && (n & 1);
   if (exponent - 63 > -1000 && exponent - 63 < 1000) {
     // Computed rather than assembled in memory, which the processor would have to pass to the x87 whole:
@@ -148,23 +145,23 @@ bool WholePower(NUMBER x, int n, NUMBER& r) {
     double scale = 0;
     std::memcpy(&scale, &scaleBits, sizeof scale);
     const NUMBER result = NUMBER(significand) * scale;
-    r = negative ? -result : result;
-    return true;
+    return negative ? -result : result;
   }
   const std::uint16_t outExponent = std::uint16_t(exponent + 16383) | (negative ? 0x8000 : 0);
   NUMBER result = 0;
   std::memcpy(&result, &significand, sizeof significand);
   std::memcpy(reinterpret_cast<char*>(&result) + sizeof significand, &outExponent, sizeof outExponent);
-  r = result;
-  return true;
+  return result;
 }
 
 NUMBER CheckedPower(NUMBER x, NUMBER y, const char* op) {
   if (y == 0) return 1;
   if (y >= 2 && y <= kMaxWholePower) {
     const int n = int(y);
-    NUMBER r;
-    if (NUMBER(n) == y && WholePower(x, n, r)) return r;
+    if (NUMBER(n) == y) {
+      const NUMBER r = WholePowerOrNaN(x, n);
+      if (r == r) return r;
+    }
   }
   return GeneralPower(x, y, op);
 }
@@ -177,39 +174,18 @@ NUMBER GeneralPower(NUMBER x, NUMBER y, const char* op) {
   return CheckNonFinite(r, x, y, op);
 }
 
-namespace {
-
-constexpr NUMBER kLn2 = std::numbers::ln2_v<NUMBER>;
-constexpr NUMBER kLg2 = 0.301029995663981195213738894724493027L;  // log10(2)
-
-// scale * log2(x) by the x87's own instruction, which the library's logl and log10l reach after checks of
-// their own: the same value for a positive finite x away from 1 (near 1 they keep more digits another
-// way), without the library's argument classification and error handling around it.
-inline bool TakeScaledLog2(NUMBER x, NUMBER scale, NUMBER& r) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (!((x > 0 && x < 0.5L) || (x > 2 && x <= std::numeric_limits<NUMBER>::max()))) return false;
-  asm("fyl2x" : "=t"(r) : "0"(x), "u"(scale) : "st(1)");
-  return true;
-#else
-  (void)x, (void)scale, (void)r;
-  return false;
-#endif
-}
-
-}  // namespace
-
 NUMBER CheckedLn(NUMBER x, const char* op) {
   if (x == 0) RaiseDivisionByZero(op);
   if (x < 0) RaiseInvalidOperation(op);
-  NUMBER r;
-  return TakeScaledLog2(x, kLn2, r) ? r : std::log(x);
+  const NUMBER r = ScaledLog2OrNaN(x, kLn2);
+  return r == r ? r : std::log(x);
 }
 
 NUMBER CheckedLog10(NUMBER x, const char* op) {
   if (x == 0) RaiseDivisionByZero(op);
   if (x < 0) RaiseInvalidOperation(op);
-  NUMBER r;
-  return TakeScaledLog2(x, kLg2, r) ? r : std::log10(x);
+  const NUMBER r = ScaledLog2OrNaN(x, kLg2);
+  return r == r ? r : std::log10(x);
 }
 
 NUMBER CheckedLog2(NUMBER x, const char* op) {

@@ -4,6 +4,8 @@
 // root of a negative number), overflow of finite operands. NaN operands flow through as missing values.
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <numbers>
 
 #include "core/expr/ExprTypes.h"
 #include "core/expr/ParserError.h"
@@ -33,15 +35,24 @@ NUMBER CheckedPower(NUMBER x, NUMBER y, const char* op);
 NUMBER GeneralPower(NUMBER x, NUMBER y, const char* op);
 constexpr int kMaxWholePower = 64;
 // x^n for 2 <= n <= kMaxWholePower, the exact power rounded once (the library's pow is within an ulp of
-// it), computed on the significand in integers. False, with r untouched, when x is not finite or is
-// subnormal, the power could leave the normal range, or lies too near halfway between two long doubles to
-// tell.
-bool WholePower(NUMBER x, int n, NUMBER& r);
+// it), computed on the significand in integers. NaN when x is not finite or is subnormal, the power could
+// leave the normal range, or lies too near halfway between two long doubles to tell (a taken power is
+// never NaN). The value comes back in a register: through memory the x87's 80-bit store would stall the
+// load that follows it.
+NUMBER WholePowerOrNaN(const NUMBER& x, int n);
+// The same as a test: false, with r untouched, where WholePowerOrNaN gives NaN.
+inline bool WholePower(const NUMBER& x, int n, NUMBER& r) {
+  const NUMBER p = WholePowerOrNaN(x, n);
+  if (p != p) return false;
+  r = p;
+  return true;
+}
 // x^n as CheckedPower gives it for a whole n in [2, kMaxWholePower].
-inline NUMBER CheckedWholePower(NUMBER x, int n, const char* op) {
-  NUMBER r = x * x;  // a square is rounded once already
-  if (n == 2 && std::fabs(r) >= 0x1p-16000L && std::fabs(r) <= 0x1p16000L) return r;
-  return WholePower(x, n, r) ? r : GeneralPower(x, NUMBER(n), op);
+inline NUMBER CheckedWholePower(const NUMBER& x, int n, const char* op) {
+  const NUMBER square = x * x;  // a square is rounded once already
+  if (n == 2 && std::fabs(square) >= 0x1p-16000L && std::fabs(square) <= 0x1p16000L) return square;
+  const NUMBER r = WholePowerOrNaN(x, n);
+  return r == r ? r : GeneralPower(x, NUMBER(n), op);
 }
 // The square root; a negative argument raises an invalid operation.
 inline NUMBER CheckedSqrt(NUMBER x, const char* op) {
@@ -52,6 +63,25 @@ inline NUMBER CheckedSqrt(NUMBER x, const char* op) {
 inline NUMBER ElapsedSince(NUMBER t, NUMBER start, NUMBER perDay, const char* op) {
   return CheckResult((t - start) * perDay, t, start, op);
 }
+inline constexpr NUMBER kLn2 = std::numbers::ln2_v<NUMBER>;
+inline constexpr NUMBER kLg2 = 0.301029995663981195213738894724493027L;  // log10(2)
+
+// scale * log2(x) by the x87's own instruction, which the library's logl and log10l reach after checks of
+// their own: the same value for a positive finite x away from 1 (near 1 they keep more digits another
+// way), without the library's argument classification and error handling around it. NaN for any other x
+// (the caller takes the library then).
+inline NUMBER ScaledLog2OrNaN(NUMBER x, NUMBER scale) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (!((x > 0 && x < 0.5L) || (x > 2 && x <= std::numeric_limits<NUMBER>::max()))) return std::numeric_limits<NUMBER>::quiet_NaN();
+  NUMBER r;
+  asm("fyl2x" : "=t"(r) : "0"(x), "u"(scale) : "st(1)");
+  return r;
+#else
+  (void)x, (void)scale;
+  return std::numeric_limits<NUMBER>::quiet_NaN();
+#endif
+}
+
 // Natural, base-10 and base-2 logarithms: 0 raises division by zero, a negative argument an invalid
 // operation.
 NUMBER CheckedLn(NUMBER x, const char* op);

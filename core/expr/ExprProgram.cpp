@@ -19,14 +19,16 @@ namespace {
 // LoadElapsedVar are the built-in elapsed-time functions. AddProduct... and SubtractProduct... are of the
 // fast form: the top plus or minus the product of the instruction's variable and constant, unchecked or
 // as the end of a chain. WholePower raises the top (WholePowerVar, LoadWholePowerVar: a variable) to the
-// whole exponent `count`, as the power operator does.
+// whole exponent `count`, as the power operator does. Call1VarKeep and LoadCall1VarKeep are Call1Var and
+// LoadCall1Var that keep their result, which Kept pushes in place of the same call again.
 #define TYRNE_PLAIN_OPS(X)                                                                                  \
   X(End) X(Const) X(Var) X(Unknown) X(Call1) X(Call1Var) X(CallN) X(If) X(Not) X(Negate) X(LoadConst)       \
   X(LoadVar) X(LoadCall1Var) X(Jump) X(JumpIfZero) X(Sqrt) X(SqrtVar) X(Abs) X(AbsVar) X(EndChecked)        \
   X(IfChecked) X(SqrtUnchecked) X(SqrtVarUnchecked) X(ConstD) X(LoadConstD) X(Elapsed) X(ElapsedVar)    \
   X(LoadElapsedVar) X(AddProductUnchecked) X(SubtractProductUnchecked) X(AddProductRestart)                 \
   X(SubtractProductRestart) X(AddProductUncheckedD) X(SubtractProductUncheckedD) X(AddProductRestartD)      \
-  X(SubtractProductRestartD) X(WholePower) X(WholePowerVar) X(LoadWholePowerVar)
+  X(SubtractProductRestartD) X(WholePower) X(WholePowerVar) X(LoadWholePowerVar) X(Call1VarKeep)            \
+  X(LoadCall1VarKeep) X(Kept)
 // The binary operators, in code order. Call2 calls the instruction's function, the others are computed in
 // place (MIN and MAX as the built-in functions compute them). The unchecked and restarting forms are of
 // the fast form: unchecked, and checked with the checked program run again on a result that is not
@@ -150,6 +152,7 @@ void TExprProgram::Compile(const TNode& root) {
   TInstruction end;
   end.code = Code(TOp::End);
   code_.push_back(end);
+  KeepRepeatedCall();
   MakeFastForm();
   ShortenConstants(code_);
   ShortenConstants(fast_);
@@ -187,6 +190,38 @@ void TExprProgram::StartWithLoad() {
   if (source == TSource::ConstVar) first.code = Code(op, TSource::ConstVarLoad);
 }
 
+// A built-in function of one variable that the program calls again with the same variable ("LN(X)" twice
+// in a thermistor formula) gives the same value: the first call keeps it, the others push it. Only where
+// nothing can change the variable in between (no unknown-name handler, no function but the built-in ones
+// of one argument) and every instruction runs (no jumps). A fault of the first call ends the run before
+// the others, as it would.
+void TExprProgram::KeepRepeatedCall() {
+  TBinary op{};
+  TSource source{};
+  for (const TInstruction& in : code_) {
+    if (in.code == Code(TOp::Unknown) || in.code == Code(TOp::CallN) || IsJump(in.code)) return;
+    if (Decode(in.code, op, source) && op == TBinary::Call2) return;
+    const bool call = in.code == Code(TOp::Call1) || in.code == Code(TOp::Call1Var) || in.code == Code(TOp::LoadCall1Var);
+    if (call && !IsPureBuiltIn(in.one)) return;
+  }
+  const auto callOfVariable = [](const TInstruction& in) {
+    return in.code == Code(TOp::Call1Var) || in.code == Code(TOp::LoadCall1Var);
+  };
+  for (std::size_t i = 0; i < code_.size(); ++i) {
+    if (!callOfVariable(code_[i])) continue;
+    bool repeated = false;
+    for (std::size_t j = i + 1; j < code_.size(); ++j) {
+      TInstruction& again = code_[j];
+      if (!callOfVariable(again) || again.one != code_[i].one || again.argument != code_[i].argument) continue;
+      again.code = Code(TOp::Kept);  // never the first instruction, so always a push
+      repeated = true;
+    }
+    if (!repeated) continue;
+    code_[i].code = Code(code_[i].code == Code(TOp::Call1Var) ? TOp::Call1VarKeep : TOp::LoadCall1VarKeep);
+    return;
+  }
+}
+
 // The fast form leaves out the checks of operations whose fault always shows as a result that is not
 // finite (sums, differences, products, quotients, square roots), where that result goes on to an
 // instruction that runs the checked program from the start when it meets one: a sum, difference or
@@ -202,7 +237,8 @@ void TExprProgram::MakeFastForm() {
   TSource source{};
   for (const TInstruction& in : code_) {
     if (in.code == Code(TOp::Unknown) || in.code == Code(TOp::Call1) || in.code == Code(TOp::Call1Var) ||
-        in.code == Code(TOp::LoadCall1Var) || in.code == Code(TOp::CallN))
+        in.code == Code(TOp::LoadCall1Var) || in.code == Code(TOp::CallN) || in.code == Code(TOp::Call1VarKeep) ||
+        in.code == Code(TOp::LoadCall1VarKeep))
       return;
     if (Decode(in.code, op, source) && op == TBinary::Call2) return;
   }
@@ -539,6 +575,17 @@ NUMBER TExprProgram::RunDeep(TbcParser& parser) const {
 
 namespace {
 
+// A call of a function of one argument. A call passes the argument through memory, where the x87's 80-bit
+// store stalls the load that follows it; LN and LOG are computed here instead while they are the built-in
+// functions, away from 1 (nearer it, and for any fault, the function itself).
+inline NUMBER CallOne(TOneParamFunc f, NUMBER x) {
+  if (f == FuncLn || f == FuncLog) {
+    const NUMBER r = ScaledLog2OrNaN(x, f == FuncLn ? kLn2 : kLg2);
+    if (r == r) return r;
+  }
+  return f(x);
+}
+
 // A finite quotient (which only a non-zero divisor gives) is what the checked division gives; anything
 // else takes it.
 inline NUMBER QuickDivide(NUMBER x, NUMBER y) {
@@ -620,7 +667,10 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
       case Code(TOp::LoadConst): top = in->value; continue;
       case Code(TOp::LoadConstD): top = in->shortValue; continue;
       case Code(TOp::LoadVar): top = *in->cell; continue;
-      case Code(TOp::LoadCall1Var): top = in->one(*in->argument); continue;
+      case Code(TOp::LoadCall1Var): top = CallOne(in->one, *in->argument); continue;
+      case Code(TOp::LoadCall1VarKeep): top = kept_ = CallOne(in->one, *in->argument); continue;
+      case Code(TOp::Call1VarKeep): *below++ = top; top = kept_ = CallOne(in->one, *in->argument); continue;
+      case Code(TOp::Kept): *below++ = top; top = kept_; continue;
       case Code(TOp::Const): *below++ = top; top = in->value; continue;
       case Code(TOp::ConstD): *below++ = top; top = in->shortValue; continue;
       case Code(TOp::Var): *below++ = top; top = *in->cell; continue;
@@ -628,8 +678,8 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         *below++ = top;
         top = parser.ResolveUnknownVariable(names_[std::size_t(in->count)]);
         continue;
-      case Code(TOp::Call1): top = in->one(top); continue;
-      case Code(TOp::Call1Var): *below++ = top; top = in->one(*in->argument); continue;
+      case Code(TOp::Call1): top = CallOne(in->one, top); continue;
+      case Code(TOp::Call1Var): *below++ = top; top = CallOne(in->one, *in->argument); continue;
       case Code(TOp::Sqrt): top = CheckedSqrt(top, "SQRT"); continue;
       case Code(TOp::SqrtVar): *below++ = top; top = CheckedSqrt(*in->argument, "SQRT"); continue;
       case Code(TOp::SqrtUnchecked): top = std::sqrt(top); continue;
@@ -643,7 +693,11 @@ NUMBER TExprProgram::Execute(const TInstruction* code, NUMBER* stack, TbcParser&
         top = ElapsedSince(*in->argument, TbcParser::MeasurementStartTime(), in->unit->perDay, in->unit->name);
         continue;
       case Code(TOp::AbsVar): *below++ = top; top = std::fabs(*in->argument); continue;
-      case Code(TOp::WholePower): top = CheckedWholePower(top, in->count, "^"); continue;
+      case Code(TOp::WholePower): {
+        const NUMBER base = top;  // a copy: the top keeps its register
+        top = CheckedWholePower(base, in->count, "^");
+        continue;
+      }
       case Code(TOp::WholePowerVar): *below++ = top; [[fallthrough]];
       case Code(TOp::LoadWholePowerVar): top = CheckedWholePower(*in->argument, in->count, "^"); continue;
       case Code(TOp::Not): top = top == 0 ? 1 : 0; continue;

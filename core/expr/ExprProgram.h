@@ -54,6 +54,7 @@ class TExprProgram {
   void EmitShortIf(const TNode& condition, const TNode& a, const TNode& b);
   void Append(const TInstruction& instruction, int stackEffect);
   void StartWithLoad();
+  void KeepRepeatedCall();
   void MakeFastForm();
   static void ShortenConstants(std::vector<TInstruction>& code);
   // The operator before the End ends the program itself when it gives the result and no jump lands on
@@ -77,6 +78,8 @@ class TExprProgram {
   // evaluating this evaluator again) takes its own.
   mutable std::vector<NUMBER> deepStack_;
   mutable bool deepStackInUse_ = false;
+  // The value of the call that Kept repeats (a program with one runs no handler, so no nested run).
+  mutable NUMBER kept_ = 0;
 };
 
 }  // namespace tyrne

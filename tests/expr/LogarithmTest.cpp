@@ -1,6 +1,7 @@
 // The evaluator's logarithms against the library's logl and log10l: the same value bit for bit over the
 // whole range of positive long doubles (near 1, at the bounds of the direct path, subnormal and huge),
-// and the evaluator's errors at zero and below.
+// and the evaluator's errors at zero and below; the same through an evaluation, of a variable and of a
+// computed value.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "core/expr/BcParser.h"
 #include "core/expr/ExprArithmetic.h"
 
 namespace tyrne {
@@ -54,6 +56,47 @@ TEST(Logarithms, AsTheLibraryGivesThemBitForBit) {
       ASSERT_EQ(got, want) << f.name << "(" << double(x) << ")";
     }
     EXPECT_TRUE(std::isnan(f.checked(std::numeric_limits<NUMBER>::quiet_NaN(), f.name)));
+  }
+}
+
+// LN(X) and LN(+X) (the function of a variable's cell and of a computed value) as an evaluation gives them:
+// the library's value bit for bit, or the function's own error.
+TEST(Logarithms, ThroughAnEvaluationAsTheFunctionGivesThem) {
+  std::mt19937_64 rng(43);
+  std::uniform_real_distribution<long double> unit(0, 1);
+  std::uniform_int_distribution<int> exponent(-16440, 16383);
+  const NUMBER fixed[] = {0.5L, 2, std::nextafter(0.5L, 0.0L), std::nextafter(2.0L, 3.0L), 1, 0, -0.0L, -3,
+                          std::numeric_limits<NUMBER>::denorm_min(), std::numeric_limits<NUMBER>::max(),
+                          std::numeric_limits<NUMBER>::infinity(), -std::numeric_limits<NUMBER>::infinity()};
+  for (const TLogarithm& f : kLogarithms) {
+    for (const char* form : {"(X)", "(+X)"}) {
+      const QString text = QString::fromLatin1(f.name) + QString::fromLatin1(form);
+      SCOPED_TRACE(text.toStdString());
+      TbcParser p;
+      NUMBER* x = p.VariableCell(QStringLiteral("X"));
+      p.SetExpression(text);
+      const auto evaluated = [&](NUMBER v) -> std::string {
+        *x = v;
+        try {
+          const NUMBER r = p.Value();
+          return std::isnan(r) ? "NaN" : std::string(reinterpret_cast<const char*>(&r), 10);
+        } catch (const EbcParserError& e) {
+          return e.Message().toStdString();
+        }
+      };
+      const auto expected = [&](NUMBER v) -> std::string {
+        const std::string error = ErrorOf(f, v);
+        if (!error.empty()) return error;
+        const NUMBER r = f.library(v);
+        return std::isnan(r) ? "NaN" : std::string(reinterpret_cast<const char*>(&r), 10);
+      };
+      for (NUMBER v : fixed) EXPECT_EQ(evaluated(v), expected(v)) << double(v);
+      EXPECT_EQ(evaluated(std::numeric_limits<NUMBER>::quiet_NaN()), "NaN");
+      for (int i = 0; i < 40000; ++i) {
+        const NUMBER v = i % 2 ? std::ldexp(1 + unit(rng), exponent(rng)) : 0.25L + unit(rng) * 2;
+        ASSERT_EQ(evaluated(v), expected(v)) << double(v);
+      }
+    }
   }
 }
 

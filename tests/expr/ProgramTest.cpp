@@ -36,6 +36,25 @@ const char* const kRight[] = {"(Y+0)", "2", "0", "Y", "(-1.5)"};
 const NUMBER kValues[] = {0, 1, -2.5L, 3, 1e4000L, -1e4000L, std::numeric_limits<NUMBER>::infinity(),
                           std::numeric_limits<NUMBER>::quiet_NaN()};
 
+// The program of `text` (folded) against its tree at every pair of the values of X and Y.
+template <std::size_t NX, std::size_t NY>
+void ExpectAsTheTree(const char* text, const NUMBER (&xs)[NX], const NUMBER (&ys)[NY]) {
+  TbcParser p;
+  p.SetExpression(text);
+  p.Parse();
+  NUMBER* x = p.VariableCell("X");
+  NUMBER* y = p.VariableCell("Y");
+  ASSERT_TRUE(x && y) << text;
+  for (NUMBER xv : xs) {
+    for (NUMBER yv : ys) {
+      *x = xv;
+      *y = yv;
+      EXPECT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
+          << text << " X=" << double(xv) << " Y=" << double(yv);
+    }
+  }
+}
+
 TEST(Program, EveryOperatorAndOperandKindAsTheTreeGivesIt) {
   for (const char* op : kOperators) {
     for (const char* right : kRight) {
@@ -75,22 +94,7 @@ TEST(Program, ChainsOfArithmeticAsTheTreeGivesThem) {
       "X*2+Y*3",       "X-Y*0.1",        "Y*X-X*1E4000", "X*1E-3-Y*5.67E-4",   "(1.5*X+2.5*Y-0.5*X)/3",
       "(X+Y*3)*2",     "IF(X>Y,1,2)+Y*3", "X*Y-Y*3>IF(Y>1,X,Y)", "IF(X-Y*2>0,1,2)", "SQRT(X)+Y*2-X*0.5",
   };
-  for (const char* chain : chains) {
-    TbcParser p;
-    p.SetExpression(chain);
-    p.Parse();
-    NUMBER* x = p.VariableCell("X");
-    NUMBER* y = p.VariableCell("Y");
-    ASSERT_TRUE(x && y) << chain;
-    for (NUMBER xv : kValues) {
-      for (NUMBER yv : kValues) {
-        *x = xv;
-        *y = yv;
-        EXPECT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
-            << chain << " X=" << double(xv) << " Y=" << double(yv);
-      }
-    }
-  }
+  for (const char* chain : chains) ExpectAsTheTree(chain, kValues, kValues);
 }
 
 // Constants in every operand position, of which a double holds some exactly and others not (more than
@@ -238,6 +242,39 @@ TEST(Program, FunctionsRegisteredUnderBuiltInNamesAreCalled) {
   p.SetX(5);
   p.SetY(7);
   EXPECT_EQ(p.Value(), 5 + 2 + 5 * 3 * 7 + 1005 + 9995 + 100005);
+}
+
+// A built-in function called again with the same variable gives the first call's value, its faults
+// included, as the tree gives them.
+TEST(Program, RepeatedCallsOfOneVariableAsTheTreeGivesThem) {
+  const char* const texts[] = {
+      "LN(X)+LN(X)^3",          "1/(1.129241E-3+2.341077E-4*LN(X)+8.775468E-8*LN(X)^3)-273.15",
+      "EXP(X)*EXP(Y)-EXP(X)",   "LOG(X)*LOG(X)*LOG(X)",   "LN(Y)+LN(X)+LN(Y)+LN(X)",
+      "SIN(X)/COS(X)-SIN(X)",   "LN(X*2)+LN(X)+LN(X*2)",  "ATAN(X)>LN(X)|ATAN(X)<0",
+      "MIN(LN(X),1)+LN(X)",     "SQRT(X)+LN(X)-SQRT(X)*LN(X)",
+  };
+  const NUMBER ys[] = {2, -1, 0, 1e4000L};
+  for (const char* text : texts) ExpectAsTheTree(text, kValues, ys);
+}
+
+// A repeated call is computed again where something between the calls can change the variable (an
+// unknown-name handler) or where the function is not the built-in one.
+TEST(Program, RepeatedCallsRunAgainWhereTheirValueCanDiffer) {
+  TbcParser p;
+  NUMBER* x = p.VariableCell("X");
+  p.SetOnVariableFound([&](TbcParser*, const QString&, NUMBER& value) { *x = std::exp(NUMBER(2)); value = 0; });
+  p.SetExpression("LN(X)+U+LN(X)");
+  *x = std::exp(NUMBER(1));
+  EXPECT_EQ(p.Value(), std::log(std::exp(NUMBER(1))) + std::log(std::exp(NUMBER(2))));
+
+  static int calls = 0;
+  TbcParser own;
+  own.DeleteFunc("LN");
+  own.CreateOneParamFunc("LN", [](NUMBER a) -> NUMBER { return a + ++calls; });
+  own.SetExpression("LN(X)*LN(X)");
+  own.SetX(1);
+  EXPECT_EQ(own.Value(), 2 * 3);
+  EXPECT_EQ(calls, 2);
 }
 
 // Deeper than a run's own stack array: the program takes its own cells, also for a nested run.
