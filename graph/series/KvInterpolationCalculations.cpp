@@ -121,11 +121,10 @@ void TKvInterpolationCalculation::Calculate() {
   lastIntK_ = 0;
   lastIntKX_ = DBL_MAX;
   lastIntSum_ = 0;
+  // No curve until the build is done. The X storage goes to the collection, which then finds it at the
+  // size it needs; the coefficients keep theirs, since every build writes each of them.
+  x_.swap(points_.X);
   x_.clear();
-  a_.clear();
-  b_.clear();
-  c_.clear();
-  d_.clear();
   recalculate_ = true;
   CollectValid(points_);
   TakePoints();
@@ -134,7 +133,6 @@ void TKvInterpolationCalculation::Calculate() {
   if (points_.Count() < (approx ? 6 : 3)) throw EMathError("Not enough data points to calculate function");
   if (!approx && smooth_) TriangularSmooth(points_.X, y, smoothRange_);
   x_.swap(points_.X);  // the old storage goes back for the next collection
-  for (std::vector<double>* v : {&a_, &b_, &c_, &d_}) v->reserve(x_.size());
   try {
     bool finite = true;
     switch (method_) {
@@ -159,12 +157,13 @@ void TKvInterpolationCalculation::Calculate() {
 // The segment of the last point: value, slope and curvature of the curve at that point, no cubic term.
 bool TKvInterpolationCalculation::AddContinuation() {
   const size_t i = x_.size() - 2;
+  for (std::vector<double>* v : {&a_, &b_, &c_, &d_}) v->resize(i + 2);
   const double h = x_[i + 1] - x_[i];
-  a_.push_back(a_[i] + h * (b_[i] + h * (c_[i] + h * d_[i])));
-  b_.push_back(b_[i] + h * (2 * c_[i] + 3 * h * d_[i]));
-  c_.push_back(c_[i] + 3 * h * d_[i]);
-  d_.push_back(0);
-  return std::isfinite(a_.back()) && std::isfinite(b_.back()) && std::isfinite(c_.back());
+  a_[i + 1] = a_[i] + h * (b_[i] + h * (c_[i] + h * d_[i]));
+  b_[i + 1] = b_[i] + h * (2 * c_[i] + 3 * h * d_[i]);
+  c_[i + 1] = c_[i] + 3 * h * d_[i];
+  d_[i + 1] = 0;
+  return std::isfinite(a_[i + 1]) && std::isfinite(b_[i + 1]) && std::isfinite(c_[i + 1]);
 }
 
 // ---- evaluation

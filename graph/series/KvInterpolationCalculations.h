@@ -69,8 +69,9 @@ class TKvInterpolationCalculation : public TKvCalculation {
 
  private:
   void TakePoints();
-  // Each gives false when a coefficient is not finite.
-  bool BuildAkima(const std::vector<double>& y);
+  // Each gives false when a coefficient is not finite. Akima takes the Y values as its A coefficients,
+  // leaving the old coefficient storage in `y`.
+  bool BuildAkima(std::vector<double>& y);
   bool BuildCubicSpline(const std::vector<double>& y);
   bool BuildApproximativeSpline(const std::vector<double>& y, const std::vector<double>& w);
   bool AddContinuation();
@@ -95,7 +96,6 @@ class TKvInterpolationCalculation : public TKvCalculation {
   double lastIntKX_;
   double lastIntSum_ = 0;
   TPoints points_;  // the valid points of the last build; the storage is reused
-  std::vector<double> slopes_, pointSlopes_;  // Akima's segment and point slopes, storage reused
 };
 
 }  // namespace tyrne

@@ -33,44 +33,54 @@ bool SplineSegments(const std::vector<double>& x, const std::vector<double>& val
   return finite;
 }
 
+// Akima's slope at a point from the segment slopes m_{i-2} .. m_{i+1} around it.
+double AkimaSlope(double mPrev2, double mPrev, double m, double mNext) {
+  const double e = std::fabs(mNext - m);
+  const double a = std::fabs(mPrev - mPrev2);
+  const double weighted = (e * mPrev + a * m) / (a + e);
+  return a + e == 0 ? (mPrev + m) / 2 : weighted;
+}
+
 }  // namespace
 
 // Akima: the slope at each point from the two segment slopes on either side, two segments added at
-// each end by extrapolated slopes.
-bool TKvInterpolationCalculation::BuildAkima(const std::vector<double>& y) {
+// each end by extrapolated slopes. One pass: the four segment slopes around the point and the point
+// slopes at both ends of the segment are carried along.
+bool TKvInterpolationCalculation::BuildAkima(std::vector<double>& values) {
   const size_t n = x_.size();
-  // m[i + 2] is the slope of segment i, i = -2 .. n.
-  std::vector<double>& m = slopes_;
-  m.resize(n + 3);
-  for (size_t i = 0; i + 1 < n; ++i) m[i + 2] = (y[i + 1] - y[i]) / (x_[i + 1] - x_[i]);
-  m[1] = 2 * m[2] - m[3];
-  m[0] = 2 * m[1] - m[2];
-  m[n + 1] = 2 * m[n] - m[n - 1];
-  m[n + 2] = 2 * m[n + 1] - m[n];
-  std::vector<double>& t = pointSlopes_;
-  t.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const double mPrev2 = m[i], mPrev = m[i + 1], mi = m[i + 2], mNext = m[i + 3];
-    const double e = std::fabs(mNext - mi);
-    const double a = std::fabs(mPrev - mPrev2);
-    t[i] = a + e == 0 ? (mPrev + mi) / 2 : (e * mPrev + a * mi) / (a + e);
-  }
-  a_.assign(y.begin(), y.end() - 1);
-  c_.resize(n - 1);
-  d_.resize(n - 1);
+  const double* x = x_.data();
+  // A is Y at each point; the last value is needed for the last slope before the continuation
+  // replaces it.
+  a_.swap(values);
+  const double* y = a_.data();
+  for (std::vector<double>* v : {&b_, &c_, &d_}) v->resize(n - 1);
+  double* b = b_.data();
+  double* c = c_.data();
+  double* d = d_.data();
+  const auto slope = [&](size_t j) { return (y[j + 1] - y[j]) / (x[j + 1] - x[j]); };
+  // Around point i: m_{i-2}, m_{i-1}, m_i, m_{i+1}; m_{-1} and m_{-2} extrapolated.
+  double mi = slope(0), mNext = slope(1);
+  double mPrev = 2 * mi - mNext;
+  double mPrev2 = 2 * mPrev - mi;
+  double t = AkimaSlope(mPrev2, mPrev, mi, mNext);
   bool finite = true;
   for (size_t i = 0; i + 1 < n; ++i) {
-    const double h = x_[i + 1] - x_[i];
-    const double mi = m[i + 2];
-    c_[i] = (3 * mi - 2 * t[i] - t[i + 1]) / h;
-    d_[i] = (t[i] + t[i + 1] - 2 * mi) / (h * h);
-    finite &= Finite(y[i]) & Finite(t[i]) & Finite(c_[i]) & Finite(d_[i]);
+    // m_{i+2}, extrapolated past the last segment: m_{n-1} and m_n.
+    const double mAfter = i + 3 < n ? slope(i + 2) : 2 * mNext - mi;
+    const double tNext = AkimaSlope(mPrev, mi, mNext, mAfter);
+    const double h = x[i + 1] - x[i];
+    b[i] = t;
+    c[i] = (3 * mi - 2 * t - tNext) / h;
+    d[i] = (t + tNext - 2 * mi) / (h * h);
+    finite &= Finite(y[i]) & Finite(t) & Finite(c[i]) & Finite(d[i]);
+    mPrev2 = mPrev;
+    mPrev = mi;
+    mi = mNext;
+    mNext = mAfter;
+    t = tNext;
   }
-  b_.swap(t);  // the old storage stays for the next build
-  b_.resize(n - 1);
   return finite;
 }
-
 
 // The cubic spline through every point with not-a-knot ends.
 bool TKvInterpolationCalculation::BuildCubicSpline(const std::vector<double>& y) {
