@@ -1,6 +1,7 @@
 // The three builds of the interpolation curve over the points taken (x_ and the given Y values): the
 // coefficients A, B, C, D of every segment between two points. The segment of the last point is added
 // afterwards.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -33,20 +34,14 @@ bool SplineSegments(const std::vector<double>& x, const std::vector<double>& val
   return finite;
 }
 
-// Akima's slope at a point from the segment slopes m_{i-2} .. m_{i+1} around it.
-double AkimaSlope(double mPrev2, double mPrev, double m, double mNext) {
-  const double e = std::fabs(mNext - m);
-  const double a = std::fabs(mPrev - mPrev2);
-  const double weighted = (e * mPrev + a * m) / (a + e);
-  return a + e == 0 ? (mPrev + m) / 2 : weighted;
-}
-
 }  // namespace
 
 // Akima: the slope at each point from the two segment slopes on either side, two segments added at
-// each end by extrapolated slopes. One pass: the four segment slopes around the point and the point
-// slopes at both ends of the segment are carried along.
+// each end by extrapolated slopes. The points go in blocks: the segment slopes, the point slopes and
+// the coefficients of a block each in a loop of their own over small buffers, so that the divisions
+// run side by side and the data are read once.
 bool TKvInterpolationCalculation::BuildAkima(std::vector<double>& values) {
+  constexpr size_t kBlock = 256;
   const size_t n = x_.size();
   const double* x = x_.data();
   // A is Y at each point; the last value is needed for the last slope before the continuation
@@ -57,27 +52,35 @@ bool TKvInterpolationCalculation::BuildAkima(std::vector<double>& values) {
   double* b = b_.data();
   double* c = c_.data();
   double* d = d_.data();
-  const auto slope = [&](size_t j) { return (y[j + 1] - y[j]) / (x[j + 1] - x[j]); };
-  // Around point i: m_{i-2}, m_{i-1}, m_i, m_{i+1}; m_{-1} and m_{-2} extrapolated.
-  double mi = slope(0), mNext = slope(1);
-  double mPrev = 2 * mi - mNext;
-  double mPrev2 = 2 * mPrev - mi;
-  double t = AkimaSlope(mPrev2, mPrev, mi, mNext);
+  double m[kBlock + 4];  // m[k]: the slope of segment s - 2 + k
+  double t[kBlock + 1];  // t[k]: the slope at point s + k
   bool finite = true;
-  for (size_t i = 0; i + 1 < n; ++i) {
-    // m_{i+2}, extrapolated past the last segment: m_{n-1} and m_n.
-    const double mAfter = i + 3 < n ? slope(i + 2) : 2 * mNext - mi;
-    const double tNext = AkimaSlope(mPrev, mi, mNext, mAfter);
-    const double h = x[i + 1] - x[i];
-    b[i] = t;
-    c[i] = (3 * mi - 2 * t - tNext) / h;
-    d[i] = (t + tNext - 2 * mi) / (h * h);
-    finite &= Finite(y[i]) & Finite(t) & Finite(c[i]) & Finite(d[i]);
-    mPrev2 = mPrev;
-    mPrev = mi;
-    mi = mNext;
-    mNext = mAfter;
-    t = tNext;
+  for (size_t s = 0; s + 1 < n; s += kBlock) {
+    const size_t e = std::min(n - 1, s + kBlock);  // segments s .. e-1, point slopes s .. e
+    // Segments s-2 .. e+1; those before the first and past the last are extrapolated.
+    const size_t from = s < 2 ? 0 : s - 2, to = std::min(n - 2, e + 1);
+    double* ms = m + (from + 2 - s);  // ms[j - from]: segment j
+    for (size_t j = from; j <= to; ++j) ms[j - from] = (y[j + 1] - y[j]) / (x[j + 1] - x[j]);
+    if (s == 0) {
+      m[1] = 2 * m[2] - m[3];
+      m[0] = 2 * m[1] - m[2];
+    }
+    for (size_t j = n - 1; j <= e + 1; ++j) m[j + 2 - s] = 2 * m[j + 1 - s] - m[j - s];
+    for (size_t k = 0; k <= e - s; ++k) {
+      const double ePart = std::fabs(m[k + 3] - m[k + 2]);
+      const double aPart = std::fabs(m[k + 1] - m[k]);
+      const double weighted = (ePart * m[k + 1] + aPart * m[k + 2]) / (aPart + ePart);
+      t[k] = aPart + ePart == 0 ? (m[k + 1] + m[k + 2]) / 2 : weighted;
+    }
+    for (size_t i = s; i < e; ++i) {
+      const size_t k = i - s;
+      const double h = x[i + 1] - x[i];
+      const double mi = m[k + 2];
+      b[i] = t[k];
+      c[i] = (3 * mi - 2 * t[k] - t[k + 1]) / h;
+      d[i] = (t[k] + t[k + 1] - 2 * mi) / (h * h);
+      finite &= Finite(y[i]) & Finite(t[k]) & Finite(c[i]) & Finite(d[i]);
+    }
   }
   return finite;
 }

@@ -20,7 +20,9 @@ struct TCompensatedSum {
   double sum = 0, carry = 0;
   void Add(double v) {
     const double t = sum + v;
-    carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+    // Both terms are formed, so that the choice is a select rather than a branch.
+    const double bigSum = (sum - t) + v, bigV = (v - t) + sum;
+    carry += std::fabs(sum) >= std::fabs(v) ? bigSum : bigV;
     sum = t;
   }
   double Value() const { return sum + carry; }
@@ -146,10 +148,13 @@ void TKvMovingAverageCalculation::Calculate() {
       averages[size_t(i)] = Quotient(sum, weights);
     }
   }
-  // The vectors adopt the values; their old storage comes back for the next run.
+  // The curve gets copies; the vectors adopt the values, and all old storage comes back for the next
+  // run.
+  curveX_.assign(x.begin(), x.end());
+  curveY_.assign(averages.begin(), averages.end());
   intX_->SwapInternalArray(x);
   intA_->SwapInternalArray(averages);
-  interpolation_.Calculate();
+  interpolation_.Calculate(curveX_, curveY_);
   recalculate_ = false;
 }
 

@@ -276,6 +276,40 @@ TEST(AkimaReference, AnIndexerAsXGivesTheReferenceCurve) {
   ExpectSameCurve(calc, ref);
 }
 
+// Points handed over directly give the curve of vectors holding them, for every method and order.
+TEST(AkimaReference, HandedPointsGiveTheCurveOfTheirVectors) {
+  for (const char* order : {"rising", "shuffled with equal X"}) {
+    std::mt19937 rng(4);
+    TData data = Rising(rng, 400);
+    if (order[0] == 's') {
+      for (size_t i = 3; i < data.x.size(); i += 9) data.x[i] = data.x[i - 2];
+      std::shuffle(data.x.begin(), data.x.end(), rng);
+    }
+    for (TKvInterpolationMethod method : {TKvInterpolationMethod::Akima, TKvInterpolationMethod::CubicSpline,
+                                          TKvInterpolationMethod::ApproximativeSpline}) {
+      SCOPED_TRACE(order);
+      TCalculationData<TKvInterpolationCalculation> vectors(data.x, data.y);
+      vectors.calc.SetInterpolationMethod(method);
+      vectors.calc.SetElasticityFactor(0.5);
+      vectors.calc.Calculate();
+      TKvInterpolationCalculation handed;
+      handed.SetInterpolationMethod(method);
+      handed.SetElasticityFactor(0.5);
+      std::vector<double> x = data.x, y = data.y;
+      for (int run = 0; run < 2; ++run) {  // the second over the storage the first handed back
+        x = data.x;
+        y = data.y;
+        handed.Calculate(x, y);
+        ASSERT_EQ(handed.IntCount(), vectors.calc.IntCount());
+        for (double u = -110; u < 800; u += 0.37) {
+          ASSERT_TRUE(SameBits(handed.Interpolate(u), vectors.calc.Interpolate(u))) << int(method) << " " << u;
+          ASSERT_TRUE(SameBits(handed.Slope(u), vectors.calc.Slope(u))) << int(method) << " " << u;
+        }
+      }
+    }
+  }
+}
+
 // The moving average draws the same curve through its means as a plain build over them.
 TEST(AkimaReference, TheMovingAverageCurveIsTheReferenceOverItsMeans) {
   for (const TShapeRow& row : Shapes()) {
