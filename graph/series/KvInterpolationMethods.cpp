@@ -2,6 +2,8 @@
 // coefficients A, B, C, D of every segment between two points. The segment of the last point is added
 // afterwards.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cfloat>
 #include <cmath>
 
@@ -15,6 +17,11 @@ namespace {
 
 // False for infinities and NaN, without a branch.
 bool Finite(double v) { return std::fabs(v) <= DBL_MAX; }
+
+// 1 for infinities and NaN (all exponent bits set), in integer arithmetic.
+std::uint64_t NotFinite(double v) {
+  return ((std::bit_cast<std::uint64_t>(v) >> 52 & 0x7ff) + 1) >> 11;
+}
 
 // The segments of a spline from the curve values at the points and the C coefficients; false when one
 // is not finite.
@@ -54,7 +61,7 @@ bool TKvInterpolationCalculation::BuildAkima(std::vector<double>& values) {
   double* d = d_.data();
   double m[kBlock + 4];  // m[k]: the slope of segment s - 2 + k
   double t[kBlock + 1];  // t[k]: the slope at point s + k
-  bool finite = true;
+  std::uint64_t overflow = 0;
   for (size_t s = 0; s + 1 < n; s += kBlock) {
     const size_t e = std::min(n - 1, s + kBlock);  // segments s .. e-1, point slopes s .. e
     // Segments s-2 .. e+1; those before the first and past the last are extrapolated.
@@ -70,7 +77,11 @@ bool TKvInterpolationCalculation::BuildAkima(std::vector<double>& values) {
       const double ePart = std::fabs(m[k + 3] - m[k + 2]);
       const double aPart = std::fabs(m[k + 1] - m[k]);
       const double weighted = (ePart * m[k + 1] + aPart * m[k + 2]) / (aPart + ePart);
-      t[k] = aPart + ePart == 0 ? (m[k + 1] + m[k + 2]) / 2 : weighted;
+      const double mean = (m[k + 1] + m[k + 2]) / 2;
+      // Equal slopes on both sides take the mean: chosen by mask, without a branch.
+      const std::uint64_t equal = -std::uint64_t(aPart + ePart == 0);
+      t[k] = std::bit_cast<double>((std::bit_cast<std::uint64_t>(mean) & equal) |
+                                   (std::bit_cast<std::uint64_t>(weighted) & ~equal));
     }
     for (size_t i = s; i < e; ++i) {
       const size_t k = i - s;
@@ -79,10 +90,10 @@ bool TKvInterpolationCalculation::BuildAkima(std::vector<double>& values) {
       b[i] = t[k];
       c[i] = (3 * mi - 2 * t[k] - t[k + 1]) / h;
       d[i] = (t[k] + t[k + 1] - 2 * mi) / (h * h);
-      finite &= Finite(y[i]) & Finite(t[k]) & Finite(c[i]) & Finite(d[i]);
+      overflow |= NotFinite(y[i]) | NotFinite(t[k]) | NotFinite(c[i]) | NotFinite(d[i]);
     }
   }
-  return finite;
+  return overflow == 0;
 }
 
 // The cubic spline through every point with not-a-knot ends.
