@@ -243,6 +243,12 @@ void TKvCustomDoubleVector::SetInternalArray(std::vector<double> values) {
   ResetAndRestart();
 }
 
+void TKvCustomDoubleVector::SwapInternalArray(std::vector<double>& values) {
+  storage_.swap(values);
+  count_ = int(storage_.size());
+  ResetAndRestart();
+}
+
 void TKvCustomDoubleVector::AssignValues(std::vector<double> values, int capacity, std::vector<int> outliers) {
   count_ = int(values.size());
   storage_ = std::move(values);

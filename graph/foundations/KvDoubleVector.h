@@ -74,6 +74,8 @@ class TKvCustomDoubleVector : public TComponent {
   void Clear(bool withLinkedMarkers = false);
   // Adopts the values as the storage: Count and Capacity become their number.
   void SetInternalArray(std::vector<double> values);
+  // The same, handing the old storage (its Capacity values) back in `values` for reuse.
+  void SwapInternalArray(std::vector<double>& values);
   virtual bool IsChanged() const { return lastCount_ < count_; }
 
   bool AnyOutliers() const { return !outliers_.empty(); }

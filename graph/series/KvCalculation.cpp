@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFunctionParser.h"
@@ -43,6 +44,27 @@ const double* Stored(const TKvCustomDoubleVector* v) {
   return v && !qobject_cast<const TKvIndexer*>(v) ? v->Data() : nullptr;
 }
 
+
+// Stored values without transformations: every index is written at the next free place and the place
+// is kept only for a valid point, with no branch per point.
+template <bool Weighted, bool Marked>
+size_t CollectStored(int n, const double* xs, const double* ys, const double* ws, const unsigned char* outlier,
+                     bool all, double start, double stop, double* x, double* y, double* w) {
+  size_t k = 0;
+  for (int i = 0; i < n; ++i) {
+    const double xi = xs[i], yi = ys[i], wi = Weighted ? ws[i] : 1.0;
+    bool valid = std::isfinite(xi) & std::isfinite(yi);
+    if constexpr (Weighted) valid &= std::isfinite(wi);
+    bool shown = (xi >= start) & (xi <= stop);
+    if constexpr (Marked) shown &= !outlier[i];
+    x[k] = xi;
+    y[k] = yi;
+    w[k] = Weighted ? std::fabs(wi) : 1.0;
+    k += size_t(valid & (all | shown));
+  }
+  return k;
+}
+
 }  // namespace
 
 void TKvCalculation::CollectValid(TPoints& points) const {
@@ -64,16 +86,29 @@ void TKvCalculation::CollectValid(TPoints& points) const {
   points.X.resize(size_t(n));
   points.Y.resize(size_t(n));
   size_t k = 0;
-  for (int i = 0; i < n; ++i) {
-    const double x = xs ? xs[i] : XData->Value(i);
-    const double y = ys ? ys[i] : YData->Value(i);
-    const double w = !weight ? 1.0 : ws ? ws[i] : weight->Value(i);
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w)) continue;
-    if (!OutliersVisible && ((!outlier.empty() && outlier[size_t(i)]) || !(x >= Start && x <= Stop))) continue;
-    points.X[k] = mXValueTransformation ? Transformed(mXValueTransformation, x, i) : x;
-    points.Y[k] = mYValueTransformation ? Transformed(mYValueTransformation, y, i) : y;
-    points.W[k] = !weight ? 1.0 : std::fabs(mWeightValueTransformation ? Transformed(mWeightValueTransformation, w, i) : w);
-    ++k;
+  if (xs && ys && (!weight || ws) && !mXValueTransformation && !mYValueTransformation &&
+      !(weight && mWeightValueTransformation)) {
+    const auto run = [&](auto weighted, auto marked) {
+      return CollectStored<decltype(weighted)::value, decltype(marked)::value>(
+          n, xs, ys, ws, outlier.data(), OutliersVisible, Start, Stop, points.X.data(), points.Y.data(),
+          points.W.data());
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
+    if (weight) k = outlier.empty() ? run(Yes(), No()) : run(Yes(), Yes());
+    else k = outlier.empty() ? run(No(), No()) : run(No(), Yes());
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const double x = xs ? xs[i] : XData->Value(i);
+      const double y = ys ? ys[i] : YData->Value(i);
+      const double w = !weight ? 1.0 : ws ? ws[i] : weight->Value(i);
+      if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w)) continue;
+      if (!OutliersVisible && ((!outlier.empty() && outlier[size_t(i)]) || !(x >= Start && x <= Stop))) continue;
+      points.X[k] = mXValueTransformation ? Transformed(mXValueTransformation, x, i) : x;
+      points.Y[k] = mYValueTransformation ? Transformed(mYValueTransformation, y, i) : y;
+      points.W[k] = !weight ? 1.0 : std::fabs(mWeightValueTransformation ? Transformed(mWeightValueTransformation, w, i) : w);
+      ++k;
+    }
   }
   points.W.resize(k);
   points.X.resize(k);

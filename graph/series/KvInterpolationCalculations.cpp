@@ -59,14 +59,14 @@ void TKvInterpolationCalculation::SetElasticityFactor(double value) {
 
 // The valid points of positive weight, in ascending X with equal X merged, left in points_ (its storage
 // reused). The order is tested on the values taken (transformed, outliers included when shown), not on
-// what the vector reports.
-void TKvInterpolationCalculation::TakePoints() {
+// what the vector reports. `raw`: the points are all finite, of weight 1.
+void TKvInterpolationCalculation::TakePoints(bool raw) {
   std::vector<double>& x = points_.X;
   std::vector<double>& y = points_.Y;
   std::vector<double>& w = points_.W;
   size_t k = 0;
   bool ascending = true;
-  if (!Weight && !mXValueTransformation && !mYValueTransformation) {
+  if (raw) {
     // The collected values are the raw ones: finite, of weight 1.
     for (size_t i = 1; i < x.size(); ++i) ascending &= x[i] > x[i - 1];
     k = x.size();
@@ -83,7 +83,11 @@ void TKvInterpolationCalculation::TakePoints() {
   }
   x.resize(k);
   y.resize(k);
-  w.resize(k);
+  // Raw points may come without weights (all 1); they are made only where the merge or the
+  // approximative spline needs them.
+  const bool approx = method_ == TKvInterpolationMethod::ApproximativeSpline;
+  if (!raw) w.resize(k);
+  else if (w.size() != k && ((!ascending && k > 0) || approx)) w.assign(k, 1.0);
   if (!ascending && k > 0) {
     if (x.back() < x.front()) {
       std::reverse(x.begin(), x.end());
@@ -109,32 +113,46 @@ void TKvInterpolationCalculation::TakePoints() {
     y.swap(sy);
     w.swap(sw);
   }
-  if (method_ == TKvInterpolationMethod::ApproximativeSpline)
+  if (approx)
     for (double& wi : w) wi *= elasticity_;
 }
 
 void TKvInterpolationCalculation::Calculate() {
   if (!XData) throw EMathError("No X vector defined for calculation");
   if (!YData) throw EMathError("No Y vector defined for calculation");
+  Restart();
+  CollectValid(points_);
+  Build(!Weight && !mXValueTransformation && !mYValueTransformation);
+}
+
+void TKvInterpolationCalculation::Calculate(std::vector<double>& x, std::vector<double>& y) {
+  Restart();
+  points_.X.swap(x);
+  points_.Y.swap(y);
+  points_.W.clear();
+  Build(true);
+}
+
+void TKvInterpolationCalculation::Restart() {
   for (TKvDoublePointArray* list : {&minima_, &maxima_, &diffMinima_, &diffMaxima_, &intMinima_, &intMaxima_})
     list->clear();
   lastIntK_ = 0;
   lastIntKX_ = DBL_MAX;
   lastIntSum_ = 0;
+  // No curve until the build is done. The X storage goes to the collection, which then finds it at the
+  // size it needs; the coefficients keep theirs, since every build writes each of them.
+  x_.swap(points_.X);
   x_.clear();
-  a_.clear();
-  b_.clear();
-  c_.clear();
-  d_.clear();
   recalculate_ = true;
-  CollectValid(points_);
-  TakePoints();
+}
+
+void TKvInterpolationCalculation::Build(bool raw) {
+  TakePoints(raw);
   std::vector<double>& y = points_.Y;
   const bool approx = method_ == TKvInterpolationMethod::ApproximativeSpline;
   if (points_.Count() < (approx ? 6 : 3)) throw EMathError("Not enough data points to calculate function");
   if (!approx && smooth_) TriangularSmooth(points_.X, y, smoothRange_);
   x_.swap(points_.X);  // the old storage goes back for the next collection
-  for (std::vector<double>* v : {&a_, &b_, &c_, &d_}) v->reserve(x_.size());
   try {
     bool finite = true;
     switch (method_) {
@@ -159,12 +177,13 @@ void TKvInterpolationCalculation::Calculate() {
 // The segment of the last point: value, slope and curvature of the curve at that point, no cubic term.
 bool TKvInterpolationCalculation::AddContinuation() {
   const size_t i = x_.size() - 2;
+  for (std::vector<double>* v : {&a_, &b_, &c_, &d_}) v->resize(i + 2);
   const double h = x_[i + 1] - x_[i];
-  a_.push_back(a_[i] + h * (b_[i] + h * (c_[i] + h * d_[i])));
-  b_.push_back(b_[i] + h * (2 * c_[i] + 3 * h * d_[i]));
-  c_.push_back(c_[i] + 3 * h * d_[i]);
-  d_.push_back(0);
-  return std::isfinite(a_.back()) && std::isfinite(b_.back()) && std::isfinite(c_.back());
+  a_[i + 1] = a_[i] + h * (b_[i] + h * (c_[i] + h * d_[i]));
+  b_[i + 1] = b_[i] + h * (2 * c_[i] + 3 * h * d_[i]);
+  c_[i + 1] = c_[i] + 3 * h * d_[i];
+  d_[i + 1] = 0;
+  return std::isfinite(a_[i + 1]) && std::isfinite(b_[i + 1]) && std::isfinite(c_[i + 1]);
 }
 
 // ---- evaluation

@@ -49,6 +49,9 @@ class TKvInterpolationCalculation : public TKvCalculation {
   // Builds the curve; EMathError without data vectors, for too few points, from the solvers, and for a
   // build whose coefficients are not finite.
   void Calculate() override;
+  // The same build over points collected elsewhere: finite, of weight 1, in any order. Their storage
+  // is exchanged with the calculation's; the vectors come back with storage to reuse.
+  void Calculate(std::vector<double>& x, std::vector<double>& y);
   // Each builds first when a build is due. Interpolate answers 0 where the value is not finite; the
   // others raise EMathError.
   double Interpolate(double x);
@@ -68,9 +71,12 @@ class TKvInterpolationCalculation : public TKvCalculation {
   TKvDoublePointArray IntegralMaxima();
 
  private:
-  void TakePoints();
-  // Each gives false when a coefficient is not finite.
-  bool BuildAkima(const std::vector<double>& y);
+  void Restart();  // no curve, no extrema, no integral cache
+  void Build(bool raw);  // from the points collected
+  void TakePoints(bool raw);
+  // Each gives false when a coefficient is not finite. Akima takes the Y values as its A coefficients,
+  // leaving the old coefficient storage in `y`.
+  bool BuildAkima(std::vector<double>& y);
   bool BuildCubicSpline(const std::vector<double>& y);
   bool BuildApproximativeSpline(const std::vector<double>& y, const std::vector<double>& w);
   bool AddContinuation();
@@ -95,7 +101,6 @@ class TKvInterpolationCalculation : public TKvCalculation {
   double lastIntKX_;
   double lastIntSum_ = 0;
   TPoints points_;  // the valid points of the last build; the storage is reused
-  std::vector<double> slopes_, pointSlopes_;  // Akima's segment and point slopes, storage reused
 };
 
 }  // namespace tyrne

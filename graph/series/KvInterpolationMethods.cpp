@@ -1,6 +1,9 @@
 // The three builds of the interpolation curve over the points taken (x_ and the given Y values): the
 // coefficients A, B, C, D of every segment between two points. The segment of the last point is added
 // afterwards.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cfloat>
 #include <cmath>
 
@@ -14,6 +17,11 @@ namespace {
 
 // False for infinities and NaN, without a branch.
 bool Finite(double v) { return std::fabs(v) <= DBL_MAX; }
+
+// 1 for infinities and NaN (all exponent bits set), in integer arithmetic.
+std::uint64_t NotFinite(double v) {
+  return ((std::bit_cast<std::uint64_t>(v) >> 52 & 0x7ff) + 1) >> 11;
+}
 
 // The segments of a spline from the curve values at the points and the C coefficients; false when one
 // is not finite.
@@ -36,41 +44,57 @@ bool SplineSegments(const std::vector<double>& x, const std::vector<double>& val
 }  // namespace
 
 // Akima: the slope at each point from the two segment slopes on either side, two segments added at
-// each end by extrapolated slopes.
-bool TKvInterpolationCalculation::BuildAkima(const std::vector<double>& y) {
+// each end by extrapolated slopes. The points go in blocks: the segment slopes, the point slopes and
+// the coefficients of a block each in a loop of their own over small buffers, so that the divisions
+// run side by side and the data are read once.
+bool TKvInterpolationCalculation::BuildAkima(std::vector<double>& values) {
+  constexpr size_t kBlock = 256;
   const size_t n = x_.size();
-  // m[i + 2] is the slope of segment i, i = -2 .. n.
-  std::vector<double>& m = slopes_;
-  m.resize(n + 3);
-  for (size_t i = 0; i + 1 < n; ++i) m[i + 2] = (y[i + 1] - y[i]) / (x_[i + 1] - x_[i]);
-  m[1] = 2 * m[2] - m[3];
-  m[0] = 2 * m[1] - m[2];
-  m[n + 1] = 2 * m[n] - m[n - 1];
-  m[n + 2] = 2 * m[n + 1] - m[n];
-  std::vector<double>& t = pointSlopes_;
-  t.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const double mPrev2 = m[i], mPrev = m[i + 1], mi = m[i + 2], mNext = m[i + 3];
-    const double e = std::fabs(mNext - mi);
-    const double a = std::fabs(mPrev - mPrev2);
-    t[i] = a + e == 0 ? (mPrev + mi) / 2 : (e * mPrev + a * mi) / (a + e);
+  const double* x = x_.data();
+  // A is Y at each point; the last value is needed for the last slope before the continuation
+  // replaces it.
+  a_.swap(values);
+  const double* y = a_.data();
+  for (std::vector<double>* v : {&b_, &c_, &d_}) v->resize(n - 1);
+  double* b = b_.data();
+  double* c = c_.data();
+  double* d = d_.data();
+  double m[kBlock + 4];  // m[k]: the slope of segment s - 2 + k
+  double t[kBlock + 1];  // t[k]: the slope at point s + k
+  std::uint64_t overflow = 0;
+  for (size_t s = 0; s + 1 < n; s += kBlock) {
+    const size_t e = std::min(n - 1, s + kBlock);  // segments s .. e-1, point slopes s .. e
+    // Segments s-2 .. e+1; those before the first and past the last are extrapolated.
+    const size_t from = s < 2 ? 0 : s - 2, to = std::min(n - 2, e + 1);
+    double* ms = m + (from + 2 - s);  // ms[j - from]: segment j
+    for (size_t j = from; j <= to; ++j) ms[j - from] = (y[j + 1] - y[j]) / (x[j + 1] - x[j]);
+    if (s == 0) {
+      m[1] = 2 * m[2] - m[3];
+      m[0] = 2 * m[1] - m[2];
+    }
+    for (size_t j = n - 1; j <= e + 1; ++j) m[j + 2 - s] = 2 * m[j + 1 - s] - m[j - s];
+    for (size_t k = 0; k <= e - s; ++k) {
+      const double ePart = std::fabs(m[k + 3] - m[k + 2]);
+      const double aPart = std::fabs(m[k + 1] - m[k]);
+      const double weighted = (ePart * m[k + 1] + aPart * m[k + 2]) / (aPart + ePart);
+      const double mean = (m[k + 1] + m[k + 2]) / 2;
+      // Equal slopes on both sides take the mean: chosen by mask, without a branch.
+      const std::uint64_t equal = -std::uint64_t(aPart + ePart == 0);
+      t[k] = std::bit_cast<double>((std::bit_cast<std::uint64_t>(mean) & equal) |
+                                   (std::bit_cast<std::uint64_t>(weighted) & ~equal));
+    }
+    for (size_t i = s; i < e; ++i) {
+      const size_t k = i - s;
+      const double h = x[i + 1] - x[i];
+      const double mi = m[k + 2];
+      b[i] = t[k];
+      c[i] = (3 * mi - 2 * t[k] - t[k + 1]) / h;
+      d[i] = (t[k] + t[k + 1] - 2 * mi) / (h * h);
+      overflow |= NotFinite(y[i]) | NotFinite(t[k]) | NotFinite(c[i]) | NotFinite(d[i]);
+    }
   }
-  a_.assign(y.begin(), y.end() - 1);
-  c_.resize(n - 1);
-  d_.resize(n - 1);
-  bool finite = true;
-  for (size_t i = 0; i + 1 < n; ++i) {
-    const double h = x_[i + 1] - x_[i];
-    const double mi = m[i + 2];
-    c_[i] = (3 * mi - 2 * t[i] - t[i + 1]) / h;
-    d_[i] = (t[i] + t[i + 1] - 2 * mi) / (h * h);
-    finite &= Finite(y[i]) & Finite(t[i]) & Finite(c_[i]) & Finite(d_[i]);
-  }
-  b_.swap(t);  // the old storage stays for the next build
-  b_.resize(n - 1);
-  return finite;
+  return overflow == 0;
 }
-
 
 // The cubic spline through every point with not-a-knot ends.
 bool TKvInterpolationCalculation::BuildCubicSpline(const std::vector<double>& y) {

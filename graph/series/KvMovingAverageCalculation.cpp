@@ -1,7 +1,9 @@
 #include "graph/series/KvMovingAverageCalculation.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "base/Rounding.h"
@@ -18,19 +20,27 @@ struct TCompensatedSum {
   double sum = 0, carry = 0;
   void Add(double v) {
     const double t = sum + v;
-    carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+    // Both terms are formed, so that the choice is a select rather than a branch.
+    const double bigSum = (sum - t) + v, bigV = (v - t) + sum;
+    carry += std::fabs(sum) >= std::fabs(v) ? bigSum : bigV;
     sum = t;
   }
   double Value() const { return sum + carry; }
 };
 
+// KvQuotient, with the usual case (a finite quotient of a non-zero divisor) inline.
+inline double Quotient(double a, double b) {
+  const double q = a / b;
+  return b != 0 && std::fabs(q) <= DBL_MAX ? q : KvQuotient(a, b);
+}
+
 // Equal weights: the window's sums run along, each point added once and taken out once, and are summed
 // afresh once as many updates as the window holds have gone by, so rounding cannot build up. A window
 // that moves down (transformed X) or an overflowing sum is summed afresh. Without a weight vector
 // (`Unit`) the weight sum is the point count.
-template <bool Unit>
-void RunningMeans(const std::vector<int>& los, const std::vector<int>& his, const std::vector<double>& y,
-                  const std::vector<double>& w, std::vector<double>& averages) {
+template <bool Unit, class Window>
+void RunningMeans(Window window, const std::vector<double>& y, const std::vector<double>& w,
+                  std::vector<double>& averages) {
   TCompensatedSum sum, weights;
   int lo = 0, hi = -1, weighted = 0;  // `weighted`: the window's points of non-zero weight
   long long updates = 0;
@@ -52,7 +62,7 @@ void RunningMeans(const std::vector<int>& los, const std::vector<int>& his, cons
     updates = 0;
   };
   for (size_t i = 0; i < averages.size(); ++i) {
-    const int from = los[i], to = his[i];
+    const auto [from, to] = window(i);
     if (from < lo || to < hi || from > hi || updates > (long long)(to - from) + 1) fresh(from, to);
     for (; lo < from; ++lo, ++updates) add(size_t(lo), -1);
     while (hi < to) {
@@ -68,7 +78,7 @@ void RunningMeans(const std::vector<int>& los, const std::vector<int>& his, cons
       updates = (long long)(to - from) + 2;  // not carried on from an overflow
     }
     // A window of zero weights divides 0 by 0 exactly (and raises), whatever rounding is left.
-    averages[i] = weighted == 0 ? KvQuotient(0, 0) : KvQuotient(sum.Value(), weights.Value());
+    averages[i] = weighted == 0 ? KvQuotient(0, 0) : Quotient(sum.Value(), weights.Value());
   }
 }
 
@@ -105,12 +115,22 @@ void TKvMovingAverageCalculation::Calculate() {
   const bool byCount = AveragingRangeMethod == TKvAveragingRangeMethod::NasCount;
   // The count is clamped to the points first, so a huge N rounds without overflow.
   const int half = byCount ? int(RoundHalfEven(std::min(N, double(n)))) : 0;
-  FindWindows(x, byCount ? half : -1, both);
-  std::vector<double> averages(static_cast<size_t>(n));
-  if (AveragingMethod == TKvAveragingMethod::Simple) {
-    if (Weight) RunningMeans<false>(lo_, hi_, y, w, averages);
-    else RunningMeans<true>(lo_, hi_, y, w, averages);
+  std::vector<double>& averages = averages_;
+  averages.resize(size_t(n));
+  const auto simple = [&](auto window) {
+    if (Weight) RunningMeans<false>(window, y, w, averages);
+    else RunningMeans<true>(window, y, w, averages);
+  };
+  if (AveragingMethod == TKvAveragingMethod::Simple && byCount) {
+    // Windows by count need no table.
+    simple([half, both, last = n - 1](size_t i) {
+      return std::pair<int, int>(std::max(0, int(i) - half), both ? int(std::min<long long>(last, (long long)i + half)) : int(i));
+    });
+  } else if (AveragingMethod == TKvAveragingMethod::Simple) {
+    FindWindows(x, -1, both);
+    simple([this](size_t i) { return std::pair<int, int>(lo_[i], hi_[i]); });
   } else {
+    FindWindows(x, byCount ? half : -1, both);
     for (int i = 0; i < n; ++i) {
       const int lo = lo_[size_t(i)], hi = hi_[size_t(i)];
       double range = x[size_t(hi)] - x[size_t(lo)];
@@ -125,12 +145,16 @@ void TKvMovingAverageCalculation::Calculate() {
         sum += f * w[size_t(j)] * y[size_t(j)];
         weights += f * w[size_t(j)];
       }
-      averages[size_t(i)] = KvQuotient(sum, weights);
+      averages[size_t(i)] = Quotient(sum, weights);
     }
   }
-  intX_->SetInternalArray(x);
-  intA_->SetInternalArray(std::move(averages));
-  interpolation_.Calculate();
+  // The curve gets copies; the vectors adopt the values, and all old storage comes back for the next
+  // run.
+  curveX_.assign(x.begin(), x.end());
+  curveY_.assign(averages.begin(), averages.end());
+  intX_->SwapInternalArray(x);
+  intA_->SwapInternalArray(averages);
+  interpolation_.Calculate(curveX_, curveY_);
   recalculate_ = false;
 }
 

@@ -54,6 +54,8 @@ class TKvMovingAverageCalculation : public TKvCalculation {
   std::vector<int> lo_, hi_;  // each point's window
   TKvInterpolationCalculation interpolation_;
   TPoints points_;
+  std::vector<double> averages_;  // storage for the next run's averages
+  std::vector<double> curveX_, curveY_;  // the points handed to the curve
   bool recalculate_ = true;
 };
 

@@ -259,6 +259,27 @@ TEST(DoubleVector, RelatedObjectsHearOfChanges) {
   v.Add(9);  // no call reaches the client that is gone
 }
 
+// Adopting a storage by exchange: the values and statistics are the new ones, the old storage (with
+// the spare capacity) comes back, and the clients hear of a restart.
+TEST(DoubleVector, SwappedStorageIsAdoptedAndTheOldReturned) {
+  TKvDoubleVector v;
+  Fill(v, {4, 5, 6});
+  v.SetCapacity(200);
+  (void)v.Maximum();
+  TRecordingClient client;
+  v.AddRelated(&client);
+  std::vector<double> values{3, 1, 2};
+  v.SwapInternalArray(values);
+  EXPECT_EQ(v.Count(), 3);
+  EXPECT_EQ(v.Capacity(), 3);
+  EXPECT_EQ(v.Maximum(), 3);
+  EXPECT_EQ(v.MinimumIdx(), 1);
+  EXPECT_FALSE(v.OnlyAscending());
+  EXPECT_EQ(client.restarted, 1);
+  ASSERT_EQ(values.size(), 200u);
+  EXPECT_EQ(values[2], 6);
+}
+
 TEST(Indexer, ValuesAreIndicesOfTheReferenceVector) {
   TKvIndexer idx;
   EXPECT_EQ(idx.Count(), 0);
