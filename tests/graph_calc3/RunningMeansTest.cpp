@@ -1,0 +1,174 @@
+// The simple moving average's running sums, which run several stretches side by side, against a plain
+// serial copy of the running sums: the same bits for every point, and the same error where one raises.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "graph/foundations/KvErrors.h"
+#include "graph/series/KvMovingAverageCalculation.h"
+#include "tests/graph_calc/CalculationData.h"
+
+namespace tyrne::test {
+namespace {
+
+using Direction = TKvAveragingDirection;
+using Range = TKvAveragingRangeMethod;
+using TAverage = TCalculationData<TKvMovingAverageCalculation>;
+
+struct TSum {
+  double sum = 0, carry = 0;
+  void Add(double v) {
+    const double t = sum + v;
+    carry += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+    sum = t;
+  }
+  double Value() const { return sum + carry; }
+};
+
+double Divide(double a, double b) {
+  const double q = a / b;
+  if (std::isnan(q)) throw EMathError("Invalid floating point operation");
+  if (std::isinf(q)) throw EMathError("Floating point overflow");
+  return q;
+}
+
+struct TReference {
+  std::vector<double> averages;
+  std::optional<std::string> error;
+};
+
+// One point after the other over sorted X: windows by count or by distance (the points closer than N
+// plus the first at N or beyond), sums moved along and summed afresh when a window jumps, after as
+// many updates as it holds, and after an overflow.
+TReference Serial(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& w,
+                  Range range, Direction direction, double n) {
+  const int count = int(x.size());
+  const bool both = direction == Direction::UpAndDownwards, weighted = !w.empty();
+  const int half = int(std::nearbyint(std::min(n, double(count))));
+  TSum sum, weights;
+  int lo = 0, hi = -1, nonzero = 0;
+  long long updates = 0;
+  const auto add = [&](int j, double sign) {
+    const double wj = weighted ? w[size_t(j)] : 1;
+    sum.Add(sign * (weighted ? wj * y[size_t(j)] : y[size_t(j)]));
+    weights.Add(sign * wj);
+    nonzero += wj != 0 ? int(sign) : 0;
+  };
+  const auto fresh = [&](int from, int to) {
+    sum = weights = TSum();
+    nonzero = 0;
+    for (int j = from; j <= to; ++j) add(j, 1);
+    lo = from;
+    hi = to;
+    updates = 0;
+  };
+  TReference r;
+  try {
+    for (int i = 0; i < count; ++i) {
+      int from = i, to = i;
+      if (range == Range::NasCount) {
+        from = std::max(0, i - half);
+        to = both ? std::min(count - 1, i + half) : i;
+      } else {
+        while (from > 0 && x[size_t(i)] - x[size_t(from)] < n) --from;
+        while (both && to < count - 1 && x[size_t(to)] - x[size_t(i)] < n) ++to;
+      }
+      if (from < lo || to < hi || from > hi || updates > (long long)(to - from) + 1) fresh(from, to);
+      for (; lo < from; ++lo, ++updates) add(lo, -1);
+      while (hi < to) {
+        add(++hi, 1);
+        ++updates;
+      }
+      if (!std::isfinite(sum.Value()) || !std::isfinite(weights.Value())) {
+        fresh(from, to);
+        updates = (long long)(to - from) + 2;
+      }
+      r.averages.push_back(nonzero == 0 ? Divide(0, 0) : Divide(sum.Value(), weights.Value()));
+    }
+  } catch (const EMathError& e) {
+    r.error = e.what();
+  }
+  return r;
+}
+
+// Values with spikes, X with gaps, some zero weights; `huge` puts values near the largest double in,
+// so that some running sums overflow.
+struct TData {
+  std::vector<double> x, y, w;
+  TData(unsigned seed, int count, bool huge) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> step(0.1, 1), value(-100, 100), weight(0.5, 2), unit(0, 1);
+    double at = 0;
+    for (int i = 0; i < count; ++i) {
+      x.push_back(at += unit(rng) < 0.002 ? 400 : step(rng));
+      const double u = unit(rng);
+      y.push_back(huge && u < 0.01 ? (u < 0.005 ? 1 : -1) * 0.6 * DBL_MAX : u < 0.02 ? 1e12 : value(rng));
+      w.push_back(unit(rng) < 0.05 ? 0 : weight(rng));
+    }
+  }
+};
+
+struct TRow {
+  Range range;
+  double n;
+};
+
+TEST(RunningMeans, SideBySideStretchesGiveTheSerialBits) {
+  const TRow rows[] = {{Range::NasCount, 0},     {Range::NasCount, 1},        {Range::NasCount, 3},
+                       {Range::NasCount, 250},   {Range::NasCount, 1e6},      {Range::NasXDistance, 0.5},
+                       {Range::NasXDistance, 40}, {Range::NasXDistance, 1e9}};
+  int raised = 0, compared = 0;
+  for (bool huge : {false, true})
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      const TData data(seed, 5000, huge);
+      for (const TRow& row : rows)
+        for (Direction d : {Direction::OnlyDownwards, Direction::UpAndDownwards})
+          for (bool weighted : {false, true}) {
+            const std::vector<double> w = weighted ? data.w : std::vector<double>();
+            const TReference want = Serial(data.x, data.y, w, row.range, d, row.n);
+            TAverage a(data.x, data.y, w);
+            a.calc.AveragingMethod = TKvAveragingMethod::Simple;
+            a.calc.AveragingRangeMethod = row.range;
+            a.calc.AveragingDirection = d;
+            a.calc.N = row.n;
+            const std::string at = std::to_string(seed) + (huge ? " huge " : " ") + std::to_string(int(row.range)) +
+                                   " " + std::to_string(row.n) + " " + std::to_string(int(d)) + " " +
+                                   std::to_string(weighted);
+            if (want.error) {
+              ++raised;
+              try {
+                a.calc.Calculate();
+                ADD_FAILURE() << "no error for " << at;
+              } catch (const EMathError& e) {
+                EXPECT_EQ(std::string(e.what()), *want.error) << at;
+              }
+              continue;
+            }
+            // The curve through averages near the largest double may overflow; the averages are in by then.
+            if (huge) {
+              try {
+                a.calc.Calculate();
+              } catch (const EMathError&) {
+              }
+            } else {
+              ASSERT_NO_THROW(a.calc.Calculate()) << at;
+            }
+            ++compared;
+            const TKvDoubleVector& got = a.calc.IntA();
+            ASSERT_EQ(got.Count(), int(want.averages.size())) << at;
+            for (int i = 0; i < got.Count(); ++i) {
+              const double g = got.Value(i), e = want.averages[size_t(i)];
+              ASSERT_EQ(std::memcmp(&g, &e, sizeof g), 0) << at << " at " << i << ": " << g << " vs " << e;
+            }
+          }
+    }
+  // The rows reach both ends: plain values and overflows.
+  EXPECT_GT(compared, 0);
+  EXPECT_GT(raised, 0);
+}
+
+}  // namespace
+}  // namespace tyrne::test
