@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,14 +34,17 @@ inline double Quotient(double a, double b) {
   return b != 0 && std::fabs(q) <= DBL_MAX ? q : KvQuotient(a, b);
 }
 
-// The sums over one window of equal weights, moved along point by point. Without a weight vector
+// Equal weights: the window's sums run along, each point added once and taken out once, and are summed
+// afresh once as many updates as the window holds have gone by, so rounding cannot build up. A window
+// that moves down (transformed X) or an overflowing sum is summed afresh. Without a weight vector
 // (`Unit`) the weight sum is the point count.
-template <bool Unit>
-struct TWindowSums {
+template <bool Unit, class Window>
+void RunningMeans(Window window, const std::vector<double>& y, const std::vector<double>& w,
+                  std::vector<double>& averages) {
   TCompensatedSum sum, weights;
   int lo = 0, hi = -1, weighted = 0;  // `weighted`: the window's points of non-zero weight
-
-  void Add(const double* y, const double* w, int j, double sign) {
+  long long updates = 0;
+  const auto add = [&](size_t j, double sign) {
     if constexpr (Unit) {
       sum.Add(sign * y[j]);
     } else {
@@ -50,124 +52,36 @@ struct TWindowSums {
       weights.Add(sign * w[j]);
       weighted += w[j] != 0 ? int(sign) : 0;
     }
-  }
-  void Fresh(const double* y, const double* w, int from, int to) {
+  };
+  const auto fresh = [&](int from, int to) {
     sum = weights = TCompensatedSum();
     weighted = 0;
-    for (int j = from; j <= to; ++j) Add(y, w, j, 1);
+    for (int j = from; j <= to; ++j) add(size_t(j), 1);
     lo = from;
     hi = to;
-  }
-  // Takes out the points below `from` and adds those up to `to`; returns the number of updates.
-  long long Move(const double* y, const double* w, int from, int to) {
-    const long long moved = (long long)(from - lo) + (to - hi);
-    for (; lo < from; ++lo) Add(y, w, lo, -1);
-    while (hi < to) Add(y, w, ++hi, 1);
+    updates = 0;
+  };
+  for (size_t i = 0; i < averages.size(); ++i) {
+    const auto [from, to] = window(i);
+    if (from < lo || to < hi || from > hi || updates > (long long)(to - from) + 1) fresh(from, to);
+    for (; lo < from; ++lo, ++updates) add(size_t(lo), -1);
+    while (hi < to) {
+      add(size_t(++hi), 1);
+      ++updates;
+    }
     if constexpr (Unit) {
       weighted = to - from + 1;
       weights.sum = weighted;
     }
-    return moved;
-  }
-  bool Finite() const { return std::isfinite(sum.Value()) && std::isfinite(weights.Value()); }
-};
-
-// The window is summed afresh when it moves down (transformed X), jumps past the last one, or once as
-// many updates as it holds have gone by, so rounding cannot build up.
-inline bool NeedsFresh(int from, int to, int lo, int hi, long long updates) {
-  return from < lo || to < hi || from > hi || updates > (long long)(to - from) + 1;
-}
-
-// Points begin .. end-1, one after the other, starting with a fresh sum at `begin`. An overflowing sum
-// is summed afresh.
-template <bool Unit, class Window>
-void SerialMeans(const Window& window, const double* y, const double* w, double* averages, size_t begin,
-                 size_t end) {
-  TWindowSums<Unit> s;
-  long long updates = 0;
-  for (size_t i = begin; i < end; ++i) {
-    const auto [from, to] = window(i);
-    if (i == begin || NeedsFresh(from, to, s.lo, s.hi, updates)) {
-      s.Fresh(y, w, from, to);
-      updates = 0;
-    }
-    updates += s.Move(y, w, from, to);
-    if (!s.Finite()) {
-      s.Fresh(y, w, from, to);
-      s.Move(y, w, from, to);
+    if (!std::isfinite(sum.Value()) || !std::isfinite(weights.Value())) {
+      fresh(from, to);
       updates = (long long)(to - from) + 2;  // not carried on from an overflow
     }
     // A window of zero weights divides 0 by 0 exactly (and raises), whatever rounding is left.
-    averages[i] = s.weighted == 0 ? KvQuotient(0, 0) : Quotient(s.sum.Value(), s.weights.Value());
+    averages[i] = weighted == 0 ? KvQuotient(0, 0) : Quotient(sum.Value(), weights.Value());
   }
 }
 
-// The means of equal weights. Each fresh sum starts a stretch that owes nothing to the points before
-// it, so several stretches run side by side in one loop and the processor overlaps their chains of
-// additions; every value comes out as the serial run gives it. A stretch meeting an overflow or a
-// quotient that raises hands over to the serial run from its start, which then takes the same path as
-// a serial run from the first point would.
-template <bool Unit, class Window>
-void RunningMeans(Window window, const std::vector<double>& ys, const std::vector<double>& ws,
-                  std::vector<double>& out, std::vector<size_t>& starts) {
-  const size_t n = out.size();
-  const double* y = ys.data();
-  const double* w = ws.data();
-  double* averages = out.data();
-  starts.clear();
-  long long updates = 0;
-  for (size_t i = 0, lo = 0, hi = size_t(-1); i < n; ++i) {
-    const auto [from, to] = window(i);
-    if (i == 0 || NeedsFresh(from, to, int(lo), int(hi), updates)) {
-      starts.push_back(i);
-      updates = 0;
-    } else {
-      updates += (long long)(from - int(lo)) + (to - int(hi));
-    }
-    lo = size_t(from);
-    hi = size_t(to);
-  }
-  constexpr size_t kLanes = 4;
-  size_t failed = starts.size();  // the first stretch that needs the serial run
-  for (size_t g = 0; g < starts.size() && g < failed; g += kLanes) {
-    const size_t lanes = std::min(kLanes, starts.size() - g);
-    TWindowSums<Unit> s[kLanes];
-    size_t at[kLanes] = {}, stop[kLanes] = {};
-    int from[kLanes] = {}, to[kLanes] = {};
-    bool live[kLanes] = {};
-    int longest = 0;
-    for (size_t l = 0; l < lanes; ++l) {
-      at[l] = starts[g + l];
-      stop[l] = g + l + 1 < starts.size() ? starts[g + l + 1] : n;
-      std::tie(from[l], to[l]) = window(at[l]);
-      live[l] = true;
-      s[l].lo = from[l];
-      s[l].hi = from[l] - 1;
-      longest = std::max(longest, to[l] - from[l] + 1);
-    }
-    for (int k = 0; k < longest; ++k)
-      for (size_t l = 0; l < lanes; ++l)
-        if (s[l].hi < to[l]) s[l].Add(y, w, ++s[l].hi, 1);
-    for (bool any = true; any;) {
-      any = false;
-      for (size_t l = 0; l < lanes; ++l) {
-        if (!live[l] || at[l] >= stop[l]) continue;
-        any = true;
-        const size_t i = at[l]++;
-        const auto [lo, hi] = window(i);
-        s[l].Move(y, w, lo, hi);
-        const double a = s[l].sum.Value(), b = s[l].weights.Value(), q = a / b;
-        if (!s[l].Finite() || s[l].weighted == 0 || b == 0 || !(std::fabs(q) <= DBL_MAX)) {
-          live[l] = false;
-          failed = std::min(failed, g + l);
-        } else {
-          averages[i] = q;
-        }
-      }
-    }
-  }
-  if (failed < starts.size()) SerialMeans<Unit>(window, y, w, averages, starts[failed], n);
-}
 }  // namespace
 
 TKvMovingAverageCalculation::TKvMovingAverageCalculation()
@@ -204,8 +118,8 @@ void TKvMovingAverageCalculation::Calculate() {
   std::vector<double>& averages = averages_;
   averages.resize(size_t(n));
   const auto simple = [&](auto window) {
-    if (Weight) RunningMeans<false>(window, y, w, averages, starts_);
-    else RunningMeans<true>(window, y, w, averages, starts_);
+    if (Weight) RunningMeans<false>(window, y, w, averages);
+    else RunningMeans<true>(window, y, w, averages);
   };
   if (AveragingMethod == TKvAveragingMethod::Simple && byCount) {
     // Windows by count need no table.

@@ -52,7 +52,6 @@ class TKvMovingAverageCalculation : public TKvCalculation {
 
   std::unique_ptr<TKvDoubleVector> intX_, intA_;
   std::vector<int> lo_, hi_;  // each point's window
-  std::vector<size_t> starts_;  // where the simple average's sums start afresh
   TKvInterpolationCalculation interpolation_;
   TPoints points_;
   std::vector<double> averages_;  // storage for the next run's averages

@@ -1,5 +1,5 @@
-// The simple moving average's running sums, which run several stretches side by side, against a plain
-// serial copy of the running sums: the same bits for every point, and the same error where one raises.
+// The simple moving average's running sums against a plain serial copy of them over spikes, gaps,
+// zero weights and overflowing sums: the same bits for every point, and the same error where one raises.
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -116,7 +116,7 @@ struct TRow {
   double n;
 };
 
-TEST(RunningMeans, SideBySideStretchesGiveTheSerialBits) {
+TEST(RunningMeans, MatchASerialCopyBitForBit) {
   const TRow rows[] = {{Range::NasCount, 0},     {Range::NasCount, 1},        {Range::NasCount, 3},
                        {Range::NasCount, 250},   {Range::NasCount, 1e6},      {Range::NasXDistance, 0.5},
                        {Range::NasXDistance, 40}, {Range::NasXDistance, 1e9}};
