@@ -46,8 +46,9 @@ const double* Stored(const TKvCustomDoubleVector* v) {
 
 
 // Stored values without transformations: every index is written at the next free place and the place
-// is kept only for a valid point, with no branch per point.
-template <bool Weighted, bool Marked>
+// is kept only for a valid point, with no branch per point. `Ones` writes the weight 1 of unweighted
+// points.
+template <bool Weighted, bool Marked, bool Ones>
 size_t CollectStored(int n, const double* xs, const double* ys, const double* ws, const unsigned char* outlier,
                      bool all, double start, double stop, double* x, double* y, double* w) {
   size_t k = 0;
@@ -59,7 +60,7 @@ size_t CollectStored(int n, const double* xs, const double* ys, const double* ws
     if constexpr (Marked) shown &= !outlier[i];
     x[k] = xi;
     y[k] = yi;
-    w[k] = Weighted ? std::fabs(wi) : 1.0;
+    if constexpr (Weighted || Ones) w[k] = Weighted ? std::fabs(wi) : 1.0;
     k += size_t(valid & (all | shown));
   }
   return k;
@@ -82,21 +83,23 @@ void TKvCalculation::CollectValid(TPoints& points) const {
   const double* ys = Stored(YData);
   const double* ws = Stored(Weight);
   const TKvCustomDoubleVector* weight = Weight;
-  points.W.resize(size_t(n));
+  const bool ones = weight || points.UnitWeights;
+  points.W.resize(ones ? size_t(n) : 0);
   points.X.resize(size_t(n));
   points.Y.resize(size_t(n));
   size_t k = 0;
   if (xs && ys && (!weight || ws) && !mXValueTransformation && !mYValueTransformation &&
       !(weight && mWeightValueTransformation)) {
-    const auto run = [&](auto weighted, auto marked) {
-      return CollectStored<decltype(weighted)::value, decltype(marked)::value>(
+    const auto run = [&](auto weighted, auto marked, auto unit) {
+      return CollectStored<decltype(weighted)::value, decltype(marked)::value, decltype(unit)::value>(
           n, xs, ys, ws, outlier.data(), OutliersVisible, Start, Stop, points.X.data(), points.Y.data(),
           points.W.data());
     };
     using Yes = std::true_type;
     using No = std::false_type;
-    if (weight) k = outlier.empty() ? run(Yes(), No()) : run(Yes(), Yes());
-    else k = outlier.empty() ? run(No(), No()) : run(No(), Yes());
+    if (weight) k = outlier.empty() ? run(Yes(), No(), Yes()) : run(Yes(), Yes(), Yes());
+    else if (ones) k = outlier.empty() ? run(No(), No(), Yes()) : run(No(), Yes(), Yes());
+    else k = outlier.empty() ? run(No(), No(), No()) : run(No(), Yes(), No());
   } else {
     for (int i = 0; i < n; ++i) {
       const double x = xs ? xs[i] : XData->Value(i);
@@ -106,11 +109,11 @@ void TKvCalculation::CollectValid(TPoints& points) const {
       if (!OutliersVisible && ((!outlier.empty() && outlier[size_t(i)]) || !(x >= Start && x <= Stop))) continue;
       points.X[k] = mXValueTransformation ? Transformed(mXValueTransformation, x, i) : x;
       points.Y[k] = mYValueTransformation ? Transformed(mYValueTransformation, y, i) : y;
-      points.W[k] = !weight ? 1.0 : std::fabs(mWeightValueTransformation ? Transformed(mWeightValueTransformation, w, i) : w);
+      if (ones) points.W[k] = !weight ? 1.0 : std::fabs(mWeightValueTransformation ? Transformed(mWeightValueTransformation, w, i) : w);
       ++k;
     }
   }
-  points.W.resize(k);
+  points.W.resize(ones ? k : 0);
   points.X.resize(k);
   points.Y.resize(k);
 }

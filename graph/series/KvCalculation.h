@@ -46,6 +46,7 @@ class TKvCalculation {
   struct TPoints {
     std::vector<double> W, X, Y;
     std::vector<unsigned char> Outlier;  // scratch: the indices marked as outliers
+    bool UnitWeights = true;  // off: without a weight vector W is left empty instead of all 1
     int Count() const { return int(X.size()); }
   };
   void CollectValid(TPoints& points) const;

@@ -104,12 +104,18 @@ void TKvMovingAverageCalculation::Calculate() {
     if (factor == 0) factor = 1e-300;
     k = std::log(factor);
   }
+  // The simple average without a weight vector counts the points and needs no weights.
+  const bool noWeights = !Weight && AveragingMethod == TKvAveragingMethod::Simple;
+  points_.UnitWeights = !noWeights;
   CollectValid(points_);
   std::vector<double>& x = points_.X;
   std::vector<double>& y = points_.Y;
   std::vector<double>& w = points_.W;
   const int n = points_.Count();
-  if (!XData->OnlyAscending() && n > 1) QuickSortXYW(0, n - 1, x, y, w);
+  if (!XData->OnlyAscending() && n > 1) {
+    if (noWeights) QuickSortXY(0, n - 1, x, y);
+    else QuickSortXYW(0, n - 1, x, y, w);
+  }
 
   const bool both = AveragingDirection == TKvAveragingDirection::UpAndDownwards;
   const bool byCount = AveragingRangeMethod == TKvAveragingRangeMethod::NasCount;

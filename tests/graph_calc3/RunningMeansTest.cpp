@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "graph/foundations/KvErrors.h"
 #include "graph/series/KvMovingAverageCalculation.h"
@@ -129,7 +130,14 @@ TEST(RunningMeans, MatchASerialCopyBitForBit) {
           for (bool weighted : {false, true}) {
             const std::vector<double> w = weighted ? data.w : std::vector<double>();
             const TReference want = Serial(data.x, data.y, w, row.range, d, row.n);
-            TAverage a(data.x, data.y, w);
+            // Points handed over out of order come back sorted with their Y (and weight).
+            std::vector<double> sx = data.x, sy = data.y, sw = w;
+            for (size_t i = 1; i + 1 < sx.size(); i += 7) {
+              std::swap(sx[i], sx[i + 1]);
+              std::swap(sy[i], sy[i + 1]);
+              if (weighted) std::swap(sw[i], sw[i + 1]);
+            }
+            TAverage a(sx, sy, sw);
             a.calc.AveragingMethod = TKvAveragingMethod::Simple;
             a.calc.AveragingRangeMethod = row.range;
             a.calc.AveragingDirection = d;
