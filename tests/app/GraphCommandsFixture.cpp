@@ -4,6 +4,7 @@
 #include "graph/control/KvAxis.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvIO.h"
+#include "tests/series_update/MeasurementSeries.h"
 
 namespace tyrne::test {
 
@@ -44,23 +45,9 @@ TKvPointSeries* GraphCommandsFixture::AddSeries(TKvGraph2D* g, const QString& ca
                                                 const QString& y, std::initializer_list<double> xs,
                                                 std::initializer_list<double> ys) {
   TMeasurement* me = qobject_cast<TMeasurement*>(g->Context());
-  const QString n = QString::number(++me->SerieIDCounter);
-  auto* s = new TKvPointSeries(g);
-  s->SetName("S" + n);
-  s->SetCaption(caption);
-  auto* vx = new TKvDoubleVector(g);
-  vx->SetName("VX" + n);
-  auto* vy = new TKvDoubleVector(g);
-  vy->SetName("VY" + n);
-  s->SetXAxis(g->PrimaryXAxis());
-  s->SetYAxis(g->PrimaryYAxis());
-  s->SetXData(vx);
-  s->SetYData(vy);
-  s->SetXExpression(x);
-  s->SetYExpression(y);
-  s->SetExpressionVariable("$S" + n);
-  for (double v : xs) vx->Add(v);
-  for (double v : ys) vy->Add(v);
+  TKvPointSeries* s = NewMeasurementSeries(*me, *g, caption, x, y);
+  for (double v : xs) s->XData()->Add(v);
+  for (double v : ys) s->YData()->Add(v);
   return s;
 }
 

@@ -13,6 +13,7 @@
 #include "base/FormatSettings.h"
 #include "base/NumberText.h"
 #include "graph/series/KvLinearRegression.h"
+#include "tests/series_update/MeasurementSeries.h"
 #include "tests/app/GraphCommandsFixture.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
 
@@ -21,15 +22,7 @@ namespace {
 
 class SerieReport : public GraphCommandsFixture {
  protected:
-  static TKvLinearRegression* AddTwin(TKvPointSeries* s) {
-    auto* r = new TKvLinearRegression(s);
-    r->SetName(s->Name() + 'R');
-    r->SetXAxis(s->XAxis());
-    r->SetYAxis(s->YAxis());
-    r->SetXData(s->XData());
-    r->SetYData(s->YData());
-    return r;
-  }
+  static TKvLinearRegression* AddTwin(TKvPointSeries* s) { return NewRegressionTwin(*s); }
   // The value after ": " of the report line that starts with `label`.
   static double Value(const QStringList& lines, const QString& label) {
     for (const QString& l : lines)

@@ -8,6 +8,7 @@
 #include "core/model/GraphSeriesUpdate.h"
 #include "core/model/SeriesVariables.h"
 #include "graph/series/KvLinearRegression.h"
+#include "tests/series_update/MeasurementSeries.h"
 #include "tests/series_update/SeriesUpdateFixture.h"
 
 namespace tyrne::test {
@@ -15,16 +16,7 @@ namespace {
 
 class RegressionTwinTest : public SeriesUpdateTest {
  protected:
-  // The series' twin "S<n>R", owned by it, over its vectors and axes.
-  static TKvLinearRegression* AddTwin(TKvPointSeries* s) {
-    auto* r = new TKvLinearRegression(s);
-    r->SetName(s->Name() + 'R');
-    r->SetXAxis(s->XAxis());
-    r->SetYAxis(s->YAxis());
-    r->SetXData(s->XData());
-    r->SetYData(s->YData());
-    return r;
-  }
+  static TKvLinearRegression* AddTwin(TKvPointSeries* s) { return NewRegressionTwin(*s); }
   static void Fill(TKvPointSeries* s, std::initializer_list<double> x, std::initializer_list<double> y) {
     for (double v : x) s->XData()->Add(v);
     for (double v : y) s->YData()->Add(v);

@@ -1,6 +1,7 @@
 #include "tests/series_update/SeriesUpdateFixture.h"
 
 #include "core/model/MeasurementNode.h"
+#include "tests/series_update/MeasurementSeries.h"
 
 namespace tyrne::test {
 
@@ -30,21 +31,7 @@ TKvGraph2D* SeriesUpdateTest::AddGraph(const QString& name) {
 
 TKvPointSeries* SeriesUpdateTest::AddSeries(const QString& x, const QString& y, TKvGraph2D* on) {
   TKvGraph2D* g = on ? on : graph;
-  const QString n = QString::number(++m->SerieIDCounter);
-  auto* s = new TKvPointSeries(g);
-  s->SetName("S" + n);
-  s->SetCaption("Series " + n);
-  auto* vx = new TKvDoubleVector(g);
-  vx->SetName("VX" + n);
-  auto* vy = new TKvDoubleVector(g);
-  vy->SetName("VY" + n);
-  s->SetXAxis(g->PrimaryXAxis());
-  s->SetYAxis(g->PrimaryYAxis());
-  s->SetXData(vx);
-  s->SetYData(vy);
-  s->SetXExpression(x);
-  s->SetYExpression(y);
-  s->SetExpressionVariable("$S" + n);
+  auto* s = NewMeasurementSeries(*m, *g, "Series " + QString::number(m->SerieIDCounter + 1), x, y);
   // A fresh series has nothing to clear: its first update adds the first point.
   s->SetExpressionsChanged(false);
   undo->Clear();
