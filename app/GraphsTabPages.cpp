@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <initializer_list>
 #include <cmath>
 
 #include "app/GraphFactory.h"
@@ -85,6 +86,17 @@ QGroupBox* NewGroup(const char* caption, QLayout* layout) {
   auto* group = new QGroupBox(caption);
   group->setLayout(layout);
   return group;
+}
+
+// Four choices in two rows of two, in the order given.
+QGroupBox* NewChoiceGroup(const char* caption, std::initializer_list<QRadioButton*> buttons) {
+  auto* grid = new QGridLayout;
+  int k = 0;
+  for (QRadioButton* b : buttons) {
+    grid->addWidget(b, k / 2, k % 2);
+    ++k;
+  }
+  return NewGroup(caption, grid);
 }
 
 // The "Title" box of the graph and axis pages: visibility and the caption editor's button above the caption,
@@ -179,16 +191,12 @@ QWidget* TGraphsTab::BuildGraphPage() {
 QWidget* TGraphsTab::BuildAxisPage() {
   auto* contents = new QWidget;
   auto* column = new QVBoxLayout(contents);
-  auto* position = new QGridLayout;
   RadioButtonAxisPositionB = NewRadio("RadioButtonAxisPositionB", "Bottom");
   RadioButtonAxisPositionL = NewRadio("RadioButtonAxisPositionL", "Left");
   RadioButtonAxisPositionT = NewRadio("RadioButtonAxisPositionT", "Top");
   RadioButtonAxisPositionR = NewRadio("RadioButtonAxisPositionR", "Right");
-  position->addWidget(RadioButtonAxisPositionB, 0, 0);
-  position->addWidget(RadioButtonAxisPositionL, 0, 1);
-  position->addWidget(RadioButtonAxisPositionT, 1, 0);
-  position->addWidget(RadioButtonAxisPositionR, 1, 1);
-  column->addWidget(NewGroup("Position", position));
+  column->addWidget(NewChoiceGroup("Position", {RadioButtonAxisPositionB, RadioButtonAxisPositionL,
+                                                RadioButtonAxisPositionT, RadioButtonAxisPositionR}));
   auto* range = new QFormLayout;
   KvDoubleEditAxisRangeAuto = NewCheck("KvDoubleEditAxisRangeAuto", "Autorange");
   KvDoubleEditAxisRangeMin = Named(new TKvDoubleEdit, "KvDoubleEditAxisRangeMin");
@@ -205,16 +213,12 @@ QWidget* TGraphsTab::BuildAxisPage() {
   KvIntegerEditAxisTextSize = NewInteger("KvIntegerEditAxisTextSize", 1, kMaxFontSize);
   column->addWidget(
       NewTitleGroup(CheckBoxAxisTitleVisible, ButtonAxisTitle, KvCaptionEditAxisTitle, KvIntegerEditAxisTextSize));
-  auto* scaling = new QGridLayout;
   RadioButtonAxisScalingNormal = NewRadio("RadioButtonAxisScalingNormal", "Normal");
   RadioButtonAxisScalingLog = NewRadio("RadioButtonAxisScalingLog", "Log");
   RadioButtonAxisScalingLogEE = NewRadio("RadioButtonAxisScalingLogEE", "LogEE");
   RadioButtonAxisScalingDateTime = NewRadio("RadioButtonAxisScalingDateTime", "DateTime");
-  scaling->addWidget(RadioButtonAxisScalingNormal, 0, 0);
-  scaling->addWidget(RadioButtonAxisScalingLog, 0, 1);
-  scaling->addWidget(RadioButtonAxisScalingLogEE, 1, 0);
-  scaling->addWidget(RadioButtonAxisScalingDateTime, 1, 1);
-  column->addWidget(NewGroup("Scaling", scaling));
+  column->addWidget(NewChoiceGroup("Scaling", {RadioButtonAxisScalingNormal, RadioButtonAxisScalingLog,
+                                               RadioButtonAxisScalingLogEE, RadioButtonAxisScalingDateTime}));
   auto* density = new QFormLayout;
   KvNumericUpDnTicks = NewNumber<TKvNumericUpDn>("KvNumericUpDnTicks", 0.1, 100, 0.5, 2);
   density->addRow("Ratio", KvNumericUpDnTicks);

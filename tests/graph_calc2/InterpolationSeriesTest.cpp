@@ -14,6 +14,7 @@
 #include "graph/foundations/KvVariableRegistry.h"
 #include "graph/series/KvIntegral.h"
 #include "graph/series/KvSeriesClasses.h"
+#include "tests/graph_series/BadRecord.h"
 #include "tests/graph_series/SeriesFixture.h"
 
 namespace tyrne::test {
@@ -239,53 +240,18 @@ INSTANTIATE_TEST_SUITE_P(Forms, InterpolationRoundTrip,
                                            TRoundTripRow{"TKvDifferential", Form::Stream}, TRoundTripRow{"TKvDifferential", Form::Xml},
                                            TRoundTripRow{"TKvIntegral", Form::Ini}, TRoundTripRow{"TKvIntegral", Form::File}));
 
-struct TBadRow {
-  const char* name;
-  Form form;
-  const char* key;
-  const char* value;
-  int streamOffset;  // from the end: the byte or double spoilt
-};
 
 class InterpolationBadRecords : public InterpolationSeries, public ::testing::WithParamInterface<TBadRow> {};
 
 TEST_P(InterpolationBadRecords, AreRefusedAndTheSeriesStaysAsItWas) {
-  const TBadRow& row = GetParam();
   TKvIntegral* source = Curve<TKvIntegral>(0, QStringLiteral("I2"));
   source->SetCaption(QStringLiteral("source"));
   source->SetInterpolationMethod(M::CubicSpline);
   auto* target = Make<TKvIntegral>(QStringLiteral("I1"));
-  TIniDocument before;
-  target->WriteTo(before, QStringLiteral("S"));
-  const int records = undo->UndoCount();
-  if (row.form == Form::Ini) {
-    TIniDocument ini;
-    source->WriteTo(ini, QStringLiteral("S"));
-    ini.WriteString(QStringLiteral("S"), QLatin1String(row.key), QLatin1String(row.value));
-    EXPECT_THROW(target->ReadFrom(ini, QStringLiteral("S")), EConvertError);
-  } else if (row.form == Form::Xml) {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("Graph"));
-    doc.appendChild(root);
-    source->WriteTo(root);
-    root.firstChildElement().firstChildElement(QStringLiteral("Interpolation")).setAttribute(QLatin1String(row.key), QLatin1String(row.value));
-    EXPECT_THROW(target->ReadFrom(root.firstChildElement()), EConvertError);
-  } else {
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    source->WriteTo(out);
-    char* at = bytes.data() + bytes.size() - row.streamOffset;
+  ExpectBadRecordRefused(*source, *target, *undo, GetParam(), QStringLiteral("Interpolation"), [](const TBadRow& row, char* at) {
     if (row.streamOffset == 19) *at = 3;  // the method
     else qToLittleEndian(std::nan(""), at);
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    EXPECT_THROW(target->ReadFrom(in), EKvError);
-  }
-  TIniDocument after;
-  target->WriteTo(after, QStringLiteral("S"));
-  EXPECT_EQ(after.ToText(), before.ToText());
-  EXPECT_EQ(undo->UndoCount(), records);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, InterpolationBadRecords,

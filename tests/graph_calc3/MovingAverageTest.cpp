@@ -17,6 +17,7 @@
 #include "graph/series/KvMovingAverage.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/graph_calc/CalculationData.h"
+#include "tests/graph_series/BadRecord.h"
 #include "tests/graph_series/SeriesFixture.h"
 
 namespace tyrne::test {
@@ -413,53 +414,18 @@ TEST_P(MovingAverageRoundTrip, EverySettingSurvives) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, MovingAverageRoundTrip, ::testing::Values(Form::Stream, Form::Xml, Form::Ini, Form::File));
 
-struct TBadRow {
-  const char* name;
-  Form form;
-  const char* key;
-  const char* value;
-  int streamOffset;  // from the end: the byte or double spoilt
-};
 
 class MovingAverageBadRecords : public MovingAverageSeries, public ::testing::WithParamInterface<TBadRow> {};
 
 TEST_P(MovingAverageBadRecords, AreRefusedAndTheSeriesStaysAsItWas) {
-  const TBadRow& row = GetParam();
   TKvMovingAverage* source = Curve(0, QStringLiteral("M2"));
   source->SetCaption(QStringLiteral("source"));
   source->SetAveragingMethod(Method::Simple);
   auto* target = Make<TKvMovingAverage>(QStringLiteral("M1"));
-  TIniDocument before;
-  target->WriteTo(before, QStringLiteral("S"));
-  const int records = undo->UndoCount();
-  if (row.form == Form::Ini) {
-    TIniDocument ini;
-    source->WriteTo(ini, QStringLiteral("S"));
-    ini.WriteString(QStringLiteral("S"), QLatin1String(row.key), QLatin1String(row.value));
-    EXPECT_THROW(target->ReadFrom(ini, QStringLiteral("S")), EConvertError);
-  } else if (row.form == Form::Xml) {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("Graph"));
-    doc.appendChild(root);
-    source->WriteTo(root);
-    root.firstChildElement().firstChildElement(QStringLiteral("MovingAverage")).setAttribute(QLatin1String(row.key), QLatin1String(row.value));
-    EXPECT_THROW(target->ReadFrom(root.firstChildElement()), EConvertError);
-  } else {
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    source->WriteTo(out);
-    char* at = bytes.data() + bytes.size() - row.streamOffset;
+  ExpectBadRecordRefused(*source, *target, *undo, GetParam(), QStringLiteral("MovingAverage"), [](const TBadRow& row, char* at) {
     if (row.streamOffset >= 18) *at = 3;  // an ordinal
     else qToLittleEndian(row.value[0] == 'i' ? INFINITY : std::nan(""), at);
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    EXPECT_THROW(target->ReadFrom(in), EKvError);
-  }
-  TIniDocument after;
-  target->WriteTo(after, QStringLiteral("S"));
-  EXPECT_EQ(after.ToText(), before.ToText());
-  EXPECT_EQ(undo->UndoCount(), records);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MovingAverageBadRecords,
