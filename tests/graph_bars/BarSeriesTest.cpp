@@ -24,6 +24,7 @@
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
+#include "tests/graph_ohlc/SeriesGraphFixture.h"
 
 namespace tyrne::test {
 namespace {
@@ -34,30 +35,8 @@ constexpr TKvColor kGreen = 0xFF00C000;
 constexpr TKvColor kBlue = 0xFF0000FF;
 
 // A graph of 600 x 400 pixels; the primary axes are fixed to the given ranges unless told to follow.
-class BarSeries : public ::testing::Test {
+class BarSeries : public SeriesGraph {
  public:
-  BarSeries() {
-    RegisterSeriesClasses();
-    owner.SetName(QStringLiteral("F1"));
-    graph = new TKvGraph2D(&owner);
-    graph->SetName(QStringLiteral("G1"));
-    graph->SetBounds(0, 0, 600, 400);
-    graph->SetBackColor(kWhite);
-    graph->TestPrimaryAxis();
-  }
-  TKvAxis* X() const { return graph->PrimaryXAxis(); }
-  TKvAxis* Y() const { return graph->PrimaryYAxis(); }
-  void Fix(TKvAxis* a, double start, double stop) {
-    a->SetStartEnd(TKvAxisEnd::Fixed);
-    a->SetStopEnd(TKvAxisEnd::Fixed);
-    a->SetStartStop(start, stop);
-  }
-  TKvDoubleVector* Vector(std::initializer_list<double> values) {
-    auto* v = new TKvDoubleVector(&owner);
-    v->SetName(QStringLiteral("V%1").arg(++vectors));
-    for (double d : values) v->Add(d);
-    return v;
-  }
   // A bar series over the values (positions from the indexer, or the given boundaries).
   TKvBars* Make(std::initializer_list<double> values, TKvDoubleVector* positions = nullptr) {
     auto* s = new TKvBars(graph);
@@ -75,8 +54,6 @@ class BarSeries : public ::testing::Test {
     for (IKvGraphSeries* s : graph->RelatedSeries()) s->Calculate();
     for (TComponent* s : graph->RelatedSeriesList()) qobject_cast<TKvBars*>(s)->CalculatePoints();
   }
-  float Px(double v) const { return X()->NumberToWorld(v); }
-  float Py(double v) const { return Y()->NumberToWorld(v); }
   // The layout, the polling tick that takes up the bars, then the graph and its series painted.
   QImage Paint(const QString& name = QString()) {
     PaintAgain();
@@ -105,9 +82,6 @@ class BarSeries : public ::testing::Test {
     return img;
   }
 
-  TComponent owner;
-  TKvGraph2D* graph = nullptr;
-  int vectors = 0, series = 0;
 };
 
 ::testing::AssertionResult Near(float a, float b, float tolerance = 0.51f) {
