@@ -23,12 +23,6 @@
 namespace tyrne::test {
 namespace {
 
-TKvShiftState Keys(std::initializer_list<TKvShiftKey> keys) {
-  TKvShiftState s;
-  for (TKvShiftKey k : keys) s.Include(k);
-  return s;
-}
-
 struct TAxesCase {
   const char* name;
   double xStart, xStop, yStart, yStop;

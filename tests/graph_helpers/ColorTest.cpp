@@ -48,7 +48,9 @@ TEST(ColorText, TheTableHasItsRowsInOrder) {
   QSet<QString> names;
   for (int row = 1; row <= kKvColorCount; ++row) {
     names.insert(KvColorName(row).toUpper());
-    if (row > 27) EXPECT_EQ(GetARGBAlpha(KvColorValue(row)), 255) << row;
+    if (row > 27) {
+      EXPECT_EQ(GetARGBAlpha(KvColorValue(row)), 255) << row;
+    }
   }
   EXPECT_EQ(names.size(), kKvColorCount);
 }
