@@ -1,8 +1,9 @@
 // The evaluator against muparser on the program's typical expressions, side by side in one run.
 // "Full" is what the program does for every rule and series point: construct an evaluator, set the text
 // (variables already replaced by numbers), evaluate once, free it. "EvalOnly" evaluates an already parsed
-// expression whose variables X and Y take a new value before every evaluation, written into the
-// variables' cells on both sides, so neither side can fold the work away. Each muparser benchmark reports
+// expression whose variables X and Y take a new value (a double) before every evaluation, written into the
+// variables' cells on both sides, so neither side can fold the work away; the evaluator's cells are set
+// through StoreInCell and its result is read as a double, as the program's callers read it. Each muparser benchmark reports
 // "tyrne/mu", the evaluator's time per iteration divided by muparser's for the same expression (below 1:
 // the evaluator is faster). PairedEvalOnly times both sides of an evaluate-only case in alternation, which
 // keeps the ratio steady on a loaded machine.
@@ -149,10 +150,10 @@ struct TTyrneSide {
     p.SetExpression(QString::fromLatin1(c.tyrne));
     p.Value();
   }
-  NUMBER Eval(int k) {
-    *x = ValueAt(c.x0, c.xSpan, k);
-    *y = ValueAt(1, 1, k * 7);
-    return p.Value();
+  double Eval(int k) {
+    tyrne::StoreInCell(x, ValueAt(c.x0, c.xSpan, k));
+    tyrne::StoreInCell(y, ValueAt(1, 1, k * 7));
+    return double(p.Value());
   }
   const TVariableCase& c;
   TbcParser p;
@@ -183,7 +184,7 @@ void TyrneEval(benchmark::State& state, const TVariableCase& c, const std::strin
   TTyrneSide side(c);
   int k = 0;
   TyrneTimes()[key] = NsPerIteration(state, [&] {
-    NUMBER v = side.Eval(k++);
+    double v = side.Eval(k++);
     benchmark::DoNotOptimize(v);
   });
 }
@@ -210,7 +211,7 @@ void PairedEval(benchmark::State& state, const TVariableCase& c) {
   for (auto _ : state) {
     const double t0 = ThreadCpuNs();
     for (int i = 0; i < kChunk; ++i) {
-      NUMBER v = tyrne.Eval(k + i);
+      double v = tyrne.Eval(k + i);
       benchmark::DoNotOptimize(v);
     }
     const double t1 = ThreadCpuNs();
