@@ -47,7 +47,6 @@ NUMBER EMin(NUMBER t) { return Elapsed(t, 1440, "EMin"); }
 NUMBER ESec(NUMBER t) { return Elapsed(t, 86400, "ESec"); }
 
 const TElapsedUnit kElapsedUnits[] = {{EHour, "EHour", 24}, {EMin, "EMin", 1440}, {ESec, "ESec", 86400}};
-NUMBER Exp(NUMBER a) { return CheckResult(std::exp(a), a, 0, "EXP"); }
 NUMBER Floor(NUMBER a) {
   const NUMBER i = std::trunc(a);
   return a - i < 0 ? i - 1 : i;
@@ -123,7 +122,7 @@ TDefaultFunctions Build() {
     {"EHour", TKind::One, Addr(EHour), 0, "EHour(T)\tElapsed hours\treturns amount of hours elapsed between the first point of any node of the measurement and the parameter T, a given time value of a node such as $N5.TI Set axis scaling to normal.\r\n"},
     {"EMin", TKind::One, Addr(EMin), 0, "EMin(T)\tElapsed minutes\treturns amount of minutes elapsed between the first point of any node of the measurement and the parameter T, a given time value of a node such as $N5.TI Set axis scaling to normal.\r\n"},
     {"ESec", TKind::One, Addr(ESec), 0, "ESec(T)\tElapsed seconds\treturns amount of seconds elapsed between the first point of any node of the measurement and the parameter T, a given time value of a node such as $N5.TI Set axis scaling to normal.\r\n"},
-    {"EXP", TKind::One, Addr(Exp), 0, "EXP(A)\tExponent\tReturns e raised to the power of A.\r\n"},
+    {"EXP", TKind::One, Addr(FuncExp), 0, "EXP(A)\tExponent\tReturns e raised to the power of A.\r\n"},
     {"FLOOR", TKind::One, Addr(Floor), 0, "FLOOR(A)\tFloor\tReturns the next lowest integer value.\r\n"},
     {"IF", TKind::N, Addr(FuncIf), 3, "IF(A,B,C)\tIf\tReturns B if A is <> 0 (A=true), returns C if A = 0 (A=false).\r\n"},
     {"INTPOW", TKind::Two, Addr(IntPow), 0, "INTPOW(A,B)\tInteger power\tRaises A to an integral power of B. INTPOW(2, 3) = 8 or INTPOW(2, 3.4) = 8\r\n"},
@@ -172,6 +171,7 @@ NUMBER FuncMax(NUMBER a, NUMBER b) { return a > b ? a : b; }
 NUMBER FuncMin(NUMBER a, NUMBER b) { return a < b ? a : b; }
 NUMBER FuncAbs(NUMBER a) { return std::fabs(a); }
 NUMBER FuncSqrt(NUMBER a) { return CheckedSqrt(a, "SQRT"); }
+NUMBER FuncExp(NUMBER a) { return CheckedExp(a, "EXP"); }
 NUMBER FuncLn(NUMBER a) { return CheckedLn(a, "LN"); }
 NUMBER FuncLog(NUMBER a) { return CheckedLog10(a, "LOG"); }
 

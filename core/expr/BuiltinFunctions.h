@@ -29,7 +29,8 @@ NUMBER FuncMax(NUMBER a, NUMBER b);
 NUMBER FuncMin(NUMBER a, NUMBER b);
 NUMBER FuncAbs(NUMBER a);
 NUMBER FuncSqrt(NUMBER a);
-// LN and LOG, whose common cases the program computes without passing the argument through memory.
+// EXP, LN and LOG, whose common cases the program computes without passing the argument through memory.
+NUMBER FuncExp(NUMBER a);
 NUMBER FuncLn(NUMBER a);
 NUMBER FuncLog(NUMBER a);
 // The elapsed-time functions EHour, EMin and ESec, which the program also computes in place: each with

@@ -174,6 +174,11 @@ NUMBER GeneralPower(NUMBER x, NUMBER y, const char* op) {
   return CheckNonFinite(r, x, y, op);
 }
 
+NUMBER CheckedExp(NUMBER x, const char* op) {
+  const NUMBER r = ExpOrNaN(x);
+  return r == r ? r : CheckResult(std::exp(x), x, 0, op);
+}
+
 NUMBER CheckedLn(NUMBER x, const char* op) {
   if (x == 0) RaiseDivisionByZero(op);
   if (x < 0) RaiseInvalidOperation(op);

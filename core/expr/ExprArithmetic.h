@@ -4,6 +4,7 @@
 // root of a negative number), overflow of finite operands. NaN operands flow through as missing values.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -81,6 +82,36 @@ inline NUMBER ScaledLog2OrNaN(NUMBER x, NUMBER scale) {
   return std::numeric_limits<NUMBER>::quiet_NaN();
 #endif
 }
+
+// e^x as the library's expl computes it, bit for bit, for 2^-67 <= |x| < 700 while the x87 rounds to
+// nearest: the same steps (x log2(e) rounded to the nearest whole n, the fraction x log2(e) - n computed
+// exactly from log2(e) split in two, 2^fraction by f2xm1 plus 1) with frndint replaced by the rounding of
+// an addition and fscale by a multiplication with 2^n as a double, both exact here. About half the
+// library's time, without its wrapper and argument classification. NaN for any other x (the caller takes
+// the library then); a taken value is finite.
+inline NUMBER ExpOrNaN(NUMBER x) {
+#if defined(__x86_64__) || defined(__i386__)
+  const NUMBER a = std::fabs(x);
+  std::uint16_t control;
+  asm volatile("fnstcw %0" : "=m"(control));
+  if (!(a >= 0x1p-67L && a < 700) || (control & 0x0c00)) return std::numeric_limits<NUMBER>::quiet_NaN();
+  constexpr NUMBER kLog2e = 0xb.8aa3b295c17f0bcp-3L;  // as fldl2e gives it
+  constexpr NUMBER kLog2eHigh = 0x1.7154p0L, kLog2eLow = 0xe.ca5705fc2eefa2p-21L;
+  constexpr NUMBER kRound = 0x1.8p63L;  // adding and taking it off rounds to a whole number
+  const NUMBER n = (x * kLog2e + kRound) - kRound, whole = (x + kRound) - kRound;
+  NUMBER f = ((whole * kLog2eHigh - n) + (x - whole) * kLog2eHigh) + kLog2eLow * x;
+  asm("f2xm1" : "+t"(f));
+  const std::uint64_t scaleBits = std::uint64_t(int(double(n)) + 1023) << 52;
+  double scale;
+  std::memcpy(&scale, &scaleBits, sizeof scale);
+  return (f + 1) * scale;
+#else
+  (void)x;
+  return std::numeric_limits<NUMBER>::quiet_NaN();
+#endif
+}
+// e^x; an overflow of a finite x raises.
+NUMBER CheckedExp(NUMBER x, const char* op);
 
 // Natural, base-10 and base-2 logarithms: 0 raises division by zero, a negative argument an invalid
 // operation.

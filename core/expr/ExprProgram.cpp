@@ -576,11 +576,15 @@ NUMBER TExprProgram::RunDeep(TbcParser& parser) const {
 namespace {
 
 // A call of a function of one argument. A call passes the argument through memory, where the x87's 80-bit
-// store stalls the load that follows it; LN and LOG are computed here instead while they are the built-in
-// functions, away from 1 (nearer it, and for any fault, the function itself).
+// store stalls the load that follows it; EXP, LN and LOG are computed here instead while they are the
+// built-in functions, in their common ranges (LN and LOG away from 1; elsewhere, and for any fault, the
+// function itself).
 inline NUMBER CallOne(TOneParamFunc f, NUMBER x) {
   if (f == FuncLn || f == FuncLog) {
     const NUMBER r = ScaledLog2OrNaN(x, f == FuncLn ? kLn2 : kLg2);
+    if (r == r) return r;
+  } else if (f == FuncExp) {
+    const NUMBER r = ExpOrNaN(x);
     if (r == r) return r;
   }
   return f(x);

@@ -282,7 +282,7 @@ TEST(Program, RepeatedCallsRunAgainWhereTheirValueCanDiffer) {
 // does not hold, and three variables: the program gives what the tree gives at every value.
 std::string RandomExpression(std::mt19937& rng, int depth) {
   static const char* const leaves[] = {"X", "Y", "Z", "0", "1", "2", "-1.5", "0.1", "3", "1E300", "1E4000"};
-  static const char* const unary[] = {"-", "!", "SQRT", "ABS"};
+  static const char* const unary[] = {"-", "!", "SQRT", "ABS", "EXP", "LN"};
   const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
   if (depth == 0 || pick(4) == 0) return pick(2) ? leaves[pick(3)] : leaves[pick(int(std::size(leaves)))];
   const auto sub = [&] { return RandomExpression(rng, depth - 1); };

@@ -1,0 +1,113 @@
+// The evaluator's EXP against the library's expl: the same value bit for bit over the whole range of long
+// doubles (tiny, ordinary, at the bounds of the direct path, subnormal and overflowing results, NaN and
+// infinities) and under every rounding mode, the overflow error where the library overflows; the same
+// through an evaluation, of a variable and of a computed value.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "core/expr/BcParser.h"
+#include "core/expr/ExprArithmetic.h"
+
+namespace tyrne {
+namespace {
+
+using L = std::numeric_limits<NUMBER>;
+
+// The ten bytes of the value ("NaN" for any NaN), or the error message.
+std::string Outcome(const std::function<NUMBER()>& f) {
+  try {
+    const NUMBER r = f();
+    return std::isnan(r) ? "NaN" : std::string(reinterpret_cast<const char*>(&r), 10);
+  } catch (const EbcParserError& e) {
+    return e.Message().toStdString();
+  }
+}
+
+std::string Expected(NUMBER x) {
+  return Outcome([x] { return CheckResult(std::exp(x), x, 0, "EXP"); });
+}
+
+// Arguments from every part of the range in turn.
+NUMBER RandomArgument(std::mt19937_64& rng, int i) {
+  std::uniform_real_distribution<long double> unit(-1, 1);
+  switch (i % 6) {
+    case 0: return std::ldexp(unit(rng), std::uniform_int_distribution<int>(-80, 16)(rng));  // anywhere
+    case 1: return unit(rng) * 50;                                                           // readings
+    case 2: return unit(rng) * 750;                                         // around the direct path's bound
+    case 3: return std::ldexp(unit(rng), -66);                              // around its tiny bound
+    case 4: return -11355 - (unit(rng) + 1) * 25;                           // subnormal results
+    default: return 11355 + (unit(rng) + 1) * 2;                            // the largest and overflows
+  }
+}
+
+const NUMBER kFixed[] = {0,    -0.0L, 1,     -1,   0x1p-67L, -0x1p-67L, std::nextafter(0x1p-67L, 0.0L),
+                         700,  -700,  std::nextafter(700.0L, 0.0L), -std::nextafter(700.0L, 0.0L),
+                         0.5L, -0.5L, 11356.5L, 11357,  -11355, -11400, -11500, L::max(), L::lowest(),
+                         L::denorm_min(), L::infinity(), -L::infinity(), L::quiet_NaN()};
+
+TEST(Exp, AsTheLibraryGivesItBitForBit) {
+  for (NUMBER x : kFixed) EXPECT_EQ(Outcome([x] { return CheckedExp(x, "EXP"); }), Expected(x)) << double(x);
+  std::mt19937_64 rng(47);
+  for (int i = 0; i < 600000; ++i) {
+    const NUMBER x = RandomArgument(rng, i);
+    ASSERT_EQ(Outcome([x] { return CheckedExp(x, "EXP"); }), Expected(x)) << double(x);
+  }
+  EXPECT_EQ(Expected(11357), "Floating point overflow in EXP.");
+}
+
+// The direct path rounds to nearest where the library's steps force it: under another rounding mode the
+// library computes.
+TEST(Exp, UnderEveryRoundingModeAsTheLibraryGivesIt) {
+  std::mt19937_64 rng(53);
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (int i = 0; i < 20000; ++i) {
+      const NUMBER x = RandomArgument(rng, i);
+      const std::string got = Outcome([x] { return CheckedExp(x, "EXP"); }), want = Expected(x);
+      if (got != want) {
+        std::fesetround(FE_TONEAREST);
+        FAIL() << "mode " << mode << " EXP(" << double(x) << ")";
+      }
+    }
+  }
+  std::fesetround(FE_TONEAREST);
+}
+
+TEST(Exp, ThroughAnEvaluationAsTheFunctionGivesIt) {
+  std::mt19937_64 rng(59);
+  for (const char* text : {"EXP(X)", "EXP(+X)", "2*EXP(X*1)-EXP(X)"}) {
+    SCOPED_TRACE(text);
+    TbcParser p;
+    NUMBER* x = p.VariableCell(QStringLiteral("X"));
+    p.SetExpression(QString::fromLatin1(text));
+    p.Parse();
+    const auto evaluated = [&](NUMBER v) {
+      *x = v;
+      return Outcome([&] { return p.Value(); });
+    };
+    const auto expected = [&](NUMBER v) {
+      *x = v;
+      return Outcome([&] { return p.ParseTree()->GetValue(); });
+    };
+    for (NUMBER v : kFixed) EXPECT_EQ(evaluated(v), expected(v)) << double(v);
+    for (int i = 0; i < 30000; ++i) {
+      const NUMBER v = RandomArgument(rng, i);
+      ASSERT_EQ(evaluated(v), expected(v)) << double(v);
+    }
+  }
+  TbcParser p;
+  p.SetExpression("EXP(X)");
+  p.SetX(1);
+  EXPECT_EQ(p.Value(), std::exp(NUMBER(1)));
+  p.SetX(20000);
+  EXPECT_EQ(Outcome([&] { return p.Value(); }), "Floating point overflow in EXP.");
+}
+
+}  // namespace
+}  // namespace tyrne
