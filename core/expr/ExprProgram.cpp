@@ -1,6 +1,8 @@
 #include "core/expr/ExprProgram.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "core/expr/BcParser.h"
 #include "core/expr/BuiltinFunctions.h"
@@ -142,6 +144,9 @@ void TExprProgram::Clear() {
   code_.clear();
   fast_.clear();
   names_.clear();
+  chain_.clear();
+  chainCell_ = nullptr;
+  runChain_ = nullptr;
   depth_ = maxDepth_ = 0;
 }
 
@@ -152,6 +157,7 @@ void TExprProgram::Compile(const TNode& root) {
   TInstruction end;
   end.code = Code(TOp::End);
   code_.push_back(end);
+  MakeChain();
   KeepRepeatedCall();
   MakeFastForm();
   ShortenConstants(code_);
@@ -308,6 +314,114 @@ void TExprProgram::MakeFastForm() {
     else if (check == Code(TOp::If)) check = Code(TOp::IfChecked);
     else if (Decode(check, op, source) && IsChained(op))
       check = Code(TBinary(int(TBinary::AddRestart) + int(op) - int(TBinary::Add)), source);
+  }
+}
+
+namespace {
+
+// The operations of a chain step, and the End of a chain.
+enum TChainOp : std::uint8_t { kChainAdd, kChainSubtract, kChainSubtractFrom, kChainMultiply, kChainDivide, kChainEnd };
+constexpr int kChainOps = kChainEnd;
+
+template <int Op>
+inline NUMBER ChainStep(NUMBER top, NUMBER value) {
+  if constexpr (Op == kChainAdd) return top + value;
+  else if constexpr (Op == kChainSubtract) return top - value;
+  else if constexpr (Op == kChainSubtractFrom) return value - top;
+  else if constexpr (Op == kChainMultiply) return top * value;
+  else return top / value;
+}
+
+// The chain step of a binary operator with the value so far on the left (or, `swapped`, on the right).
+bool ChainOp(TBinary op, bool swapped, std::uint8_t& out) {
+  switch (op) {
+    case TBinary::Add: out = kChainAdd; return true;
+    case TBinary::Subtract: out = swapped ? kChainSubtractFrom : kChainSubtract; return true;
+    case TBinary::Multiply: out = kChainMultiply; return true;
+    case TBinary::Divide: out = kChainDivide; return !swapped;  // a quotient of an infinity can be finite
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// The runs of every chain of one, two and three steps, indexed by their operations in order.
+struct TChainRuns {
+  template <int Length, std::size_t... I>
+  static constexpr std::array<TExprProgram::TRunChain, sizeof...(I)> Of(std::index_sequence<I...>) {
+    constexpr std::size_t n = kChainOps;
+    if constexpr (Length == 1) return {&TExprProgram::RunChainOf<int(I)>...};
+    else if constexpr (Length == 2) return {&TExprProgram::RunChainOf<int(I / n), int(I % n)>...};
+    else return {&TExprProgram::RunChainOf<int(I / n / n), int(I / n % n), int(I % n)>...};
+  }
+};
+
+// A chain runs its steps unchecked: from a finite value each step gives what the checked operation gives
+// or an infinity or NaN, which every later step keeps (none divides by the value so far), so a result
+// that is not finite runs the checked program, which raises where it would or gives it.
+void TExprProgram::MakeChain() {
+  const NUMBER* cell = nullptr;
+  std::vector<TChainStep> chain;
+  TBinary op{};
+  TSource source{};
+  for (const TInstruction& in : code_) {
+    TChainStep step;
+    step.value = in.value;
+    if (in.code == Code(TOp::End)) {
+      step.op = kChainEnd;
+    } else if (in.code == Code(TOp::LoadVar) && !cell) {
+      cell = in.cell;
+      continue;
+    } else if (!Decode(in.code, op, source)) {
+      return;
+    } else if (!cell && (source == TSource::VarConstLoad || source == TSource::ConstVarLoad)) {
+      cell = in.cell;
+      if (!ChainOp(op, source == TSource::ConstVarLoad, step.op)) return;
+    } else if (!cell || (source != TSource::Const && source != TSource::ConstTop) ||
+               !ChainOp(op, source == TSource::ConstTop, step.op)) {
+      return;
+    }
+    chain.push_back(step);
+  }
+  if (!cell || chain.size() < 2) return;  // a lone variable has no step to save
+  chain_ = std::move(chain);
+  chainCell_ = cell;
+  // Chains of up to three steps (most conversions) run as code of their own steps, without a dispatch.
+  static constexpr auto kOne = TChainRuns::Of<1>(std::make_index_sequence<kChainOps>());
+  static constexpr auto kTwo = TChainRuns::Of<2>(std::make_index_sequence<kChainOps * kChainOps>());
+  static constexpr auto kThree = TChainRuns::Of<3>(std::make_index_sequence<kChainOps * kChainOps * kChainOps>());
+  const auto at = [&](std::size_t i) { return std::size_t(chain_[i].op); };
+  switch (chain_.size() - 1) {
+    case 1: runChain_ = kOne[at(0)]; break;
+    case 2: runChain_ = kTwo[at(0) * kChainOps + at(1)]; break;
+    case 3: runChain_ = kThree[(at(0) * kChainOps + at(1)) * kChainOps + at(2)]; break;
+    default: runChain_ = RunChain; break;
+  }
+}
+
+template <int... Steps>
+NUMBER TExprProgram::RunChainOf(const TExprProgram& program, TbcParser& parser) {
+  const TChainStep* step = program.chain_.data();
+  NUMBER top = *program.chainCell_;
+  ((top = ChainStep<Steps>(top, step->value), ++step), ...);
+  if (IsFinite(top)) return top;
+  return program.Execute(program.code_.data(), nullptr, parser);
+}
+
+NUMBER TExprProgram::RunChain(const TExprProgram& program, TbcParser& parser) {
+  NUMBER top = *program.chainCell_;
+  for (const TChainStep* step = program.chain_.data();; ++step) {
+    switch (step->op) {
+      case kChainAdd: top = ChainStep<kChainAdd>(top, step->value); continue;
+      case kChainSubtract: top = ChainStep<kChainSubtract>(top, step->value); continue;
+      case kChainSubtractFrom: top = ChainStep<kChainSubtractFrom>(top, step->value); continue;
+      case kChainMultiply: top = ChainStep<kChainMultiply>(top, step->value); continue;
+      case kChainDivide: top = ChainStep<kChainDivide>(top, step->value); continue;
+      case kChainEnd:
+        if (IsFinite(top)) return top;
+        return program.Execute(program.code_.data(), nullptr, parser);
+      default: __builtin_unreachable();  // every step is one of the cases
+    }
   }
 }
 

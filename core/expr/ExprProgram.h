@@ -16,6 +16,7 @@ namespace tyrne {
 class TNode;
 class TbcParser;
 struct TElapsedUnit;
+struct TChainRuns;
 
 class TExprProgram {
  public:
@@ -26,6 +27,7 @@ class TExprProgram {
   bool IsEmpty() const { return code_.empty(); }
   // Unknown names are resolved through `parser` at every run.
   NUMBER Run(TbcParser& parser) const {
+    if (runChain_) return runChain_(*this, parser);
     return maxDepth_ < kLocalStack ? Execute(fast_.data(), nullptr, parser) : RunDeep(parser);
   }
 
@@ -47,6 +49,12 @@ class TExprProgram {
     std::int32_t count = 0;  // arguments of CallN, index of an unknown name, instructions a jump skips
   };
 
+  // A step of a chain: the value so far and a constant.
+  struct TChainStep {
+    NUMBER value = 0;
+    std::uint8_t op = 0;  // ExprProgram.cpp
+  };
+
   void Emit(const TNode& node);
   // The operator of a two-parameter node; its left operand is on the stack unless `left` is given.
   void EmitBinary(TTwoParamFunc func, const TNode* left, const TNode& right);
@@ -66,6 +74,15 @@ class TExprProgram {
   // the run takes a local array of kLocalStack cells.
   NUMBER Execute(const TInstruction* code, NUMBER* stack, TbcParser& parser) const;
   NUMBER RunDeep(TbcParser& parser) const;
+  // A program that is one variable taken through sums, differences, products and quotients with
+  // constants ("X-273.15", "X*9/5+32") runs as a chain, without the stack and the checks between.
+  void MakeChain();
+  using TRunChain = NUMBER (*)(const TExprProgram& program, TbcParser& parser);
+  // A chain of any length, and one of the given steps.
+  static NUMBER RunChain(const TExprProgram& program, TbcParser& parser);
+  template <int... Steps>
+  static NUMBER RunChainOf(const TExprProgram& program, TbcParser& parser);
+  friend struct TChainRuns;
 
   // Runs whose stack fits here need no other memory.
   static constexpr int kLocalStack = 32;
@@ -73,6 +90,9 @@ class TExprProgram {
   std::vector<TInstruction> code_;
   std::vector<TInstruction> fast_;  // what a run runs: the fast form, or a copy of code_
   std::vector<QString> names_;
+  std::vector<TChainStep> chain_;
+  const NUMBER* chainCell_ = nullptr;  // the chain's variable
+  TRunChain runChain_ = nullptr;       // nullptr when the program is no chain
   int depth_ = 0, maxDepth_ = 0;
   // Stack cells for programs deeper than the local array of a run; a nested run (an unknown-name handler
   // evaluating this evaluator again) takes its own.

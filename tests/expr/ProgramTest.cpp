@@ -327,6 +327,51 @@ TEST(Program, RandomExpressionsAsTheTreeGivesThem) {
   EXPECT_GT(compared, 30000);
 }
 
+// One variable taken through sums, differences, products and quotients with constants, of every length
+// and every operator in every place, the variable on either side of the first: the program gives what the
+// tree gives, where a step overflows, divides by zero or meets a NaN or an infinity too.
+TEST(Program, ChainsOfConstantStepsAsTheTreeGivesThem) {
+  const char* const ops[] = {"+", "-", "*", "/"};
+  const char* const constants[] = {"2", "0", "-0.5", "273.15", "1E4000", "1E-4000", "0.1"};
+  const NUMBER values[] = {0,        1,         -2.5L,    273.15L, 1e4000L, -1e4000L, 1e-4000L,
+                           0.1L,     1e4931L,   std::numeric_limits<NUMBER>::infinity(),
+                           -std::numeric_limits<NUMBER>::infinity(), std::numeric_limits<NUMBER>::quiet_NaN()};
+  std::mt19937 rng(31);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  const auto expectChain = [&](const std::string& text) {
+    TbcParser p;
+    p.SetExpression(QString::fromStdString(text));
+    if (Outcome([&] { p.Parse(); return NUMBER(0); }) != "0") return;  // a constant fault raises on folding
+    NUMBER* x = p.VariableCell("X");
+    for (NUMBER v : values) {
+      *x = v;
+      ASSERT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
+          << text << " X=" << double(v);
+    }
+  };
+  // Every operator in every place of chains up to three steps long.
+  for (int length = 1; length <= 3; ++length) {
+    int combinations = 1;
+    for (int i = 0; i < length; ++i) combinations *= 4;
+    for (int c = 0; c < combinations; ++c) {
+      for (bool variableFirst : {true, false}) {
+        const char* first = constants[pick(std::size(constants))];
+        std::string text = variableFirst ? std::string("X") + ops[c % 4] + first : first + std::string(ops[c % 4]) + "X";
+        for (int i = 1, rest = c / 4; i < length; ++i, rest /= 4) text += ops[rest % 4] + std::string(constants[pick(std::size(constants))]);
+        expectChain(text);
+      }
+    }
+  }
+  // Longer chains, and shapes that are no chain (a quotient by the value so far, a second variable).
+  for (int round = 0; round < 400; ++round) {
+    std::string text = "X";
+    for (int i = 0, n = 4 + pick(4); i < n; ++i) text += ops[pick(4)] + std::string(constants[pick(std::size(constants))]);
+    expectChain(text);
+  }
+  for (const char* text : {"2/(X-1)", "1E4000/(X*1E4000)", "X*2+X", "(X-1)/X", "-X*2", "X*Y-1", "2/X-1", "X"})
+    expectChain(text);
+}
+
 // Calibration polynomials in power and in Horner form and one-step conversions, with random coefficients,
 // at ordinary values and at the faults: the program gives what the tree gives.
 TEST(Program, LaboratoryShapesAsTheTreeGivesThem) {
