@@ -327,13 +327,14 @@ TEST(Program, RandomExpressionsAsTheTreeGivesThem) {
   EXPECT_GT(compared, 30000);
 }
 
-// One variable taken through sums, differences, products and quotients with constants, of every length
-// and every operator in every place, the variable on either side of the first: the program gives what the
-// tree gives, where a step overflows, divides by zero or meets a NaN or an infinity too.
+// One variable taken through operators with constants and through functions, of every length and every
+// arithmetic operator in every place, the variable on either side of the first: the program gives what
+// the tree gives, where a step overflows, divides by zero, meets a NaN, an infinity or a signed zero or
+// raises in a function.
 TEST(Program, ChainsOfConstantStepsAsTheTreeGivesThem) {
   const char* const ops[] = {"+", "-", "*", "/"};
   const char* const constants[] = {"2", "0", "-0.5", "273.15", "1E4000", "1E-4000", "0.1"};
-  const NUMBER values[] = {0,        1,         -2.5L,    273.15L, 1e4000L, -1e4000L, 1e-4000L,
+  const NUMBER values[] = {0,        -0.0L,     1,        -2.5L,   273.15L, 1e4000L, -1e4000L, 1e-4000L,
                            0.1L,     1e4931L,   std::numeric_limits<NUMBER>::infinity(),
                            -std::numeric_limits<NUMBER>::infinity(), std::numeric_limits<NUMBER>::quiet_NaN()};
   std::mt19937 rng(31);
@@ -370,6 +371,25 @@ TEST(Program, ChainsOfConstantStepsAsTheTreeGivesThem) {
   }
   for (const char* text : {"2/(X-1)", "1E4000/(X*1E4000)", "X*2+X", "(X-1)/X", "-X*2", "X*Y-1", "2/X-1", "X"})
     expectChain(text);
+
+  // Comparisons, logic, MIN and MAX with a constant on either side, prefixes and functions of one
+  // argument wrapped around one another.
+  const char* const binary[] = {"+", "-", "*", "/", "<", "<=", ">", ">=", "=", "<>", "&", "|"};
+  const char* const functions[] = {"-", "!", "ABS", "SQRT", "LN", "LOG", "EXP", "SIN", "ATAN", "TRUNC"};
+  const char* const wrapConstants[] = {"2", "0", "-0", "-0.5", "1E4000", "1E-4000", "273.15", "1"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = pick(2) ? "X" : std::string(functions[pick(std::size(functions))]) + "(X)";
+    for (int i = 0, n = 1 + pick(5); i < n; ++i) {
+      const std::string c = wrapConstants[pick(std::size(wrapConstants))];
+      switch (pick(4)) {
+        case 0: text = "(" + text + ")" + binary[pick(std::size(binary))] + c; break;
+        case 1: text = c + binary[pick(std::size(binary))] + "(" + text + ")"; break;
+        case 2: text = std::string(pick(2) ? "MIN(" : "MAX(") + (pick(2) ? text + "," + c : c + "," + text) + ")"; break;
+        default: text = std::string(functions[pick(std::size(functions))]) + "(" + text + ")"; break;
+      }
+    }
+    expectChain(text);
+  }
 }
 
 // Calibration polynomials in power and in Horner form and one-step conversions, with random coefficients,
