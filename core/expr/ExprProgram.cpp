@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "core/expr/BcParser.h"
@@ -323,8 +324,8 @@ namespace {
 enum TChainOp : std::uint8_t { kChainAdd, kChainSubtract, kChainSubtractFrom, kChainMultiply, kChainDivide, kChainEnd };
 constexpr int kChainOps = kChainEnd;
 
-template <int Op>
-inline NUMBER ChainStep(NUMBER top, NUMBER value) {
+template <int Op, typename TValue>
+inline NUMBER ChainStep(NUMBER top, TValue value) {
   if constexpr (Op == kChainAdd) return top + value;
   else if constexpr (Op == kChainSubtract) return top - value;
   else if constexpr (Op == kChainSubtractFrom) return value - top;
@@ -345,14 +346,28 @@ bool ChainOp(TBinary op, bool swapped, std::uint8_t& out) {
 
 }  // namespace
 
-// The runs of every chain of one, two and three steps, indexed by their operations in order.
+// The runs of every chain of one, two and three steps, indexed by their operations in order, with
+// constants of the type TValue.
 struct TChainRuns {
-  template <int Length, std::size_t... I>
+  template <typename TValue, int Length, std::size_t... I>
   static constexpr std::array<TExprProgram::TRunChain, sizeof...(I)> Of(std::index_sequence<I...>) {
     constexpr std::size_t n = kChainOps;
-    if constexpr (Length == 1) return {&TExprProgram::RunChainOf<int(I)>...};
-    else if constexpr (Length == 2) return {&TExprProgram::RunChainOf<int(I / n), int(I % n)>...};
-    else return {&TExprProgram::RunChainOf<int(I / n / n), int(I / n % n), int(I % n)>...};
+    if constexpr (Length == 1) return {&TExprProgram::RunChainOf<TValue, int(I)>...};
+    else if constexpr (Length == 2) return {&TExprProgram::RunChainOf<TValue, int(I / n), int(I % n)>...};
+    else return {&TExprProgram::RunChainOf<TValue, int(I / n / n), int(I / n % n), int(I % n)>...};
+  }
+  template <typename TValue>
+  static TExprProgram::TRunChain Find(const std::vector<TExprProgram::TChainStep>& chain) {
+    static constexpr auto kOne = Of<TValue, 1>(std::make_index_sequence<kChainOps>());
+    static constexpr auto kTwo = Of<TValue, 2>(std::make_index_sequence<kChainOps * kChainOps>());
+    static constexpr auto kThree = Of<TValue, 3>(std::make_index_sequence<kChainOps * kChainOps * kChainOps>());
+    const auto at = [&](std::size_t i) { return std::size_t(chain[i].op); };
+    switch (chain.size() - 1) {
+      case 1: return kOne[at(0)];
+      case 2: return kTwo[at(0) * kChainOps + at(1)];
+      case 3: return kThree[(at(0) * kChainOps + at(1)) * kChainOps + at(2)];
+      default: return TExprProgram::RunChain;
+    }
   }
 };
 
@@ -386,24 +401,19 @@ void TExprProgram::MakeChain() {
   if (!cell || chain.size() < 2) return;  // a lone variable has no step to save
   chain_ = std::move(chain);
   chainCell_ = cell;
-  // Chains of up to three steps (most conversions) run as code of their own steps, without a dispatch.
-  static constexpr auto kOne = TChainRuns::Of<1>(std::make_index_sequence<kChainOps>());
-  static constexpr auto kTwo = TChainRuns::Of<2>(std::make_index_sequence<kChainOps * kChainOps>());
-  static constexpr auto kThree = TChainRuns::Of<3>(std::make_index_sequence<kChainOps * kChainOps * kChainOps>());
-  const auto at = [&](std::size_t i) { return std::size_t(chain_[i].op); };
-  switch (chain_.size() - 1) {
-    case 1: runChain_ = kOne[at(0)]; break;
-    case 2: runChain_ = kTwo[at(0) * kChainOps + at(1)]; break;
-    case 3: runChain_ = kThree[(at(0) * kChainOps + at(1)) * kChainOps + at(2)]; break;
-    default: runChain_ = RunChain; break;
-  }
+  // Chains of up to three steps (most conversions) run as code of their own steps, without a dispatch,
+  // and with constants that load as doubles where a double holds every one of them.
+  bool shortValues = true;
+  for (TChainStep& step : chain_) shortValues = ShortConstant(step.value, step.shortValue) && shortValues;
+  runChain_ = shortValues ? TChainRuns::Find<double>(chain_) : TChainRuns::Find<NUMBER>(chain_);
 }
 
-template <int... Steps>
+template <typename TValue, int... Steps>
 NUMBER TExprProgram::RunChainOf(const TExprProgram& program, TbcParser& parser) {
   const TChainStep* step = program.chain_.data();
   NUMBER top = *program.chainCell_;
-  ((top = ChainStep<Steps>(top, step->value), ++step), ...);
+  if constexpr (std::is_same_v<TValue, double>) ((top = ChainStep<Steps>(top, step->shortValue), ++step), ...);
+  else ((top = ChainStep<Steps>(top, step->value), ++step), ...);
   if (IsFinite(top)) return top;
   return program.Execute(program.code_.data(), nullptr, parser);
 }

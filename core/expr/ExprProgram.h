@@ -52,7 +52,8 @@ class TExprProgram {
   // A step of a chain: the value so far and a constant.
   struct TChainStep {
     NUMBER value = 0;
-    std::uint8_t op = 0;  // ExprProgram.cpp
+    double shortValue = 0;  // the same, where every constant of the chain is a double
+    std::uint8_t op = 0;    // ExprProgram.cpp
   };
 
   void Emit(const TNode& node);
@@ -78,9 +79,9 @@ class TExprProgram {
   // constants ("X-273.15", "X*9/5+32") runs as a chain, without the stack and the checks between.
   void MakeChain();
   using TRunChain = NUMBER (*)(const TExprProgram& program, TbcParser& parser);
-  // A chain of any length, and one of the given steps.
+  // A chain of any length, and one of the given steps with constants of the given type.
   static NUMBER RunChain(const TExprProgram& program, TbcParser& parser);
-  template <int... Steps>
+  template <typename TValue, int... Steps>
   static NUMBER RunChainOf(const TExprProgram& program, TbcParser& parser);
   friend struct TChainRuns;
 
