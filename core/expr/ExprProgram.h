@@ -4,7 +4,8 @@
 // no virtual call and no name lookup. It reads variables through their cells and gives the values and
 // raises the errors that evaluating the tree would. An IF whose branches can neither raise nor call jumps
 // over the branch it does not take. A program without calls also has a fast form that checks results
-// only where they meet an instruction that can run the checked program again (see ExprProgram.cpp).
+// only where they meet an instruction that can run the checked program again, and one that is a single
+// variable taken through constant steps runs as a chain checked at its end (see ExprProgram.cpp).
 #include <QString>
 #include <cstdint>
 #include <vector>
