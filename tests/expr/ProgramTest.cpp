@@ -329,12 +329,12 @@ TEST(Program, RandomExpressionsAsTheTreeGivesThem) {
 
 // One variable taken through operators with constants and through functions, of every length and every
 // arithmetic operator in every place, the variable on either side of the first: the program gives what
-// the tree gives, where a step overflows, divides by zero, meets a NaN, an infinity or a signed zero or
-// raises in a function.
+// the tree gives, where a step overflows, divides by zero, meets a NaN, an infinity, a subnormal or a
+// signed zero or raises in a function.
 TEST(Program, ChainsOfConstantStepsAsTheTreeGivesThem) {
   const char* const ops[] = {"+", "-", "*", "/"};
-  const char* const constants[] = {"2", "0", "-0.5", "273.15", "1E4000", "1E-4000", "0.1"};
-  const NUMBER values[] = {0,        -0.0L,     1,        -2.5L,   273.15L, 1e4000L, -1e4000L, 1e-4000L,
+  const char* const constants[] = {"2", "0", "-0.5", "273.15", "1E4000", "1E-4000", "0.1", "1E-4940"};
+  const NUMBER values[] = {0,        -0.0L,     1,        -2.5L,   273.15L, 1e4000L, -1e4000L, 1e-4000L, 1e-4940L,
                            0.1L,     1e4931L,   std::numeric_limits<NUMBER>::infinity(),
                            -std::numeric_limits<NUMBER>::infinity(), std::numeric_limits<NUMBER>::quiet_NaN()};
   std::mt19937 rng(31);
