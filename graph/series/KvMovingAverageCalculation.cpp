@@ -154,13 +154,11 @@ void TKvMovingAverageCalculation::Calculate() {
       averages[size_t(i)] = Quotient(sum, weights);
     }
   }
-  // The curve gets copies; the vectors adopt the values, and all old storage comes back for the next
-  // run.
-  curveX_.assign(x.begin(), x.end());
-  curveY_.assign(averages.begin(), averages.end());
+  // The vectors adopt the values, and their old storage comes back for the next run; the curve
+  // copies what it needs as it is built.
   intX_->SwapInternalArray(x);
   intA_->SwapInternalArray(averages);
-  interpolation_.Calculate(curveX_, curveY_);
+  interpolation_.Calculate(intX_->Data(), intA_->Data(), size_t(n));
   recalculate_ = false;
 }
 
