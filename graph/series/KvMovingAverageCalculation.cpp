@@ -9,18 +9,11 @@
 #include "base/Rounding.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvMath.h"
+#include "graph/series/KvLanes.h"
 
 namespace tyrne {
 
 namespace {
-
-// Two sums side by side, one a lane.
-using TLanes = double __attribute__((vector_size(16)));
-using TLaneMask = long long __attribute__((vector_size(16)));
-constexpr int kLanes = 2;
-
-double Abs(double v) { return std::fabs(v); }
-TLanes Abs(TLanes v) { return TLanes(TLaneMask(v) & 0x7fffffffffffffffLL); }
 
 // A sum with Neumaier's compensation: terms that left the window are taken out again without the
 // cancellation a plain running sum would keep, e.g. of a spike among small values. Over lanes, the
@@ -32,7 +25,7 @@ struct TCompensated {
     const T t = sum + v;
     // Both terms are formed, so that the choice is a select rather than a branch.
     const T bigSum = (sum - t) + v, bigV = (v - t) + sum;
-    carry += Abs(sum) >= Abs(v) ? bigSum : bigV;
+    carry += KvAbs(sum) >= KvAbs(v) ? bigSum : bigV;
     sum = t;
   }
   T Value() const { return sum + carry; }
@@ -56,18 +49,18 @@ struct TRegularWindows {
 // its window along for period - 1 points. False when a sum is not finite: the caller then takes the
 // points one by one, as the fresh sums after an overflow need.
 bool RunStretchPair(const double* y, int first, int period, int below, int size, double* averages) {
-  int lo[kLanes];
-  for (int l = 0; l < kLanes; ++l) lo[l] = first + l * period - below;
-  const auto at = [&](int offset) { return TLanes{y[lo[0] + offset], y[lo[1] + offset]}; };
-  const TLanes count = TLanes{} + double(size);
-  TLaneMask bad{};
-  const auto put = [&](const TCompensated<TLanes>& sum, int step) {
-    const TLanes value = sum.Value();
-    bad |= !(Abs(value) <= DBL_MAX);
-    const TLanes mean = value / count;
-    for (int l = 0; l < kLanes; ++l) averages[first + l * period + step] = mean[l];
+  int lo[kKvLanes];
+  for (int l = 0; l < kKvLanes; ++l) lo[l] = first + l * period - below;
+  const auto at = [&](int offset) { return TKvLanes{y[lo[0] + offset], y[lo[1] + offset]}; };
+  const TKvLanes count = TKvLanes{} + double(size);
+  TKvLaneMask bad{};
+  const auto put = [&](const TCompensated<TKvLanes>& sum, int step) {
+    const TKvLanes value = sum.Value();
+    bad |= !(KvAbs(value) <= DBL_MAX);
+    const TKvLanes mean = value / count;
+    for (int l = 0; l < kKvLanes; ++l) averages[first + l * period + step] = mean[l];
   };
-  TCompensated<TLanes> sum;
+  TCompensated<TKvLanes> sum;
   for (int j = 0; j < size; ++j) sum.Add(at(j));
   put(sum, 0);
   for (int k = 1; k < period; ++k) {
@@ -75,7 +68,7 @@ bool RunStretchPair(const double* y, int first, int period, int below, int size,
     sum.Add(at(size - 1 + k));
     put(sum, k);
   }
-  for (int l = 0; l < kLanes; ++l)
+  for (int l = 0; l < kKvLanes; ++l)
     if (bad[l]) return false;
   return true;
 }
@@ -86,7 +79,7 @@ bool RunStretchPair(const double* y, int first, int period, int below, int size,
 // (`Unit`) the weight sum is the point count, and the stretches between fresh sums of `regular`
 // windows run two side by side.
 template <bool Unit, class Window>
-void RunningMeans(Window window, const std::vector<double>& y, const std::vector<double>& w,
+void RunningMeans(Window window, const double* y, const std::vector<double>& w,
                   std::vector<double>& averages, TRegularWindows regular = {}) {
   TCompensatedSum sum, weights;
   int lo = 0, hi = -1, weighted = 0;  // `weighted`: the window's points of non-zero weight
@@ -115,9 +108,9 @@ void RunningMeans(Window window, const std::vector<double>& y, const std::vector
     const auto [from, to] = window(i);
     if (from < lo || to < hi || from > hi || updates > (long long)(to - from) + 1) {
       if constexpr (Unit) {
-        const int at = int(i), end = at + kLanes * period - 1;
+        const int at = int(i), end = at + kKvLanes * period - 1;
         if (regular.size >= 2 && at >= regular.first && end <= regular.last && at > tried) {
-          if (RunStretchPair(y.data(), at, period, regular.below, regular.size, averages.data())) {
+          if (RunStretchPair(y, at, period, regular.below, regular.size, averages.data())) {
             i = size_t(end);
             updates = (long long)averages.size() + 1;  // the next point starts afresh
             continue;
@@ -170,12 +163,15 @@ void TKvMovingAverageCalculation::Calculate() {
   // The simple average without a weight vector counts the points and needs no weights.
   const bool noWeights = !Weight && AveragingMethod == TKvAveragingMethod::Simple;
   points_.UnitWeights = !noWeights;
+  // Over rising X that mean reads the Y values where they are stored when it takes them all.
+  const bool ascending = XData->OnlyAscending();
+  points_.ShareY = noWeights && ascending;
   CollectValid(points_);
   std::vector<double>& x = points_.X;
   std::vector<double>& y = points_.Y;
   std::vector<double>& w = points_.W;
   const int n = points_.Count();
-  if (!XData->OnlyAscending() && n > 1) {
+  if (!ascending && n > 1) {
     if (noWeights) QuickSortXY(0, n - 1, x, y);
     else QuickSortXYW(0, n - 1, x, y, w);
   }
@@ -187,16 +183,16 @@ void TKvMovingAverageCalculation::Calculate() {
   std::vector<double>& averages = averages_;
   averages.resize(size_t(n));
   const auto simple = [&](auto window) {
-    if (Weight) RunningMeans<false>(window, y, w, averages);
-    else RunningMeans<true>(window, y, w, averages);
+    if (Weight) RunningMeans<false>(window, y.data(), w, averages);
+    else RunningMeans<true>(window, points_.YValues(), w, averages);
   };
   if (AveragingMethod == TKvAveragingMethod::Simple && byCount) {
     // Windows by count need no table; away from the ends they are all alike.
     const auto window = [half, both, last = n - 1](size_t i) {
       return std::pair<int, int>(std::max(0, int(i) - half), both ? int(std::min<long long>(last, (long long)i + half)) : int(i));
     };
-    if (Weight) RunningMeans<false>(window, y, w, averages);
-    else RunningMeans<true>(window, y, w, averages, TRegularWindows{half, both ? n - 1 - half : n - 1, half, both ? 2 * half + 1 : half + 1});
+    if (Weight) RunningMeans<false>(window, y.data(), w, averages);
+    else RunningMeans<true>(window, points_.YValues(), w, averages, TRegularWindows{half, both ? n - 1 - half : n - 1, half, both ? 2 * half + 1 : half + 1});
   } else if (AveragingMethod == TKvAveragingMethod::Simple) {
     FindWindows(x, -1, both);
     simple([this](size_t i) { return std::pair<int, int>(lo_[i], hi_[i]); });
