@@ -62,9 +62,8 @@ bool AllTaken(int s, int e, const double* xs, const double* ys, const double* ws
   }
   bool taken = (bad[0] | bad[1]) == 0;
   for (; i < e; ++i) {
-    taken &= std::isfinite(xs[i]) & std::isfinite(ys[i]);
-    if constexpr (Weighted) taken &= std::isfinite(ws[i]);
-    if (!all) taken &= (xs[i] >= start) & (xs[i] <= stop);
+    taken = taken && std::isfinite(xs[i]) && std::isfinite(ys[i]) && (!Weighted || std::isfinite(ws[i])) &&
+            (all || (xs[i] >= start && xs[i] <= stop));
   }
   if constexpr (Marked) {
     unsigned char marked = 0;
