@@ -182,20 +182,19 @@ void TKvMovingAverageCalculation::Calculate() {
   const int half = byCount ? int(RoundHalfEven(std::min(N, double(n)))) : 0;
   std::vector<double>& averages = averages_;
   averages.resize(size_t(n));
-  const auto simple = [&](auto window) {
+  const auto simple = [&](auto window, TRegularWindows regular) {
     if (Weight) RunningMeans<false>(window, y.data(), w, averages);
-    else RunningMeans<true>(window, points_.YValues(), w, averages);
+    else RunningMeans<true>(window, points_.YValues(), w, averages, regular);
   };
   if (AveragingMethod == TKvAveragingMethod::Simple && byCount) {
     // Windows by count need no table; away from the ends they are all alike.
     const auto window = [half, both, last = n - 1](size_t i) {
       return std::pair<int, int>(std::max(0, int(i) - half), both ? int(std::min<long long>(last, (long long)i + half)) : int(i));
     };
-    if (Weight) RunningMeans<false>(window, y.data(), w, averages);
-    else RunningMeans<true>(window, points_.YValues(), w, averages, TRegularWindows{half, both ? n - 1 - half : n - 1, half, both ? 2 * half + 1 : half + 1});
+    simple(window, TRegularWindows{half, both ? n - 1 - half : n - 1, half, both ? 2 * half + 1 : half + 1});
   } else if (AveragingMethod == TKvAveragingMethod::Simple) {
     FindWindows(x, -1, both);
-    simple([this](size_t i) { return std::pair<int, int>(lo_[i], hi_[i]); });
+    simple([this](size_t i) { return std::pair<int, int>(lo_[i], hi_[i]); }, TRegularWindows());
   } else {
     FindWindows(x, byCount ? half : -1, both);
     for (int i = 0; i < n; ++i) {
