@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvMath.h"
 #include "graph/foundations/KvMessageHook.h"
+#include "graph/series/KvLanes.h"
 
 namespace tyrne {
 namespace {
@@ -68,7 +70,9 @@ void TKvInterpolationCalculation::TakePoints(bool raw) {
   bool ascending = true;
   if (raw) {
     // The collected values are the raw ones: finite, of weight 1.
-    for (size_t i = 1; i < x.size(); ++i) ascending &= x[i] > x[i - 1];
+    std::uint64_t flat = 0;
+    for (size_t i = 1; i < x.size(); ++i) flat |= KvNotPositiveBits(x[i] - x[i - 1]);
+    ascending = flat >> 63 == 0;
     k = x.size();
   }
   for (size_t i = k; i < x.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "graph/foundations/KvMath.h"
 #include "graph/series/KvCalculation.h"
 #include "graph/series/KvInterpolationCalculations.h"
+#include "graph/series/KvLanes.h"
 
 namespace tyrne {
 
@@ -21,13 +22,6 @@ bool Finite(double v) { return std::fabs(v) <= DBL_MAX; }
 // 1 for infinities and NaN (all exponent bits set), in integer arithmetic.
 std::uint64_t NotFinite(double v) {
   return ((std::bit_cast<std::uint64_t>(v) >> 52 & 0x7ff) + 1) >> 11;
-}
-
-// The top bit set for a difference that is 0 (either sign) or negative, in integer arithmetic so that the
-// loop around it vectorises.
-std::uint64_t NotPositive(double h) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(h);
-  return bits | (bits - 1);
 }
 
 // The segments of a spline from the curve values at the points and the C coefficients; false when one
@@ -89,7 +83,7 @@ bool TKvInterpolationCalculation::AkimaSegments(const double* x, const double* y
     double* ms = m + (from + 2 - s);  // ms[j - from]: segment j
     for (size_t j = from; j <= to; ++j) {
       const double h = x[j + 1] - x[j];
-      flat |= NotPositive(h);
+      flat |= KvNotPositiveBits(h);
       ms[j - from] = (y[j + 1] - y[j]) / h;
     }
     if (copy) {

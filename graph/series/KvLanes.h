@@ -3,6 +3,7 @@
 // operations give each lane the bits of the scalar operation, comparisons give masks (all ones for
 // true). For loops whose reductions or selects the compiler does not vectorise by itself.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tyrne {
@@ -20,6 +21,14 @@ inline TKvLanes KvLoadLanes(const double* p) {
   TKvLanes v;
   std::memcpy(&v, p, sizeof v);
   return v;
+}
+
+// The top bit set for a value that is 0 (of either sign) or negative, in integer arithmetic so that
+// a loop testing differences for a rise vectorises; not for NaN.
+inline std::uint64_t KvNotPositiveBits(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits | (bits - 1);
 }
 
 }  // namespace tyrne
