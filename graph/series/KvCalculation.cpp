@@ -7,6 +7,7 @@
 
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFunctionParser.h"
+#include "graph/series/KvLanes.h"
 
 namespace tyrne {
 
@@ -45,23 +46,76 @@ const double* Stored(const TKvCustomDoubleVector* v) {
 }
 
 
-// Stored values without transformations: every index is written at the next free place and the place
-// is kept only for a valid point, with no branch per point. `Ones` writes the weight 1 of unweighted
-// points.
+// Every index of s .. e-1 is taken: its values are finite and, unless `all` are taken, it is shown (in
+// start .. stop, not marked). Two indices a step, in lanes, so that the test vectorises.
+template <bool Weighted, bool Marked>
+bool AllTaken(int s, int e, const double* xs, const double* ys, const double* ws, const unsigned char* outlier,
+              bool all, double start, double stop) {
+  TKvLaneMask bad{};
+  int i = s;
+  for (; i + kKvLanes <= e; i += kKvLanes) {
+    const TKvLanes x = KvLoadLanes(xs + i), y = KvLoadLanes(ys + i);
+    TKvLaneMask ok = (KvAbs(x) <= DBL_MAX) & (KvAbs(y) <= DBL_MAX);
+    if constexpr (Weighted) ok &= KvAbs(KvLoadLanes(ws + i)) <= DBL_MAX;
+    if (!all) ok &= (x >= start) & (x <= stop);
+    bad |= ~ok;
+  }
+  bool taken = (bad[0] | bad[1]) == 0;
+  for (; i < e; ++i) {
+    taken = taken && std::isfinite(xs[i]) && std::isfinite(ys[i]) && (!Weighted || std::isfinite(ws[i])) &&
+            (all || (xs[i] >= start && xs[i] <= stop));
+  }
+  if constexpr (Marked) {
+    unsigned char marked = 0;
+    for (int j = s; j < e; ++j) marked |= outlier[j];
+    taken &= all || marked == 0;
+  }
+  return taken;
+}
+
+// Stored values without transformations, in blocks: a block whose indices are all taken is copied;
+// otherwise every index is written at the next free place and the place is kept only for a valid
+// point, with no branch per point. `Ones` writes the weight 1 of unweighted points. With `share` set
+// the Y values are left where they are as long as every block is taken whole (`share` stays set),
+// and copied up to the first block that is not.
 template <bool Weighted, bool Marked, bool Ones>
 size_t CollectStored(int n, const double* xs, const double* ys, const double* ws, const unsigned char* outlier,
-                     bool all, double start, double stop, double* x, double* y, double* w) {
+                     bool all, double start, double stop, double* x, std::vector<double>& yStore, double* w,
+                     bool& share) {
+  constexpr int kBlock = 256;
   size_t k = 0;
-  for (int i = 0; i < n; ++i) {
-    const double xi = xs[i], yi = ys[i], wi = Weighted ? ws[i] : 1.0;
-    bool valid = std::isfinite(xi) & std::isfinite(yi);
-    if constexpr (Weighted) valid &= std::isfinite(wi);
-    bool shown = (xi >= start) & (xi <= stop);
-    if constexpr (Marked) shown &= !outlier[i];
-    x[k] = xi;
-    y[k] = yi;
-    if constexpr (Weighted || Ones) w[k] = Weighted ? std::fabs(wi) : 1.0;
-    k += size_t(valid & (all | shown));
+  double* y = share ? nullptr : yStore.data();
+  for (int s = 0; s < n; s += kBlock) {
+    const int e = std::min(n, s + kBlock);
+    const bool whole = AllTaken<Weighted, Marked>(s, e, xs, ys, ws, outlier, all, start, stop);
+    if (!whole && share) {
+      // Every point so far was taken: k is s.
+      yStore.resize(size_t(n));
+      y = yStore.data();
+      std::copy(ys, ys + s, y);
+      share = false;
+    }
+    if (whole) {
+      std::copy(xs + s, xs + e, x + k);
+      if (!share) std::copy(ys + s, ys + e, y + k);
+      if constexpr (Weighted)
+        for (int i = s; i < e; ++i) w[k + size_t(i - s)] = std::fabs(ws[i]);
+      else if constexpr (Ones)
+        std::fill(w + k, w + k + size_t(e - s), 1.0);
+      k += size_t(e - s);
+      continue;
+    }
+    for (int i = s; i < e; ++i) {
+      const double xi = xs[i], yi = ys[i], wi = Weighted ? ws[i] : 1.0;
+      bool valid = std::isfinite(xi) & std::isfinite(yi);
+      if constexpr (Weighted) valid &= std::isfinite(wi);
+      bool shown = (xi >= start) & (xi <= stop);
+      if constexpr (Marked) shown &= !outlier[i];
+      x[k] = xi;
+      y[k] = yi;
+      if constexpr (Weighted || Ones) w[k] = Weighted ? std::fabs(wi) : 1.0;
+      k += size_t(valid & (all | shown));
+    }
   }
   return k;
 }
@@ -84,16 +138,19 @@ void TKvCalculation::CollectValid(TPoints& points) const {
   const double* ws = Stored(Weight);
   const TKvCustomDoubleVector* weight = Weight;
   const bool ones = weight || points.UnitWeights;
+  const bool stored = xs && ys && (!weight || ws) && !mXValueTransformation && !mYValueTransformation &&
+                      !(weight && mWeightValueTransformation);
+  bool share = stored && points.ShareY;
+  points.YShared = nullptr;
   points.W.resize(ones ? size_t(n) : 0);
   points.X.resize(size_t(n));
-  points.Y.resize(size_t(n));
+  if (!share) points.Y.resize(size_t(n));
   size_t k = 0;
-  if (xs && ys && (!weight || ws) && !mXValueTransformation && !mYValueTransformation &&
-      !(weight && mWeightValueTransformation)) {
+  if (stored) {
     const auto run = [&](auto weighted, auto marked, auto unit) {
       return CollectStored<decltype(weighted)::value, decltype(marked)::value, decltype(unit)::value>(
-          n, xs, ys, ws, outlier.data(), OutliersVisible, Start, Stop, points.X.data(), points.Y.data(),
-          points.W.data());
+          n, xs, ys, ws, outlier.data(), OutliersVisible, Start, Stop, points.X.data(), points.Y, points.W.data(),
+          share);
     };
     using Yes = std::true_type;
     using No = std::false_type;
@@ -115,7 +172,12 @@ void TKvCalculation::CollectValid(TPoints& points) const {
   }
   points.W.resize(ones ? k : 0);
   points.X.resize(k);
-  points.Y.resize(k);
+  if (share) {
+    points.Y.clear();
+    points.YShared = ys;
+  } else {
+    points.Y.resize(k);
+  }
 }
 
 int TKvCalculation::SharedCount() const {

@@ -47,6 +47,11 @@ class TKvCalculation {
     std::vector<double> W, X, Y;
     std::vector<unsigned char> Outlier;  // scratch: the indices marked as outliers
     bool UnitWeights = true;  // off: without a weight vector W is left empty instead of all 1
+    // On: when every index is taken from stored values, Y stays empty and YShared points at the
+    // Y vector's own values, valid until the vector changes.
+    bool ShareY = false;
+    const double* YShared = nullptr;
+    const double* YValues() const { return YShared ? YShared : Y.data(); }
     int Count() const { return int(X.size()); }
   };
   void CollectValid(TPoints& points) const;

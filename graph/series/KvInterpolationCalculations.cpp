@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvMath.h"
 #include "graph/foundations/KvMessageHook.h"
+#include "graph/series/KvLanes.h"
 
 namespace tyrne {
 namespace {
@@ -68,7 +70,9 @@ void TKvInterpolationCalculation::TakePoints(bool raw) {
   bool ascending = true;
   if (raw) {
     // The collected values are the raw ones: finite, of weight 1.
-    for (size_t i = 1; i < x.size(); ++i) ascending &= x[i] > x[i - 1];
+    std::uint64_t flat = 0;
+    for (size_t i = 1; i < x.size(); ++i) flat |= KvNotPositiveBits(x[i] - x[i - 1]);
+    ascending = flat >> 63 == 0;
     k = x.size();
   }
   for (size_t i = k; i < x.size(); ++i) {
@@ -121,14 +125,27 @@ void TKvInterpolationCalculation::Calculate() {
   if (!XData) throw EMathError("No X vector defined for calculation");
   if (!YData) throw EMathError("No Y vector defined for calculation");
   Restart();
+  // The X storage goes to the collection, which then finds it at the size it needs.
+  x_.swap(points_.X);
+  x_.clear();
   CollectValid(points_);
   Build(!Weight && !mXValueTransformation && !mYValueTransformation);
 }
 
-void TKvInterpolationCalculation::Calculate(std::vector<double>& x, std::vector<double>& y) {
+void TKvInterpolationCalculation::Calculate(const double* x, const double* y, size_t n) {
   Restart();
-  points_.X.swap(x);
-  points_.Y.swap(y);
+  if (method_ == TKvInterpolationMethod::Akima && !smooth_ && n >= 3) {
+    // Rising X, the usual case: the curve is built as the points are copied in.
+    bool rising = true;
+    const bool finite = AkimaSegments(x, y, n, true, rising);
+    if (rising) {
+      Complete(finite);
+      return;
+    }
+    x_.clear();
+  }
+  points_.X.assign(x, x + n);
+  points_.Y.assign(y, y + n);
   points_.W.clear();
   Build(true);
 }
@@ -139,10 +156,6 @@ void TKvInterpolationCalculation::Restart() {
   lastIntK_ = 0;
   lastIntKX_ = DBL_MAX;
   lastIntSum_ = 0;
-  // No curve until the build is done. The X storage goes to the collection, which then finds it at the
-  // size it needs; the coefficients keep theirs, since every build writes each of them.
-  x_.swap(points_.X);
-  x_.clear();
   recalculate_ = true;
 }
 
@@ -153,25 +166,32 @@ void TKvInterpolationCalculation::Build(bool raw) {
   if (points_.Count() < (approx ? 6 : 3)) throw EMathError("Not enough data points to calculate function");
   if (!approx && smooth_) TriangularSmooth(points_.X, y, smoothRange_);
   x_.swap(points_.X);  // the old storage goes back for the next collection
+  bool finite = true;
   try {
-    bool finite = true;
     switch (method_) {
       case TKvInterpolationMethod::Akima: finite = BuildAkima(y); break;
       case TKvInterpolationMethod::CubicSpline: finite = BuildCubicSpline(y); break;
       case TKvInterpolationMethod::ApproximativeSpline: finite = BuildApproximativeSpline(y, points_.W); break;
     }
-    // A coefficient that is not finite would draw NaN everywhere: the build has overflowed.
-    if (!AddContinuation() || !finite) throw EMathError("Floating point overflow");
   } catch (...) {
-    x_.clear();
-    a_.clear();
-    b_.clear();
-    c_.clear();
-    d_.clear();
+    Discard();
     throw;
+  }
+  Complete(finite);
+}
+
+// A coefficient that is not finite would draw NaN everywhere: the build has overflowed.
+void TKvInterpolationCalculation::Complete(bool finite) {
+  if (!AddContinuation() || !finite) {
+    Discard();
+    throw EMathError("Floating point overflow");
   }
   recalculate_ = false;
   searchExtrema_ = searchDiffExtrema_ = searchIntExtrema_ = true;
+}
+
+void TKvInterpolationCalculation::Discard() {
+  for (std::vector<double>* v : {&x_, &a_, &b_, &c_, &d_}) v->clear();
 }
 
 // The segment of the last point: value, slope and curvature of the curve at that point, no cubic term.

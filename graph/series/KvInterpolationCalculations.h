@@ -49,9 +49,9 @@ class TKvInterpolationCalculation : public TKvCalculation {
   // Builds the curve; EMathError without data vectors, for too few points, from the solvers, and for a
   // build whose coefficients are not finite.
   void Calculate() override;
-  // The same build over points collected elsewhere: finite, of weight 1, in any order. Their storage
-  // is exchanged with the calculation's; the vectors come back with storage to reuse.
-  void Calculate(std::vector<double>& x, std::vector<double>& y);
+  // The same build over n points collected elsewhere: finite, of weight 1, in any order; they are
+  // copied.
+  void Calculate(const double* x, const double* y, size_t n);
   // Each builds first when a build is due. Interpolate answers 0 where the value is not finite; the
   // others raise EMathError.
   double Interpolate(double x);
@@ -71,15 +71,18 @@ class TKvInterpolationCalculation : public TKvCalculation {
   TKvDoublePointArray IntegralMaxima();
 
  private:
-  void Restart();  // no curve, no extrema, no integral cache
+  void Restart();  // no extrema, no integral cache, a build due
   void Build(bool raw);  // from the points collected
   void TakePoints(bool raw);
   // Each gives false when a coefficient is not finite. Akima takes the Y values as its A coefficients,
   // leaving the old coefficient storage in `y`.
   bool BuildAkima(std::vector<double>& y);
+  bool AkimaSegments(const double* x, const double* y, size_t n, bool copy, bool& rising);
   bool BuildCubicSpline(const std::vector<double>& y);
   bool BuildApproximativeSpline(const std::vector<double>& y, const std::vector<double>& w);
   bool AddContinuation();
+  void Complete(bool finite);  // the continuation, then the curve is ready; raises on overflow
+  void Discard();  // no curve
   void BuildIfDue();
   bool Prepared();  // a build is there, or was made now
   int Segment(double x) const;

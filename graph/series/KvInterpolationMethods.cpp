@@ -10,6 +10,7 @@
 #include "graph/foundations/KvMath.h"
 #include "graph/series/KvCalculation.h"
 #include "graph/series/KvInterpolationCalculations.h"
+#include "graph/series/KvLanes.h"
 
 namespace tyrne {
 
@@ -48,26 +49,48 @@ bool SplineSegments(const std::vector<double>& x, const std::vector<double>& val
 // the coefficients of a block each in a loop of their own over small buffers, so that the divisions
 // run side by side and the data are read once.
 bool TKvInterpolationCalculation::BuildAkima(std::vector<double>& values) {
-  constexpr size_t kBlock = 256;
-  const size_t n = x_.size();
-  const double* x = x_.data();
   // A is Y at each point; the last value is needed for the last slope before the continuation
   // replaces it.
   a_.swap(values);
-  const double* y = a_.data();
+  bool rising = true;
+  return AkimaSegments(x_.data(), a_.data(), x_.size(), false, rising);
+}
+
+// The Akima coefficients of the n points x, y. With `copy` the points are copied into x_ and A as the
+// blocks go, and `rising` is cleared when an X does not rise above the one before (the build is then
+// void). False when a coefficient is not finite.
+bool TKvInterpolationCalculation::AkimaSegments(const double* x, const double* y, size_t n, bool copy, bool& rising) {
+  constexpr size_t kBlock = 256;
+  if (copy) {
+    // Grown only when the point count grows; every element is written below.
+    x_.resize(n);
+    a_.resize(n);
+  }
   for (std::vector<double>* v : {&b_, &c_, &d_}) v->resize(n - 1);
+  double* xOut = x_.data();
+  double* aOut = a_.data();
   double* b = b_.data();
   double* c = c_.data();
   double* d = d_.data();
   double m[kBlock + 4];  // m[k]: the slope of segment s - 2 + k
   double t[kBlock + 1];  // t[k]: the slope at point s + k
   std::uint64_t overflow = 0;
+  std::uint64_t flat = 0;  // top bit: some X does not rise
   for (size_t s = 0; s + 1 < n; s += kBlock) {
     const size_t e = std::min(n - 1, s + kBlock);  // segments s .. e-1, point slopes s .. e
     // Segments s-2 .. e+1; those before the first and past the last are extrapolated.
     const size_t from = s < 2 ? 0 : s - 2, to = std::min(n - 2, e + 1);
     double* ms = m + (from + 2 - s);  // ms[j - from]: segment j
-    for (size_t j = from; j <= to; ++j) ms[j - from] = (y[j + 1] - y[j]) / (x[j + 1] - x[j]);
+    for (size_t j = from; j <= to; ++j) {
+      const double h = x[j + 1] - x[j];
+      flat |= KvNotPositiveBits(h);
+      ms[j - from] = (y[j + 1] - y[j]) / h;
+    }
+    if (copy) {
+      const size_t last = e + 1 == n ? n : e;  // the last block takes the last point too
+      std::copy(x + s, x + last, xOut + s);
+      std::copy(y + s, y + last, aOut + s);
+    }
     if (s == 0) {
       m[1] = 2 * m[2] - m[3];
       m[0] = 2 * m[1] - m[2];
@@ -78,10 +101,8 @@ bool TKvInterpolationCalculation::BuildAkima(std::vector<double>& values) {
       const double aPart = std::fabs(m[k + 1] - m[k]);
       const double weighted = (ePart * m[k + 1] + aPart * m[k + 2]) / (aPart + ePart);
       const double mean = (m[k + 1] + m[k + 2]) / 2;
-      // Equal slopes on both sides take the mean: chosen by mask, without a branch.
-      const std::uint64_t equal = -std::uint64_t(aPart + ePart == 0);
-      t[k] = std::bit_cast<double>((std::bit_cast<std::uint64_t>(mean) & equal) |
-                                   (std::bit_cast<std::uint64_t>(weighted) & ~equal));
+      // Equal slopes on both sides take the mean (a select, which the loop vectorises).
+      t[k] = aPart + ePart == 0 ? mean : weighted;
     }
     for (size_t i = s; i < e; ++i) {
       const size_t k = i - s;
@@ -93,6 +114,7 @@ bool TKvInterpolationCalculation::BuildAkima(std::vector<double>& values) {
       overflow |= NotFinite(y[i]) | NotFinite(t[k]) | NotFinite(c[i]) | NotFinite(d[i]);
     }
   }
+  rising = flat >> 63 == 0;
   return overflow == 0;
 }
 

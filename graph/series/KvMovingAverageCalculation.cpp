@@ -9,24 +9,28 @@
 #include "base/Rounding.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvMath.h"
+#include "graph/series/KvLanes.h"
 
 namespace tyrne {
 
 namespace {
 
 // A sum with Neumaier's compensation: terms that left the window are taken out again without the
-// cancellation a plain running sum would keep, e.g. of a spike among small values.
-struct TCompensatedSum {
-  double sum = 0, carry = 0;
-  void Add(double v) {
-    const double t = sum + v;
+// cancellation a plain running sum would keep, e.g. of a spike among small values. Over lanes, the
+// same operations in the same order give each lane the bits of the single sum.
+template <class T>
+struct TCompensated {
+  T sum{}, carry{};
+  void Add(T v) {
+    const T t = sum + v;
     // Both terms are formed, so that the choice is a select rather than a branch.
-    const double bigSum = (sum - t) + v, bigV = (v - t) + sum;
-    carry += std::fabs(sum) >= std::fabs(v) ? bigSum : bigV;
+    const T bigSum = (sum - t) + v, bigV = (v - t) + sum;
+    carry += KvAbs(sum) >= KvAbs(v) ? bigSum : bigV;
     sum = t;
   }
-  double Value() const { return sum + carry; }
+  T Value() const { return sum + carry; }
 };
+using TCompensatedSum = TCompensated<double>;
 
 // KvQuotient, with the usual case (a finite quotient of a non-zero divisor) inline.
 inline double Quotient(double a, double b) {
@@ -34,13 +38,49 @@ inline double Quotient(double a, double b) {
   return b != 0 && std::fabs(q) <= DBL_MAX ? q : KvQuotient(a, b);
 }
 
+// Where point i's window is i - below .. i - below + size - 1 for every i in first .. last (a count
+// window away from the ends); empty when last < first.
+struct TRegularWindows {
+  int first = 0, last = -1, below = 0, size = 0;
+};
+
+// The stretches between fresh sums of equal-weight windows that move up one point a step, two at a
+// time: stretch l starts at point first + l·period, where its window is summed afresh, and then moves
+// its window along for period - 1 points. False when a sum is not finite: the caller then takes the
+// points one by one, as the fresh sums after an overflow need.
+bool RunStretchPair(const double* y, int first, int period, int below, int size, double* averages) {
+  int lo[kKvLanes];
+  for (int l = 0; l < kKvLanes; ++l) lo[l] = first + l * period - below;
+  const auto at = [&](int offset) { return TKvLanes{y[lo[0] + offset], y[lo[1] + offset]}; };
+  const TKvLanes count = TKvLanes{} + double(size);
+  TKvLaneMask bad{};
+  const auto put = [&](const TCompensated<TKvLanes>& sum, int step) {
+    const TKvLanes value = sum.Value();
+    bad |= !(KvAbs(value) <= DBL_MAX);
+    const TKvLanes mean = value / count;
+    for (int l = 0; l < kKvLanes; ++l) averages[first + l * period + step] = mean[l];
+  };
+  TCompensated<TKvLanes> sum;
+  for (int j = 0; j < size; ++j) sum.Add(at(j));
+  put(sum, 0);
+  for (int k = 1; k < period; ++k) {
+    sum.Add(-at(k - 1));
+    sum.Add(at(size - 1 + k));
+    put(sum, k);
+  }
+  for (int l = 0; l < kKvLanes; ++l)
+    if (bad[l]) return false;
+  return true;
+}
+
 // Equal weights: the window's sums run along, each point added once and taken out once, and are summed
 // afresh once as many updates as the window holds have gone by, so rounding cannot build up. A window
 // that moves down (transformed X) or an overflowing sum is summed afresh. Without a weight vector
-// (`Unit`) the weight sum is the point count.
+// (`Unit`) the weight sum is the point count, and the stretches between fresh sums of `regular`
+// windows run two side by side.
 template <bool Unit, class Window>
-void RunningMeans(Window window, const std::vector<double>& y, const std::vector<double>& w,
-                  std::vector<double>& averages) {
+void RunningMeans(Window window, const double* y, const std::vector<double>& w,
+                  std::vector<double>& averages, TRegularWindows regular = {}) {
   TCompensatedSum sum, weights;
   int lo = 0, hi = -1, weighted = 0;  // `weighted`: the window's points of non-zero weight
   long long updates = 0;
@@ -61,9 +101,25 @@ void RunningMeans(Window window, const std::vector<double>& y, const std::vector
     hi = to;
     updates = 0;
   };
+  // A stretch ends where the updates since its fresh sum exceed the window.
+  const int period = regular.size / 2 + 2;
+  int tried = -1;  // the stretches from here on were tried side by side and overflowed
   for (size_t i = 0; i < averages.size(); ++i) {
     const auto [from, to] = window(i);
-    if (from < lo || to < hi || from > hi || updates > (long long)(to - from) + 1) fresh(from, to);
+    if (from < lo || to < hi || from > hi || updates > (long long)(to - from) + 1) {
+      if constexpr (Unit) {
+        const int at = int(i), end = at + kKvLanes * period - 1;
+        if (regular.size >= 2 && at >= regular.first && end <= regular.last && at > tried) {
+          if (RunStretchPair(y, at, period, regular.below, regular.size, averages.data())) {
+            i = size_t(end);
+            updates = (long long)averages.size() + 1;  // the next point starts afresh
+            continue;
+          }
+          tried = end;
+        }
+      }
+      fresh(from, to);
+    }
     for (; lo < from; ++lo, ++updates) add(size_t(lo), -1);
     while (hi < to) {
       add(size_t(++hi), 1);
@@ -107,12 +163,15 @@ void TKvMovingAverageCalculation::Calculate() {
   // The simple average without a weight vector counts the points and needs no weights.
   const bool noWeights = !Weight && AveragingMethod == TKvAveragingMethod::Simple;
   points_.UnitWeights = !noWeights;
+  // Over rising X that mean reads the Y values where they are stored when it takes them all.
+  const bool ascending = XData->OnlyAscending();
+  points_.ShareY = noWeights && ascending;
   CollectValid(points_);
   std::vector<double>& x = points_.X;
   std::vector<double>& y = points_.Y;
   std::vector<double>& w = points_.W;
   const int n = points_.Count();
-  if (!XData->OnlyAscending() && n > 1) {
+  if (!ascending && n > 1) {
     if (noWeights) QuickSortXY(0, n - 1, x, y);
     else QuickSortXYW(0, n - 1, x, y, w);
   }
@@ -123,18 +182,19 @@ void TKvMovingAverageCalculation::Calculate() {
   const int half = byCount ? int(RoundHalfEven(std::min(N, double(n)))) : 0;
   std::vector<double>& averages = averages_;
   averages.resize(size_t(n));
-  const auto simple = [&](auto window) {
-    if (Weight) RunningMeans<false>(window, y, w, averages);
-    else RunningMeans<true>(window, y, w, averages);
+  const auto simple = [&](auto window, TRegularWindows regular) {
+    if (Weight) RunningMeans<false>(window, y.data(), w, averages);
+    else RunningMeans<true>(window, points_.YValues(), w, averages, regular);
   };
   if (AveragingMethod == TKvAveragingMethod::Simple && byCount) {
-    // Windows by count need no table.
-    simple([half, both, last = n - 1](size_t i) {
+    // Windows by count need no table; away from the ends they are all alike.
+    const auto window = [half, both, last = n - 1](size_t i) {
       return std::pair<int, int>(std::max(0, int(i) - half), both ? int(std::min<long long>(last, (long long)i + half)) : int(i));
-    });
+    };
+    simple(window, TRegularWindows{half, both ? n - 1 - half : n - 1, half, both ? 2 * half + 1 : half + 1});
   } else if (AveragingMethod == TKvAveragingMethod::Simple) {
     FindWindows(x, -1, both);
-    simple([this](size_t i) { return std::pair<int, int>(lo_[i], hi_[i]); });
+    simple([this](size_t i) { return std::pair<int, int>(lo_[i], hi_[i]); }, TRegularWindows());
   } else {
     FindWindows(x, byCount ? half : -1, both);
     for (int i = 0; i < n; ++i) {
@@ -154,13 +214,11 @@ void TKvMovingAverageCalculation::Calculate() {
       averages[size_t(i)] = Quotient(sum, weights);
     }
   }
-  // The curve gets copies; the vectors adopt the values, and all old storage comes back for the next
-  // run.
-  curveX_.assign(x.begin(), x.end());
-  curveY_.assign(averages.begin(), averages.end());
+  // The vectors adopt the values, and their old storage comes back for the next run; the curve
+  // copies what it needs as it is built.
   intX_->SwapInternalArray(x);
   intA_->SwapInternalArray(averages);
-  interpolation_.Calculate(curveX_, curveY_);
+  interpolation_.Calculate(intX_->Data(), intA_->Data(), size_t(n));
   recalculate_ = false;
 }
 

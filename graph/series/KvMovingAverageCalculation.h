@@ -55,7 +55,6 @@ class TKvMovingAverageCalculation : public TKvCalculation {
   TKvInterpolationCalculation interpolation_;
   TPoints points_;
   std::vector<double> averages_;  // storage for the next run's averages
-  std::vector<double> curveX_, curveY_;  // the points handed to the curve
   bool recalculate_ = true;
 };
 

@@ -3,12 +3,14 @@
 // The curve's value, slope and curvature at the points, between them and beyond the ends must be the
 // very same doubles, for the interpolation and for the curve a moving average draws through its means.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <numeric>
 #include <random>
 
+#include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvMath.h"
 #include "graph/series/KvInterpolationCalculations.h"
 #include "graph/series/KvMovingAverageCalculation.h"
@@ -276,15 +278,32 @@ TEST(AkimaReference, AnIndexerAsXGivesTheReferenceCurve) {
   ExpectSameCurve(calc, ref);
 }
 
-// Points handed over directly give the curve of vectors holding them, for every method and order.
+// Points handed over directly give the curve of vectors holding them, for every method and order:
+// rising X is built as it is copied in, anything else goes through the sort and merge.
 TEST(AkimaReference, HandedPointsGiveTheCurveOfTheirVectors) {
-  for (const char* order : {"rising", "shuffled with equal X"}) {
+  const std::pair<const char*, std::function<void(TData&, std::mt19937&)>> orders[] = {
+      {"rising", [](TData&, std::mt19937&) {}},
+      {"shuffled with equal X",
+       [](TData& d, std::mt19937& rng) {
+         for (size_t i = 3; i < d.x.size(); i += 9) d.x[i] = d.x[i - 2];
+         std::shuffle(d.x.begin(), d.x.end(), rng);
+       }},
+      // Equal X at the very start, and at the very end, where the blocks of the build begin and end.
+      {"first X repeated", [](TData& d, std::mt19937&) { d.x[1] = d.x[0]; }},
+      {"last X repeated", [](TData& d, std::mt19937&) { d.x.back() = d.x[d.x.size() - 2]; }},
+      {"last X falls back", [](TData& d, std::mt19937&) { d.x.back() = d.x[d.x.size() - 2] - 0.5; }},
+      // The two zeros are equal X: merged, not taken as a rise.
+      {"zeros of both signs",
+       [](TData& d, std::mt19937&) {
+         for (size_t i = 0; i < d.x.size(); ++i) d.x[i] = double(i) - 200;
+         d.x[200] = 0.0;
+         d.x[201] = -0.0;
+       }},
+  };
+  for (const auto& [order, change] : orders) {
     std::mt19937 rng(4);
     TData data = Rising(rng, 400);
-    if (order[0] == 's') {
-      for (size_t i = 3; i < data.x.size(); i += 9) data.x[i] = data.x[i - 2];
-      std::shuffle(data.x.begin(), data.x.end(), rng);
-    }
+    change(data, rng);
     for (TKvInterpolationMethod method : {TKvInterpolationMethod::Akima, TKvInterpolationMethod::CubicSpline,
                                           TKvInterpolationMethod::ApproximativeSpline}) {
       SCOPED_TRACE(order);
@@ -295,18 +314,41 @@ TEST(AkimaReference, HandedPointsGiveTheCurveOfTheirVectors) {
       TKvInterpolationCalculation handed;
       handed.SetInterpolationMethod(method);
       handed.SetElasticityFactor(0.5);
-      std::vector<double> x = data.x, y = data.y;
-      for (int run = 0; run < 2; ++run) {  // the second over the storage the first handed back
-        x = data.x;
-        y = data.y;
-        handed.Calculate(x, y);
+      for (int run = 0; run < 2; ++run) {  // the second over the storage the first one left
+        handed.Calculate(data.x.data(), data.y.data(), data.x.size());
         ASSERT_EQ(handed.IntCount(), vectors.calc.IntCount());
-        for (double u = -110; u < 800; u += 0.37) {
+        for (double u = -210; u < 800; u += 0.37) {
           ASSERT_TRUE(SameBits(handed.Interpolate(u), vectors.calc.Interpolate(u))) << int(method) << " " << u;
           ASSERT_TRUE(SameBits(handed.Slope(u), vectors.calc.Slope(u))) << int(method) << " " << u;
         }
       }
     }
+  }
+}
+
+// Handed points whose curve overflows raise as the vectors' build does, and leave no curve behind, also
+// after a good build; too few of them raise before anything is built.
+TEST(AkimaReference, HandedPointsThatOverflowLeaveNoCurve) {
+  const std::vector<double> x = {0, 1e-300, 1, 2, 3}, y = {-DBL_MAX, DBL_MAX, 0, 1, 2};
+  TCalculationData<TKvInterpolationCalculation> vectors(x, y);
+  EXPECT_THROW(vectors.calc.Calculate(), EMathError);
+  TKvInterpolationCalculation handed;
+  const std::vector<double> good = {0, 1, 2, 3};
+  handed.Calculate(good.data(), good.data(), good.size());
+  ASSERT_EQ(handed.IntCount(), 4);
+  try {
+    handed.Calculate(x.data(), y.data(), x.size());
+    ADD_FAILURE() << "no error";
+  } catch (const EMathError& e) {
+    EXPECT_STREQ(e.what(), "Floating point overflow");
+  }
+  EXPECT_EQ(handed.IntCount(), 0);
+  EXPECT_TRUE(handed.NeedsCalculation());
+  try {
+    handed.Calculate(x.data(), y.data(), 2);
+    ADD_FAILURE() << "no error";
+  } catch (const EMathError& e) {
+    EXPECT_STREQ(e.what(), "Not enough data points to calculate function");
   }
 }
 

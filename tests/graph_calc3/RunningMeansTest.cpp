@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -176,6 +177,53 @@ TEST(RunningMeans, MatchASerialCopyBitForBit) {
   // The rows reach both ends: plain values and overflows.
   EXPECT_GT(compared, 0);
   EXPECT_GT(raised, 0);
+}
+
+// Over rising X the mean reads the stored Y values while it takes every point, and copies them from
+// the first point it leaves out: the same bits as the serial copy over the points taken, wherever the
+// first one left out falls.
+TEST(RunningMeans, OverRisingXTheStoredValuesGiveTheSameBits) {
+  struct TCut {
+    const char* name;
+    std::function<void(TAverage&)> apply;
+  };
+  const TCut cuts[] = {
+      {"every point", [](TAverage&) {}},
+      {"a NaN Y late", [](TAverage& a) { a.y.SetValue(3001, NAN); }},
+      {"a NaN Y first", [](TAverage& a) { a.y.SetValue(0, NAN); }},
+      {"an outlier", [](TAverage& a) { a.y.AddOutlier(700); }},
+      {"the start cut", [](TAverage& a) { a.calc.Start = 100; }},
+      {"the stop cut", [](TAverage& a) { a.calc.Stop = 1500; }},
+  };
+  const TData data(4, 4000, false);
+  for (const TCut& cut : cuts)
+    for (const TRow& row : {TRow{Range::NasCount, 3}, TRow{Range::NasCount, 250}, TRow{Range::NasXDistance, 40}})
+      for (Direction d : {Direction::OnlyDownwards, Direction::UpAndDownwards}) {
+        SCOPED_TRACE(std::string(cut.name) + " " + std::to_string(int(row.range)) + " " + std::to_string(int(d)));
+        TAverage a(data.x, data.y);
+        cut.apply(a);
+        a.calc.AveragingMethod = TKvAveragingMethod::Simple;
+        a.calc.AveragingRangeMethod = row.range;
+        a.calc.AveragingDirection = d;
+        a.calc.N = row.n;
+        std::vector<double> x, y;
+        for (int i = 0; i < a.calc.SharedCount(); ++i)
+          if (a.calc.IsValid(i)) {
+            x.push_back(a.calc.Xi(i));
+            y.push_back(a.calc.Yi(i));
+          }
+        const TReference want = Serial(x, y, {}, row.range, d, row.n);
+        ASSERT_FALSE(want.error);
+        for (int run = 0; run < 2; ++run) {  // the second over the storage the first one left
+          ASSERT_NO_THROW(a.calc.Calculate());
+          const TKvDoubleVector& got = a.calc.IntA();
+          ASSERT_EQ(got.Count(), int(want.averages.size()));
+          for (int i = 0; i < got.Count(); ++i) {
+            const double g = got.Value(i), e = want.averages[size_t(i)];
+            ASSERT_EQ(std::memcmp(&g, &e, sizeof g), 0) << i << ": " << g << " vs " << e;
+          }
+        }
+      }
 }
 
 }  // namespace
