@@ -138,8 +138,7 @@ void TKvFunctionSeries::SetWeightValueTransformation(TKvValueTransformation valu
 void TKvFunctionSeries::Notification(TComponent* component, TOperation operation) {
   TKvLineSeries::Notification(component, operation);
   if (operation != TOperation::opRemove || Destroying() || !component) return;
-  // Compared as plain objects: the vector being freed has left its class already.
-  if (reinterpret_cast<const QPointer<QObject>&>(weight_).data() == component) {
+  if (Holds(weight_, component)) {
     weight_ = nullptr;
     calculation_->Weight = nullptr;
     Recalculate();

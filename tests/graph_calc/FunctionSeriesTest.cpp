@@ -454,7 +454,9 @@ TEST_P(RegressionOnLogAxes, FitsTheLineInTheLogarithmicPlane) {
     EXPECT_NEAR(r->Offset(), 1, 1e-12);
     EXPECT_NEAR(r->GetY(3), 90, 1e-9);
   }
-  if (row.xLog) EXPECT_THROW(r->GetY(0), EMathError);
+  if (row.xLog) {
+    EXPECT_THROW(r->GetY(0), EMathError);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RegressionOnLogAxes,

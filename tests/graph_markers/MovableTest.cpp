@@ -137,7 +137,9 @@ TEST_F(MovableTest, ContextMenuGoesToTheHandlerAndThenThePopupMenu) {
     take = c.take;
     ask(c.at);
     EXPECT_EQ(asked.size(), c.asked) << c.name;
-    if (!asked.isEmpty()) EXPECT_EQ(asked.first(), QPoint(5, 5)) << c.name;
+    if (!asked.isEmpty()) {
+      EXPECT_EQ(asked.first(), QPoint(5, 5)) << c.name;
+    }
     EXPECT_EQ(menu.isVisible(), c.shown) << c.name;
     menu.hide();
   }

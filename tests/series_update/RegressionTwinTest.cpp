@@ -51,7 +51,9 @@ TEST_P(RegressionRange, CoversTheNewestCoefRangePoints) {
   RegressionCaption(r, *s);
   EXPECT_EQ(r->AutoStart(), row.autoStart);
   EXPECT_TRUE(r->AutoStop());
-  if (!row.autoStart) EXPECT_EQ(r->CalculationStart(), row.start);
+  if (!row.autoStart) {
+    EXPECT_EQ(r->CalculationStart(), row.start);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
