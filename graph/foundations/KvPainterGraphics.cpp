@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/foundations/KvFillMemo.h"
+
 namespace tyrne {
 namespace {
 
@@ -300,7 +302,7 @@ void TKvPainterGraphics::DrawPath(const TKvPen& pen, const TKvPath& path) {
 
 void TKvPainterGraphics::FillPath(const TKvBrush& brush, const TKvPath& path) {
   Use(nullptr, &brush);
-  painter_.drawPath(path.ToPainterPath());
+  KvMemoFillPath(painter_, path.ToPainterPath());
 }
 
 void TKvPainterGraphics::FillDrawRectangle(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) {
