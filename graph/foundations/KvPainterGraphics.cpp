@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/foundations/KvAxisAlignedLine.h"
 #include "graph/foundations/KvFillMemo.h"
 
 namespace tyrne {
@@ -229,7 +230,8 @@ void TKvPainterGraphics::DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) {
   const TGPPointF ends[] = {a, b};
   if (DrawCapped(pen, ends)) return;
   Use(&pen, nullptr);
-  painter_.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
+  const QPointF p(a.X, a.Y), q(b.X, b.Y);
+  if (!KvFillAxisAlignedLine(painter_, p, q)) painter_.drawLine(p, q);
 }
 
 void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF> points) {
