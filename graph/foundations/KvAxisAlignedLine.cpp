@@ -1,10 +1,10 @@
 #include "graph/foundations/KvAxisAlignedLine.h"
 
-#include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 #include <utility>
+
+#include "graph/foundations/KvFillMemo.h"
 
 namespace tyrne {
 namespace {
@@ -16,11 +16,7 @@ int Fixed(double v) { return int(v * 64.); }
 
 bool Takes(const QPainter& painter) {
   if (painter.testRenderHint(QPainter::Antialiasing)) return false;
-  const QPaintEngine* engine = painter.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster) return false;
-  const QPaintDevice* device = painter.device();
-  if (!device || device->devType() != QInternal::Image || engine->paintDevice() != device) return false;
-  if (static_cast<const QImage*>(device)->devicePixelRatio() != 1.0) return false;
+  if (!KvPaintedImage(painter)) return false;
   const QPen& pen = painter.pen();
   return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && (pen.widthF() == 0 || pen.widthF() == 1) &&
          pen.color().alpha() == 255 && painter.opacity() == 1.0 &&

@@ -1,7 +1,7 @@
 #pragma once
-// A hairline or one-pixel solid opaque horizontal or vertical line without smoothing, on a raster image, filled as the
-// one-pixel rectangle of the pixels that Qt's hairline stroker gives it: the stroker sets those pixels one
-// at a time.
+// A hairline or one-pixel solid opaque horizontal or vertical line without smoothing, on raster pixels
+// (an image, or a widget or pixmap drawn into one), filled as the one-pixel rectangle of the pixels that
+// Qt's hairline stroker gives it: the stroker sets those pixels one at a time.
 class QPainter;
 class QPointF;
 

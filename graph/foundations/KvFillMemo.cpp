@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -32,16 +33,12 @@ std::unordered_map<size_t, TFill>& Fills() {
   return fills;
 }
 
-// The image a fill may be remembered on: the painter's own raster image of 32-bit pixels, no clip,
-// plain source-over of an opaque-or-not solid brush without pen.
-QImage* Target(const QPainter& painter, const QPainterPath& path) {
-  const QPaintEngine* engine = painter.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster || path.elementCount() < kMinElements) return nullptr;
-  QPaintDevice* device = painter.device();
-  if (!device || device->devType() != QInternal::Image || engine->paintDevice() != device) return nullptr;
-  auto* image = static_cast<QImage*>(device);
-  if (image->depth() != 32 || image->devicePixelRatio() != 1.0) return nullptr;
-  if (painter.hasClipping() || !engine->systemClip().isEmpty()) return nullptr;
+// The image a fill may be remembered on: 32-bit pixels, plain source-over of a solid brush without pen,
+// no clip but the system's (a widget's paint region) around the whole region.
+const QImage* Target(const QPainter& painter, const QPainterPath& path) {
+  if (path.elementCount() < kMinElements) return nullptr;
+  const QImage* image = KvPaintedImage(painter);
+  if (!image || image->depth() != 32 || painter.hasClipping()) return nullptr;
   if (painter.pen().style() != Qt::NoPen || painter.brush().style() != Qt::SolidPattern) return nullptr;
   if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver) return nullptr;
   return image;
@@ -107,10 +104,24 @@ void Put(const QImage& image, const QRect& region, const QByteArray& pixels) {
 
 }  // namespace
 
+const QImage* KvPaintedImage(const QPainter& painter) {
+  const QPaintEngine* engine = painter.paintEngine();
+  const QPaintDevice* device = painter.device();
+  if (!engine || !device || engine->type() != QPaintEngine::Raster || device->devicePixelRatio() != 1.0) return nullptr;
+  const QPaintDevice* target = engine->paintDevice();
+  if (!target || target->devType() != QInternal::Image) return nullptr;
+  const auto* image = static_cast<const QImage*>(target);
+  return image->devicePixelRatio() == 1.0 ? image : nullptr;
+}
+
 void KvMemoFillPath(QPainter& painter, const QPainterPath& path) {
   const QImage* image = Target(painter, path);
   const QTransform m = image ? painter.deviceTransform() : QTransform();
-  const QRect region = image ? Region(m, path, image->rect()) : QRect();
+  QRect region = image ? Region(m, path, image->rect()) : QRect();
+  if (!region.isEmpty()) {
+    const QRegion system = painter.paintEngine()->systemClip();
+    if (!system.isEmpty() && !QRegion(region).subtracted(system).isEmpty()) region = QRect();
+  }
   if (region.isEmpty()) {
     painter.drawPath(path);
     return;

@@ -4,9 +4,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 #include <functional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
+#include "graph/foundations/KvAxisAlignedLine.h"
 #include "graph/foundations/KvFillMemo.h"
 
 namespace tyrne {
@@ -99,6 +103,64 @@ INSTANTIATE_TEST_SUITE_P(
         TMemoCase{"HalfOffTheImage", With([](TPaint& p) { p.At = {-30.0, 8.0}; }),
                   With([](TPaint& p) { p.At = {-30.0, 8.0}; })}),
     [](const ::testing::TestParamInfo<TMemoCase>& i) { return std::string(i.param.Name); });
+
+}  // namespace
+}  // namespace tyrne
+
+namespace tyrne {
+namespace {
+
+// A widget at an offset in its window paints glyphs and grid lines through the speed paths or through
+// the painter alone; the window rendered (twice: remembered fills replay the second time, over a line
+// that moved under the text) must come out the same either way.
+class TSpeedPathWidget : public QWidget {
+ public:
+  TSpeedPathWidget(QWidget* parent, bool fast) : QWidget(parent), fast_(fast) {}
+  int Pass = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.fillRect(QRect(0, 20 + Pass, width(), 2), QColor(0, 90, 200));
+    p.setPen(QPen(QColor(0, 128, 0), 1));
+    for (const auto& [a, b] : {std::pair{QPointF(2.4, 5), QPointF(90.6, 5)}, {QPointF(30, 1.2), QPointF(30, 70.7)}})
+      if (!fast_ || !KvFillAxisAlignedLine(p, a, b)) p.drawLine(a, b);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 128));
+    for (const double x : {4.0, 40.25}) {
+      p.translate(x, 30);
+      if (fast_) KvMemoFillPath(p, Glyphs());
+      else p.drawPath(Glyphs());
+      p.translate(-x, -30);
+    }
+  }
+
+ private:
+  bool fast_;
+};
+
+TEST(RasterSpeedPaths, OnAWidgetAtAnOffsetAsThePainterDraws) {
+  KvForgetFills();
+  std::vector<QImage> shots[2];
+  for (const bool fast : {false, true}) {
+    QWidget window;
+    window.resize(160, 100);
+    auto* w = new TSpeedPathWidget(&window, fast);
+    w->setGeometry(37, 21, 110, 75);
+    for (int pass = 0; pass < 3; ++pass) {
+      w->Pass = pass / 2 * 5;  // the same twice, then the line under the text moved
+      QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::gray);
+      window.render(&image);
+      shots[fast].push_back(image);
+      shots[fast].push_back(w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+  }
+  ASSERT_EQ(shots[0].size(), shots[1].size());
+  for (size_t k = 0; k < shots[0].size(); ++k) EXPECT_EQ(shots[1][k], shots[0][k]) << "shot " << k;
+}
 
 }  // namespace
 }  // namespace tyrne
