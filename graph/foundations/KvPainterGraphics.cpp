@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graph/foundations/KvAxisAlignedLine.h"
+#include "graph/foundations/KvFillMemo.h"
+
 namespace tyrne {
 namespace {
 
@@ -227,7 +230,8 @@ void TKvPainterGraphics::DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) {
   const TGPPointF ends[] = {a, b};
   if (DrawCapped(pen, ends)) return;
   Use(&pen, nullptr);
-  painter_.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
+  const QPointF p(a.X, a.Y), q(b.X, b.Y);
+  if (!KvFillAxisAlignedLine(painter_, p, q)) painter_.drawLine(p, q);
 }
 
 void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF> points) {
@@ -300,7 +304,7 @@ void TKvPainterGraphics::DrawPath(const TKvPen& pen, const TKvPath& path) {
 
 void TKvPainterGraphics::FillPath(const TKvBrush& brush, const TKvPath& path) {
   Use(nullptr, &brush);
-  painter_.drawPath(path.ToPainterPath());
+  KvMemoFillPath(painter_, path.ToPainterPath());
 }
 
 void TKvPainterGraphics::FillDrawRectangle(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) {

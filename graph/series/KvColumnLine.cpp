@@ -71,6 +71,9 @@ class TColumnLine {
     while (i <= last) {
       const int j = ColumnEnd(i, last, width);
       width = j - i;
+      // The next column's end is looked for about a width on: its X values come in while this column's
+      // Y values are read.
+      if (j + width <= last) __builtin_prefetch(x_ + j + width);
       if (j - i < kColumnLineMinRun) EachPoint(i, j);
       else Extremes(i, j);
       i = j;
@@ -78,15 +81,22 @@ class TColumnLine {
   }
 
  private:
-  long Column(int i) const { return std::lround(axes_.X.Map(x_[i])); }
+  long Column(int i) const { return KvPixelColumn(axes_.X.Map(x_[i])); }
 
   // The first index after i (up to last + 1) in another pixel column. X ascends, so the indices of one
-  // column are contiguous: the width of the column before is tried first (even steps in X: two reads),
-  // else a doubling search, then bisection.
+  // column are contiguous: the width of the column before is tried first, and one more or one less (even
+  // steps in X that do not divide a pixel: two or three reads), else a doubling search, then bisection.
   int ColumnEnd(int i, int last, int guess) const {
     const long c = Column(i);
-    if (guess > 0 && i + guess <= last + 1 && Column(i + guess - 1) == c && (i + guess > last || Column(i + guess) != c))
-      return i + guess;
+    if (guess > 1 && i + guess <= last + 1) {
+      const int e = i + guess;
+      if (Column(e - 1) == c) {
+        if (e > last || Column(e) != c) return e;
+        if (e + 1 > last || Column(e + 1) != c) return e + 1;
+      } else if (Column(e - 2) == c) {
+        return e - 1;
+      }
+    }
     int inside = i, step = 1;
     while (inside + step <= last && Column(inside + step) == c) {
       inside += step;
@@ -145,6 +155,13 @@ class TColumnLine {
 };
 
 }  // namespace
+
+long KvPixelColumn(float pixel) {
+  if (!(std::fabs(pixel) < 1e9f)) return std::lround(pixel);
+  const float whole = float(long(pixel));  // towards zero; the fraction below is exact
+  const float fraction = pixel - whole;
+  return long(whole) + (fraction >= 0.5f) - (fraction <= -0.5f);
+}
 
 bool ColumnLineApplies(const TKvSeriesData& data, const TKvSeriesAxes& axes, int& first, int& last) {
   first = last = 0;

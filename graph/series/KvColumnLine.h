@@ -15,6 +15,9 @@ namespace tyrne {
 // A column with at least this many points is drawn through its extremes.
 constexpr int kColumnLineMinRun = 8;
 
+// The pixel column of a pixel coordinate: std::lround (halves away from zero) without the library call.
+long KvPixelColumn(float pixel);
+
 // True when the data and axes take the column line, with the draw range found (first..last).
 bool ColumnLineApplies(const TKvSeriesData& data, const TKvSeriesAxes& axes, int& first, int& last);
 

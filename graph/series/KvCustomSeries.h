@@ -273,6 +273,7 @@ class TKvCustomSeries : public TComponent,
   // IKvAxisSeries.
   int AxisValueCount(bool horizontal) const override;
   bool AxisValue(bool horizontal, int index, double& value) const override;
+  void DataRange(bool horizontal, double& start, double& stop) const override;
   QList<TKvDoubleVector*> SpreadVectors() const override;
 
  protected:

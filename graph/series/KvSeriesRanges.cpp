@@ -236,6 +236,22 @@ bool TKvCustomSeries::AxisValue(bool horizontal, int index, double& value) const
   return std::isfinite(value);
 }
 
+// Untransformed values of one whole vector: its own extremes, kept up as values come in, when both are
+// numbers (infinities are left out of a range, so then every value is looked at).
+void TKvCustomSeries::DataRange(bool horizontal, double& start, double& stop) const {
+  const TKvCustomDoubleVector* v = horizontal ? xData_.data() : yData_.data();
+  const bool transformed = horizontal ? bool(xTransform_) : bool(yTransform_);
+  if (v && !transformed && count_ > 0 && count_ == v->Count()) {
+    const double lo = v->MinimumIncludingOutliers(), hi = v->MaximumIncludingOutliers();
+    if (std::isfinite(lo) && std::isfinite(hi) && lo <= hi) {
+      start = lo;
+      stop = hi;
+      return;
+    }
+  }
+  IKvAxisSeries::DataRange(horizontal, start, stop);
+}
+
 double TKvCustomSeries::TransformedX(int index) {
   return xData_ ? TransformX(xData_->Value(index), index) : std::nan("");
 }

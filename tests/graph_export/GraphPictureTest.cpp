@@ -3,11 +3,20 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
+#include <QPicture>
 #include <QScrollBar>
+#include <algorithm>
+#include <random>
+#include <vector>
 
 #include "graph/controls/KvRichLabel.h"
+#include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvPainterGraphics.h"
 #include "graph/series/KvLabelWithArrowMarker.h"
+#include "graph/series/KvLineSeries.h"
+#include "tests/graph_drawing/DrawingTestSupport.h"
 #include "platform/TextFile.h"
 #include "tests/graph_export/PictureFixture.h"
 
@@ -160,6 +169,51 @@ TEST_F(PictureTest, FailedSavesRaiseAndKeepTheOldFile) {
   // The flags of the picture are cleared again.
   EXPECT_FALSE(graph->DoingImage());
   EXPECT_FALSE(graph->DoingMetafile());
+}
+
+// A whole graph with grids, labels and a long thin line painted straight into an image (grid lines as
+// rectangles, glyph fills remembered and, the second time, replayed) gives the pixels of the same paint
+// recorded as a picture and played onto an image, where every call reaches the painter as it is.
+TEST_F(PictureTest, AnImagePaintHasThePixelsOfThePaintersOwnCalls) {
+  TKvGraph2D* g = MakeGraph(QStringLiteral("G2"), 420, 300, 0xFFFFFFFF);
+  g->MajorGridHorizontal()->SetVisible(true);
+  g->MajorGridVertical()->SetVisible(true);
+  g->MinorGridVertical()->SetVisible(true);
+  std::mt19937 rng(21);
+  std::normal_distribution<double> step(0, 0.05);
+  std::vector<double> xs, ys;
+  double y = 5;
+  for (int i = 0; i < 20000; ++i) xs.push_back(10.0 * i / 19999), ys.push_back(y = std::clamp(y + step(rng), 0.5, 9.5));
+  auto* s = new TKvLineSeries(g);
+  s->SetName(QStringLiteral("G2S"));
+  auto* vx = new TKvDoubleVector(form.get());
+  auto* vy = new TKvDoubleVector(form.get());
+  vx->SetInternalArray(xs);
+  vy->SetInternalArray(ys);
+  s->SetXAxis(g->PrimaryXAxis());
+  s->SetYAxis(g->PrimaryYAxis());
+  s->SetXData(vx);
+  s->SetYData(vy);
+  for (const TKvCustomGraph::TKvSmoothingMode mode :
+       {TKvCustomGraph::TKvSmoothingMode::None, TKvCustomGraph::TKvSmoothingMode::AntiAlias}) {
+    g->SetSmoothingMode(mode);
+    auto paint = [&](QPaintDevice& device) {
+      QPainter painter(&device);
+      TKvPainterGraphics pg(painter);
+      g->PaintGr(pg);
+    };
+    QImage direct(420, 300, QImage::Format_ARGB32_Premultiplied), played = direct;
+    for (int pass = 0; pass < 2; ++pass) {
+      direct.fill(Qt::white);
+      paint(direct);
+    }
+    QPicture picture;
+    paint(picture);
+    played.fill(Qt::white);
+    QPainter(&played).drawPicture(0, 0, picture);
+    EXPECT_EQ(direct, played) << int(mode);
+    if (mode == TKvCustomGraph::TKvSmoothingMode::None) test::SaveForInspection(direct, QStringLiteral("speed_paths"));
+  }
 }
 
 }  // namespace

@@ -224,6 +224,60 @@ TEST(SweepNode, FromTheNodeVariablesOfTheExpressions) {
   }
 }
 
+// What the axes take up from a series equals the value-by-value scan of its axis values, whether it
+// comes from the vector's kept extremes or from that scan.
+TEST_F(Ranges, AxisDataRangeAsScannedValueByValue) {
+  const double inf = HUGE_VAL;
+  const struct {
+    const char* name;
+    std::initializer_list<double> x, y;
+    bool transformed = false;
+  } cases[] = {
+      {"plain", {3, 1, 2}, {-5, 7, 0.5}},
+      {"gaps", {kNaN, 1, 2, kNaN}, {kNaN, -3, kNaN, 2}},
+      {"only gaps", {kNaN, kNaN}, {kNaN, kNaN}},
+      {"infinities", {1, inf, 2}, {-inf, 4, 3}},
+      {"longer X", {1, 2, 3, 100}, {5, 6, 7}},
+      {"negative zero first", {-0.0, 0.0}, {0.0, -0.0}},
+      {"transformed", {1, 2, 3}, {4, -5, 6}, true},
+  };
+  for (const auto& c : cases) {
+    vx->Clear();
+    vy->Clear();
+    auto* s = Make<TKvLineSeries>();
+    Attach(*s);
+    Fill(vx, c.x);
+    Fill(vy, c.y);
+    if (c.transformed) s->SetYValueTransformation([](QObject*, const TKvTransformEventArgs& e) { return -2 * e.Value; });
+    s->Calculate();
+    for (const bool horizontal : {true, false}) {
+      double start = 0, stop = 0, wantStart = 0, wantStop = 0;
+      s->DataRange(horizontal, start, stop);
+      s->IKvAxisSeries::DataRange(horizontal, wantStart, wantStop);
+      EXPECT_EQ(start, wantStart) << c.name << (horizontal ? " X" : " Y");
+      EXPECT_EQ(stop, wantStop) << c.name << (horizontal ? " X" : " Y");
+      EXPECT_EQ(std::signbit(start), std::signbit(wantStart)) << c.name << (horizontal ? " X" : " Y");
+    }
+    delete s;
+  }
+}
+
+TEST_F(Ranges, AxisDataRangeFollowsAValueChangedInPlace) {
+  auto* s = Make<TKvLineSeries>();
+  Attach(*s);
+  Fill(vx, {1, 2, 3});
+  Fill(vy, {4, 9, 6});
+  s->Calculate();
+  double start = 0, stop = 0;
+  s->DataRange(false, start, stop);
+  EXPECT_EQ(stop, 9);
+  vy->SetValue(1, 5);  // the highest value lowered
+  s->Calculate();
+  s->DataRange(false, start, stop);
+  EXPECT_EQ(start, 4);
+  EXPECT_EQ(stop, 6);
+}
+
 TEST_F(Ranges, AxisSeriesViewTransformsAndSkipsGaps) {
   auto* s = Make<TKvLineSeries>();
   Attach(*s);

@@ -110,6 +110,58 @@ TEST(ColumnLine, DenseColumnKeepsFirstExtremesInOrderAndLastSparseKeepsAll) {
   }
 }
 
+TEST(ColumnLine, PixelColumnRoundsAsLround) {
+  std::vector<float> values = {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 2.5f, -2.5f, 0.49999997f, -0.49999997f,
+                               8388607.5f, -8388607.5f, 8388609.0f, 16777217.0f, 1e9f, -3e9f, 1e30f, 99999.5f};
+  for (float k = -40; k <= 40; k += 1) values.push_back(k + 0.5f);
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<float> any(-2000, 2000);
+  for (int k = 0; k < 2000; ++k) values.push_back(any(rng));
+  for (const float v : std::vector<float>(values))
+    for (const float toward : {-1e30f, 1e30f}) values.push_back(std::nextafter(v, toward));
+  for (const float v : values) EXPECT_EQ(KvPixelColumn(v), std::lround(v)) << v;
+}
+
+// Every column's indices found by rounding each point's pixel, and the points a crowded column keeps:
+// first, the first lowest and first highest in their order, last. X steps that leave columns of uneven
+// width (alternating, drifting, repeated X values) must give the same columns as that plain count.
+TEST(ColumnLine, ColumnsOfUnevenWidthAsCountedPointByPoint) {
+  const struct {
+    const char* name;
+    double (*x)(int, std::mt19937&);
+  } steps[] = {
+      {"even steps that do not divide a column", [](int i, std::mt19937&) { return i * 1.5; }},
+      {"drifting", [](int i, std::mt19937&) { return i + 1e-4 * double(i) * i; }},
+      {"jittered", [](int i, std::mt19937& r) { return i + std::uniform_real_distribution<double>(0, 0.9)(r); }},
+      {"repeated values", [](int i, std::mt19937&) { return double(i / 7); }},
+  };
+  for (const auto& st : steps) {
+    std::mt19937 rng(9);
+    TSeriesFixture f = Walk(20000, 1, 7);
+    f.X.clear();
+    for (int i = 0; i < 20000; ++i) f.X.push_back(st.x(i, rng));
+    const TKvSeriesAxes axes = LinearAxes(f.X.front(), f.X.back(), -400, 400, 3.3, 0, 233.7, 160);
+    TKvSeriesPoints line;
+    ASSERT_TRUE(CalculateColumnLine(line, f.Data(), axes)) << st.name;
+    std::vector<int> want;
+    for (int i = 0; i < 20000;) {
+      const long c = std::lround(axes.X.Map(f.X[size_t(i)]));
+      int j = i;
+      while (j < 20000 && std::lround(axes.X.Map(f.X[size_t(j)])) == c) ++j;
+      if (j - i < kColumnLineMinRun) {
+        for (int k = i; k < j; ++k) want.push_back(k);
+      } else {
+        const auto [lo, hi] = std::minmax_element(f.Y.begin() + i, f.Y.begin() + j);
+        const int a = int(std::min(lo, hi) - f.Y.begin()), b = int(std::max(lo, hi) - f.Y.begin());
+        for (const int k : {i, a, b, j - 1})
+          if (want.empty() || want.back() != k) want.push_back(k);
+      }
+      i = j;
+    }
+    EXPECT_EQ(line.PointIndex, want) << st.name;
+  }
+}
+
 TEST(ColumnLine, ValuesThatAreNotFiniteCutTheLine) {
   TSeriesFixture f = Walk(3000, 1, 2);
   const double nan = std::numeric_limits<double>::quiet_NaN();
