@@ -54,7 +54,9 @@ TEST_F(PictureTest, PictureLeavesOutTheShownScrollBars) {
     const QImage image = graph->AsTBitmap(0x00FFFFFF);
     EXPECT_EQ(image.size(), QSize(c.vertical ? 385 : 400, c.horizontal ? 283 : 300));
     // The picture starts right of the bar: the paint shifted left by its width.
-    if (c.vertical) EXPECT_EQ(image.pixel(0, 150), ScreenPaint(graph).pixel(15, 150));
+    if (c.vertical) {
+      EXPECT_EQ(image.pixel(0, 150), ScreenPaint(graph).pixel(15, 150));
+    }
   }
 }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr TKvColor kBlack = 0xFF000000;
 
 struct TQuad {
-  std::initializer_list<double> x, open, high, low, close;
+  std::vector<double> x, open, high, low, close;
 };
 
 class OHLC : public SeriesGraph {

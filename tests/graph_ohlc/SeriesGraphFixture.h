@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "base/IniDocument.h"
 
@@ -41,7 +42,7 @@ class SeriesGraph : public ::testing::Test {
     a->SetStopEnd(TKvAxisEnd::Fixed);
     a->SetStartStop(start, stop);
   }
-  TKvDoubleVector* Vector(std::initializer_list<double> values) {
+  TKvDoubleVector* Vector(const std::vector<double>& values) {
     auto* v = new TKvDoubleVector(&owner);
     v->SetName(QStringLiteral("V%1").arg(++vectors));
     for (double d : values) v->Add(d);
