@@ -162,7 +162,7 @@ int Cached(const K& key, const K& last, const K& prev, int made) {
 
 }  // namespace
 
-void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
+void TKvPainterGraphics::UsePen(const TKvPen* pen) {
   if (!pen) {
     if (pen_ != TSlot::None) painter_.setPen(Qt::NoPen), pen_ = TSlot::None;
   } else if (pen_ != TSlot::Set || !(*pen == lastPen_)) {
@@ -193,6 +193,9 @@ void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
     painter_.setPen(lastQPen_);
     pen_ = TSlot::Set;
   }
+}
+
+void TKvPainterGraphics::UseBrush(const TKvBrush* brush) {
   if (!brush) {
     if (brush_ != TSlot::None) painter_.setBrush(Qt::NoBrush), brush_ = TSlot::None;
   } else if (brush_ != TSlot::Set || !(*brush == lastBrush_)) {
@@ -212,6 +215,11 @@ void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
   }
 }
 
+void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
+  UsePen(pen);
+  UseBrush(brush);
+}
+
 bool TKvPainterGraphics::DrawCapped(const TKvPen& pen, std::span<const TGPPointF> points) {
   if (pen.GetCustomEndCap().Fill.empty()) return false;
   std::vector<TGPPointF> line, cap;
@@ -226,7 +234,7 @@ bool TKvPainterGraphics::DrawCapped(const TKvPen& pen, std::span<const TGPPointF
 void TKvPainterGraphics::DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) {
   const TGPPointF ends[] = {a, b};
   if (DrawCapped(pen, ends)) return;
-  Use(&pen, nullptr);
+  UsePen(&pen);
   painter_.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
 }
 
@@ -236,16 +244,14 @@ void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF>
       pen.Brush().Kind() == TKvBrushKind::Solid && pen.GetWidth() <= 1 && Transform().isIdentity()) {
     // Thin solid lines without smoothing: whole pixels through the painter's integer polyline.
     painter_.setPen(QPen(ToQColor(pen.GetColor()), 0));
-    painter_.setBrush(Qt::NoBrush);
     pen_ = TSlot::Unknown;
-    brush_ = TSlot::None;
     QVarLengthArray<QPoint, 256> pts(qsizetype(points.size()));
     for (size_t i = 0; i < points.size(); ++i)
       pts[qsizetype(i)] = QPoint(int(std::lround(points[i].X)), int(std::lround(points[i].Y)));
     painter_.drawPolyline(pts.constData(), int(pts.size()));
     return;
   }
-  Use(&pen, nullptr);
+  UsePen(&pen);
   QVarLengthArray<QPointF, 256> pts(qsizetype(points.size()));
   for (size_t i = 0; i < points.size(); ++i) pts[qsizetype(i)] = QPointF(points[i].X, points[i].Y);
   painter_.drawPolyline(pts.constData(), int(pts.size()));
@@ -322,7 +328,7 @@ void TKvPainterGraphics::FillDrawPolygon(const TKvBrush& brush, const TKvPen& pe
 }
 
 void TKvPainterGraphics::DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends) {
-  Use(&pen, nullptr);
+  UsePen(&pen);
   QVarLengthArray<QLineF, 16> lines;
   for (size_t i = 0; i + 1 < ends.size(); i += 2)
     lines.push_back(QLineF(ends[i].X, ends[i].Y, ends[i + 1].X, ends[i + 1].Y));

@@ -41,8 +41,11 @@ class TKvPainterGraphics : public TKvGraphics {
   void StateChanged() override;
 
  private:
-  // Set the painter's pen and brush only when they change; nullptr means none.
+  // Set the painter's pen and brush only when they change; nullptr means none. Lines and polylines
+  // never fill, so they set the pen alone and leave the brush for the next filled shape.
   void Use(const TKvPen* pen, const TKvBrush* brush);
+  void UsePen(const TKvPen* pen);
+  void UseBrush(const TKvBrush* brush);
   // An open line of a pen with an end cap: the shortened line and the filled cap; false without cap.
   bool DrawCapped(const TKvPen& pen, std::span<const TGPPointF> points);
   QTransform DeviceTransform() const;
