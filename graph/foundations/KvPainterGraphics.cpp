@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPolygonF>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
@@ -222,12 +221,16 @@ void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
 
 bool TKvPainterGraphics::DrawCapped(const TKvPen& pen, std::span<const TGPPointF> points) {
   if (pen.GetCustomEndCap().Fill.empty()) return false;
-  std::vector<TGPPointF> line, cap;
-  if (!PlaceEndCap(pen, points, line, cap)) return false;
-  TKvPen plain = pen;
-  plain.SetCustomEndCap({});
-  DrawLines(plain, line);
-  FillPolygon(pen.Brush(), cap);
+  if (!PlaceEndCap(pen, points, capLine_, capFill_)) return false;
+  // Many arrows share one pen: its copy without the cap is made once.
+  if (!capped_ || !(pen == cappedPen_)) {
+    cappedPen_ = pen;
+    uncappedPen_ = pen;
+    uncappedPen_.SetCustomEndCap({});
+    capped_ = true;
+  }
+  DrawLines(uncappedPen_, capLine_);
+  FillPolygon(pen.Brush(), capFill_);
   return true;
 }
 
@@ -259,17 +262,18 @@ void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF>
 
 void TKvPainterGraphics::DrawPolygon(const TKvPen& pen, std::span<const TGPPointF> points) {
   Use(&pen, nullptr);
-  points = WithoutRepeatedStart(points);
-  QPolygonF poly;
-  for (const TGPPointF& p : points) poly << QPointF(p.X, p.Y);
-  painter_.drawPolygon(poly, Qt::OddEvenFill);
+  DrawQPolygon(WithoutRepeatedStart(points));
 }
 
 void TKvPainterGraphics::FillPolygon(const TKvBrush& brush, std::span<const TGPPointF> points) {
   Use(nullptr, &brush);
-  QPolygonF poly;
-  for (const TGPPointF& p : points) poly << QPointF(p.X, p.Y);
-  painter_.drawPolygon(poly, Qt::OddEvenFill);
+  DrawQPolygon(points);
+}
+
+void TKvPainterGraphics::DrawQPolygon(std::span<const TGPPointF> points) {
+  QVarLengthArray<QPointF, 16> pts(qsizetype(points.size()));
+  for (size_t i = 0; i < points.size(); ++i) pts[qsizetype(i)] = QPointF(points[i].X, points[i].Y);
+  painter_.drawPolygon(pts.constData(), int(pts.size()), Qt::OddEvenFill);
 }
 
 void TKvPainterGraphics::DrawRectangle(const TKvPen& pen, TGPRectF rect) {
@@ -321,10 +325,7 @@ void TKvPainterGraphics::FillDrawEllipse(const TKvBrush& brush, const TKvPen& pe
 
 void TKvPainterGraphics::FillDrawPolygon(const TKvBrush& brush, const TKvPen& pen, std::span<const TGPPointF> points) {
   Use(&pen, &brush);
-  points = WithoutRepeatedStart(points);
-  QVarLengthArray<QPointF, 16> pts(qsizetype(points.size()));
-  for (size_t i = 0; i < points.size(); ++i) pts[qsizetype(i)] = QPointF(points[i].X, points[i].Y);
-  painter_.drawPolygon(pts.constData(), int(pts.size()), Qt::OddEvenFill);
+  DrawQPolygon(WithoutRepeatedStart(points));
 }
 
 void TKvPainterGraphics::DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends) {
