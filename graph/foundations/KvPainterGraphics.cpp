@@ -282,8 +282,8 @@ void TKvPainterGraphics::DrawRectangle(const TKvPen& pen, TGPRectF rect) {
 }
 
 void TKvPainterGraphics::FillRectangle(const TKvBrush& brush, TGPRectF rect) {
-  Use(nullptr, &brush);
-  painter_.drawRect(ToQRect(rect));
+  UseBrush(&brush);
+  painter_.fillRect(ToQRect(rect), lastQBrush_);
 }
 
 void TKvPainterGraphics::DrawEllipse(const TKvPen& pen, TGPRectF rect) {
