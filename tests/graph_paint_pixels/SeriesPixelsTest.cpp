@@ -1,7 +1,8 @@
 // The pictures of OHLC bars, candlesticks, bubbles and arrows, pixel for pixel: each case painted with
 // and without smoothing and compared with a reference picture. The cases overlap their shapes densely,
 // mix widths and carry non-finite values, so a faster drawing path that changes any pixel shows here.
-// A picture that differs (or has no reference yet) is saved through SaveForInspection.
+// The axes are hidden, so the pictures hold no text. A picture that differs (or has no reference yet) is
+// saved through SaveForInspection.
 #include <QDir>
 #include <random>
 
@@ -184,6 +185,9 @@ class SeriesPixels : public SeriesGraph, public ::testing::WithParamInterface<TP
 TEST_P(SeriesPixels, MatchesTheReferencePicture) {
   const TParam& param = GetParam();
   graph->SetSmoothingMode(param.Smooth ? KvGraphEnums::TKvSmoothingMode::HighQuality : KvGraphEnums::TKvSmoothingMode::None);
+  // No axes: the pictures hold no text, so no font can change them.
+  X()->SetVisible(false);
+  Y()->SetVisible(false);
   param.Case->Build(*this);
   const QString name = QStringLiteral("%1-%2").arg(QLatin1String(param.Case->Name), param.Smooth ? "smooth" : "plain");
   const QImage picture = Picture();
