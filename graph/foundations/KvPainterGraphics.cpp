@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPolygonF>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
@@ -165,7 +164,7 @@ int Cached(const K& key, const K& last, const K& prev, int made) {
 
 }  // namespace
 
-void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
+void TKvPainterGraphics::UsePen(const TKvPen* pen) {
   if (!pen) {
     if (pen_ != TSlot::None) painter_.setPen(Qt::NoPen), pen_ = TSlot::None;
   } else if (pen_ != TSlot::Set || !(*pen == lastPen_)) {
@@ -196,6 +195,9 @@ void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
     painter_.setPen(lastQPen_);
     pen_ = TSlot::Set;
   }
+}
+
+void TKvPainterGraphics::UseBrush(const TKvBrush* brush) {
   if (!brush) {
     if (brush_ != TSlot::None) painter_.setBrush(Qt::NoBrush), brush_ = TSlot::None;
   } else if (brush_ != TSlot::Set || !(*brush == lastBrush_)) {
@@ -215,21 +217,30 @@ void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
   }
 }
 
+void TKvPainterGraphics::Use(const TKvPen* pen, const TKvBrush* brush) {
+  UsePen(pen);
+  UseBrush(brush);
+}
+
 bool TKvPainterGraphics::DrawCapped(const TKvPen& pen, std::span<const TGPPointF> points) {
   if (pen.GetCustomEndCap().Fill.empty()) return false;
-  std::vector<TGPPointF> line, cap;
-  if (!PlaceEndCap(pen, points, line, cap)) return false;
-  TKvPen plain = pen;
-  plain.SetCustomEndCap({});
-  DrawLines(plain, line);
-  FillPolygon(pen.Brush(), cap);
+  if (!PlaceEndCap(pen, points, capLine_, capFill_)) return false;
+  // Many arrows share one pen: its copy without the cap is made once.
+  if (!capped_ || !(pen == cappedPen_)) {
+    cappedPen_ = pen;
+    uncappedPen_ = pen;
+    uncappedPen_.SetCustomEndCap({});
+    capped_ = true;
+  }
+  DrawLines(uncappedPen_, capLine_);
+  FillPolygon(pen.Brush(), capFill_);
   return true;
 }
 
 void TKvPainterGraphics::DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) {
   const TGPPointF ends[] = {a, b};
   if (DrawCapped(pen, ends)) return;
-  Use(&pen, nullptr);
+  UsePen(&pen);
   const QPointF p(a.X, a.Y), q(b.X, b.Y);
   if (!KvFillAxisAlignedLine(painter_, p, q)) painter_.drawLine(p, q);
 }
@@ -240,16 +251,14 @@ void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF>
       pen.Brush().Kind() == TKvBrushKind::Solid && pen.GetWidth() <= 1 && Transform().isIdentity()) {
     // Thin solid lines without smoothing: whole pixels through the painter's integer polyline.
     painter_.setPen(QPen(ToQColor(pen.GetColor()), 0));
-    painter_.setBrush(Qt::NoBrush);
     pen_ = TSlot::Unknown;
-    brush_ = TSlot::None;
     QVarLengthArray<QPoint, 256> pts(qsizetype(points.size()));
     for (size_t i = 0; i < points.size(); ++i)
       pts[qsizetype(i)] = QPoint(int(std::lround(points[i].X)), int(std::lround(points[i].Y)));
     painter_.drawPolyline(pts.constData(), int(pts.size()));
     return;
   }
-  Use(&pen, nullptr);
+  UsePen(&pen);
   QVarLengthArray<QPointF, 256> pts(qsizetype(points.size()));
   for (size_t i = 0; i < points.size(); ++i) pts[qsizetype(i)] = QPointF(points[i].X, points[i].Y);
   painter_.drawPolyline(pts.constData(), int(pts.size()));
@@ -257,17 +266,18 @@ void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF>
 
 void TKvPainterGraphics::DrawPolygon(const TKvPen& pen, std::span<const TGPPointF> points) {
   Use(&pen, nullptr);
-  points = WithoutRepeatedStart(points);
-  QPolygonF poly;
-  for (const TGPPointF& p : points) poly << QPointF(p.X, p.Y);
-  painter_.drawPolygon(poly, Qt::OddEvenFill);
+  DrawQPolygon(WithoutRepeatedStart(points));
 }
 
 void TKvPainterGraphics::FillPolygon(const TKvBrush& brush, std::span<const TGPPointF> points) {
   Use(nullptr, &brush);
-  QPolygonF poly;
-  for (const TGPPointF& p : points) poly << QPointF(p.X, p.Y);
-  painter_.drawPolygon(poly, Qt::OddEvenFill);
+  DrawQPolygon(points);
+}
+
+void TKvPainterGraphics::DrawQPolygon(std::span<const TGPPointF> points) {
+  QVarLengthArray<QPointF, 16> pts(qsizetype(points.size()));
+  for (size_t i = 0; i < points.size(); ++i) pts[qsizetype(i)] = QPointF(points[i].X, points[i].Y);
+  painter_.drawPolygon(pts.constData(), int(pts.size()), Qt::OddEvenFill);
 }
 
 void TKvPainterGraphics::DrawRectangle(const TKvPen& pen, TGPRectF rect) {
@@ -276,8 +286,8 @@ void TKvPainterGraphics::DrawRectangle(const TKvPen& pen, TGPRectF rect) {
 }
 
 void TKvPainterGraphics::FillRectangle(const TKvBrush& brush, TGPRectF rect) {
-  Use(nullptr, &brush);
-  painter_.drawRect(ToQRect(rect));
+  UseBrush(&brush);
+  painter_.fillRect(ToQRect(rect), lastQBrush_);
 }
 
 void TKvPainterGraphics::DrawEllipse(const TKvPen& pen, TGPRectF rect) {
@@ -319,14 +329,11 @@ void TKvPainterGraphics::FillDrawEllipse(const TKvBrush& brush, const TKvPen& pe
 
 void TKvPainterGraphics::FillDrawPolygon(const TKvBrush& brush, const TKvPen& pen, std::span<const TGPPointF> points) {
   Use(&pen, &brush);
-  points = WithoutRepeatedStart(points);
-  QVarLengthArray<QPointF, 16> pts(qsizetype(points.size()));
-  for (size_t i = 0; i < points.size(); ++i) pts[qsizetype(i)] = QPointF(points[i].X, points[i].Y);
-  painter_.drawPolygon(pts.constData(), int(pts.size()), Qt::OddEvenFill);
+  DrawQPolygon(WithoutRepeatedStart(points));
 }
 
 void TKvPainterGraphics::DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends) {
-  Use(&pen, nullptr);
+  UsePen(&pen);
   QVarLengthArray<QLineF, 16> lines;
   for (size_t i = 0; i + 1 < ends.size(); i += 2)
     lines.push_back(QLineF(ends[i].X, ends[i].Y, ends[i + 1].X, ends[i + 1].Y));

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QPen>
 #include <memory>
+#include <vector>
 
 #include "graph/foundations/KvGraphics.h"
 
@@ -41,10 +42,15 @@ class TKvPainterGraphics : public TKvGraphics {
   void StateChanged() override;
 
  private:
-  // Set the painter's pen and brush only when they change; nullptr means none.
+  // Set the painter's pen and brush only when they change; nullptr means none. Lines and polylines
+  // never fill, so they set the pen alone and leave the brush for the next filled shape.
   void Use(const TKvPen* pen, const TKvBrush* brush);
+  void UsePen(const TKvPen* pen);
+  void UseBrush(const TKvBrush* brush);
   // An open line of a pen with an end cap: the shortened line and the filled cap; false without cap.
   bool DrawCapped(const TKvPen& pen, std::span<const TGPPointF> points);
+  // A polygon in the painter's current pen and brush.
+  void DrawQPolygon(std::span<const TGPPointF> points);
   QTransform DeviceTransform() const;
 
   QPainter& painter_;
@@ -58,6 +64,11 @@ class TKvPainterGraphics : public TKvGraphics {
   enum class TSlot : std::uint8_t { Unknown, None, Set };
   TSlot pen_ = TSlot::Unknown;
   TSlot brush_ = TSlot::Unknown;
+  // The shortened line and the cap of the last capped line, and the last capped pen with its copy
+  // without the cap, kept for the next line.
+  std::vector<TGPPointF> capLine_, capFill_;
+  TKvPen cappedPen_, uncappedPen_;
+  bool capped_ = false;
 };
 
 }  // namespace tyrne

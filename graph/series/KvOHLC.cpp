@@ -77,13 +77,6 @@ int TKvCustomOHLC::ValidPointCount() {
   return n;
 }
 
-// All five values finite after their transformations: only then a bar is drawn.
-bool TKvCustomOHLC::Finite(int index) const {
-  return std::isfinite(TransformX(XData()->Value(index), index)) &&
-         std::isfinite(TransformY(YData()->Value(index), index)) && std::isfinite(LowValue(index)) &&
-         std::isfinite(OpenValue(index)) && std::isfinite(HighValue(index));
-}
-
 QList<TKvDoubleVector*> TKvCustomOHLC::SpreadVectors() const {
   QList<TKvDoubleVector*> list = TKvCustomSeries::SpreadVectors();
   const QPointer<TKvCustomDoubleVector> spread[] = {data_[High], data_[Low], data_[Open]};
@@ -143,11 +136,17 @@ void TKvCustomOHLC::CalculatePoints() {
   if (GetDrawRange(data, pointsAxes_.XStart, pointsAxes_.XStop, first, last, points_.LastPointsCount)) {
     const TKvAxisMapping& mx = pointsAxes_.X;
     const TKvAxisMapping& my = pointsAxes_.Y;
+    // Each value through its transformation once; a bar is drawn only when all five are finite.
     for (int i = first; i <= last; ++i) {
-      if (!HasValuesAt(i) || !Finite(i)) continue;
-      points_.Points.push_back(TGPPointF{mx.Map(TransformX(XData()->Value(i), i)), my.Map(TransformY(YData()->Value(i), i))});
+      if (!HasValuesAt(i)) continue;
+      const double x = TransformX(XData()->Value(i), i), y = TransformY(YData()->Value(i), i);
+      const double v[3] = {Value(Low, i), Value(Open, i), Value(High, i)};
+      if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(v[Low]) || !std::isfinite(v[Open]) ||
+          !std::isfinite(v[High]))
+        continue;
+      points_.Points.push_back(TGPPointF{mx.Map(x), my.Map(y)});
       points_.PointIndex.push_back(i);
-      for (TPart part : {Low, Open, High}) rows_[part].Add(my.Map(Value(part, i)));
+      for (TPart part : {Low, Open, High}) rows_[part].Add(my.Map(v[part]));
     }
   }
   FinishConversion();

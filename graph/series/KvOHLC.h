@@ -84,7 +84,6 @@ class TKvCustomOHLC : public TKvCustomSeries {
 
  private:
   bool AllData() const;
-  bool Finite(int index) const;
 
   QPointer<TKvCustomDoubleVector> data_[3];
   TKvSingleVector rows_[3];

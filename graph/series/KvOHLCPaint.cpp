@@ -82,14 +82,18 @@ void TKvCandleSticks::PaintGr(TKvGraphics& graphics) {
   TKvPenEventArgs pen;
   pen.Pen = LinePen();
   pen.Visible = Line()->Visible();
-  TKvBrush brush;
+  // The three body brushes made once. The pen colour is set again at each bar, as an event may change it.
+  const TKvBrush bull = TKvBrush::Solid(bullColor_), bear = TKvBrush::Solid(bearColor_);
+  const TKvBrush none = TKvBrush::Solid(0xFF000000);
+  const bool shadows = ShadowsSameColorAsFill();
+  const TKvColor lineColor = Line()->Color();
   const float w = BarWidth();
   for (int i = 0; i < ComputedCount(); ++i) {
     const TGPPointF p = points_.Points[size_t(i)];
     const int index = points_.PointIndex[size_t(i)];
     const TKvColor color = CandleColor(index);
-    brush = TKvBrush::Solid(color);
-    pen.Pen.SetColor(ShadowsSameColorAsFill() ? color : Line()->Color());
+    const TKvBrush& brush = color == bullColor_ ? bull : color == bearColor_ ? bear : none;
+    pen.Pen.SetColor(shadows ? color : lineColor);
     const float o = opens.Value(i);
     const float top = std::min(o, p.Y), bottom = std::max(o, p.Y);
     const TGPRectF body{p.X - w / 2, top, w, bottom - top};

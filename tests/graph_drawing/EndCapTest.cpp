@@ -78,5 +78,34 @@ TEST(EndCap, PainterDrawsTheHeadAndShortensTheLine) {
   }
 }
 
+// Capped lines of pens that take turns (other colours, widths and heads, and a pen without a head) paint
+// what each paints on a graphics of its own.
+TEST(EndCap, PensTakingTurnsPaintWhatEachPaintsAlone) {
+  TKvPen blue(0xFF0000FF, 1);
+  blue.SetCustomEndCap(TKvLineCap{{{3, -6}, {0, 0}, {-3, -6}}, 0});
+  const TKvPen pens[] = {ArrowPen(2), blue, ArrowPen(1), TKvPen(0xFF008000, 1)};
+  const int order[] = {0, 0, 1, 0, 2, 2, 3, 0, 1, 1, 3, 2};
+  const auto line = [&](TKvGraphics& g, int n) {
+    const TGPPointF a{8.0f + 10 * n, 10}, b{12.0f + 10 * n, 45};
+    g.DrawLine(pens[order[n]], a, b);
+  };
+  for (const TKvSmoothingMode mode : {TKvSmoothingMode::None, TKvSmoothingMode::AntiAlias}) {
+    const QImage turns = Render(130, 60, [&](TKvGraphics& g) {
+      for (int n = 0; n < int(std::size(order)); ++n) line(g, n);
+    }, mode);
+    QImage alone(130, 60, QImage::Format_ARGB32);
+    alone.fill(Qt::white);
+    {
+      QPainter p(&alone);
+      for (int n = 0; n < int(std::size(order)); ++n) {
+        TKvPainterGraphics g(p);
+        g.SetSmoothingMode(mode);
+        line(g, n);
+      }
+    }
+    EXPECT_EQ(turns, alone) << int(mode);
+  }
+}
+
 }  // namespace
 }  // namespace tyrne::test

@@ -2,6 +2,7 @@
 
 #include <QPicture>
 #include <cmath>
+#include <random>
 
 #include "graph/foundations/KvDrawing.h"
 #include "graph/foundations/KvRecordingGraphics.h"
@@ -160,7 +161,8 @@ namespace tyrne {
 namespace {
 
 // Shapes of pens and brushes that take turns (two colours, then a third, a hatch across a moved
-// transform) paint what each paints on a graphics of its own.
+// transform) paint what each paints on a graphics of its own; lines between them leave the brush to the
+// next filled shape and fill no outline drawn after them.
 TEST(PensAndBrushes, TakingTurnsPaintsWhatEachPaintsAlone) {
   const TKvPen pens[] = {TKvPen(0xFF008000, 1), TKvPen(0xFFC00000, 1), TKvPen(0xFF0000FF, 2)};
   const TKvBrush brushes[] = {TKvBrush::Solid(0xFF80FF80), TKvBrush::Solid(0xFFFF8080),
@@ -172,15 +174,23 @@ TEST(PensAndBrushes, TakingTurnsPaintsWhatEachPaintsAlone) {
       g.FillDrawRectangle(brushes[k], pens[k], r);
       const TGPPointF wick[] = {{r.X + 3, r.Y}, {r.X + 3, r.Y - 6}, {r.X + 3, r.Y + r.Height}, {r.X + 3, r.Y + 36}};
       g.DrawSegments(pens[(k + 1) % 3], wick);
+      const TGPRectF below{r.X, 50, 7, 8};
+      const TGPPointF corners[] = {{below.X, below.Y}, {below.X + 7, below.Y}, {below.X + 3, below.Y + 8}};
+      switch (n % 4) {
+        case 0: g.DrawEllipse(pens[k], below); break;
+        case 1: g.DrawRectangle(pens[k], below); break;
+        case 2: g.DrawPolygon(pens[k], corners); break;
+        default: g.DrawLine(pens[k], corners[0], corners[2]), g.FillRectangle(brushes[k], below); break;
+      }
     };
-    const QImage turns = Render(130, 60, [&](TKvGraphics& g) {
+    const QImage turns = Render(130, 62, [&](TKvGraphics& g) {
       int n = 0;
       for (const int k : order) {
         if (n == 7) g.TranslateTransform(1, 0);  // the hatch after this follows the device grid anew
         shape(g, k, n++);
       }
     }, mode);
-    QImage alone(130, 60, QImage::Format_ARGB32);
+    QImage alone(130, 62, QImage::Format_ARGB32);
     alone.fill(Qt::white);
     {
       QPainter p(&alone);
@@ -194,6 +204,47 @@ TEST(PensAndBrushes, TakingTurnsPaintsWhatEachPaintsAlone) {
       }
     }
     EXPECT_EQ(turns, alone) << int(mode);
+    for (int n = 0; n < int(std::size(order)); ++n)
+      if (n % 4 != 3) EXPECT_EQ(Pixel(turns, 9 + 9 * n, 52), 0xFFFFFFFFu) << "outline " << n << " filled";
+  }
+}
+
+}  // namespace
+}  // namespace tyrne
+
+namespace tyrne {
+namespace {
+
+// A rectangle filled without an outline paints what the painter's rectangle with no pen paints: at any
+// fraction of a pixel, of either sign of extent, whole or not, in plain, translucent and hatched
+// brushes, with and without smoothing, under a pen that stays set.
+TEST(FillRectangle, PaintsWhatARectangleWithoutPenPaints) {
+  std::mt19937 random(5);
+  const auto unit = [&] { return double(random() % 10000) / 10000; };
+  const TKvBrush brushes[] = {TKvBrush::Solid(0xFFC01E1E), TKvBrush::Solid(0x801E1EC0),
+                              TKvBrush::Hatch(TKvAreaStyle(3), 0xFF000000, 0xFFFFFF00)};
+  for (const TKvSmoothingMode mode : {TKvSmoothingMode::None, TKvSmoothingMode::AntiAlias}) {
+    for (int t = 0; t < 300; ++t) {
+      TGPRectF r{float(5 + unit() * 20), float(5 + unit() * 20), float((unit() - 0.2) * 12), float((unit() - 0.2) * 12)};
+      if (t % 5 == 0) r.Width = std::round(r.Width);
+      if (t % 7 == 0) r.X = std::round(r.X) + (mode == TKvSmoothingMode::AntiAlias ? 0.5f : 0);
+      const TKvBrush& brush = brushes[t % 3];
+      const QImage filled = Render(40, 40, [&](TKvGraphics& g) {
+        g.DrawLine(TKvPen(0xFF000000, 1), TGPPointF{-9, -5}, TGPPointF{-3, -5});  // a pen set before, off the image
+        g.FillRectangle(brush, r);
+      }, mode);
+      QImage reference(40, 40, QImage::Format_ARGB32);
+      reference.fill(Qt::white);
+      {
+        QPainter p(&reference);
+        TKvPainterGraphics g(p);
+        g.SetSmoothingMode(mode);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g.ToQBrush(brush));
+        p.drawRect(QRectF(r.X, r.Y, r.Width, r.Height));
+      }
+      EXPECT_EQ(filled, reference) << int(mode) << ": " << r.X << " " << r.Y << " " << r.Width << " " << r.Height;
+    }
   }
 }
 
