@@ -1,10 +1,11 @@
 #include "base/Clock.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
+
+#include "base/LocalTime.h"
 
 namespace tyrne {
 namespace {
@@ -21,7 +22,7 @@ std::condition_variable& CancelRaised() {
 
 class TSystemClock : public IClock {
  public:
-  TDateTime Now() const override { return DateTimeFromQDateTime(QDateTime::currentDateTime()); }
+  TDateTime Now() const override { return LocalDateTimeNow(); }
   std::int64_t TickMs() const override {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
