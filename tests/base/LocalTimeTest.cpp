@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
@@ -127,7 +128,9 @@ TEST_F(LocalTimeTest, NowFollowsTheZoneAndAgreesWithQt) {
 }
 
 TEST_F(LocalTimeTest, NowFollowsAReplacedMachineZoneFile) {
-  if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace needs root";
+  // A machine that gives no mount namespace (no root, or a container without the right) cannot run it.
+  if (::geteuid() != 0 || QProcess::execute("unshare", {"--mount", "true"}) != 0)
+    GTEST_SKIP() << "no mount namespace can be made here";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
