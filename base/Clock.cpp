@@ -1,10 +1,13 @@
 #include "base/Clock.h"
 
-#include <QDateTime>
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
+
+#include "base/LocalTime.h"
 
 namespace tyrne {
 namespace {
@@ -19,20 +22,32 @@ std::condition_variable& CancelRaised() {
   return c;
 }
 
+// The kernel lets a sleeping thread wake up to 50 us after its time (the timer slack), and an exchange
+// with an instrument waits many times; a thread that waits on this clock asks for exact wake-ups.
+void WakeUpOnTime() {
+  thread_local bool asked = false;
+  if (asked) return;
+  asked = true;
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
+
 class TSystemClock : public IClock {
  public:
-  TDateTime Now() const override { return DateTimeFromQDateTime(QDateTime::currentDateTime()); }
+  TDateTime Now() const override { return LocalDateTimeNow(); }
   std::int64_t TickMs() const override {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   }
   void Sleep(std::int64_t ms) override {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms <= 0) return;
+    WakeUpOnTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
   // One deadline for the whole wait (waking for each slice would add up the late wake-ups); the wait wakes
   // when RaiseCancel raises a flag, and looks at its own flag every kSystemLookMs for one set directly.
   bool SleepInterruptibly(std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t) override {
     using namespace std::chrono;
+    WakeUpOnTime();
     const auto end = steady_clock::now() + milliseconds(std::max<std::int64_t>(ms, 0));
     if (!cancel) {
       std::this_thread::sleep_until(end);

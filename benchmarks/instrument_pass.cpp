@@ -1,11 +1,13 @@
-// Passes of M2 nodes through the run control and the measuring thread on the system clock: a multimeter
-// behind a simulated Prologix controller on a pseudo-terminal (reached through the serial port map, as the
-// program reaches a COM port), and a SCPI multimeter on loopback TCP. The clock counts the waits the
-// program asks for, so per_node_ms is the real time of a node beyond its waits; cpu_ms is the measuring
-// thread's CPU per node. In the same run, a plain exchange by hand against the same simulator (the port or
-// the socket held open, one write, one read): plain_us is its real time, plain_cpu_us its CPU, and
-// cpu_ratio the node's CPU against that of its exchanges done by hand. The "/viewer" cases run with the
-// logging mode Viewer and a viewer that keeps every line.
+// Passes of nodes through the run control and the measuring thread on the system clock, each kind against
+// its simulator: M2 nodes on a multimeter behind a simulated Prologix controller on a pseudo-terminal
+// (reached through the serial port map, as the program reaches a COM port) and on a SCPI multimeter on
+// loopback TCP; ET nodes on a simulated Eurotherm controller (Modbus RTU) and OX nodes on a simulated
+// oxygen analyser, both on pseudo-terminals. The clock counts the waits the program asks for, so
+// per_node_ms is the real time of a node beyond its waits; cpu_ms is the measuring thread's CPU per node.
+// In the same run, a plain exchange by hand against the same simulator (the port or the socket held open,
+// one write, one read): plain_us is its real time, plain_cpu_us its CPU, and cpu_ratio the node's CPU
+// against that of its exchanges done by hand. The "/viewer" cases run with the logging mode Viewer and a
+// viewer that keeps every line.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -36,7 +38,11 @@
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "platform/serial/SerialPortMap.h"
+#include "instruments/modbus/ModbusFrame.h"
 #include "tests/sim/SimInstrument.h"
+#include "tests/sim/SimModbusPeer.h"
+#include "tests/sim/SimModbusSlave.h"
+#include "tests/sim/SimOxygenAnalyser.h"
 #include "tests/sim/SimPrologixPeer.h"
 #include "tests/sim/SimScpiServer.h"
 
@@ -82,34 +88,39 @@ struct TPlain {
   double cpuUs = 0;
 };
 
-bool ReadLine(int fd) {
+// Reads until the answer is complete: a line, or `frameBytes` bytes when that is not 0.
+bool ReadAnswer(int fd, std::size_t frameBytes) {
   char buffer[256];
+  std::size_t got = 0;
   for (;;) {
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 2000) <= 0) return false;
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n <= 0) return false;
-    if (std::memchr(buffer, '\n', std::size_t(n))) return true;
+    got += std::size_t(n);
+    if (frameBytes ? got >= frameBytes : std::memchr(buffer, '\n', std::size_t(n)) != nullptr) return true;
   }
 }
 
-TPlain PlainExchanges(int fd, const QByteArray& message) {
+TPlain PlainExchanges(int fd, const QByteArray& message, std::size_t frameBytes = 0) {
   const double t0 = NowMs();
   const double c0 = ThreadCpuNs();
   for (int i = 0; i < kPlainExchanges; ++i) {
-    if (::write(fd, message.constData(), std::size_t(message.size())) != message.size() || !ReadLine(fd)) return {};
+    if (::write(fd, message.constData(), std::size_t(message.size())) != message.size() ||
+        !ReadAnswer(fd, frameBytes))
+      return {};
   }
   return {(NowMs() - t0) * 1000.0 / kPlainExchanges, (ThreadCpuNs() - c0) / 1000.0 / kPlainExchanges};
 }
 
-TPlain PlainSerial(const QString& path) {
+TPlain PlainSerial(const QString& path, const QByteArray& message, std::size_t frameBytes = 0) {
   const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
   if (fd < 0) return {};
   termios tio{};
   ::tcgetattr(fd, &tio);
   ::cfmakeraw(&tio);
   ::tcsetattr(fd, TCSANOW, &tio);
-  const TPlain r = PlainExchanges(fd, "++spoll 16\r");
+  const TPlain r = PlainExchanges(fd, message, frameBytes);
   ::close(fd);
   return r;
 }
@@ -126,44 +137,77 @@ TPlain PlainTcp(std::uint16_t port) {
   return r;
 }
 
+enum class TNodeKind { GPIB, LAN, ET, OX };
+
 struct TPassBench {
   TCountingClock clock;
   TPassHost host;
   sim::TSimInstrument meter{"KEITHLEY INSTRUMENTS INC.,MODEL 2000,1,A19"};
   sim::TSimPrologixPeer peer;
   sim::TSimScpiServer server{&meter};
+  sim::TSimEurotherm furnace{1};
+  sim::TSimModbusPeer furnacePeer{furnace};
+  sim::TSimOxygenPeer oxygen;
   QTemporaryDir folder;
   TComponent window;
   TComponentObjectList* list = nullptr;
   TMeasurement* measurement = nullptr;
   TMeasureRoutines routines;
+  TMeasureRoutines processRoutines;
   TProcessEnvironment penv;
   TFigures figures;
   std::atomic<int> viewerLines{0};
-  bool lan;
+  TNodeKind kind;
 
-  TPassBench(bool lanNodes, bool viewer) : lan(lanNodes) {
+  TPassBench(TNodeKind nodeKind, bool viewer) : kind(nodeKind) {
     SetLogDefaultOutputSink([](const QString&, const QString&) {});
     if (viewer) {
       SetLogViewerSink([this](const QString&, const QString&) { ++viewerLines; });
       SetLoggingMode(TLoggingMode::Viewer);
       ApplyLoggingSettings();
     }
-    meter.SetAnswer(":READ?", "+1.23450E+03");
-    peer.Controller().Attach(16, &meter);
-    peer.Start();
-    if (lan) server.Start();
     SerialPortMap().SetFileName(folder.filePath("serial-ports.map"));
-    SerialPortMap().SetEntry("COM3", peer.DevicePath());
-    routines.Register(TMeasureKind::InstrumentPath, [this](TMeasuringEngine& e, TMeasurementNode& copy) {
-      const double c0 = ThreadCpuNs();
-      const double t0 = NowMs();
-      const std::int64_t s0 = clock.SleptMs();
-      MeasureInstrumentPath(e, copy, penv);
-      figures.cpuNs += ThreadCpuNs() - c0;
-      figures.beyondMs += NowMs() - t0 - double(clock.SleptMs() - s0);
-      ++figures.nodes;
-    });
+    QString instrument;
+    switch (kind) {
+      case TNodeKind::GPIB:
+      case TNodeKind::LAN:
+        meter.SetAnswer(":READ?", "+1.23450E+03");
+        peer.Controller().Attach(16, &meter);
+        peer.Start();
+        SerialPortMap().SetEntry("COM3", peer.DevicePath());
+        if (kind == TNodeKind::LAN) server.Start();
+        instrument = kind == TNodeKind::LAN ? "Multimeter DMM6500 127.0.0.1 " + QString::number(server.Port()) + " LAN"
+                                            : QString("Multimeter K2000 COM3 ADDR:16 EOS:2 GPIB");
+        break;
+      case TNodeKind::ET:
+        furnacePeer.Start();
+        SerialPortMap().SetEntry("COM5", furnacePeer.DevicePath());
+        instrument = "Eurotherm E1 COM5 ADDR:1";
+        break;
+      case TNodeKind::OX:
+        oxygen.Start();
+        oxygen.Lines.SetCts(true);
+        SerialPortMap().SetEntry("COM7", oxygen.DevicePath());
+        penv.Serial.DeviceFactory = oxygen.Lines.Wrap();
+        instrument = "OXIVAN OX COM7 ADDR:1 EOS:0 GPIB";
+        break;
+    }
+    RegisterProcessRoutines(processRoutines, penv);
+    const auto measured = [this](const TMeasureRoutine& routine) {
+      return [this, &routine](TMeasuringEngine& e, TMeasurementNode& copy) {
+        const double c0 = ThreadCpuNs();
+        const double t0 = NowMs();
+        const std::int64_t s0 = clock.SleptMs();
+        routine(e, copy);
+        figures.cpuNs += ThreadCpuNs() - c0;
+        figures.beyondMs += NowMs() - t0 - double(clock.SleptMs() - s0);
+        ++figures.nodes;
+      };
+    };
+    pathRoutine_ = [this](TMeasuringEngine& e, TMeasurementNode& copy) { MeasureInstrumentPath(e, copy, penv); };
+    routines.Register(TMeasureKind::InstrumentPath, measured(pathRoutine_));
+    routines.Register(TMeasureKind::ET, measured(*processRoutines.Find(TMeasureKind::ET)));
+    routines.Register(TMeasureKind::OX, measured(*processRoutines.Find(TMeasureKind::OX)));
     list = new TComponentObjectList(&window);
     list->SetName("MCOL");
     list->SetListType("TMeasurement");
@@ -174,13 +218,12 @@ struct TPassBench {
     measurement->DeviceSetup = "77";
     measurement->FrequencyLimit = 0;
     measurement->MultiTimeout = 5;
-    const QString instrument = lan ? "Multimeter DMM6500 127.0.0.1 " + QString::number(server.Port()) + " LAN"
-                                   : QString("Multimeter K2000 COM3 ADDR:16 EOS:2 GPIB");
+    const char* type = kind == TNodeKind::ET ? "ET" : kind == TNodeKind::OX ? "OX" : "M2";
     for (int i = 0; i < kNodes; ++i) {
       auto* n = new TMeasurementNode(measurement->Nodes());
       n->SetName("N" + QString::number(i + 1));
       n->Caption = "Node " + QString::number(i + 1);
-      n->NodeType = "M2";
+      n->NodeType = type;
       n->Active = true;
       n->Instrument = instrument;
       n->GPIBBeforePoint = ":CONF:RES 100\r\n:READ?";
@@ -221,14 +264,49 @@ struct TPassBench {
     loop.exec();
     for (TComponent* c : measurement->Nodes()->InorderList()) {
       auto* n = qobject_cast<TMeasurementNode*>(c);
-      if (n->DataCount() != 1 || n->GetData(0).Value1 != 1234.5) return false;
+      if (n->DataCount() != 1 || n->GetData(0).Value1 != ExpectedValue()) return false;
     }
     return true;
   }
+
+  double ExpectedValue() const {
+    switch (kind) {
+      case TNodeKind::ET: return 850.25;
+      case TNodeKind::OX: return 20.95;
+      default: return 1234.5;
+    }
+  }
+  // What the simulator of the kind took in: one count per exchange.
+  qsizetype Exchanges() {
+    switch (kind) {
+      case TNodeKind::GPIB: return peer.Controller().Lines().size();
+      case TNodeKind::LAN: return server.Lines().size();
+      case TNodeKind::ET: return furnace.Requests().size();
+      case TNodeKind::OX: return oxygen.Analyser.Queries();
+    }
+    return 0;
+  }
+  // The plain exchange of the kind: the same request by hand on a port or socket held open.
+  TPlain Plain() {
+    switch (kind) {
+      case TNodeKind::GPIB: return PlainSerial(peer.DevicePath(), "++spoll 16\r");
+      case TNodeKind::LAN: return PlainTcp(server.Port());
+      case TNodeKind::ET: {
+        // The process value: two registers, answered by 9 bytes.
+        const QByteArray frame = ModbusReadRequest(1, 0x8002, 2);
+        return PlainSerial(furnacePeer.DevicePath(), frame, 9);
+      }
+      case TNodeKind::OX: return PlainSerial(oxygen.DevicePath(), " OXY\r");
+    }
+    return {};
+  }
+
+ private:
+  TMeasureRoutine pathRoutine_;
 };
 
-void Run(benchmark::State& state, bool lan, bool viewer) {
-  TPassBench b(lan, viewer);
+void Run(benchmark::State& state, TNodeKind kind, bool viewer) {
+  TPassBench b(kind, viewer);
   // A first pass that is not counted: the first opening of the port, the socket and the loggers.
   if (!b.Pass()) {
     state.SkipWithError("a node did not get its reading");
@@ -236,17 +314,15 @@ void Run(benchmark::State& state, bool lan, bool viewer) {
   }
   b.figures = {};
   b.viewerLines = 0;
-  const auto lines = [&b] { return b.lan ? b.server.Lines().size() : b.peer.Controller().Lines().size(); };
-  const qsizetype linesBefore = lines();
+  const qsizetype exchangesBefore = b.Exchanges();
   for (auto _ : state) {
     if (!b.Pass()) {
       state.SkipWithError("a node did not get its reading");
       return;
     }
   }
-  // Every line the simulator received counts as one exchange.
-  const int exchangesPerNode = int((lines() - linesBefore) / std::max(1, b.figures.nodes));
-  const TPlain plain = lan ? PlainTcp(b.server.Port()) : PlainSerial(b.peer.DevicePath());
+  const int exchangesPerNode = int((b.Exchanges() - exchangesBefore) / std::max(1, b.figures.nodes));
+  const TPlain plain = b.Plain();
   const double nodes = std::max(1, b.figures.nodes);
   state.counters["per_node_ms"] = b.figures.beyondMs / nodes;
   state.counters["cpu_ms"] = b.figures.cpuNs / 1e6 / nodes;
@@ -257,10 +333,14 @@ void Run(benchmark::State& state, bool lan, bool viewer) {
   if (viewer) state.counters["viewer_lines"] = b.viewerLines.load() / nodes;
 }
 
-BENCHMARK_CAPTURE(Run, GPIB, false, false)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, LAN, true, false)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, GPIB/viewer, false, true)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Run, LAN/viewer, true, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, GPIB, TNodeKind::GPIB, false)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, LAN, TNodeKind::LAN, false)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, ET, TNodeKind::ET, false)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, OX, TNodeKind::OX, false)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, GPIB/viewer, TNodeKind::GPIB, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, LAN/viewer, TNodeKind::LAN, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, ET/viewer, TNodeKind::ET, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Run, OX/viewer, TNodeKind::OX, true)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tyrne::bench

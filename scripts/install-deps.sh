@@ -13,7 +13,7 @@ pkgs=(
   libgsl-dev
   libfftw3-dev
   libeigen3-dev
-  jq
+  jq tzdata
   qt6-svg-dev qt6-image-formats-plugins libgif-dev
   poppler-utils libuemf-dev libemf2svg-dev
 )

@@ -58,7 +58,7 @@ class TSocketConnection : public ITcpConnection {
     auto whole = [&] { return socket_.canReadLine() || socket_.bytesAvailable() >= maxBytes; };
     const bool ok = Wait(timeoutMs, abort, whole, [this](int ms) { return socket_.waitForReadyRead(ms); });
     if (ok && socket_.canReadLine())
-      line = socket_.readLine(maxBytes + 1);
+      line = ReadBufferedLine(maxBytes + 1);
     else
       line = socket_.read(maxBytes);
     if (!ok) Fail(abort, "read");
@@ -75,6 +75,22 @@ class TSocketConnection : public ITcpConnection {
   QString LastError() const override { return error_; }
 
  private:
+  // The buffered line, at most `max` bytes. QIODevice::readLine(max) would set aside all of `max` for
+  // every line; the line is taken in pieces instead.
+  QByteArray ReadBufferedLine(qint64 max) {
+    QByteArray line;
+    char piece[512];
+    while (line.size() < max) {
+      // readLine(data, n) reads at most n - 1 bytes and ends them with a zero.
+      const qint64 room = std::min<qint64>(qint64(sizeof piece), max - line.size() + 1);
+      const qint64 n = socket_.readLine(piece, room);
+      if (n <= 0) break;
+      line.append(piece, qsizetype(n));
+      if (piece[n - 1] == '\n') break;
+    }
+    return line;
+  }
+
   template <typename Done, typename WaitOnce>
   bool Wait(std::int64_t timeoutMs, const std::atomic<bool>* abort, Done done, WaitOnce wait) {
     QDeadlineTimer deadline(std::max<std::int64_t>(timeoutMs, 0));

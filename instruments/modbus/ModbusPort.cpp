@@ -20,6 +20,7 @@ TModbusPort::TModbusPort(TComponent* owner) : TSerialPort(owner) {}
 TModbusPort::~TModbusPort() = default;
 
 void TModbusPort::TraceRequest(const QByteArray& frame) const {
+  if (!Debug()) return;  // the frame texts are made only for a trace
   Trace(Label("Modbus in Hex") + ModbusHexText(frame));
   Trace(Label("Modbus in Int") + ModbusIntText(frame));
 }

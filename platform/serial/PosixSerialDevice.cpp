@@ -80,6 +80,12 @@ QString DeviceClass(dev_t device) {
 
 constexpr tcflag_t kLineBits = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
 
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         a.c_line == b.c_line && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         ::cfgetispeed(&a) == ::cfgetispeed(&b) && ::cfgetospeed(&a) == ::cfgetospeed(&b);
+}
+
 // Pseudo-terminal slaves (the Unix98 majors and the old BSD one). They have no line: the kernel forces
 // 8 data bits without parity on them, so their settings are not checked after they were set.
 bool IsPseudoTerminal(dev_t device) {
@@ -206,8 +212,9 @@ bool TPosixSerialDevice::Configure(const TSerialConfig& config) {
     default: return Fail("Invalid stop bits");
   }
 
-  termios tio {};
-  if (::tcgetattr(fd_, &tio) != 0) return Fail("tcgetattr: " + ErrnoText());
+  termios current {};
+  if (::tcgetattr(fd_, &current) != 0) return Fail("tcgetattr: " + ErrnoText());
+  termios tio = current;
   ::cfmakeraw(&tio);
   tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | IGNPAR | PARMRK | ISTRIP);
   tio.c_cflag &= ~kLineBits;
@@ -218,11 +225,17 @@ bool TPosixSerialDevice::Configure(const TSerialConfig& config) {
   const bool standard = StandardSpeed(config.BaudRate, code);
   ::cfsetispeed(&tio, code);
   ::cfsetospeed(&tio, code);
-  if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return Fail("tcsetattr: " + ErrnoText());
+  // The line keeps its settings from one opening to the next; settings it already has are not set again.
+  const bool unchanged = standard && SameSettings(current, tio);
+  if (!unchanged && ::tcsetattr(fd_, TCSANOW, &tio) != 0) return Fail("tcsetattr: " + ErrnoText());
   if (!standard && !SetCustomBaudRate(fd_, config.BaudRate)) return Fail("Baud rate refused");
 
   // tcsetattr succeeds when any part was taken; check that the line settings were.
   if (pseudoTerminal_) return true;
+  if (unchanged) {
+    RaiseModemLines();
+    return true;
+  }
   termios check {};
   if (::tcgetattr(fd_, &check) != 0) return Fail("tcgetattr: " + ErrnoText());
   if ((check.c_cflag & kLineBits) != (tio.c_cflag & kLineBits)) return Fail("Line settings refused");

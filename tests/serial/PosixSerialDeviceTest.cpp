@@ -139,6 +139,52 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"TwoStopBits", {9600, 0, 2, 8}, CSTOPB, PARODD | CMSPAR}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
+// The line keeps its settings between openings and an opening sets only what differs: each opening must
+// still leave its own settings, also after another program changed the line in between.
+TEST_F(PosixSerialDevice, EveryOpeningLeavesItsOwnSettings) {
+  struct Step {
+    TSerialConfig config;
+    bool changedBetween;  // another opener puts the line back into cooked mode at 4800 first
+    speed_t speed;
+    tcflag_t set, clear;
+  };
+  const Step steps[] = {
+      {{9600, 0, 0, 8}, false, B9600, CREAD | CLOCAL, PARODD | CSTOPB},
+      {{9600, 0, 0, 8}, false, B9600, CREAD | CLOCAL, PARODD | CSTOPB},
+      {{19200, 1, 0, 8}, false, B19200, PARODD, CSTOPB},
+      {{19200, 1, 0, 8}, true, B19200, PARODD, CSTOPB},
+      {{9600, 0, 2, 8}, false, B9600, CSTOPB, PARODD},
+      {{9600, 0, 2, 8}, true, B9600, CSTOPB, PARODD},
+  };
+  TPosixSerialDevice device(&map);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.config.BaudRate);
+    if (step.changedBetween) {
+      const int fd = ::open(peer.DevicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      ASSERT_GE(fd, 0);
+      termios cooked{};
+      ::tcgetattr(fd, &cooked);
+      cooked.c_lflag |= ICANON | ECHO | ISIG;
+      cooked.c_oflag |= OPOST;
+      cooked.c_cflag &= ~(PARODD | CSTOPB);
+      ::cfsetospeed(&cooked, B4800);
+      ::cfsetispeed(&cooked, B4800);
+      ASSERT_EQ(::tcsetattr(fd, TCSANOW, &cooked), 0);
+      ::close(fd);
+    }
+    ASSERT_TRUE(device.Open(peer.DevicePath()));
+    ASSERT_TRUE(device.Configure(step.config)) << device.LastError().toStdString();
+    device.Close();
+    const termios t = SettingsLeft();
+    EXPECT_EQ(::cfgetospeed(&t), step.speed);
+    EXPECT_EQ(::cfgetispeed(&t), step.speed);
+    EXPECT_EQ(t.c_cflag & step.set, step.set);
+    EXPECT_EQ(t.c_cflag & step.clear, tcflag_t(0));
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(0));
+    EXPECT_EQ(t.c_oflag & OPOST, tcflag_t(0));
+  }
+}
+
 TEST_F(PosixSerialDevice, SpeedsStandardAndOther) {
   TPosixSerialDevice device(&map);
   ASSERT_TRUE(device.Open(peer.DevicePath()));

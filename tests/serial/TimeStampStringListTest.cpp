@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "base/Clock.h"
+#include "base/FormatPattern.h"
 #include "base/FormatSettings.h"
 #include "base/TimeStampStringList.h"
 
@@ -29,6 +32,26 @@ TEST(TimeStampStringList, ColonsWhateverTheLocaleSeparator) {
   TimeStamp_TStringList list(&clock);
   list.Add("x");
   EXPECT_EQ(list[0], "09:05:00:007 : x");
+}
+
+// The stamp is written digit by digit; it must say what the pattern formatter says, on both sides of the
+// epoch, where milliseconds round into the next second or day, and for a value that is no date.
+TEST(TimeStampStringList, StampIsThePatternText) {
+  const TDateTime values[] = {
+      0.0,
+      EncodeDateTime(2024, 6, 13, 23, 59, 59, 999),
+      EncodeDateTime(2024, 6, 13, 0, 0, 0, 1),
+      EncodeDateTime(2024, 6, 13, 12, 0, 9, 990),
+      45000.99999999,  // 23:59:59.999 and a little: rounds to the next day
+      45000.5 + 0.4999 / kMsPerDay,
+      -1.25,
+      -693593.75,
+      2958465.999,
+      std::numeric_limits<double>::quiet_NaN(),
+      1e300,
+  };
+  for (const TDateTime v : values)
+    EXPECT_EQ(TimeStampText(v), FormatDateTime(QStringLiteral("hh':'nn':'ss':'zzz"), v)) << v;
 }
 
 }  // namespace
