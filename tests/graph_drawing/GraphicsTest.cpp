@@ -204,8 +204,11 @@ TEST(PensAndBrushes, TakingTurnsPaintsWhatEachPaintsAlone) {
       }
     }
     EXPECT_EQ(turns, alone) << int(mode);
-    for (int n = 0; n < int(std::size(order)); ++n)
-      if (n % 4 != 3) EXPECT_EQ(Pixel(turns, 9 + 9 * n, 52), 0xFFFFFFFFu) << "outline " << n << " filled";
+    for (int n = 0; n < int(std::size(order)); ++n) {
+      if (n % 4 != 3) {
+        EXPECT_EQ(Pixel(turns, 9 + 9 * n, 52), 0xFFFFFFFFu) << "outline " << n << " filled";
+      }
+    }
   }
 }
 
