@@ -18,6 +18,7 @@ namespace {
 constexpr int kMinElements = 16;  // simpler paths fill about as fast as they are looked up
 constexpr int kMaxArea = 1 << 16;  // pixels of one remembered region
 constexpr int kMaxFills = 512;     // remembered fills per thread; all are forgotten past it
+constexpr qsizetype kMaxBytes = 8 << 20;  // pixels remembered per thread; all are forgotten past it
 constexpr int kMargin = 2;         // pixels around the path's bounds that a fill may reach
 
 // What the pixels of a fill depend on besides the pixels it meets, and the pixels of its region
@@ -28,8 +29,13 @@ struct TFill {
   QByteArray After;
 };
 
-std::unordered_map<size_t, TFill>& Fills() {
-  thread_local std::unordered_map<size_t, TFill> fills;
+struct TFills {
+  std::unordered_map<size_t, TFill> map;
+  qsizetype bytes = 0;  // of the remembered pixels
+};
+
+TFills& Fills() {
+  thread_local TFills fills;
   return fills;
 }
 
@@ -129,7 +135,8 @@ void KvMemoFillPath(QPainter& painter, const QPainterPath& path) {
   thread_local std::vector<double> key;
   Sign(key, painter, path, m, *image, region);
   const size_t hash = qHashBits(key.data(), key.size() * sizeof(double));
-  auto& fills = Fills();
+  TFills& memo = Fills();
+  auto& fills = memo.map;
   auto it = fills.find(hash);
   // Keys compare bitwise: equal values of another sign or NaN payload are told apart, never mixed up.
   if (it != fills.end() && it->second.Key.size() == key.size() &&
@@ -140,13 +147,25 @@ void KvMemoFillPath(QPainter& painter, const QPainterPath& path) {
   }
   QByteArray before = Grab(*image, region);
   painter.drawPath(path);
-  if (it == fills.end() && fills.size() >= size_t(kMaxFills)) fills.clear(), it = fills.end();
+  if (it != fills.end()) memo.bytes -= it->second.Before.size() + it->second.After.size();
+  const qsizetype added = 2 * before.size();
+  if ((it == fills.end() && fills.size() >= size_t(kMaxFills)) || memo.bytes + added > kMaxBytes) {
+    fills.clear();
+    memo.bytes = 0;
+    it = fills.end();
+  }
   TFill& fill = it != fills.end() ? it->second : fills[hash];
   fill.Key = key;
   fill.Before = std::move(before);
   fill.After = Grab(*image, region);
+  memo.bytes += added;
 }
 
-void KvForgetFills() { Fills().clear(); }
+long long KvRememberedFillBytes() { return Fills().bytes; }
+
+void KvForgetFills() {
+  Fills().map.clear();
+  Fills().bytes = 0;
+}
 
 }  // namespace tyrne

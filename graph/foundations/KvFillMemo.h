@@ -19,5 +19,7 @@ void KvMemoFillPath(QPainter& painter, const QPainterPath& path);
 
 // Forgets every remembered fill of this thread (tests).
 void KvForgetFills();
+// The bytes of pixels this thread remembers (tests); never more than a few megabytes.
+long long KvRememberedFillBytes();
 
 }  // namespace tyrne

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <utility>
@@ -103,6 +104,35 @@ INSTANTIATE_TEST_SUITE_P(
         TMemoCase{"HalfOffTheImage", With([](TPaint& p) { p.At = {-30.0, 8.0}; }),
                   With([](TPaint& p) { p.At = {-30.0, 8.0}; })}),
     [](const ::testing::TestParamInfo<TMemoCase>& i) { return std::string(i.param.Name); });
+
+// Large glyphs at ever new places: what is remembered stays within its bound, and fills after the
+// memo was emptied still leave the painter's pixels.
+TEST(FillMemoBound, ManyLargeFillsKeepTheMemoSmall) {
+  KvForgetFills();
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(180);
+  QPainterPath path;
+  path.addText(QPointF(0, 0), font, QStringLiteral("Ag"));
+  QImage memo(400, 260, QImage::Format_ARGB32_Premultiplied), plain = memo;
+  memo.fill(Qt::white);
+  plain.fill(Qt::white);
+  long long most = 0;
+  for (int i = 0; i < 80; ++i) {
+    for (QImage* image : {&memo, &plain}) {
+      QPainter p(image);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(i % 7 * 30, 0, 128));
+      p.translate(10 + i % 9 * 0.5, 200 + i % 5);
+      if (image == &memo) KvMemoFillPath(p, path);
+      else p.drawPath(path);
+    }
+    most = std::max(most, KvRememberedFillBytes());
+  }
+  EXPECT_EQ(memo, plain);
+  EXPECT_GT(most, 0);  // the fills were remembered at all
+  EXPECT_LE(most, 8LL << 20);
+}
 
 }  // namespace
 }  // namespace tyrne
