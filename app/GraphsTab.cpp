@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGridLayout>
 #include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -112,15 +111,10 @@ void TGraphsTab::BuildControls() {
   Panel2->setMinimumWidth(kHiddenWidth);
   auto* right = new QVBoxLayout(Panel2);
   right->setContentsMargins(2, 2, 2, 2);
-  TreeViewGraphs = Named(new QTreeWidget, "TreeViewGraphs");
-  TreeViewGraphs->setHeaderHidden(true);
-  TreeViewGraphs->setColumnCount(1);
-  TreeViewGraphs->setSelectionMode(QAbstractItemView::SingleSelection);
-  TreeViewGraphs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TreeViewGraphs = NewObjectTree("TreeViewGraphs");
   TreeViewGraphs->setSortingEnabled(true);
   TreeViewGraphs->sortByColumn(0, Qt::AscendingOrder);
   right->addWidget(TreeViewGraphs, 1);
-  auto* buttons = new QGridLayout;
   ButtonAddGraph = NewButton("ButtonAddGraph", "Add Graph");
   ButtonDeleteGraph = NewButton("ButtonDeleteGraph", "Delete Graph");
   ButtonAddAxis = NewButton("ButtonAddAxis", "Add Axis");
@@ -129,10 +123,8 @@ void TGraphsTab::BuildControls() {
   ButtonDeleteSeries = NewButton("ButtonDeleteSeries", "Delete Series");
   ButtonHideGraphEditor = NewButton("ButtonHideGraphEditor", "Hide all");
   ButtonHideSettings = NewButton("ButtonHideSettings", "Hide settings");
-  QPushButton* order[] = {ButtonAddGraph,  ButtonDeleteGraph,  ButtonAddAxis,         ButtonDeleteAxis,
-                          ButtonAddSeries, ButtonDeleteSeries, ButtonHideGraphEditor, ButtonHideSettings};
-  for (int i = 0; i < 8; ++i) buttons->addWidget(order[i], i / 2, i % 2);
-  right->addLayout(buttons);
+  right->addLayout(NewButtonRows({ButtonAddGraph, ButtonDeleteGraph, ButtonAddAxis, ButtonDeleteAxis, ButtonAddSeries,
+                                  ButtonDeleteSeries, ButtonHideGraphEditor, ButtonHideSettings}));
   PageControlGraph = Named(new QTabWidget, "PageControlGraph");
   TabSheet0 = BuildGraphPage();
   TabSheet1 = BuildAxisPage();

@@ -178,23 +178,16 @@ void TMeasurementsTab::BuildControls() {
   auto* left = new QVBoxLayout(PanelMeasurementsOpen);
   left->setContentsMargins(0, 0, 0, 0);
   left->addWidget(new QLabel("Open measurements"));
-  TreeViewMeasurements = Named(new QTreeWidget, "TreeViewMeasurements");
-  TreeViewMeasurements->setHeaderHidden(true);
-  TreeViewMeasurements->setColumnCount(1);
-  TreeViewMeasurements->setSelectionMode(QAbstractItemView::SingleSelection);
-  TreeViewMeasurements->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TreeViewMeasurements = NewObjectTree("TreeViewMeasurements");
   TreeViewMeasurements->setUniformRowHeights(true);
   left->addWidget(TreeViewMeasurements, 1);
-  auto* fileButtons = new QGridLayout;
   ButtonLoadAll = NewButton("ButtonLoadAll", "Load all");
   ButtonSaveAll = NewButton("ButtonSaveAll", "Save all");
   BitBtn1 = NewButton("BitBtn1", "New measurement");
   BitBtn2 = NewButton("BitBtn2", "Close measurement");
   BitBtn3 = NewButton("BitBtn3", "Open measurement");
   BitBtn4 = NewButton("BitBtn4", "Save (selected) as");
-  QPushButton* const order[] = {ButtonLoadAll, ButtonSaveAll, BitBtn1, BitBtn2, BitBtn3, BitBtn4};
-  for (int i = 0; i < 6; ++i) fileButtons->addWidget(order[i], i / 2, i % 2);
-  left->addLayout(fileButtons);
+  left->addLayout(NewButtonRows({ButtonLoadAll, ButtonSaveAll, BitBtn1, BitBtn2, BitBtn3, BitBtn4}));
   splitter->addWidget(PanelMeasurementsOpen);
 
   PanelMeasurementsDetails = Named(new QWidget, "PanelMeasurementsDetails");

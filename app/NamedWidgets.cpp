@@ -2,11 +2,13 @@
 
 #include <QFontMetrics>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
@@ -16,6 +18,22 @@ namespace tyrne {
 QPushButton* NewButton(const char* name, const char* caption) { return Named(new QPushButton(caption), name); }
 
 QLabel* NewLabel(const char* name, const char* text) { return Named(new QLabel(text), name); }
+
+QTreeWidget* NewObjectTree(const char* name) {
+  auto* tree = Named(new QTreeWidget, name);
+  tree->setHeaderHidden(true);
+  tree->setColumnCount(1);
+  tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return tree;
+}
+
+QGridLayout* NewButtonRows(std::initializer_list<QPushButton*> buttons) {
+  auto* grid = new QGridLayout;
+  int i = 0;
+  for (QPushButton* b : buttons) grid->addWidget(b, i / 2, i % 2), ++i;
+  return grid;
+}
 
 namespace {
 QFont FixedPitchFont() {

@@ -1,13 +1,16 @@
 #pragma once
 // Widgets made with their object name, which tests and style sheets find them by.
+#include <initializer_list>
 #include <type_traits>
 
 class QAbstractItemModel;
 class QFormLayout;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
+class QTreeWidget;
 
 namespace tyrne {
 
@@ -19,6 +22,10 @@ T* Named(T* widget, const char* name) {
 
 QPushButton* NewButton(const char* name, const char* caption);
 QLabel* NewLabel(const char* name, const char* text);
+// A read-only tree of object items (one column, no header, one item selected at a time).
+QTreeWidget* NewObjectTree(const char* name);
+// The buttons two to a row, in order.
+QGridLayout* NewButtonRows(std::initializer_list<QPushButton*> buttons);
 // A list of fixed-width text lines in a fixed-pitch font over `model` (one column, the model's header line
 // on top), read-only, rows of one height; FitLineList makes its column `characters` wide.
 QTreeView* NewLineList(const char* name, QAbstractItemModel* model);
