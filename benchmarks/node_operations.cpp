@@ -13,6 +13,7 @@
 #include "app/NodeDataPage.h"
 #include "app/NodeOperations.h"
 #include "app/NodePointDeletion.h"
+#include "benchmarks/BenchNodes.h"
 #include "benchmarks/QuietHost.h"
 #include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
@@ -25,15 +26,13 @@ using namespace tyrne;
 constexpr int kPoints = 100000;
 constexpr int kNodes = 20;
 
-void Fill(TMeasurementNode& node, int points) {
-  for (int i = 0; i < points; ++i) node.AddData(45000.5 + i / 86400.0, 1.5 + i, -0.25 * i, 1e-3 * i);
-}
+using bench::FillNode;
 
 TMeasurementNode& BigNode() {
   static TMeasurementNode node;
   if (node.DataCount() == 0) {
     node.NodeType = "IC";
-    Fill(node, kPoints);
+    FillNode(node, kPoints);
   }
   return node;
 }

@@ -18,6 +18,7 @@
 #include "base/ComponentObjectList.h"
 #include "base/FormatSettings.h"
 #include "base/NumberText.h"
+#include "benchmarks/BenchNodes.h"
 #include "benchmarks/QuietHost.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
@@ -29,9 +30,7 @@ using namespace tyrne;
 constexpr int kPoints = 1000000;
 constexpr int kNodes = 10;
 
-void Fill(TMeasurementNode& node, int points) {
-  for (int i = 0; i < points; ++i) node.AddData(45000.5 + i / 86400.0, 1.5 + i, -0.25 * i, 1e-3 * i);
-}
+using bench::FillNode;
 
 // Ten nodes of every column count, in caption order.
 TMeasurement& BigMeasurement() {
@@ -45,7 +44,7 @@ TMeasurement& BigMeasurement() {
       node->Caption = QString("Node %1").arg(n, 2, 10, QChar(u'0'));
       node->NodeType = types[n];
       node->SetMeasurement(m);
-      Fill(*node, kPoints);
+      FillNode(*node, kPoints);
     }
     return m;
   }();
