@@ -6,6 +6,7 @@
 #include "base/ComponentObjectList.h"
 #include "base/Host.h"
 #include "base/Logging.h"
+#include "base/TextUtil.h"
 #include "core/model/DataText.h"
 #include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
@@ -21,24 +22,41 @@ namespace {
 
 constexpr qsizetype kPieceBytes = 256 * 1024;
 
-// Collects the bytes and hands them on piece by piece.
+// Collects the bytes and hands them on piece by piece. The head (everything before the first data row)
+// is kept as text and encoded once as a text file of the program (Windows-1252, or UTF-8 with its mark
+// when a caption needs it); the data rows are ASCII.
 class TPieceWriter {
  public:
   explicit TPieceWriter(const TByteSink& sink) : sink_(sink) { buffer_.reserve(kPieceBytes + 4096); }
 
-  void Text(const QString& text) { buffer_ += EncodeText(CellText(text), TTextEncoding::Cp1252); }
-  void Ascii(QByteArrayView text) { buffer_ += text; }
+  // Texts stand in the head only.
+  void Text(const QString& text) {
+    Q_ASSERT(inHead_);
+    head_ += CellText(text);
+  }
+  void Ascii(QByteArrayView text) {
+    if (inHead_) head_ += QLatin1StringView(text);
+    else buffer_ += text;
+  }
   void Number(double value) {
     char buf[kMaxNumberText];
-    buffer_.append(buf, WriteGeneralFloat(buf, value, '.') - buf);
+    Ascii(QByteArrayView(buf, WriteGeneralFloat(buf, value, '.') - buf));
   }
-  void Integer(qint64 value) { buffer_ += QByteArray::number(value); }
-  void Cell(char c) { buffer_ += c; }
+  void Integer(qint64 value) { Ascii(QByteArray::number(value)); }
+  void Cell(char c) { Ascii(QByteArrayView(&c, 1)); }
   void EndLine() {
-    buffer_ += "\r\n";
+    Ascii("\r\n");
     if (buffer_.size() >= kPieceBytes) Flush();
   }
+  // What follows are the data rows.
+  void EndHead() {
+    if (!inHead_) return;
+    inHead_ = false;
+    buffer_ += EncodeTextFile(head_);
+    head_.clear();
+  }
   void Flush() {
+    EndHead();
     if (buffer_.isEmpty()) return;
     sink_(buffer_);
     buffer_.resize(0);
@@ -46,16 +64,12 @@ class TPieceWriter {
 
  private:
   // A text in one cell of one line.
-  static QString CellText(QString text) {
-    for (QChar& c : text) {
-      if (c == ';') c = ',';
-      else if (c == '\r' || c == '\n') c = ' ';
-    }
-    return text;
-  }
+  static QString CellText(const QString& text) { return OneLineCaption(text).replace(u';', u','); }
 
   const TByteSink& sink_;
   QByteArray buffer_;
+  QString head_;
+  bool inHead_ = true;
 };
 
 QString AxisCaption(const TKvAxis* axis) { return axis ? axis->Caption() : QString(); }
@@ -145,6 +159,7 @@ void WriteGraphData(const TMeasurement& measurement, const TKvGraph2D& graph, co
     w.Cell(';');
   }
   w.EndLine();
+  w.EndHead();
   // The measurement's last index is 0 without an active node: the series' own lengths count too.
   int last = measurement.MaxIndexAll();
   for (const TKvPointSeries* s : series) last = std::max({last, Count(s->XData()) - 1, Count(s->YData()) - 1});

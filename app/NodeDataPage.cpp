@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/TextUtil.h"
 #include "app/BusyGuard.h"
 #include "app/MeasurementsTab.h"
 #include "app/NamedWidgets.h"

@@ -8,6 +8,7 @@
 #include "base/FormatPattern.h"
 #include "base/FormatSettings.h"
 #include "base/NumberText.h"
+#include "base/TextUtil.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "platform/TextFile.h"
@@ -189,13 +190,6 @@ class TRawText {
 };
 
 }  // namespace
-
-QString OneLineCaption(QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  text.replace(u'\r', u' ');
-  text.replace(u'\n', u' ');
-  return text;
-}
 
 QString RawDataFilter(const QString& nodeType) {
   QString filter = QString::fromLatin1(kRawFilter);

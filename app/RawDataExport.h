@@ -12,9 +12,6 @@ class TMeasurementNode;
 // The layouts in the order of the save dialog's filter entries.
 enum class TRawDataLayout { Raw = 1, ZViewOld = 2, ZViewNew = 3, EquivalentCircuit = 4 };
 
-// A caption for a one-line field: each line break (CR LF, CR or LF) a blank.
-QString OneLineCaption(QString text);
-
 // The save dialog's filter for a node type: the raw data file, for "IS" also the other three layouts.
 QString RawDataFilter(const QString& nodeType);
 // The layout of filter entry `index` (from 1); the raw data file for anything out of range.

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "base/NumberText.h"
+#include "base/TextUtil.h"
 #include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
 #include "core/model/SeriesVariables.h"
@@ -49,13 +50,6 @@ const TReportLine kSeriesLines[] = {
     {"Sum Of Residuals  ", ".LRK"},
 };
 
-// A caption from a file on one line of the memo.
-QString OneLine(QString text) {
-  for (QChar& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
-  return text;
-}
-
 QHash<const TMeasurement*, QPointer<TSerieReportWindow>>& Windows() {
   static QHash<const TMeasurement*, QPointer<TSerieReportWindow>> windows;
   return windows;
@@ -66,10 +60,10 @@ QHash<const TMeasurement*, QPointer<TSerieReportWindow>>& Windows() {
 QStringList SerieReportLines(const TMeasurement& measurement, const TKvGraph2D& graph) {
   QStringList lines;
   for (const TKvPointSeries* s : GraphPointSeries(&graph)) {
-    const QString v = OneLine(s->ExpressionVariable());
-    lines << "Measurement              : " + OneLine(measurement.Caption);
+    const QString v = OneLineCaption(s->ExpressionVariable());
+    lines << "Measurement              : " + OneLineCaption(measurement.Caption);
     lines << QString(50, '*');
-    lines << "Serie                     : " + OneLine(s->Caption());
+    lines << "Serie                     : " + OneLineCaption(s->Caption());
     for (const TReportLine& line : kSeriesLines) {
       QString text = QString::fromLatin1(line.label);
       if (line.suffix) {

@@ -44,4 +44,11 @@ bool TryStrToInt(const QString& text, int& value) {
   return true;
 }
 
+QString OneLineCaption(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  text.replace(u'\r', u' ');
+  text.replace(u'\n', u' ');
+  return text;
+}
+
 }  // namespace tyrne

@@ -10,6 +10,7 @@
 #include "base/FormatSettings.h"
 #include "core/startup/Globals.h"
 #include "graph/control/KvAxis.h"
+#include "platform/TextFile.h"
 #include "tests/app/GraphCommandsFixture.h"
 
 namespace tyrne::test {
@@ -126,10 +127,13 @@ class GraphDataTexts : public GraphDataExport, public ::testing::WithParamInterf
 TEST_P(GraphDataTexts, StayInTheirCell) {
   const TTextCase& c = GetParam();
   AddSeries(graph, c.caption, "IF(a,b;c)", "1,5", {1}, {2});
-  const QList<QByteArray> lines = Lines(GraphDataBytes(*m, *graph));
+  const QByteArray bytes = GraphDataBytes(*m, *graph);
+  const QList<QByteArray> lines = Lines(bytes);
   const qsizetype series = lines.indexOf("Series");
   ASSERT_GE(series, 0);
   EXPECT_EQ(c.line, lines[series + 1]);
+  // Read back as a text file, the caption is all there.
+  EXPECT_TRUE(DecodeText(bytes).contains(QString(c.caption).replace(u';', u',').replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ')));
   EXPECT_EQ(";" + c.line.mid(1, c.line.indexOf(" X-expression") - 1) + " Y-expression: 1,5", lines[series + 3]);
   EXPECT_EQ(14, lines.size());
 }
@@ -138,9 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GraphDataTexts,
     ::testing::Values(TTextCase{"Plain", "T", ";T X-expression: IF(a,b,c)"},
                       TTextCase{"Semicolon", "a;b", ";a,b X-expression: IF(a,b,c)"},
-                      TTextCase{"LineBreaks", "a\r\nb\nc", ";a  b c X-expression: IF(a,b,c)"},
+                      TTextCase{"LineBreaks", "a\r\nb\nc", ";a b c X-expression: IF(a,b,c)"},
                       TTextCase{"Latin1", QString::fromUtf8("\u00b5A"), QByteArray(";\xb5" "A X-expression: IF(a,b,c)")},
-                      TTextCase{"OutsideCp1252", QString::fromUtf8("R\u03a9\U0001F600"), ";R?? X-expression: IF(a,b,c)"}),
+                      TTextCase{"OutsideCp1252", QString::fromUtf8("R\u03a9\U0001F600"),
+                                QByteArray(";R\xce\xa9\xf0\x9f\x98\x80 X-expression: IF(a,b,c)")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GraphDataExport, ASeriesWithoutAxesKeepsItsLinesAndColumns) {

@@ -130,7 +130,7 @@ TEST_F(SerieReport, CommaLocaleAndOneLineCaptions) {
   AddSeries(graph, "second", "x", "y", {1}, {2});
   const QStringList lines = SerieReportLines(*m, *graph);
   EXPECT_EQ(2 * 29, lines.size());
-  EXPECT_EQ("Measurement              : Run  2", lines[0]);
+  EXPECT_EQ("Measurement              : Run 2", lines[0]);
   EXPECT_EQ("Serie                     : a b", lines[2]);
   EXPECT_EQ("X-sum             $S1.XS  : 0,5", lines[6]);
   EXPECT_EQ("Serie                     : second", lines[29 + 2]);
