@@ -191,7 +191,7 @@ bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& seri
     const char* name;
     const char* parser;
     const QString& expression;
-    TSeriesFormula* formula = nullptr;
+    std::shared_ptr<TSeriesFormula> formula;
     QString text;
     double value = NAN;
     bool ok = false;

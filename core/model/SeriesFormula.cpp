@@ -242,7 +242,7 @@ namespace {
 // come in turn, so the last two found are looked at before the table.
 class TFormulaCache {
  public:
-  TSeriesFormula* Find(const TMeasurement& measurement, const QString& expression) {
+  std::shared_ptr<TSeriesFormula> Find(const TMeasurement& measurement, const QString& expression) {
     if (measurement_.data() != &measurement || address_ != &measurement) {
       Clear();
       measurement_ = &measurement;
@@ -250,7 +250,7 @@ class TFormulaCache {
     }
     for (const TRecent& r : recent_)
       if (r.formula && r.expression == expression && r.formula->StillValid(measurement)) return r.formula;
-    TSeriesFormula* found = FindInTable(measurement, expression);
+    std::shared_ptr<TSeriesFormula> found = FindInTable(measurement, expression);
     if (found) {
       recent_[1] = recent_[0];
       recent_[0] = {expression, found};
@@ -260,12 +260,12 @@ class TFormulaCache {
 
  private:
   struct TEntry {
-    std::unique_ptr<TSeriesFormula> formula;
+    std::shared_ptr<TSeriesFormula> formula;
     int nodeCount = 0;  // of the measurement when an unbound formula was tried
   };
   struct TRecent {
     QString expression;
-    TSeriesFormula* formula = nullptr;
+    std::shared_ptr<TSeriesFormula> formula;
   };
   static constexpr std::size_t kMaxEntries = 256;
 
@@ -274,11 +274,11 @@ class TFormulaCache {
     entries_.clear();
   }
 
-  TSeriesFormula* FindInTable(const TMeasurement& measurement, const QString& expression) {
+  std::shared_ptr<TSeriesFormula> FindInTable(const TMeasurement& measurement, const QString& expression) {
     const int nodeCount = measurement.Nodes() ? measurement.Nodes()->ComponentCount() : 0;
     auto it = entries_.find(expression);
     if (it != entries_.end()) {
-      TSeriesFormula* f = it->second.formula.get();
+      const std::shared_ptr<TSeriesFormula>& f = it->second.formula;
       if (f->Bound() && f->StillValid(measurement)) return f;
       if (!f->Bound() && it->second.nodeCount == nodeCount) return nullptr;  // a new node may resolve a name
     } else if (entries_.size() >= kMaxEntries) {
@@ -286,9 +286,9 @@ class TFormulaCache {
     }
     recent_[0] = recent_[1] = {};  // they may point at the formula replaced here
     TEntry& entry = entries_[expression];
-    entry.formula = std::make_unique<TSeriesFormula>(measurement, expression);
+    entry.formula = std::make_shared<TSeriesFormula>(measurement, expression);
     entry.nodeCount = nodeCount;
-    return entry.formula->Bound() ? entry.formula.get() : nullptr;
+    return entry.formula->Bound() ? entry.formula : nullptr;
   }
 
   QPointer<const TMeasurement> measurement_;
@@ -299,7 +299,7 @@ class TFormulaCache {
 
 }  // namespace
 
-TSeriesFormula* BoundSeriesFormula(const TMeasurement& measurement, const QString& expression) {
+std::shared_ptr<TSeriesFormula> BoundSeriesFormula(const TMeasurement& measurement, const QString& expression) {
   thread_local TFormulaCache cache;
   return cache.Find(measurement, expression);
 }

@@ -60,8 +60,9 @@ class TSeriesFormula {
 // double): the general 15-digit text, parsed.
 long double SubstitutedNumber(double value);
 
-// The bound formula of the expression for the measurement, kept between calls on this thread; nullptr when
-// the expression cannot be bound.
-TSeriesFormula* BoundSeriesFormula(const TMeasurement& measurement, const QString& expression);
+// The bound formula of the expression for the measurement, kept between calls on this thread (a formula
+// handed out stays alive while it is held, also when the cache lets it go); nullptr when the expression
+// cannot be bound.
+std::shared_ptr<TSeriesFormula> BoundSeriesFormula(const TMeasurement& measurement, const QString& expression);
 
 }  // namespace tyrne

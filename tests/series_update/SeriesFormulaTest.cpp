@@ -205,5 +205,23 @@ TEST_F(SeriesFormulaTest, BoundFormulasFollowNodeChanges) {
   EXPECT_THAT(Ys(s), SameValues(std::vector<double>{100.0, 42.0, NAN, NAN, 5.0}));
 }
 
+// More expressions than the formula cache keeps: it lets its formulas go between the two sides of a
+// point, and each point still comes from its own pair.
+TEST_F(SeriesFormulaTest, EveryPointRightWhileTheCacheLetsFormulasGo) {
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1");
+  s->SetExpressionsValid(true);
+  TReference ref;
+  for (int k = 0; k < 700; ++k) {
+    // The first pair shares one formula, so that the cache fills up between the sides of a later pair.
+    const QString x = "$I+" + QString::number(k);
+    const QString y = k == 0 ? x : "$N1.V1*" + QString::number(k % 7) + "-" + QString::number(k);
+    QString message;
+    ASSERT_TRUE(CalculateSeriePoints(*m, *s, 1, y, x, message, clock)) << k;
+    ReferencePoint(*m, 1, y, x, clock, ref);
+    ASSERT_THAT(Xs(s), SameValues(ref.x)) << k;
+    ASSERT_THAT(Ys(s), SameValues(ref.y)) << k;
+  }
+}
+
 }  // namespace
 }  // namespace tyrne::test
