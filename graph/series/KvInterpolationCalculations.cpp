@@ -163,7 +163,10 @@ void TKvInterpolationCalculation::Build(bool raw) {
   TakePoints(raw);
   std::vector<double>& y = points_.Y;
   const bool approx = method_ == TKvInterpolationMethod::ApproximativeSpline;
-  if (points_.Count() < (approx ? 6 : 3)) throw EMathError("Not enough data points to calculate function");
+  if (points_.Count() < (approx ? 6 : 3)) {
+    Discard();  // no curve is left of an earlier build
+    throw EMathError("Not enough data points to calculate function");
+  }
   if (!approx && smooth_) TriangularSmooth(points_.X, y, smoothRange_);
   x_.swap(points_.X);  // the old storage goes back for the next collection
   bool finite = true;

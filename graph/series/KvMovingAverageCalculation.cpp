@@ -216,9 +216,28 @@ void TKvMovingAverageCalculation::Calculate() {
   }
   // The vectors adopt the values, and their old storage comes back for the next run; the curve
   // copies what it needs as it is built.
+  const size_t count = x.size();
   intX_->SwapInternalArray(x);
   intA_->SwapInternalArray(averages);
-  interpolation_.Calculate(intX_->Data(), intA_->Data(), size_t(n));
+  const double* curveX = intX_->Data();
+  const double* curveY = intA_->Data();
+  // A transformation can give points that are not finite (a logarithm of 0): the curve goes through the
+  // others.
+  const auto finite = [&](size_t i) { return std::isfinite(curveX[i]) && std::isfinite(curveY[i]); };
+  const bool transformed = mXValueTransformation || mYValueTransformation || (Weight && mWeightValueTransformation);
+  size_t firstBad = transformed ? 0 : count;
+  while (firstBad < count && finite(firstBad)) ++firstBad;
+  if (firstBad < count) {
+    std::vector<double> finiteX, finiteY;
+    for (size_t i = 0; i < count; ++i) {
+      if (!finite(i)) continue;
+      finiteX.push_back(curveX[i]);
+      finiteY.push_back(curveY[i]);
+    }
+    interpolation_.Calculate(finiteX.data(), finiteY.data(), finiteX.size());
+  } else {
+    interpolation_.Calculate(curveX, curveY, count);
+  }
   recalculate_ = false;
 }
 

@@ -350,6 +350,10 @@ TEST(AkimaReference, HandedPointsThatOverflowLeaveNoCurve) {
   } catch (const EMathError& e) {
     EXPECT_STREQ(e.what(), "Not enough data points to calculate function");
   }
+  // Too few points after a good build leave no curve either.
+  handed.Calculate(good.data(), good.data(), good.size());
+  EXPECT_THROW(handed.Calculate(good.data(), good.data(), 2), EMathError);
+  EXPECT_EQ(handed.IntCount(), 0);
 }
 
 // The moving average draws the same curve through its means as a plain build over them.

@@ -222,6 +222,21 @@ TEST(MovingAverage, SimpleOverUnsortedTransformedXWalksEachWindow) {
   }
 }
 
+// A transformation that gives X no value at some points (a logarithm of 0 and below): the averages keep
+// every point, the curve goes through those with a value.
+TEST(MovingAverage, TransformedXWithoutValuesLeavesThosePointsOffTheCurve) {
+  std::vector<double> x, y;
+  for (int i = 0; i < 40; ++i) x.push_back(i - 5), y.push_back(i % 3);
+  TAverage a(x, y);
+  a.calc.mXValueTransformation = [](QObject*, const TKvTransformEventArgs& e) { return std::log(e.Value); };
+  a.calc.AveragingMethod = Method::Simple;
+  a.calc.AveragingRangeMethod = Range::NasCount;
+  a.calc.N = 2;
+  ASSERT_NO_THROW(a.calc.Calculate());
+  EXPECT_EQ(a.calc.IntX().Count(), 40);
+  for (int i = 6; i < 40; ++i) EXPECT_DOUBLE_EQ(a.calc.Interpolate(std::log(i - 5.0)), a.calc.IntA().Value(i)) << i;
+}
+
 // The weighted means written out as sums over uneven X with random weights.
 TEST(MovingAverage, WeightedMethodsMatchDirectSums) {
   std::mt19937 rng(11);
