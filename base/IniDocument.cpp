@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "base/NumberText.h"
-#include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 
 // Text rules, as the Windows INI functions read files:
@@ -151,16 +150,8 @@ void TIniDocument::LoadFromFile(const QString& fileName) {
 }
 
 // Windows-1252 keeps the files readable by older copies of the program; a text with a character that
-// code page lacks goes out as UTF-8 with a byte-order mark rather than with "?" in its place.
-void TIniDocument::SaveToFile(const QString& fileName) const {
-  const QString text = ToText();
-  bool lossless = false;
-  const QByteArray cp1252 = EncodeCp1252(text, &lossless);
-  if (lossless)
-    WriteFileAtomically(fileName, cp1252);
-  else
-    WriteTextFile(fileName, text, TTextEncoding::Utf8);
-}
+// code page lacks (or that would read back as a byte-order mark) goes out as UTF-8 with the mark.
+void TIniDocument::SaveToFile(const QString& fileName) const { WriteFileAtomically(fileName, EncodeTextFile(ToText())); }
 
 const TIniDocument::TSection* TIniDocument::Find(const QString& section) const {
   const auto it = index_.constFind(Fold(section));

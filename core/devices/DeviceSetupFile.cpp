@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/devices/DeviceTree.h"
-#include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 
 namespace tyrne {
@@ -85,11 +84,7 @@ void LoadDeviceSetup(const QString& fileName, TDeviceTree& tree) {
 }
 
 QByteArray DeviceSetupBytes(const TDeviceTree& tree) {
-  const QString text = DeviceSetupText(tree);
-  // Windows-1252 unless a character is missing there, or the bytes would start like a byte-order mark.
-  bool lossless = true;
-  const QByteArray bytes = EncodeCp1252(text, &lossless);
-  return lossless && DecodeText(bytes) == text ? bytes : EncodeText(text, TTextEncoding::Utf8);
+  return EncodeTextFile(DeviceSetupText(tree));
 }
 
 void SaveDeviceSetup(const TDeviceTree& tree, const QString& fileName) {
