@@ -44,9 +44,9 @@ class TVirtualClock : public IClock {
 // Waits ms on the clock in slices of at most sliceMs, returning false as soon as `cancel` is set. On the
 // system clock a flag raised with RaiseCancel ends the wait at once and one set directly is seen within
 // kSystemLookMs; the wait wakes only for those looks. Every flag of the program is raised with RaiseCancel;
-// the look is a safety net, kept rare because each wake-up of a waiting thread costs CPU.
+// the look is a safety net for a flag set directly.
 bool InterruptibleSleep(IClock& clock, std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs = 20);
-inline constexpr std::int64_t kSystemLookMs = 1000;
+inline constexpr std::int64_t kSystemLookMs = 100;
 
 // Sets the flag and wakes the interruptible waits on the system clock, so that the one watching it ends.
 void RaiseCancel(std::atomic<bool>& flag);

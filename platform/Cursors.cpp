@@ -7,7 +7,7 @@ Qt::CursorShape CursorShapeOf(TCursor cursor) {
     case crNone: return Qt::BlankCursor;
     case crCross: return Qt::CrossCursor;
     case crIBeam: return Qt::IBeamCursor;
-    case -5:  // the older number of crSize
+    case crSize:
     case crSizeAll: return Qt::SizeAllCursor;
     case crSizeNESW: return Qt::SizeBDiagCursor;
     case crSizeNS: return Qt::SizeVerCursor;

@@ -13,6 +13,7 @@ enum : TCursor {
   crArrow = -2,
   crCross = -3,
   crIBeam = -4,
+  crSize = -5,  // the older number of crSizeAll
   crSizeNESW = -6,
   crSizeNS = -7,
   crSizeNWSE = -8,

@@ -65,7 +65,6 @@ TEST(TextFile, WritesAndDetectsEachEncoding) {
   }
 }
 
-// Only the first mark selects the encoding; a U+FEFF after it is text (a device line may start with one).
 // The program's own choice: Windows-1252 where it keeps the text, UTF-8 with its mark where the code
 // page lacks a character or the bytes would read as a mark.
 TEST(TextFile, FileEncodingKeepsEveryText) {
@@ -83,6 +82,7 @@ TEST(TextFile, FileEncodingKeepsEveryText) {
   }
 }
 
+// Only the first mark selects the encoding; a U+FEFF after it is text (a device line may start with one).
 TEST(TextFile, OnlyTheFirstMarkIsDropped) {
   const QString text = QString(QChar(0xFEFF)) + "A";
   for (const TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE})
