@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/GraphDataExport.h"
+#include "app/GraphFactory.h"
 #include "app/SerieReport.h"
 #include "base/Common.h"
 #include "base/Host.h"
@@ -22,21 +23,12 @@
 namespace tyrne {
 namespace {
 
-constexpr int kMarkerNameLength = 20;
 constexpr TColor kImageBackground = 0xFFFFFF;
 
 bool ShiftOnly(TKvShiftState shift) {
   TKvShiftState only;
   only.Include(TKvShiftKey::Shift);
   return shift == only;
-}
-
-// A random name that no component of the graph has.
-QString FreeMarkerName(const TKvGraph2D& graph) {
-  QString name;
-  do name = RandomName(kMarkerNameLength);
-  while (graph.FindComponent(name));
-  return name;
 }
 
 }  // namespace
@@ -96,7 +88,7 @@ TKvLabelWithArrowMarker* AddMarker(TKvPointSeries& serie, const std::function<vo
   auto* graph = qobject_cast<TKvGraph2D*>(serie.Owner());
   if (!graph) return nullptr;
   auto* marker = new TKvLabelWithArrowMarker(graph);
-  marker->SetName(FreeMarkerName(*graph));
+  marker->SetName(UniqueRandomName(graph, QString()));
   marker->SetGraph(graph);
   marker->SetXAxis(serie.XAxis());
   marker->SetYAxis(serie.YAxis());

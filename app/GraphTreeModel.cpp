@@ -5,6 +5,7 @@
 #include "app/ObjectTreeItem.h"
 #include "base/Common.h"
 #include "base/ComponentObjectList.h"
+#include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
@@ -26,13 +27,6 @@ void SortNodes(std::vector<TGraphTreeNode>& nodes) {
     return TObjectTreeItem::TextBefore(a.Text, b.Text);
   });
   for (TGraphTreeNode& node : nodes) SortNodes(node.Children);
-}
-
-void CollectGraphs(const std::vector<TGraphTreeNode>& nodes, QList<TKvGraph2D*>& out) {
-  for (const TGraphTreeNode& node : nodes) {
-    if (TKvGraph2D* graph = AsGraph(node.Object)) out << graph;
-    CollectGraphs(node.Children, out);
-  }
 }
 
 }  // namespace
@@ -59,13 +53,6 @@ QList<TKvAxis*> GraphAxes(const TKvGraph2D& graph) {
   return axes;
 }
 
-QList<TKvPointSeries*> GraphSeries(const TComponent& graph) {
-  QList<TKvPointSeries*> series;
-  for (int i = 0; i < graph.ComponentCount(); ++i)
-    if (TKvPointSeries* s = AsSerie(graph.Components(i))) series << s;
-  return series;
-}
-
 TGraphTreeNode BuildMeasurementTree(TMeasurement& measurement) {
   TGraphTreeNode root{measurement.Caption, &measurement, {}};
   const TComponentObjectList* graphs = measurement.Graphs();
@@ -74,13 +61,13 @@ TGraphTreeNode BuildMeasurementTree(TMeasurement& measurement) {
     if (!graph) continue;
     TGraphTreeNode item{GraphItemText(*graph), graph, {}};
     for (TKvAxis* axis : GraphAxes(*graph)) item.Children.push_back({AxisItemText(*axis), axis, {}});
-    for (TKvPointSeries* serie : GraphSeries(*graph)) item.Children.push_back({SerieItemText(*serie), serie, {}});
+    for (TKvPointSeries* serie : GraphPointSeries(graph)) item.Children.push_back({SerieItemText(*serie), serie, {}});
     root.Children.push_back(std::move(item));
   }
   return root;
 }
 
-std::vector<TGraphTreeNode> BuildGraphTree(const TComponentObjectList* measurements, bool sorted) {
+std::vector<TGraphTreeNode> BuildGraphTree(const TComponentObjectList* measurements) {
   std::vector<TGraphTreeNode> tree;
   if (!measurements) return tree;
   for (int m = 0; m < measurements->Count(); ++m) {
@@ -88,14 +75,8 @@ std::vector<TGraphTreeNode> BuildGraphTree(const TComponentObjectList* measureme
     if (!measurement) continue;
     tree.push_back(BuildMeasurementTree(*measurement));
   }
-  if (sorted) SortNodes(tree);
+  SortNodes(tree);
   return tree;
-}
-
-QList<TKvGraph2D*> TreeGraphs(const std::vector<TGraphTreeNode>& tree) {
-  QList<TKvGraph2D*> graphs;
-  CollectGraphs(tree, graphs);
-  return graphs;
 }
 
 }  // namespace tyrne

@@ -36,16 +36,12 @@ TKvGraph2D* AsGraph(TComponent* object);
 TKvAxis* AsAxis(TComponent* object);
 TKvPointSeries* AsSerie(TComponent* object);
 
-// The axes of the graph (its child controls of the axis class, in control order) and its series (the point
-// series it owns, in component order).
+// The axes of the graph: its child controls of the axis class, in control order.
 QList<TKvAxis*> GraphAxes(const TKvGraph2D& graph);
-QList<TKvPointSeries*> GraphSeries(const TComponent& graph);
 
 // The node of one measurement: its graphs with their axes and series, unsorted.
 TGraphTreeNode BuildMeasurementTree(TMeasurement& measurement);
-// One node per measurement of the list (list order), sorted at every level when `sorted`.
-std::vector<TGraphTreeNode> BuildGraphTree(const TComponentObjectList* measurements, bool sorted = true);
-// The graphs of the tree in its order.
-QList<TKvGraph2D*> TreeGraphs(const std::vector<TGraphTreeNode>& tree);
+// One node per measurement of the list, sorted at every level.
+std::vector<TGraphTreeNode> BuildGraphTree(const TComponentObjectList* measurements);
 
 }  // namespace tyrne

@@ -494,8 +494,7 @@ void TGraphsTab::UpdateAxis(QObject* sender) {
 
 // The measurement of the current serie: its graph's context.
 TMeasurement* TGraphsTab::SerieMeasurement() const {
-  const auto* graph = serie_ ? qobject_cast<TKvGraph2D*>(serie_->Owner()) : nullptr;
-  return graph ? qobject_cast<TMeasurement*>(graph->Context()) : nullptr;
+  return serie_ ? GraphMeasurement(serie_->Owner()) : nullptr;
 }
 
 void TGraphsTab::SetMark(QLabel* invalid, QLabel* valid, bool ok) {

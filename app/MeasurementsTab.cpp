@@ -119,11 +119,6 @@ class TRedrawOff {
 
 }  // namespace
 
-TComponent* ItemObject(const QTreeWidgetItem* item) {
-  const auto* own = dynamic_cast<const TObjectTreeItem*>(item);
-  return own ? own->Object() : nullptr;
-}
-
 QTreeWidgetItem* GetNodeByText(QTreeWidget* tree, const QString& text, bool visible) {
   std::function<QTreeWidgetItem*(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) -> QTreeWidgetItem* {
     if (item->parent() && item->text(0).compare(text, Qt::CaseInsensitive) == 0) return item;

@@ -24,6 +24,9 @@ class TObjectTreeItem : public QTreeWidgetItem {
 };
 
 // The object an item stands for; nullptr when it is gone or the item is none (or no TObjectTreeItem).
-TComponent* ItemObject(const QTreeWidgetItem* item);
+inline TComponent* ItemObject(const QTreeWidgetItem* item) {
+  const auto* own = dynamic_cast<const TObjectTreeItem*>(item);
+  return own ? own->Object() : nullptr;
+}
 
 }  // namespace tyrne

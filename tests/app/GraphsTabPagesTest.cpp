@@ -15,6 +15,7 @@
 #include "app/GraphFactory.h"
 #include "app/GraphTreeModel.h"
 #include "base/ComponentObjectList.h"
+#include "core/model/GraphSeriesUpdate.h"
 #include "core/model/GraphStore.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
@@ -385,7 +386,7 @@ TEST_F(GraphsTabPagesTest, DefaultGraphPerNodeType) {
     EXPECT_EQ(graph->PrimaryXAxis()->Caption(), c.xCaption);
     EXPECT_EQ(graph->PrimaryYAxis()->Caption(), c.yCaption);
     QStringList captions, x, y;
-    for (TKvPointSeries* s : GraphSeries(*graph)) {
+    for (TKvPointSeries* s : GraphPointSeries(graph)) {
       captions << s->Caption();
       x << s->XExpression();
       y << s->YExpression();
@@ -406,7 +407,7 @@ TEST_F(GraphsTabPagesTest, DefaultGraphOfTheNamedExample) {
   auto* graph = qobject_cast<TKvGraph2D*>(oven.Graphs()->Items(0));
   EXPECT_EQ(graph->Caption(), "Oven Sample M2");
   EXPECT_EQ(graph->PrimaryXAxis()->Scaling(), TKvAxisScaling::Normal);
-  const QList<TKvPointSeries*> series = GraphSeries(*graph);
+  const QList<TKvPointSeries*> series = GraphPointSeries(graph);
   ASSERT_EQ(series.size(), 1);
   EXPECT_EQ(series[0]->Caption(), "Resistance vs Time");
   EXPECT_EQ(series[0]->XExpression(), "$N3.TM");

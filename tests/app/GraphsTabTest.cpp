@@ -12,6 +12,7 @@
 #include "app/GraphTreeModel.h"
 #include "app/ObjectTreeItem.h"
 #include "base/ComponentObjectList.h"
+#include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
 #include "core/model/SeriesVariables.h"
 #include "graph/control/KvAxis.h"
@@ -157,8 +158,8 @@ TEST_F(GraphsTabTest, AddSeriesFromASerieItemGoesToItsGraph) {
   tab_->UpdateTreeViewGraphs();
   Select(first);
   QTest::mouseClick(tab_->ButtonAddSeries, Qt::LeftButton);
-  ASSERT_EQ(GraphSeries(*graph).size(), 2);
-  EXPECT_EQ(ItemOf(GraphSeries(*graph).last())->text(0), "Serie: Serie 2");
+  ASSERT_EQ(GraphPointSeries(graph).size(), 2);
+  EXPECT_EQ(ItemOf(GraphPointSeries(graph).last())->text(0), "Serie: Serie 2");
   EXPECT_TRUE(host_.Messages.isEmpty());
 }
 
@@ -209,7 +210,7 @@ TEST_F(GraphsTabTest, CommandsRefuseAMissingOrWrongSelection) {
     EXPECT_EQ(host_.Messages, QStringList(c.message));
     EXPECT_EQ(m.Graphs()->Count(), 1);
     EXPECT_EQ(graph->AxisCount(), 2);
-    EXPECT_EQ(GraphSeries(*graph).size(), 1);
+    EXPECT_EQ(GraphPointSeries(graph).size(), 1);
   }
 }
 
@@ -243,7 +244,7 @@ TEST_F(GraphsTabTest, DeleteSeriesKeepsAVectorAnotherSerieUses) {
   tab_->UpdateTreeViewGraphs();
   Select(a);
   QTest::mouseClick(tab_->ButtonDeleteSeries, Qt::LeftButton);
-  EXPECT_EQ(GraphSeries(*graph), QList<TKvPointSeries*>({b}));
+  EXPECT_EQ(GraphPointSeries(graph), QList<TKvPointSeries*>({b}));
   ASSERT_FALSE(sharedX.isNull());
   EXPECT_EQ(b->XData()->Count(), 1);
   EXPECT_EQ(b->XData()->Value(0), 1.5);
