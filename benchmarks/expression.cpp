@@ -2,9 +2,8 @@
 // "Full" is what the program does for every rule and series point: construct an evaluator, set the text
 // (variables already replaced by numbers), evaluate once, free it. "EvalOnly" evaluates an already parsed
 // expression whose variables X and Y take a new value (a double) before every evaluation, written into the
-// variables' cells on both sides, so neither side can fold the work away; the evaluator's cells are set
-// through StoreInCell and its result is read as a double, as the program's callers read it
-// ("PairedAssignEvalOnly" writes the cells by plain assignment instead). Each muparser benchmark reports
+// variables' cells on both sides, so neither side can fold the work away; the evaluator's result is read
+// as a double, as the program's callers read it. Each muparser benchmark reports
 // "tyrne/mu", the evaluator's time per iteration divided by muparser's for the same expression (below 1:
 // the evaluator is faster). PairedEvalOnly times both sides of an evaluate-only case in alternation, which
 // keeps the ratio steady on a loaded machine.
@@ -144,8 +143,7 @@ NUMBER* CellOf(TbcParser& p, const char* name) { return p.VariableCell(QString::
 // One side of an evaluate-only case, parsed and evaluated once; Eval(k) sets the k-th variable values and
 // evaluates.
 struct TTyrneSide {
-  explicit TTyrneSide(const TVariableCase& c, bool assign = false)
-      : c(c), assign(assign), x(CellOf(p, "X")), y(CellOf(p, "Y")) {
+  explicit TTyrneSide(const TVariableCase& c) : c(c), x(CellOf(p, "X")), y(CellOf(p, "Y")) {
     TbcParser::SetMeasurementStartTime(kStartTime);
     *x = c.x0;
     *y = 1;
@@ -153,17 +151,11 @@ struct TTyrneSide {
     p.Value();
   }
   double Eval(int k) {
-    if (assign) {
-      *x = ValueAt(c.x0, c.xSpan, k);
-      *y = ValueAt(1, 1, k * 7);
-    } else {
-      tyrne::StoreInCell(x, ValueAt(c.x0, c.xSpan, k));
-      tyrne::StoreInCell(y, ValueAt(1, 1, k * 7));
-    }
+    *x = ValueAt(c.x0, c.xSpan, k);
+    *y = ValueAt(1, 1, k * 7);
     return double(p.Value());
   }
   const TVariableCase& c;
-  const bool assign;
   TbcParser p;
   NUMBER* x;
   NUMBER* y;
@@ -211,8 +203,8 @@ void MuEval(benchmark::State& state, const TVariableCase& c, const std::string& 
 // time, so that a change of the machine's load between the two sides cannot skew their ratio.
 constexpr int kChunk = 512;
 
-void PairedEval(benchmark::State& state, const TVariableCase& c, bool assign) {
-  TTyrneSide tyrne(c, assign);
+void PairedEval(benchmark::State& state, const TVariableCase& c) {
+  TTyrneSide tyrne(c);
   TMuSide mu(c);
   double tyrneNs = 0, muNs = 0;
   int k = 0;
@@ -248,10 +240,9 @@ int Register() {
     benchmark::RegisterBenchmark(("Tyrne" + eval).c_str(), [&c, eval](benchmark::State& s) { TyrneEval(s, c, eval); });
     benchmark::RegisterBenchmark(("MuParser" + eval).c_str(), [&c, eval](benchmark::State& s) { MuEval(s, c, eval); });
   }
-  for (const bool assign : {false, true})
-    for (const TVariableCase& c : kVariableCases)
-      benchmark::RegisterBenchmark((std::string(assign ? "PairedAssign" : "Paired") + "EvalOnly/" + c.name).c_str(),
-                                   [&c, assign](benchmark::State& s) { PairedEval(s, c, assign); });
+  for (const TVariableCase& c : kVariableCases)
+    benchmark::RegisterBenchmark((std::string("Paired") + "EvalOnly/" + c.name).c_str(),
+                                 [&c](benchmark::State& s) { PairedEval(s, c); });
   return 0;
 }
 
