@@ -278,6 +278,11 @@ bool TbcParser::IsVariableUsed(const QString& name) {
 
 bool TbcParser::IsFunctionUsed(const QString& name) {
   Parse();
+  return UsesFunction(name);
+}
+
+bool TbcParser::UsesFunction(const QString& name) const {
+  if (!FNode) return false;
   const QString key = AsciiUpper(name);
   if (TOneParamFunc f = Functions().FindOne(key))
     if (FNode->IsUsed(reinterpret_cast<const void*>(f))) return true;

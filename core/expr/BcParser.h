@@ -64,6 +64,8 @@ class TbcParser : public TComponent {
   virtual void FreeParseTree();
   virtual bool IsVariableUsed(const QString& name);
   virtual bool IsFunctionUsed(const QString& name);
+  // Whether the tree as last parsed calls the function (no parse; false without a tree).
+  bool UsesFunction(const QString& name) const;
 
   QString GetExpression() const { return FExpression; }
   NUMBER Value() { return Evaluate(); }

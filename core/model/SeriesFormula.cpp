@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "base/ComponentObjectList.h"
 #include "base/FloatToStrInterceptor.h"
@@ -184,9 +187,11 @@ TSeriesFormula::TSeriesFormula(const TMeasurement& measurement, const QString& e
     parser->SetOptimizationOn(false);
     parser->Parse();
     for (const char* name : {"EHour", "EMin", "ESec"})
-      readsStartTime_ = readsStartTime_ || parser->IsFunctionUsed(QLatin1String(name));
-    parser->SetOptimizationOn(!readsStartTime_);
-    parser->Parse();
+      readsStartTime_ = readsStartTime_ || parser->UsesFunction(QLatin1String(name));
+    if (!readsStartTime_) {
+      parser->SetOptimizationOn(true);
+      parser->Parse();
+    }
   } catch (...) {
     return;  // the text path gives the message
   }
@@ -238,16 +243,11 @@ bool TSeriesFormula::Evaluate(double startTime, double& value) {
 
 namespace {
 
-// The formulas of one measurement (the last one asked for on this thread). The two sides of a series
-// come in turn, so the last two found are looked at before the table.
-class TFormulaCache {
+// The formulas of one measurement. The two sides of a series come in turn, so the last two found are
+// looked at before the table.
+class TFormulaTable {
  public:
   std::shared_ptr<TSeriesFormula> Find(const TMeasurement& measurement, const QString& expression) {
-    if (measurement_.data() != &measurement || address_ != &measurement) {
-      Clear();
-      measurement_ = &measurement;
-      address_ = &measurement;
-    }
     for (const TRecent& r : recent_)
       if (r.formula && r.expression == expression && r.formula->StillValid(measurement)) return r.formula;
     std::shared_ptr<TSeriesFormula> found = FindInTable(measurement, expression);
@@ -291,10 +291,38 @@ class TFormulaCache {
     return entry.formula->Bound() ? entry.formula : nullptr;
   }
 
-  QPointer<const TMeasurement> measurement_;
-  const TMeasurement* address_ = nullptr;
   std::unordered_map<QString, TEntry> entries_;
   TRecent recent_[2];
+};
+
+// A table per measurement asked for on this thread (a pass updates several in turn); a table whose
+// measurement is gone is dropped before its address can be taken by another.
+class TFormulaCache {
+ public:
+  std::shared_ptr<TSeriesFormula> Find(const TMeasurement& measurement, const QString& expression) {
+    if (last_ && last_->measurement.data() == &measurement) return last_->table.Find(measurement, expression);
+    std::erase_if(tables_, [](const std::unique_ptr<TMeasurementTable>& t) { return t->measurement.isNull(); });
+    auto it = std::find_if(tables_.begin(), tables_.end(),
+                           [&](const std::unique_ptr<TMeasurementTable>& t) { return t->measurement.data() == &measurement; });
+    if (it == tables_.end()) {
+      if (tables_.size() >= kMaxTables) tables_.clear();
+      tables_.push_back(std::make_unique<TMeasurementTable>());
+      tables_.back()->measurement = &measurement;
+      it = tables_.end() - 1;
+    }
+    last_ = it->get();
+    return last_->table.Find(measurement, expression);
+  }
+
+ private:
+  struct TMeasurementTable {
+    QPointer<const TMeasurement> measurement;
+    TFormulaTable table;
+  };
+  static constexpr std::size_t kMaxTables = 32;
+
+  std::vector<std::unique_ptr<TMeasurementTable>> tables_;
+  TMeasurementTable* last_ = nullptr;
 };
 
 }  // namespace

@@ -223,5 +223,27 @@ TEST_F(SeriesFormulaTest, EveryPointRightWhileTheCacheLetsFormulasGo) {
   }
 }
 
+// Two measurements updated in turn, one expression: each point reads its own measurement's node, also
+// after the other measurement is gone.
+TEST_F(SeriesFormulaTest, MeasurementsInTurnEachReadTheirOwnNodes) {
+  TMeasurement* first = m;
+  auto* second = new TMeasurement(&window);
+  second->SetName("SECONDMEASUREMENTAAA");
+  m = second;
+  AddNode("N1", "M2", {{1, 7, 0, 0}});
+  m = first;
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1*2");
+  QString message;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(CalculateSeriePoints(*first, *s, 0, "$N1.V1*2", "$I", message, clock));
+    EXPECT_EQ(Ys(s).back(), 200) << round;
+    ASSERT_TRUE(CalculateSeriePoints(*second, *s, 0, "$N1.V1*2", "$I", message, clock));
+    EXPECT_EQ(Ys(s).back(), 14) << round;
+  }
+  delete second;
+  ASSERT_TRUE(CalculateSeriePoints(*first, *s, 0, "$N1.V1*2", "$I", message, clock));
+  EXPECT_EQ(Ys(s).back(), 200);
+}
+
 }  // namespace
 }  // namespace tyrne::test
