@@ -1,6 +1,7 @@
 #include "app/GraphCommands.h"
 
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <algorithm>
 
@@ -166,14 +167,8 @@ void TGraphCommands::GraphMouseMove(TKvCustomGraph* sender, TKvShiftState shift,
   const double xValue = serie->XData() ? serie->XData()->Value(found.Index) : found.X;
   const double yValue = serie->YData() ? serie->YData()->Value(found.Index) : found.Y;
   const QString text = serie->Caption() + "\nX value  : " + FloatToStr(xValue) + "\nY value  : " + FloatToStr(yValue);
-  readoutShown_ = true;
-  try {
-    host_.ShowMessage(text);
-  } catch (...) {
-    readoutShown_ = false;
-    throw;
-  }
-  readoutShown_ = false;
+  const QScopedValueRollback<bool> shown(readoutShown_, true);
+  host_.ShowMessage(text);
 }
 
 }  // namespace tyrne

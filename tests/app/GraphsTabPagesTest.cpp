@@ -282,7 +282,11 @@ TEST_F(GraphsTabPagesTest, ExpressionEditorResultWritesTheSerie) {
   QTest::mouseClick(tab_->ButtonExpressionEditorX, Qt::LeftButton);
   EXPECT_EQ(serie_->XExpression(), "$N1.V3");
   EXPECT_EQ(serie_->YExpression(), "$N1.V1+1");
-  QTest::mouseClick(tab_->ButtonAliases, Qt::LeftButton);  // no action
+  // "Aliases" has no action: the serie stays as it is and nothing is asked.
+  QTest::mouseClick(tab_->ButtonAliases, Qt::LeftButton);
+  EXPECT_EQ(serie_->XExpression(), "$N1.V3");
+  EXPECT_EQ(serie_->YExpression(), "$N1.V1+1");
+  EXPECT_TRUE(host_.Messages.isEmpty());
 }
 
 TEST_F(GraphsTabPagesTest, DrawSerieRecomputesFromTheNodePoints) {

@@ -327,9 +327,12 @@ TEST_F(GraphsTabTest, SelectionArrangesAroundTheGraph) {
   auto* second = qobject_cast<TKvGraph2D*>(m.Graphs()->Items(1));
   Select(second->PrimaryXAxis());
   EXPECT_EQ(QRect(second->Left(), second->Top(), second->Width(), second->Height()), QRect(250, 0, 745, 600));
-  tab_->PanelGraphs->resize(800, 400);  // the pane's resize keeps the focus layout
-  tab_->PanelGraphsResize();
+  // A resize of the shown pane keeps the focus layout, through the tab's watch on the pane.
+  tab_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(tab_.get()));
+  tab_->PanelGraphs->resize(800, 400);
   EXPECT_EQ(second->Left(), 200);
+  EXPECT_EQ(second->Width(), 595);
 }
 
 TEST_F(GraphsTabTest, HideButtonsNarrowThePanel) {

@@ -221,15 +221,24 @@ TEST(ChooseFileDialog, TellsTheChosenFilterEntryAndTakesItsExtension) {
   for (const TCase& c : {TCase{3, "run", "run.z"}, TCase{4, "run", "run.eqc"}, TCase{1, "run", "run.tyr"},
                          TCase{2, "run.txt", "run.txt"}}) {
     QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
-      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-      ASSERT_TRUE(types && name);
+      // A failed check closes the dialog, so that the test fails instead of waiting on it.
+      QWidget* modal = QApplication::activeModalWidget();
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      auto* types = dialog ? dialog->findChild<QComboBox*>("fileTypeCombo") : nullptr;
+      auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+      if (!types || !name) {
+        ADD_FAILURE() << "no save dialog with a type box and a name field";
+        if (modal) modal->close();
+        return;
+      }
       // As the user picks it, by keys on the closed box (a plain index change tells the dialog nothing).
       types->setFocus();
       for (int i = types->currentIndex(); i < c.entry - 1; ++i) QTest::keyClick(types, Qt::Key_Down);
-      ASSERT_EQ(types->currentIndex(), c.entry - 1);
+      if (types->currentIndex() != c.entry - 1) {
+        ADD_FAILURE() << "type entry " << types->currentIndex() + 1 << " instead of " << c.entry;
+        dialog->reject();
+        return;
+      }
       name->setText(c.typed);
       QTest::keyClick(name, Qt::Key_Return);
     });
