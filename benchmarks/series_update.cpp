@@ -95,7 +95,6 @@ void BM_DrawSerieBesideMuparser(benchmark::State& state) {
   series->SetYData(new TKvDoubleVector(graph));
   series->SetXExpression("$I");
   series->SetYExpression("$N1.V1*2");
-  const QString x = series->XExpression(), y = series->YExpression();
   const std::vector<TMeasurementResult>& points = node->Data();
 
   mu::Parser muX, muY;
@@ -108,14 +107,7 @@ void BM_DrawSerieBesideMuparser(benchmark::State& state) {
   std::int64_t rounds = 0;
   for (auto _ : state) {
     const double t0 = bench::ThreadCpuNs();
-    series->XData()->Clear(true);
-    series->YData()->Clear(true);
-    series->SetExpressionsValid(true);
-    const int last = m->MaxIndexAll();
-    for (int i = 0; i <= last; ++i) {
-      QString message;
-      if (!CalculateSeriePoints(*m, *series, i, y, x, message)) break;
-    }
+    DrawSerie(*m, *series);
     const double t1 = bench::ThreadCpuNs();
     double sum = 0;
     for (int i = 0; i < kDrawPoints; ++i) {
