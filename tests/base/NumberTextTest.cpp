@@ -38,33 +38,21 @@ TEST(FloatToStr, GeneralFormatUnderBothSeparators) {
   EXPECT_EQ(FloatToStr(-INFINITY), "-INF");
 }
 
-// A double's text is that of the same value as long double (its digits from printf), at every
-// precision: exact ties (1.25 to 2 digits, 2^-k), the 1e-5 and 10^precision edges, the subnormals, the
-// largest double and random values of every magnitude.
-TEST(FloatToStr, DoubleDigitsEqualThoseOfTheLongDoubleText) {
-  std::vector<double> values = {1.25,  2.5,    0.125,  0.5,      1e-5,    std::nextafter(1e-5, 0), 9.99995e-6,
-                                1e15,  999999999999999.5,  1e16,  0.1,     5e-324,  2.2250738585072014e-308,
-                                1.7976931348623157e308,  -3.0517578125e-05,  123456.785,  0.000123455};
+// The double form takes its digits another way than the long double form (its digits from printf): both
+// give one text, at every precision and with either separator, also appended to a text: exact ties
+// (1.25 to 2 digits, 2^-k), the 1e-5 and 10^precision edges of the fixed form, halves of the last digit,
+// the subnormals, the largest double, random values of every magnitude and random bit patterns.
+TEST(FloatToStr, DoubleAndWidenedDoubleGiveOneText) {
+  std::vector<double> values = {1.25,  2.5,    0.125,  0.5,      1e-5,    std::nextafter(1e-5, 0.0), 9.99995e-6,
+                                1e15,  999999999999999.5,  999999999999999.0, 1e15 - 0.5, 1e16,  0.1, 0.1 + 0.2,
+                                5e-324,  2.5e-300, 1e-310, 2.2250738585072014e-308,
+                                std::nextafter(2.2250738585072014e-308, 0.0), 1.7976931348623157e308,
+                                -3.0517578125e-05,  123456.785,  0.000123455, 1234567.0000005};
   std::mt19937_64 rng(17);
   std::uniform_real_distribution<double> mantissa(1, 10);
   std::uniform_int_distribution<int> exponent(-320, 308);
   for (int i = 0; i < 20000; ++i) values.push_back((i % 2 ? -1 : 1) * mantissa(rng) * std::pow(10.0, exponent(rng)));
-  TFormatSettings comma;
-  comma.DecimalSeparator = ',';
-  for (double v : values)
-    for (int precision : {1, 2, 3, 7, 15, 17, 18})
-      for (const TFormatSettings& fs : {TFormatSettings::Invariant(), comma})
-        ASSERT_EQ(FloatToStr(v, fs, precision), FloatToStr(static_cast<long double>(v), fs, precision))
-            << std::hexfloat << v << " at " << precision;
-}
-
-// The double form takes its digits another way than the long double form; both must give one text, also
-// at the edges of the fixed form, at halves of the last digit and for every precision.
-TEST(FloatToStr, DoubleAndWidenedDoubleGiveOneText) {
   std::mt19937_64 random(20240305);
-  std::vector<double> values = {1e-5, std::nextafter(1e-5, 0.0), 1e15, 999999999999999.0, 1e15 - 0.5,
-                                0.5, 2.5e-300, 5e-324, 1.7976931348623157e308, 0.1 + 0.2, 1234567.0000005,
-                                2.2250738585072014e-308, std::nextafter(2.2250738585072014e-308, 0.0), 1e-310};
   for (int i = 0; i < 20000; ++i) {
     double v;
     const std::uint64_t bits = random();
@@ -75,13 +63,15 @@ TEST(FloatToStr, DoubleAndWidenedDoubleGiveOneText) {
   TFormatSettings comma;
   comma.DecimalSeparator = u',';
   for (const double v : values)
-    for (const int precision : {15, 1, 7, 17, 18}) {
-      const QString text = FloatToStr(v, comma, precision);
-      ASSERT_EQ(text, FloatToStr(static_cast<long double>(v), comma, precision)) << v << " at " << precision;
-      QString appended = QStringLiteral("x;");
-      AppendFloatToStr(appended, v, comma, precision);
-      ASSERT_EQ(appended, "x;" + text);
-    }
+    for (const int precision : {1, 2, 3, 7, 15, 17, 18})
+      for (const TFormatSettings& fs : {TFormatSettings::Invariant(), comma}) {
+        const QString text = FloatToStr(v, fs, precision);
+        ASSERT_EQ(text, FloatToStr(static_cast<long double>(v), fs, precision))
+            << std::hexfloat << v << " at " << precision;
+        QString appended = QStringLiteral("x;");
+        AppendFloatToStr(appended, v, fs, precision);
+        ASSERT_EQ(appended, "x;" + text);
+      }
 }
 
 TEST(TryStrToFloat, ReadsWithTheGivenSeparatorOnly) {
