@@ -66,13 +66,12 @@ constexpr TKvHatchPattern kHatches[kKvHatchStyleCount] = {
 
 float Cross(TGPPointF o, TGPPointF a, TGPPointF b) { return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X); }
 
-// Rounded as lround does (halves away from zero), inline: v + 0.5 is exact in double. The gradient
-// images call this four times a pixel.
+// Rounded as lround does (halves away from zero; a negative value comes to 0 either way), inline: v + 0.5
+// is exact in double. The gradient images call this four times a pixel.
 int Mix(int a, int b, int c, float wa, float wb, float wc) {
   const float v = a * wa + b * wb + c * wc;
   if (!(std::fabs(v) < 1e6f)) return std::clamp(int(std::lround(v)), 0, 255);  // NaN and the far ends
-  const int rounded = v >= 0 ? int(double(v) + 0.5) : -int(0.5 - double(v));
-  return std::clamp(rounded, 0, 255);
+  return std::clamp(int(double(v) + 0.5), 0, 255);
 }
 
 }  // namespace

@@ -71,7 +71,9 @@ TEST(ColumnLine, TakesOnlyLongPlainAscendingDataOnLinearAxes) {
   } refused[] = {
       {"fewer than two points per column", [](TKvSeriesData&, TKvSeriesAxes& a) { a.X.Normalize = 10.0 / 4000; }},
       {"X not ascending", [](TKvSeriesData& d, TKvSeriesAxes&) { d.XAscending = false; }},
-      {"hidden outliers", [](TKvSeriesData& d, TKvSeriesAxes&) { d.HasValuesAt = [](int) { return true; }; }},
+      {"points that may lack values", [](TKvSeriesData& d, TKvSeriesAxes&) { d.HasValuesAt = [](int) { return true; }; }},
+      {"X outliers", [](TKvSeriesData& d, TKvSeriesAxes&) { d.XOutliers = true; }},
+      {"an X transformation", [](TKvSeriesData& d, TKvSeriesAxes&) { d.TransformX = [](double v, int) { return v; }; }},
       {"a Y transformation", [](TKvSeriesData& d, TKvSeriesAxes&) { d.TransformY = [](double v, int) { return v; }; }},
       {"the built-in indexer", [](TKvSeriesData& d, TKvSeriesAxes&) { d.X = nullptr; }},
       {"a logarithmic Y axis", [](TKvSeriesData&, TKvSeriesAxes& a) { a.Y.Kind = TKvAxisMapping::TKind::Log; }},
