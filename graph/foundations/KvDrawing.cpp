@@ -106,52 +106,59 @@ bool AddPointSymbolOutline(TKvPath& path, TKvPointSymbol symbol, TGPPointF c, fl
 namespace {
 
 constexpr int kStampSteps = 8;       // positions per pixel of the stamped images
-constexpr size_t kMinStamped = 16;   // fewer symbols are drawn as shapes
-
-bool Stampable(const TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, size_t count, float size) {
-  return count >= kMinStamped && g.SmoothingMode() == TKvSmoothingMode::AntiAlias && g.CanStamp() &&
-         brush.Kind() == TKvBrushKind::Solid && pen.Brush().Kind() == TKvBrushKind::Solid && size > 0 &&
-         size <= 64 && pen.GetWidth() <= 16;
-}
+constexpr size_t kMinStamped = 16;   // fewer copies are drawn as shapes
 
 }  // namespace
 
-void DrawPointSymbols(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, std::span<const TGPPointF> centres,
-                      float size, TKvPointSymbol symbol) {
-  if (!Stampable(g, pen, brush, centres.size(), size)) {
-    for (const TGPPointF c : centres) DrawPointSymbol(g, pen, brush, c, size, symbol);
-    return;
-  }
-  // Each image holds the symbol centred at (half + fx, half + fy) for one pair of eighths fx, fy; the
-  // margin takes the pen and the smoothed edge.
-  const int half = int(std::ceil(size / 2 + std::max(pen.GetWidth(), 1.0f) / 2)) + 2;
-  const int side = 2 * half + 1;
+bool CanDrawStamped(const TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, size_t count, float width,
+                    float height) {
+  return count >= kMinStamped && g.SmoothingMode() == TKvSmoothingMode::AntiAlias && g.CanStamp() &&
+         brush.Kind() == TKvBrushKind::Solid && pen.Brush().Kind() == TKvBrushKind::Solid && width > 0 &&
+         height > 0 && width <= 64 && height <= 64 && pen.GetWidth() <= 16;
+}
+
+void DrawStamped(TKvGraphics& g, std::span<const TGPPointF> origins, TStampFrame frame, TStampPaint paint) {
+  if (origins.empty()) return;
+  // Image (fx, fy) holds the drawing with its origin at (frame.X + fx / 8, frame.Y + fy / 8).
   std::vector<QImage> images(size_t(kStampSteps * kStampSteps));
   const auto image = [&](int fx, int fy) -> const QImage* {
     QImage& img = images[size_t(fy * kStampSteps + fx)];
     if (img.isNull()) {
-      img = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+      img = QImage(frame.Width, frame.Height, QImage::Format_ARGB32_Premultiplied);
       img.fill(Qt::transparent);
       QPainter painter(&img);
       TKvPainterGraphics sg(painter);
       sg.SetSmoothingMode(TKvSmoothingMode::AntiAlias);
       const float step = 1.0f / kStampSteps;
-      DrawPointSymbol(sg, pen, brush, TGPPointF{half + fx * step, half + fy * step}, size, symbol);
+      paint.Call(paint.Context, sg, TGPPointF{frame.X + fx * step, frame.Y + fy * step});
     }
     return &img;
   };
   const double dx = g.Transform().dx(), dy = g.Transform().dy();
   std::vector<TKvGraphics::TStamp> stamps;
-  stamps.reserve(centres.size());
-  for (const TGPPointF c : centres) {
+  stamps.reserve(origins.size());
+  for (const TGPPointF c : origins) {
     const double x = (c.X + dx) * kStampSteps, y = (c.Y + dy) * kStampSteps;
     if (!(std::fabs(x) < 1e8) || !(std::fabs(y) < 1e8)) continue;  // off any device
     const long qx = std::lround(x), qy = std::lround(y);
     const long ix = qx >= 0 ? qx / kStampSteps : -((-qx + kStampSteps - 1) / kStampSteps);  // floor
     const long iy = qy >= 0 ? qy / kStampSteps : -((-qy + kStampSteps - 1) / kStampSteps);
-    stamps.push_back({image(int(qx - ix * kStampSteps), int(qy - iy * kStampSteps)), int(ix) - half, int(iy) - half});
+    stamps.push_back(
+        {image(int(qx - ix * kStampSteps), int(qy - iy * kStampSteps)), int(ix) - frame.X, int(iy) - frame.Y});
   }
   g.DrawStamps(stamps);
+}
+
+void DrawPointSymbols(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, std::span<const TGPPointF> centres,
+                      float size, TKvPointSymbol symbol) {
+  if (!CanDrawStamped(g, pen, brush, centres.size(), size, size)) {
+    for (const TGPPointF c : centres) DrawPointSymbol(g, pen, brush, c, size, symbol);
+    return;
+  }
+  // The margin takes the pen and the smoothed edge.
+  const int half = int(std::ceil(size / 2 + std::max(pen.GetWidth(), 1.0f) / 2)) + 2;
+  const auto paint = [&](TKvGraphics& sg, TGPPointF c) { DrawPointSymbol(sg, pen, brush, c, size, symbol); };
+  DrawStamped(g, centres, TStampFrame{half, half, 2 * half + 1, 2 * half + 1}, TStampPaint::Of(paint));
 }
 
 void ExcludePointSymbolClip(TKvGraphics& g, TKvPointSymbol symbol, TGPPointF c, float size) {

@@ -15,6 +15,27 @@ void DrawPointSymbol(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, T
 // a pixel of position; otherwise DrawPointSymbol at each.
 void DrawPointSymbols(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, std::span<const TGPPointF> centres,
                       float size, TKvPointSymbol symbol);
+
+// Many copies of one small drawing at `origins`, in order, each from an image of the drawing made once per
+// eighth of a pixel of position: `paint` draws it (antialiased) with its origin at the given point, which
+// lies at (X, Y) plus that fraction in an image of Width x Height. Only where CanDrawStamped holds: an
+// antialiasing backend that takes stamps, a solid pen of up to 16 pixels and a solid brush, a drawing of up to
+// 64 pixels across, and at least 16 copies.
+struct TStampFrame {
+  int X, Y, Width, Height;
+};
+// A borrowed callable that draws the copy: Call(Context, graphics, origin).
+struct TStampPaint {
+  void (*Call)(const void*, TKvGraphics&, TGPPointF);
+  const void* Context;
+  template <class F>
+  static TStampPaint Of(const F& f) {
+    return {[](const void* c, TKvGraphics& g, TGPPointF o) { (*static_cast<const F*>(c))(g, o); }, &f};
+  }
+};
+bool CanDrawStamped(const TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, size_t count, float width,
+                    float height);
+void DrawStamped(TKvGraphics& g, std::span<const TGPPointF> origins, TStampFrame frame, TStampPaint paint);
 // Removes a closed symbol's area (outline of a pen width of 1) from the clip; the others change nothing.
 void ExcludePointSymbolClip(TKvGraphics& g, TKvPointSymbol symbol, TGPPointF centre, float size);
 // Adds that area (a closed symbol's outline) to a path; false for the open symbols, which add nothing.

@@ -3,11 +3,13 @@
 // persistence forms are in KvBubblesForms.cpp.
 #include "graph/series/KvBubbles.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 #include "graph/control/KvSeriesGraph.h"
 #include "graph/foundations/KvAreaSettings.h"
+#include "graph/foundations/KvDrawing.h"
 #include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvGraphics.h"
 #include "graph/foundations/KvLineSettings.h"
@@ -152,6 +154,16 @@ void TKvBubbles::CalculatePoints() {
   FinishConversion();
 }
 
+namespace {
+
+void PaintBubble(TKvGraphics& g, const TKvBrush* brush, const TKvPen* pen, TGPRectF rect) {
+  if (brush && pen) g.FillDrawEllipse(*brush, *pen, rect);
+  else if (brush) g.FillEllipse(*brush, rect);
+  else if (pen) g.DrawEllipse(*pen, rect);
+}
+
+}  // namespace
+
 void TKvBubbles::PaintGr(TKvGraphics& graphics) {
   if (!XAxis() || !YAxis() || !ReferenceGraph() || !SeriesVisible()) return;
   if (PointsDue()) CalculatePoints();
@@ -162,6 +174,10 @@ void TKvBubbles::PaintGr(TKvGraphics& graphics) {
   TKvPenEventArgs pen;
   pen.Pen = LinePen();
   pen.Visible = Line()->Visible();
+  if (!gradient && !OnGetBrush && !OnGetPen) {
+    PaintPlain(graphics, brush.Visible ? &AreaBrush() : nullptr, pen.Visible ? &pen.Pen : nullptr);
+    return;
+  }
   for (int i = 0; i < BubbleCount(); ++i) {
     const TGPPointF p = points_.Points[size_t(i)];
     const TKvSinglePoint size = sizes_.Value(i);
@@ -181,9 +197,37 @@ void TKvBubbles::PaintGr(TKvGraphics& graphics) {
       pen.Y = TransformY(YData()->Value(index), index);
       OnGetPen(this, pen);
     }
-    if (brush.Visible && pen.Visible) graphics.FillDrawEllipse(brush.Brush, pen.Pen, rect);
-    else if (brush.Visible) graphics.FillEllipse(brush.Brush, rect);
-    else if (pen.Visible) graphics.DrawEllipse(pen.Pen, rect);
+    PaintBubble(graphics, brush.Visible ? &brush.Brush : nullptr, pen.Visible ? &pen.Pen : nullptr, rect);
+  }
+}
+
+// Without events or a gradient every bubble has the series' brush and pen: a run of bubbles of one size
+// is drawn from stamps where the backend takes them, the rest as shapes, all in order.
+void TKvBubbles::PaintPlain(TKvGraphics& graphics, const TKvBrush* brush, const TKvPen* pen) {
+  if (!brush && !pen) return;
+  const TKvBrush& stampBrush = brush ? *brush : TKvBrush::Solid(0);
+  const TKvPen& stampPen = pen ? *pen : TKvPen();
+  const int n = BubbleCount();
+  for (int i = 0; i < n;) {
+    const TKvSinglePoint size = sizes_.Value(i);
+    int end = i + 1;
+    while (end < n && sizes_.Value(end).X == size.X && sizes_.Value(end).Y == size.Y) ++end;
+    if (CanDrawStamped(graphics, stampPen, stampBrush, size_t(end - i), size.X, size.Y)) {
+      // The margin takes the pen and the smoothed edge.
+      const int m = int(std::ceil((pen ? std::max(pen->GetWidth(), 1.0f) : 1.0f) / 2)) + 2;
+      const TStampFrame frame{m, m, int(std::ceil(size.X)) + 2 * m + 1, int(std::ceil(size.Y)) + 2 * m + 1};
+      const auto paint = [&](TKvGraphics& g, TGPPointF o) {
+        PaintBubble(g, brush, pen, TGPRectF{o.X, o.Y, size.X, size.Y});
+      };
+      DrawStamped(graphics, std::span<const TGPPointF>(points_.Points.data() + i, size_t(end - i)), frame,
+                  TStampPaint::Of(paint));
+    } else {
+      for (int k = i; k < end; ++k) {
+        const TGPPointF p = points_.Points[size_t(k)];
+        PaintBubble(graphics, brush, pen, TGPRectF{p.X, p.Y, size.X, size.Y});
+      }
+    }
+    i = end;
   }
 }
 

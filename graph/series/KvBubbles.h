@@ -56,6 +56,8 @@ class TKvBubbles : public TKvCustomSeries {
   void ReadStreamTail(QIODevice& stream, bool apply) override;
 
  private:
+  void PaintPlain(TKvGraphics& graphics, const TKvBrush* brush, const TKvPen* pen);
+
   QPointer<TKvCustomDoubleVector> radius_[1];
   TKvPointVector sizes_;
   bool elliptical_ = false;

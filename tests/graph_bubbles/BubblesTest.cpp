@@ -1,6 +1,8 @@
 // Bubble series on a real graph: radii and ranges, the unit ratio of circles, corners and sizes in pixels,
 // painting (recorded and into an offscreen image), the hit test on the bounding box, the legend item, the
 // destructor and the persistence forms.
+#include <random>
+
 #include "base/IniDocument.h"
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvLineSettings.h"
@@ -154,6 +156,54 @@ TEST_F(Bubbles, CircleAndEllipseOnAnImage) {
   EXPECT_LT(ColorDistance(0xFF00C000, Pixel(img, ex, cy - 15)), 40) << "the ellipse is about 45 high";
   EXPECT_LT(ColorDistance(0xFF00C000, Pixel(img, ex + 7, cy)), 40);
   EXPECT_LT(ColorDistance(0xFFFFFFFF, Pixel(img, ex + 13, cy)), 40) << "and 20 wide";
+}
+
+// Without events, runs of at least 16 bubbles of one size are drawn from stamps: on an image they look as
+// the shapes the event path draws one by one (the same pixels up to the smoothed edges), in the same order
+// (a later fill covers an earlier outline). Unsmoothed, and on the recording backend, they are the shapes.
+TEST_F(Bubbles, RunsOfOneSizeLookAsTheShapesOneByOne) {
+  std::mt19937 rng(5);
+  std::normal_distribution<double> step(0, 0.15);
+  std::vector<double> x, y, r;
+  double v = 7;
+  for (int i = 0; i < 150; ++i) {
+    x.push_back(1 + i * 0.3);
+    y.push_back(v += step(rng));
+    r.push_back(i >= 40 && i < 48 ? 0.15 : i >= 100 ? 0.3 : 0.2);  // runs of 40, 8 (too few), 52 and 50
+  }
+  TKvBubbles* s = Attach(new TKvBubbles(graph));
+  s->SetXData(Vector(x));
+  s->SetYData(Vector(y));
+  s->SetRadiusData(Vector(r));
+  s->Area()->SetVisible(true);
+  s->Area()->SetForeColor(0xFFFFA500);
+  s->Line()->SetColor(0xFF000080);
+  Fix(X(), 0, 50);
+  Fix(Y(), 0, 15);
+  const auto noEvent = [](QObject*, TKvPenEventArgs&) {};
+  const auto both = [&] {
+    s->OnGetPen = nullptr;
+    const QImage plain = Paint(QStringLiteral("bubbles_stamped"));
+    s->OnGetPen = noEvent;  // the event path: one shape per bubble
+    return std::pair(plain, Paint());
+  };
+  const auto [stamped, shapes] = both();
+  int differing = 0;
+  EXPECT_LE(LargestDifference(stamped, shapes, &differing), 64);
+  EXPECT_LT(differing, stamped.width() * stamped.height() / 200);
+  const int cx = int(Px(x[20])), cy = int(Py(y[20]));
+  EXPECT_LT(ColorDistance(0xFFFFA500, Pixel(stamped, cx, cy - 2)), 40) << "the fill inside a bubble";
+
+  graph->SetSmoothingMode(KvGraphEnums::TKvSmoothingMode::None);
+  const auto [plain, oneByOne] = both();
+  EXPECT_EQ(plain, oneByOne) << "unsmoothed: the same shapes";
+
+  s->OnGetPen = nullptr;
+  graph->SetSmoothingMode(KvGraphEnums::TKvSmoothingMode::HighQuality);
+  TKvRecordingGraphics rec;
+  rec.SetSmoothingMode(TKvSmoothingMode::AntiAlias);
+  s->PaintGr(rec);
+  EXPECT_EQ(rec.Calls().size(), 2 * x.size()) << "fill and outline per bubble on a backend without stamps";
 }
 
 TEST_F(Bubbles, HitTestOnTheBoundingBoxEdgesIncluded) {

@@ -26,6 +26,18 @@ int ColorDistance(TKvColor a, TKvColor b) {
   return d;
 }
 
+int LargestDifference(const QImage& a, const QImage& b, int* differing) {
+  int most = 0, count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const int d = ColorDistance(Pixel(a, x, y), Pixel(b, x, y));
+      most = std::max(most, d);
+      count += d > 16;
+    }
+  if (differing) *differing = count;
+  return most;
+}
+
 void SaveForInspection(const QImage& img, const QString& name) {
   const char* dir = std::getenv("TYRNE_RENDER_DIR");
   if (!dir) return;

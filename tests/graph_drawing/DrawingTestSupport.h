@@ -14,6 +14,8 @@ QImage Render(int width, int height, const std::function<void(TKvGraphics&)>& pa
 TKvColor Pixel(const QImage& img, int x, int y);
 // Largest difference of one channel between two colours.
 int ColorDistance(TKvColor a, TKvColor b);
+// The largest ColorDistance of two images of one size; `differing` counts the pixels that differ by more than 16.
+int LargestDifference(const QImage& a, const QImage& b, int* differing = nullptr);
 // Saves an image for looking at: into $TYRNE_RENDER_DIR when set.
 void SaveForInspection(const QImage& img, const QString& name);
 

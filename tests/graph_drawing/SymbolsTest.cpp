@@ -170,19 +170,6 @@ struct TStampCase {
   TKvColor Fill;
 };
 
-// The largest difference of a channel; `differing` counts the pixels that differ by more than 16.
-int LargestDifference(const QImage& a, const QImage& b, int* differing = nullptr) {
-  int most = 0, count = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const int d = test::ColorDistance(Pixel(a, x, y), Pixel(b, x, y));
-      most = std::max(most, d);
-      count += d > 16;
-    }
-  if (differing) *differing = count;
-  return most;
-}
-
 // The polygon symbols repeat their first points at the end; drawn on an image, their outlines of a thick
 // pen stay at the shape (going back over the first side gave spikes of ten pen widths).
 TEST(PointSymbols, PolygonOutlinesHaveNoSpikes) {
@@ -234,7 +221,7 @@ TEST(PointSymbols, ManySymbolsAreStampedAlike) {
     const QImage stamped = paint(true), shapes = paint(false);
     if (c.Symbol == TKvPointSymbol::Circle) test::SaveForInspection(stamped, "symbols_stamped");
     int differing = 0;
-    const int most = LargestDifference(stamped, shapes, &differing);
+    const int most = test::LargestDifference(stamped, shapes, &differing);
     // Only smoothed edges differ, by a little.
     EXPECT_LE(most, 64) << int(c.Symbol);
     EXPECT_LT(differing, stamped.width() * stamped.height() / 50) << int(c.Symbol);
