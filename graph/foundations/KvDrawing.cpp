@@ -117,10 +117,13 @@ bool CanDrawStamped(const TKvGraphics& g, const TKvPen& pen, const TKvBrush& bru
          height > 0 && width <= 64 && height <= 64 && pen.GetWidth() <= 16;
 }
 
-void DrawStamped(TKvGraphics& g, std::span<const TGPPointF> origins, TStampFrame frame, TStampPaint paint) {
+void DrawStamped(TKvGraphics& g, std::span<const TGPPointF> origins, TStampFrame frame, TStampPaint paint,
+                 std::vector<QImage>* kept) {
   if (origins.empty()) return;
   // Image (fx, fy) holds the drawing with its origin at (frame.X + fx / 8, frame.Y + fy / 8).
-  std::vector<QImage> images(size_t(kStampSteps * kStampSteps));
+  std::vector<QImage> own;
+  std::vector<QImage>& images = kept ? *kept : own;
+  if (images.size() != size_t(kStampSteps * kStampSteps)) images.assign(size_t(kStampSteps * kStampSteps), QImage());
   const auto image = [&](int fx, int fy) -> const QImage* {
     QImage& img = images[size_t(fy * kStampSteps + fx)];
     if (img.isNull()) {

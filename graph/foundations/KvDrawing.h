@@ -35,7 +35,9 @@ struct TStampPaint {
 };
 bool CanDrawStamped(const TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, size_t count, float width,
                     float height);
-void DrawStamped(TKvGraphics& g, std::span<const TGPPointF> origins, TStampFrame frame, TStampPaint paint);
+// `images`, when given, keeps the rendered images for later calls with the same drawing and frame.
+void DrawStamped(TKvGraphics& g, std::span<const TGPPointF> origins, TStampFrame frame, TStampPaint paint,
+                 std::vector<QImage>* images = nullptr);
 // Removes a closed symbol's area (outline of a pen width of 1) from the clip; the others change nothing.
 void ExcludePointSymbolClip(TKvGraphics& g, TKvPointSymbol symbol, TGPPointF centre, float size);
 // Adds that area (a closed symbol's outline) to a path; false for the open symbols, which add nothing.

@@ -3,7 +3,9 @@
 // persistence forms are in KvBubblesForms.cpp.
 #include "graph/series/KvBubbles.h"
 
+#include <QImage>
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -207,6 +209,21 @@ void TKvBubbles::PaintPlain(TKvGraphics& graphics, const TKvBrush* brush, const 
   if (!brush && !pen) return;
   const TKvBrush& stampBrush = brush ? *brush : TKvBrush::Solid(0);
   const TKvPen& stampPen = pen ? *pen : TKvPen();
+  // The stamps of the last few sizes, kept while the runs alternate between them.
+  struct TSizeStamps {
+    TKvSinglePoint Size{-1, -1};
+    std::vector<QImage> Images;
+  };
+  std::array<TSizeStamps, 4> kept;
+  size_t next = 0;
+  const auto stampsOf = [&](TKvSinglePoint size) -> std::vector<QImage>& {
+    for (TSizeStamps& k : kept)
+      if (k.Size.X == size.X && k.Size.Y == size.Y) return k.Images;
+    TSizeStamps& k = kept[next++ % kept.size()];
+    k.Size = size;
+    k.Images.clear();
+    return k.Images;
+  };
   const int n = BubbleCount();
   for (int i = 0; i < n;) {
     const TKvSinglePoint size = sizes_.Value(i);
@@ -220,7 +237,7 @@ void TKvBubbles::PaintPlain(TKvGraphics& graphics, const TKvBrush* brush, const 
         PaintBubble(g, brush, pen, TGPRectF{o.X, o.Y, size.X, size.Y});
       };
       DrawStamped(graphics, std::span<const TGPPointF>(points_.Points.data() + i, size_t(end - i)), frame,
-                  TStampPaint::Of(paint));
+                  TStampPaint::Of(paint), &stampsOf(size));
     } else {
       for (int k = i; k < end; ++k) {
         const TGPPointF p = points_.Points[size_t(k)];

@@ -158,9 +158,10 @@ TEST_F(Bubbles, CircleAndEllipseOnAnImage) {
   EXPECT_LT(ColorDistance(0xFFFFFFFF, Pixel(img, ex + 13, cy)), 40) << "and 20 wide";
 }
 
-// Without events, runs of at least 16 bubbles of one size are drawn from stamps: on an image they look as
-// the shapes the event path draws one by one (the same pixels up to the smoothed edges), in the same order
-// (a later fill covers an earlier outline). Unsmoothed, and on the recording backend, they are the shapes.
+// Without events, runs of at least 16 bubbles of one size are drawn from stamps, kept for the next run of
+// that size: on an image they look as the shapes the event path draws one by one (the same pixels up to
+// the smoothed edges), in the same order (a later fill covers an earlier outline). Unsmoothed, and on the
+// recording backend, they are the shapes.
 TEST_F(Bubbles, RunsOfOneSizeLookAsTheShapesOneByOne) {
   std::mt19937 rng(5);
   std::normal_distribution<double> step(0, 0.15);
@@ -169,7 +170,8 @@ TEST_F(Bubbles, RunsOfOneSizeLookAsTheShapesOneByOne) {
   for (int i = 0; i < 150; ++i) {
     x.push_back(1 + i * 0.3);
     y.push_back(v += step(rng));
-    r.push_back(i >= 40 && i < 48 ? 0.15 : i >= 100 ? 0.3 : 0.2);  // runs of 40, 8 (too few), 52 and 50
+    // Runs of 40, 8 (too few), 20 (of the first size again), 52 and 30 (the first size once more).
+    r.push_back(i >= 40 && i < 48 ? 0.15 : i >= 68 && i < 120 ? 0.3 : 0.2);
   }
   TKvBubbles* s = Attach(new TKvBubbles(graph));
   s->SetXData(Vector(x));
