@@ -89,14 +89,8 @@ QGroupBox* NewGroup(const char* caption, QLayout* layout) {
 }
 
 // Four choices in two rows of two, in the order given.
-QGroupBox* NewChoiceGroup(const char* caption, std::initializer_list<QRadioButton*> buttons) {
-  auto* grid = new QGridLayout;
-  int k = 0;
-  for (QRadioButton* b : buttons) {
-    grid->addWidget(b, k / 2, k % 2);
-    ++k;
-  }
-  return NewGroup(caption, grid);
+QGroupBox* NewChoiceGroup(const char* caption, std::initializer_list<QAbstractButton*> buttons) {
+  return NewGroup(caption, NewButtonRows(buttons));
 }
 
 // The "Title" box of the graph and axis pages: visibility and the caption editor's button above the caption,

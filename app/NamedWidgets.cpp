@@ -28,10 +28,10 @@ QTreeWidget* NewObjectTree(const char* name) {
   return tree;
 }
 
-QGridLayout* NewButtonRows(std::initializer_list<QPushButton*> buttons) {
+QGridLayout* NewButtonRows(std::initializer_list<QAbstractButton*> buttons) {
   auto* grid = new QGridLayout;
   int i = 0;
-  for (QPushButton* b : buttons) grid->addWidget(b, i / 2, i % 2), ++i;
+  for (QAbstractButton* b : buttons) grid->addWidget(b, i / 2, i % 2), ++i;
   return grid;
 }
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <type_traits>
 
+class QAbstractButton;
 class QAbstractItemModel;
 class QFormLayout;
 class QGridLayout;
@@ -24,8 +25,8 @@ QPushButton* NewButton(const char* name, const char* caption);
 QLabel* NewLabel(const char* name, const char* text);
 // A read-only tree of object items (one column, no header, one item selected at a time).
 QTreeWidget* NewObjectTree(const char* name);
-// The buttons two to a row, in order.
-QGridLayout* NewButtonRows(std::initializer_list<QPushButton*> buttons);
+// The buttons (push or radio buttons) two to a row, in order.
+QGridLayout* NewButtonRows(std::initializer_list<QAbstractButton*> buttons);
 // A list of fixed-width text lines in a fixed-pitch font over `model` (one column, the model's header line
 // on top), read-only, rows of one height; FitLineList makes its column `characters` wide.
 QTreeView* NewLineList(const char* name, QAbstractItemModel* model);

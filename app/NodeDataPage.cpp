@@ -13,13 +13,13 @@
 #include <algorithm>
 #include <limits>
 
-#include "base/TextUtil.h"
 #include "app/BusyGuard.h"
 #include "app/MeasurementsTab.h"
 #include "app/NamedWidgets.h"
 #include "app/NodeDataList.h"
 #include "app/NodePointDeletion.h"
 #include "app/RawDataExport.h"
+#include "base/TextUtil.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
