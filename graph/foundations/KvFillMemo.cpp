@@ -40,11 +40,11 @@ TFills& Fills() {
 }
 
 // The image a fill may be remembered on: 32-bit pixels, plain source-over of a solid brush without pen,
-// no clip but the system's (a widget's paint region) around the whole region.
-const QImage* Target(const QPainter& painter, const QPainterPath& path) {
+// no clip but the system's (a widget's paint region) or the whole image around the whole region.
+const QImage* Target(const QPainter& painter, const QPainterPath& path, bool clipIsDevice) {
   if (path.elementCount() < kMinElements) return nullptr;
   const QImage* image = KvPaintedImage(painter);
-  if (!image || image->depth() != 32 || painter.hasClipping()) return nullptr;
+  if (!image || image->depth() != 32 || (painter.hasClipping() && !clipIsDevice)) return nullptr;
   if (painter.pen().style() != Qt::NoPen || painter.brush().style() != Qt::SolidPattern) return nullptr;
   if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver) return nullptr;
   return image;
@@ -120,8 +120,8 @@ const QImage* KvPaintedImage(const QPainter& painter) {
   return image->devicePixelRatio() == 1.0 ? image : nullptr;
 }
 
-void KvMemoFillPath(QPainter& painter, const QPainterPath& path) {
-  const QImage* image = Target(painter, path);
+void KvMemoFillPath(QPainter& painter, const QPainterPath& path, bool clipIsDevice) {
+  const QImage* image = Target(painter, path, clipIsDevice);
   const QTransform m = image ? painter.deviceTransform() : QTransform();
   QRect region = image ? Region(m, path, image->rect()) : QRect();
   if (!region.isEmpty()) {

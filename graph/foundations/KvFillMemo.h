@@ -14,8 +14,9 @@ namespace tyrne {
 // maps onto it.
 const QImage* KvPaintedImage(const QPainter& painter);
 
-// Fills `path` with the painter's current brush and no pen, as painter.drawPath would.
-void KvMemoFillPath(QPainter& painter, const QPainterPath& path);
+// Fills `path` with the painter's current brush and no pen, as painter.drawPath would. `clipIsDevice`:
+// the painter's clip, if any, is the whole device.
+void KvMemoFillPath(QPainter& painter, const QPainterPath& path, bool clipIsDevice = false);
 
 // Forgets every remembered fill of this thread (tests).
 void KvForgetFills();

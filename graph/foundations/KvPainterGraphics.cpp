@@ -1,6 +1,7 @@
 #include "graph/foundations/KvPainterGraphics.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -94,8 +95,19 @@ QTransform TKvPainterGraphics::DeviceTransform() const {
 
 void TKvPainterGraphics::StateChanged() {
   painter_.setRenderHint(QPainter::Antialiasing, SmoothingMode() == TKvSmoothingMode::AntiAlias);
+  deviceClip_ = false;
   if (IsClipInfinite()) {
-    painter_.setClipping(false);
+    const QPaintDevice* d = painter_.device();
+    const QPaintEngine* engine = painter_.paintEngine();
+    if (d && engine && engine->type() == QPaintEngine::Raster && d->devicePixelRatioF() == 1) {
+      // Qt's raster engine strokes thin lines several times faster inside a clip than without one; a
+      // clip of the whole device gives the same pixels.
+      painter_.setWorldTransform(QTransform());
+      painter_.setClipRect(QRect(0, 0, d->width(), d->height()));
+      deviceClip_ = true;
+    } else {
+      painter_.setClipping(false);
+    }
   } else {
     painter_.setWorldTransform(QTransform());
     // A clip of whole-pixel rectangle takes the painter's rectangle clip: the same pixels, and far
@@ -314,7 +326,7 @@ void TKvPainterGraphics::DrawPath(const TKvPen& pen, const TKvPath& path) {
 
 void TKvPainterGraphics::FillPath(const TKvBrush& brush, const TKvPath& path) {
   Use(nullptr, &brush);
-  KvMemoFillPath(painter_, path.ToPainterPath());
+  KvMemoFillPath(painter_, path.ToPainterPath(), deviceClip_);
 }
 
 void TKvPainterGraphics::FillDrawRectangle(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) {

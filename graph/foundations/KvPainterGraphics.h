@@ -69,6 +69,7 @@ class TKvPainterGraphics : public TKvGraphics {
   std::vector<TGPPointF> capLine_, capFill_;
   TKvPen cappedPen_, uncappedPen_;
   bool capped_ = false;
+  bool deviceClip_ = false;  // the painter's clip is the whole device, set for speed alone
 };
 
 }  // namespace tyrne
