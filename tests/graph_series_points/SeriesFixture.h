@@ -8,7 +8,7 @@ namespace tyrne::test {
 
 struct TSeriesFixture {
   std::vector<double> X, Y;
-  std::vector<bool> Hidden;  // indices without values (hidden outliers)
+  std::vector<bool> Hidden = {};  // indices without values (hidden outliers)
   bool Ascending = false;
 
   TKvSeriesData Data() const {
