@@ -3,7 +3,8 @@
 // (reached through the serial port map, as the program reaches a COM port) and on a SCPI multimeter on
 // loopback TCP; ET nodes on a simulated Eurotherm controller (Modbus RTU) and OX nodes on a simulated
 // oxygen analyser, both on pseudo-terminals. The clock counts the waits the program asks for, so
-// per_node_ms is the real time of a node beyond its waits; cpu_ms is the measuring thread's CPU per node.
+// per_node_ms is the real time of a node beyond its waits, of which late_wake_ms is the time the kernel woke
+// its `waits` waits late; cpu_ms is the measuring thread's CPU per node.
 // In the same run, a plain exchange by hand against the same simulator (the port or the socket held open,
 // one write, one read): plain_us is its real time, plain_cpu_us its CPU, and cpu_ratio the node's CPU
 // against that of its exchanges done by hand. The "/viewer" cases run with the logging mode Viewer and a
@@ -64,16 +65,33 @@ class TCountingClock : public IClock {
   std::int64_t TickMs() const override { return SystemClock().TickMs(); }
   void Sleep(std::int64_t ms) override {
     if (ms > 0) slept_ += ms;
+    const auto start = std::chrono::steady_clock::now();
     SystemClock().Sleep(ms);
+    CountLateness(ms, start);
   }
   bool SleepInterruptibly(std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs) override {
     if (ms > 0) slept_ += ms;
-    return SystemClock().SleepInterruptibly(ms, cancel, sliceMs);
+    const auto start = std::chrono::steady_clock::now();
+    const bool whole = SystemClock().SleepInterruptibly(ms, cancel, sliceMs);
+    if (whole) CountLateness(ms, start);
+    return whole;
   }
   std::int64_t SleptMs() const { return slept_.load(); }
+  // The waits of at least a millisecond, and how much later than asked the kernel woke them, summed.
+  std::int64_t Waits() const { return waits_.load(); }
+  double LateMs() const { return double(lateNs_.load()) / 1e6; }
 
  private:
+  void CountLateness(std::int64_t ms, std::chrono::steady_clock::time_point start) {
+    if (ms <= 0) return;
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::int64_t late = std::chrono::duration_cast<std::chrono::nanoseconds>(took).count() - ms * 1000000;
+    ++waits_;
+    lateNs_ += std::max<std::int64_t>(late, 0);
+  }
   std::atomic<std::int64_t> slept_{0};
+  std::atomic<std::int64_t> waits_{0};
+  std::atomic<std::int64_t> lateNs_{0};
 };
 
 struct TFigures {
@@ -315,6 +333,8 @@ void Run(benchmark::State& state, TNodeKind kind, bool viewer) {
   b.figures = {};
   b.viewerLines = 0;
   const qsizetype exchangesBefore = b.Exchanges();
+  const std::int64_t waitsBefore = b.clock.Waits();
+  const double lateBefore = b.clock.LateMs();
   for (auto _ : state) {
     if (!b.Pass()) {
       state.SkipWithError("a node did not get its reading");
@@ -325,6 +345,9 @@ void Run(benchmark::State& state, TNodeKind kind, bool viewer) {
   const TPlain plain = b.Plain();
   const double nodes = std::max(1, b.figures.nodes);
   state.counters["per_node_ms"] = b.figures.beyondMs / nodes;
+  // Of that, the kernel's late wake-ups from the waits (the machine's timer latency, not the program).
+  state.counters["waits"] = double(b.clock.Waits() - waitsBefore) / nodes;
+  state.counters["late_wake_ms"] = (b.clock.LateMs() - lateBefore) / nodes;
   state.counters["cpu_ms"] = b.figures.cpuNs / 1e6 / nodes;
   state.counters["exchanges"] = exchangesPerNode;
   state.counters["plain_us"] = plain.us;
