@@ -99,9 +99,11 @@ void TKvPainterGraphics::StateChanged() {
   if (IsClipInfinite()) {
     const QPaintDevice* d = painter_.device();
     const QPaintEngine* engine = painter_.paintEngine();
-    if (d && engine && engine->type() == QPaintEngine::Raster && d->devicePixelRatioF() == 1) {
+    if (d && engine && engine->type() == QPaintEngine::Raster && d->devicePixelRatioF() == 1 &&
+        painter_.window() == painter_.viewport()) {
       // Qt's raster engine strokes thin lines several times faster inside a clip than without one; a
-      // clip of the whole device gives the same pixels.
+      // clip of the whole device gives the same pixels. (A window other than the viewport would map
+      // the clip elsewhere.)
       painter_.setWorldTransform(QTransform());
       painter_.setClipRect(QRect(0, 0, d->width(), d->height()));
       deviceClip_ = true;

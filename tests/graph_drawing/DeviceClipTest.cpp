@@ -150,6 +150,16 @@ TEST(DeviceClip, TheLayerPaintsToEveryEdgeAndHonoursItsOwnClip) {
   EXPECT_EQ(image.pixel(15, 15), 0xFF0000FFu);
   EXPECT_EQ(image.pixel(5, 5), 0xFFFFFFFFu);
   EXPECT_EQ(image.pixel(kW - 1, 100), 0xFF00FF00u);
+
+  // A caller's window onto the device: the layer's clip must not cut the device down to the window.
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    p.setWindow(0, 0, 2 * kW, 2 * kH);
+    TKvPainterGraphics g(p);
+    g.FillRectangle(TKvBrush::Solid(0xFF0000FF), TGPRectF{0, 0, 2.f * kW, 2.f * kH});
+  }
+  EXPECT_EQ(image.pixel(kW - 1, kH - 1), 0xFF0000FFu);
 }
 
 }  // namespace
