@@ -119,7 +119,8 @@ TEST(DeviceClip, AClipOfTheWholeImageChangesNoPixel) {
     for (const bool smooth : {false, true})
       for (unsigned seed = 1; seed <= 4; ++seed) {
         int differing = 0;
-        const int largest = test::LargestDifference(Paint(kind, smooth, false, seed), Paint(kind, smooth, true, seed), &differing);
+        const QImage plain = Paint(kind, smooth, false, seed), clipped = Paint(kind, smooth, true, seed);
+        const int largest = test::LargestDifference(plain, clipped, &differing);
         EXPECT_EQ(largest, 0) << kind.name << (smooth ? " smoothed" : "") << " seed " << seed << ": " << differing
                               << " pixels differ";
       }
