@@ -25,6 +25,7 @@ struct TPaint {
   bool Antialiased;
   QColor Colour;
   bool Clipped;
+  bool WholeImageClip = false;  // a clip of the whole image, as the drawing layer sets for speed
 };
 
 struct TMemoCase {
@@ -58,10 +59,11 @@ void Fill(QImage& image, const TPaint& paint, bool memo) {
   paint.Background(p);
   p.setRenderHint(QPainter::Antialiasing, paint.Antialiased);
   if (paint.Clipped) p.setClipRect(QRect(0, 0, 60, 60));
+  if (paint.WholeImageClip) p.setClipRect(image.rect());
   p.setPen(Qt::NoPen);
   p.setBrush(paint.Colour);
   p.translate(paint.At);
-  if (memo) KvMemoFillPath(p, Glyphs());
+  if (memo) KvMemoFillPath(p, Glyphs(), paint.WholeImageClip);
   else p.drawPath(Glyphs());
 }
 
@@ -75,6 +77,10 @@ TEST_P(FillMemo, LeavesThePaintersPixels) {
     Fill(memo, *paint, true);
     Fill(plain, *paint, false);
     ASSERT_EQ(memo, plain) << (paint == &c.First ? "first paint" : "second paint");
+  }
+  // Under a clip of the whole image the fills are remembered as without a clip.
+  if (c.First.WholeImageClip && c.Second.WholeImageClip) {
+    EXPECT_GT(KvRememberedFillBytes(), 0);
   }
 }
 
@@ -101,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         TMemoCase{"Translucent", With([](TPaint& p) { p.Colour = QColor(0, 0, 128, 90); }),
                   With([](TPaint& p) { p.Colour = QColor(0, 0, 128, 90); })},
         TMemoCase{"ClippedAfter", kBase, With([](TPaint& p) { p.Clipped = true; })},
+        TMemoCase{"WholeImageClip", With([](TPaint& p) { p.WholeImageClip = true; }),
+                  With([](TPaint& p) { p.WholeImageClip = true; })},
+        TMemoCase{"WholeImageClipThenOver", With([](TPaint& p) { p.WholeImageClip = true; }),
+                  With([](TPaint& p) { p.WholeImageClip = true, p.Background = Crossed; })},
         TMemoCase{"HalfOffTheImage", With([](TPaint& p) { p.At = {-30.0, 8.0}; }),
                   With([](TPaint& p) { p.At = {-30.0, 8.0}; })}),
     [](const ::testing::TestParamInfo<TMemoCase>& i) { return std::string(i.param.Name); });
