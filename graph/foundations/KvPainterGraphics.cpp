@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/foundations/KvAxisAlignedLine.h"
 #include "graph/foundations/KvFillMemo.h"
 
 namespace tyrne {
@@ -255,8 +254,7 @@ void TKvPainterGraphics::DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) {
   const TGPPointF ends[] = {a, b};
   if (DrawCapped(pen, ends)) return;
   UsePen(&pen);
-  const QPointF p(a.X, a.Y), q(b.X, b.Y);
-  if (!KvFillAxisAlignedLine(painter_, p, q)) painter_.drawLine(p, q);
+  painter_.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
 }
 
 void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF> points) {

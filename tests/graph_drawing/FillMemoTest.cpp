@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "graph/foundations/KvAxisAlignedLine.h"
 #include "graph/foundations/KvFillMemo.h"
 
 namespace tyrne {
@@ -150,12 +149,12 @@ TEST(FillMemoBound, ManyLargeFillsKeepTheMemoSmall) {
 namespace tyrne {
 namespace {
 
-// A widget at an offset in its window paints glyphs and grid lines through the speed paths or through
-// the painter alone; the window rendered (twice: remembered fills replay the second time, over a line
+// A widget at an offset in its window paints grid lines, and glyphs through the memo or through the
+// painter alone; the window rendered (twice: remembered fills replay the second time, over a line
 // that moved under the text) must come out the same either way.
-class TSpeedPathWidget : public QWidget {
+class TMemoWidget : public QWidget {
  public:
-  TSpeedPathWidget(QWidget* parent, bool fast) : QWidget(parent), fast_(fast) {}
+  TMemoWidget(QWidget* parent, bool fast) : QWidget(parent), fast_(fast) {}
   int Pass = 0;
 
  protected:
@@ -165,7 +164,7 @@ class TSpeedPathWidget : public QWidget {
     p.fillRect(QRect(0, 20 + Pass, width(), 2), QColor(0, 90, 200));
     p.setPen(QPen(QColor(0, 128, 0), 1));
     for (const auto& [a, b] : {std::pair{QPointF(2.4, 5), QPointF(90.6, 5)}, {QPointF(30, 1.2), QPointF(30, 70.7)}})
-      if (!fast_ || !KvFillAxisAlignedLine(p, a, b)) p.drawLine(a, b);
+      p.drawLine(a, b);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 128));
@@ -181,13 +180,13 @@ class TSpeedPathWidget : public QWidget {
   bool fast_;
 };
 
-TEST(RasterSpeedPaths, OnAWidgetAtAnOffsetAsThePainterDraws) {
+TEST(FillMemoOnAWidget, AtAnOffsetAsThePainterDraws) {
   KvForgetFills();
   std::vector<QImage> shots[2];
   for (const bool fast : {false, true}) {
     QWidget window;
     window.resize(160, 100);
-    auto* w = new TSpeedPathWidget(&window, fast);
+    auto* w = new TMemoWidget(&window, fast);
     w->setGeometry(37, 21, 110, 75);
     for (int pass = 0; pass < 3; ++pass) {
       w->Pass = pass / 2 * 5;  // the same twice, then the line under the text moved
