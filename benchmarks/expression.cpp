@@ -6,7 +6,8 @@
 // as a double, as the program's callers read it. Each muparser benchmark reports
 // "tyrne/mu", the evaluator's time per iteration divided by muparser's for the same expression (below 1:
 // the evaluator is faster). PairedEvalOnly times both sides of an evaluate-only case in alternation, which
-// keeps the ratio steady on a loaded machine.
+// keeps the ratio steady on a loaded machine; PairedSetXY does the same with X and Y set through the
+// evaluator's SetX and SetY instead of their cells.
 #include <benchmark/benchmark.h>
 
 #include <muParser.h>
@@ -143,7 +144,9 @@ NUMBER* CellOf(TbcParser& p, const char* name) { return p.VariableCell(QString::
 // One side of an evaluate-only case, parsed and evaluated once; Eval(k) sets the k-th variable values and
 // evaluates.
 struct TTyrneSide {
-  explicit TTyrneSide(const TVariableCase& c) : c(c), x(CellOf(p, "X")), y(CellOf(p, "Y")) {
+  // `properties`: X and Y set through SetX and SetY, as a caller without the cells sets them.
+  explicit TTyrneSide(const TVariableCase& c, bool properties = false)
+      : c(c), properties(properties), x(CellOf(p, "X")), y(CellOf(p, "Y")) {
     TbcParser::SetMeasurementStartTime(kStartTime);
     *x = c.x0;
     *y = 1;
@@ -151,11 +154,17 @@ struct TTyrneSide {
     p.Value();
   }
   double Eval(int k) {
-    *x = ValueAt(c.x0, c.xSpan, k);
-    *y = ValueAt(1, 1, k * 7);
+    if (properties) {
+      p.SetX(ValueAt(c.x0, c.xSpan, k));
+      p.SetY(ValueAt(1, 1, k * 7));
+    } else {
+      *x = ValueAt(c.x0, c.xSpan, k);
+      *y = ValueAt(1, 1, k * 7);
+    }
     return double(p.Value());
   }
   const TVariableCase& c;
+  const bool properties;
   TbcParser p;
   NUMBER* x;
   NUMBER* y;
@@ -203,8 +212,8 @@ void MuEval(benchmark::State& state, const TVariableCase& c, const std::string& 
 // time, so that a change of the machine's load between the two sides cannot skew their ratio.
 constexpr int kChunk = 512;
 
-void PairedEval(benchmark::State& state, const TVariableCase& c) {
-  TTyrneSide tyrne(c);
+void PairedEval(benchmark::State& state, const TVariableCase& c, bool properties) {
+  TTyrneSide tyrne(c, properties);
   TMuSide mu(c);
   double tyrneNs = 0, muNs = 0;
   int k = 0;
@@ -242,7 +251,10 @@ int Register() {
   }
   for (const TVariableCase& c : kVariableCases)
     benchmark::RegisterBenchmark((std::string("Paired") + "EvalOnly/" + c.name).c_str(),
-                                 [&c](benchmark::State& s) { PairedEval(s, c); });
+                                 [&c](benchmark::State& s) { PairedEval(s, c, false); });
+  for (const TVariableCase& c : kVariableCases)
+    benchmark::RegisterBenchmark((std::string("PairedSetXY") + "EvalOnly/" + c.name).c_str(),
+                                 [&c](benchmark::State& s) { PairedEval(s, c, true); });
   return 0;
 }
 

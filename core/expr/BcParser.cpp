@@ -99,18 +99,29 @@ const NUMBER* TbcParser::FindVariableCell(QStringView name) const {
   return it != FVariables.end() ? it->cell.get() : nullptr;
 }
 
+void TbcParser::FindDefaultCells() {
+  FXCell = const_cast<NUMBER*>(FindVariableCell(u"X"));
+  FYCell = const_cast<NUMBER*>(FindVariableCell(u"Y"));
+}
+
 void TbcParser::CreateVar(const QString& name, NUMBER value) {
+  // An existing name is valid and short enough: it only gets the new value.
+  if (NUMBER* cell = DefaultCell(name)) {
+    *cell = value;
+    return;
+  }
+  if (auto it = FindVariable(name); it != FVariables.end()) {
+    *it->cell = value;
+    return;
+  }
   if (name.size() > kMaxNameLength) throw EbcParserError(TooLongMessage(name), name.left(kMaxNameLength), name);
   const QString key = AsciiUpper(name);
   if (!TExpressionGrammar::IsValidName(key))
     throw EbcParserError(name + QStringLiteral(" is not a valid variable name."), name, name);
   auto it = std::lower_bound(FVariables.begin(), FVariables.end(), key,
                              [](const TVariable& v, const QString& k) { return v.key < k; });
-  if (it != FVariables.end() && it->key == key) {
-    *it->cell = value;
-    return;
-  }
   FVariables.insert(it, TVariable{name, key, std::make_unique<NUMBER>(value)});
+  FindDefaultCells();
   FDirty = true;
 }
 
@@ -121,12 +132,17 @@ void TbcParser::CreateDefaultVars() {
 }
 
 void TbcParser::AssignVar(const QString& name, NUMBER value) {
+  if (NUMBER* cell = DefaultCell(name)) {
+    *cell = value;
+    return;
+  }
   auto it = FindVariable(name);
   if (it != FVariables.end()) *it->cell = value;
   else CreateVar(name, value);
 }
 
 NUMBER TbcParser::GetVar(const QString& name) const {
+  if (const NUMBER* cell = DefaultCell(name)) return *cell;
   const NUMBER* cell = FindVariableCell(name);
   if (!cell) throw EbcParserError(QStringLiteral("Variable ") + name + QStringLiteral(" is not found."), name, name);
   return *cell;
@@ -137,11 +153,13 @@ void TbcParser::DeleteVar(const QString& name) {
   if (it == FVariables.end()) return;
   FreeParseTree();  // the tree may point at the cell
   FVariables.erase(it);
+  FindDefaultCells();
 }
 
 void TbcParser::DeleteAllVars() {
   FreeParseTree();
   FVariables.clear();
+  FindDefaultCells();
 }
 
 QStringList TbcParser::GetVariables() const {

@@ -69,10 +69,17 @@ class TbcParser : public TComponent {
 
   QString GetExpression() const { return FExpression; }
   NUMBER Value() { return Evaluate(); }
-  NUMBER GetX() const { return GetVar(QStringLiteral("X")); }
-  void SetX(NUMBER value) { AssignVar(QStringLiteral("X"), value); }
-  NUMBER GetY() const { return GetVar(QStringLiteral("Y")); }
-  void SetY(NUMBER value) { AssignVar(QStringLiteral("Y"), value); }
+  // What GetVar and AssignVar do for "X" and "Y", without a call while the variable exists.
+  NUMBER GetX() const { return FXCell ? *FXCell : GetVar(QStringLiteral("X")); }
+  void SetX(NUMBER value) {
+    if (FXCell) *FXCell = value;
+    else AssignVar(QStringLiteral("X"), value);
+  }
+  NUMBER GetY() const { return FYCell ? *FYCell : GetVar(QStringLiteral("Y")); }
+  void SetY(NUMBER value) {
+    if (FYCell) *FYCell = value;
+    else AssignVar(QStringLiteral("Y"), value);
+  }
   bool OptimizationOn() const { return FOptimizationOn; }
   void SetOptimizationOn(bool on) { FOptimizationOn = on; }
   const TOnVariableFoundEvent& OnVariableFound() const { return FOnVariableFound; }
@@ -115,6 +122,15 @@ class TbcParser : public TComponent {
   TFunctionTable& MutableFunctions();
   const NUMBER* FindVariableCell(QStringView name) const;  // name in any case
   std::vector<TVariable>::iterator FindVariable(QStringView name);
+  // The cell of "X" or "Y" in either case without a search (nullptr for other names and for a deleted X
+  // or Y); the callers that set X and Y before every evaluation go through it.
+  NUMBER* DefaultCell(QStringView name) const {
+    if (name.size() != 1) return nullptr;
+    const char16_t c = name[0].unicode() | 0x20;
+    return c == u'x' ? FXCell : c == u'y' ? FYCell : nullptr;
+  }
+  // After every change of the variable list.
+  void FindDefaultCells();
   void CheckFunctionName(const QString& name, const QString& key, bool refuseN) const;
 
   static inline std::atomic<double> sMeasurementStartTime{0.0};
@@ -123,6 +139,8 @@ class TbcParser : public TComponent {
   TNodePtr FNode;
   TExprProgram FProgram;  // of FNode
   std::vector<TVariable> FVariables;
+  NUMBER* FXCell = nullptr;  // of "X" and "Y" while they exist (cells live on the heap, they never move)
+  NUMBER* FYCell = nullptr;
   // Shared with every evaluator until this one registers or deletes a function (copy on write).
   std::shared_ptr<TFunctionTable> FFunctions;
   bool FFunctionsOwned = false;

@@ -86,6 +86,39 @@ TEST(ParserVariables, ValueChangesNeedNoNewParse) {
   EXPECT_EQ(p.ParseTree(), tree);
 }
 
+// X and Y are set without a search while they exist; deleting and creating them again must reach the new
+// cells, and a deleted X or Y is not found.
+TEST(ParserVariables, XAndYFollowDeletionAndRecreation) {
+  TbcParser p;
+  p.SetExpression("X*10+Y");
+  p.SetX(2);
+  p.SetY(3);
+  EXPECT_EQ(p.Value(), 23);
+
+  p.DeleteVar("x");
+  EXPECT_EQ(Raised([&] { p.GetX(); }).Message(), "Variable X is not found.");
+  EXPECT_EQ(Raised([&] { p.GetVar("x"); }).Message(), "Variable x is not found.");
+  EXPECT_EQ(p.GetY(), 3);
+  p.SetX(4);  // creates X again, and the next evaluation parses onto its new cell
+  EXPECT_EQ(p.GetVariables(), QStringList({"PI", "X", "Y"}));
+  EXPECT_EQ(p.Value(), 43);
+  p.AssignVar("x", 5);
+  EXPECT_EQ(p.Value(), 53);
+
+  p.DeleteAllVars();
+  EXPECT_EQ(Raised([&] { p.GetY(); }).Message(), "Variable Y is not found.");
+  EXPECT_THROW(p.Value(), EbcParserError);  // no X and no handler
+  p.CreateVar("y", 7);  // the name keeps the case it was created in
+  p.CreateVar("x", 1);
+  p.CreateVar("Y", 8);  // an existing name in another case only gets the new value
+  EXPECT_EQ(p.GetVariables(), QStringList({"x", "y"}));
+  EXPECT_EQ(p.GetY(), 8);
+  EXPECT_EQ(p.Value(), 18);
+  p.SetY(9);
+  EXPECT_EQ(p.GetVar("Y"), 9);
+  EXPECT_EQ(p.Value(), 19);
+}
+
 TEST(ParserVariables, WithoutFoldingTheTreeKeepsTheOperators) {
   TbcParser p;
   p.SetOptimizationOn(false);
