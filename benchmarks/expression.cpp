@@ -144,9 +144,7 @@ NUMBER* CellOf(TbcParser& p, const char* name) { return p.VariableCell(QString::
 // One side of an evaluate-only case, parsed and evaluated once; Eval(k) sets the k-th variable values and
 // evaluates.
 struct TTyrneSide {
-  // `properties`: X and Y set through SetX and SetY, as a caller without the cells sets them.
-  explicit TTyrneSide(const TVariableCase& c, bool properties = false)
-      : c(c), properties(properties), x(CellOf(p, "X")), y(CellOf(p, "Y")) {
+  explicit TTyrneSide(const TVariableCase& c) : c(c), x(CellOf(p, "X")), y(CellOf(p, "Y")) {
     TbcParser::SetMeasurementStartTime(kStartTime);
     *x = c.x0;
     *y = 1;
@@ -154,17 +152,17 @@ struct TTyrneSide {
     p.Value();
   }
   double Eval(int k) {
-    if (properties) {
-      p.SetX(ValueAt(c.x0, c.xSpan, k));
-      p.SetY(ValueAt(1, 1, k * 7));
-    } else {
-      *x = ValueAt(c.x0, c.xSpan, k);
-      *y = ValueAt(1, 1, k * 7);
-    }
+    *x = ValueAt(c.x0, c.xSpan, k);
+    *y = ValueAt(1, 1, k * 7);
+    return double(p.Value());
+  }
+  // X and Y set through SetX and SetY, as a caller without the cells sets them.
+  double EvalSetXY(int k) {
+    p.SetX(ValueAt(c.x0, c.xSpan, k));
+    p.SetY(ValueAt(1, 1, k * 7));
     return double(p.Value());
   }
   const TVariableCase& c;
-  const bool properties;
   TbcParser p;
   NUMBER* x;
   NUMBER* y;
@@ -212,15 +210,16 @@ void MuEval(benchmark::State& state, const TVariableCase& c, const std::string& 
 // time, so that a change of the machine's load between the two sides cannot skew their ratio.
 constexpr int kChunk = 512;
 
-void PairedEval(benchmark::State& state, const TVariableCase& c, bool properties) {
-  TTyrneSide tyrne(c, properties);
+template <double (TTyrneSide::*Eval)(int)>
+void PairedEval(benchmark::State& state, const TVariableCase& c) {
+  TTyrneSide tyrne(c);
   TMuSide mu(c);
   double tyrneNs = 0, muNs = 0;
   int k = 0;
   for (auto _ : state) {
     const double t0 = ThreadCpuNs();
     for (int i = 0; i < kChunk; ++i) {
-      double v = tyrne.Eval(k + i);
+      double v = (tyrne.*Eval)(k + i);
       benchmark::DoNotOptimize(v);
     }
     const double t1 = ThreadCpuNs();
@@ -251,10 +250,10 @@ int Register() {
   }
   for (const TVariableCase& c : kVariableCases)
     benchmark::RegisterBenchmark((std::string("Paired") + "EvalOnly/" + c.name).c_str(),
-                                 [&c](benchmark::State& s) { PairedEval(s, c, false); });
+                                 [&c](benchmark::State& s) { PairedEval<&TTyrneSide::Eval>(s, c); });
   for (const TVariableCase& c : kVariableCases)
     benchmark::RegisterBenchmark((std::string("PairedSetXY") + "EvalOnly/" + c.name).c_str(),
-                                 [&c](benchmark::State& s) { PairedEval(s, c, true); });
+                                 [&c](benchmark::State& s) { PairedEval<&TTyrneSide::EvalSetXY>(s, c); });
   return 0;
 }
 

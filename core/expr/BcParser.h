@@ -72,12 +72,12 @@ class TbcParser : public TComponent {
   // What GetVar and AssignVar do for "X" and "Y", without a call while the variable exists.
   NUMBER GetX() const { return FXCell ? *FXCell : GetVar(QStringLiteral("X")); }
   void SetX(NUMBER value) {
-    if (FXCell) *FXCell = value;
+    if (FXCell) StoreNumber(FXCell, value);
     else AssignVar(QStringLiteral("X"), value);
   }
   NUMBER GetY() const { return FYCell ? *FYCell : GetVar(QStringLiteral("Y")); }
   void SetY(NUMBER value) {
-    if (FYCell) *FYCell = value;
+    if (FYCell) StoreNumber(FYCell, value);
     else AssignVar(QStringLiteral("Y"), value);
   }
   bool OptimizationOn() const { return FOptimizationOn; }

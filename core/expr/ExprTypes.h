@@ -1,10 +1,36 @@
 #pragma once
 // The number type of the expression evaluator and the function types it calls.
+#include <cstdint>
+#include <cstring>
+
 namespace tyrne {
 
 // 80-bit extended precision on x86-64 (64-bit mantissa).
 using NUMBER = long double;
 using PNUMBER = NUMBER*;
+
+// `*cell = value`. A value that a double holds exactly (what a caller's double becomes) is written as the
+// bytes of its 80-bit form with two integer stores: the same bytes, without the x87 unit's 80-bit store,
+// which costs a caller that sets a variable before every evaluation more than the evaluation itself.
+inline void StoreNumber(NUMBER* cell, NUMBER value) {
+#if defined(__x86_64__) && __LDBL_MANT_DIG__ == 64
+  const double d = static_cast<double>(value);
+  if (static_cast<NUMBER>(d) == value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    const std::uint64_t exponent = (bits >> 52) & 0x7FF;
+    // Zeros, subnormals and infinities take the assignment (NaNs never got here).
+    if (exponent != 0 && exponent != 0x7FF) {
+      const std::uint64_t mantissa = (bits << 11) | (std::uint64_t(1) << 63);
+      const auto signAndExponent = std::uint16_t(((bits >> 48) & 0x8000) | (exponent - 1023 + 16383));
+      std::memcpy(cell, &mantissa, sizeof mantissa);
+      std::memcpy(reinterpret_cast<char*>(cell) + sizeof mantissa, &signAndExponent, sizeof signAndExponent);
+      return;
+    }
+  }
+#endif
+  *cell = value;
+}
 
 using TOneParamFunc = NUMBER (*)(NUMBER x);
 // x is the left operand or the first argument.

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -117,6 +121,44 @@ TEST(ParserVariables, XAndYFollowDeletionAndRecreation) {
   p.SetY(9);
   EXPECT_EQ(p.GetVar("Y"), 9);
   EXPECT_EQ(p.Value(), 19);
+}
+
+// The store that SetX and SetY use writes the bytes that the plain assignment writes, for every double
+// (zeros, subnormals, both limits, infinities, NaNs with payloads) and for values no double holds.
+TEST(ParserVariables, StoredValuesHaveTheBytesOfTheAssignment) {
+  const auto same = [](NUMBER value) {
+    NUMBER assigned, stored;
+    std::memset(&assigned, 0xAB, sizeof assigned);
+    std::memset(&stored, 0xAB, sizeof stored);
+    assigned = value;
+    StoreNumber(&stored, value);
+    return std::memcmp(&assigned, &stored, 10) == 0;  // the 80 bits of the value; the rest is padding
+  };
+  const auto fromBits = [](std::uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  };
+  const NUMBER fixed[] = {0.0, -0.0, 1.0, -1.0, 250.0, 273.15, -40.0, 0.1, 1e-300, -1e300,
+                          std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                          std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+                          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                          fromBits(0x7FF8000000000001), fromBits(0xFFF0000000000001), fromBits(0x000FFFFFFFFFFFFF),
+                          1.0L / 3, 273.15L, 1e4000L, -1e-4000L, std::numeric_limits<NUMBER>::denorm_min(),
+                          std::numeric_limits<NUMBER>::max(), std::numeric_limits<NUMBER>::quiet_NaN()};
+  for (const NUMBER v : fixed) EXPECT_TRUE(same(v)) << double(v);
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t bits = random();
+    ASSERT_TRUE(same(fromBits(bits))) << std::hex << bits;
+    ASSERT_TRUE(same(NUMBER(fromBits(bits)) * (1 + 0x1p-60L))) << std::hex << bits;  // no double holds it
+  }
+  TbcParser p;
+  p.SetExpression("X*2+Y");
+  p.SetX(0.1);
+  p.SetY(-0.0);
+  EXPECT_EQ(p.Value(), NUMBER(0.1) * 2);
+  EXPECT_TRUE(std::signbit(p.GetY()));
 }
 
 TEST(ParserVariables, WithoutFoldingTheTreeKeepsTheOperators) {
