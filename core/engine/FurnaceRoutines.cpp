@@ -32,9 +32,15 @@ QStringList ProgramLines(const QString& program) {
   return lines;
 }
 
-// A register value of a segment: a whole number from 0 to 65535.
-bool ReadSegmentNumber(const QString& text, int& value) {
-  return TryStrToInt(text, value) && value >= 0 && value <= 65535;
+// A set point or ramp rate sent to the controller: not negative, and one that a register of 16 bits
+// means alike whether the controller reads it signed or not (40000 would be -25536 to a signed one).
+constexpr int kLargestSentValue = 32767;
+bool SendableValue(std::int64_t value) { return value >= 0 && value <= kLargestSentValue; }
+
+// A number of a segment line: a whole number from 0 to 65535 (minutes), and a value to send for the set
+// point and ramp rate.
+bool ReadSegmentNumber(const QString& text, int& value, bool sent) {
+  return TryStrToInt(text, value) && value >= 0 && value <= 65535 && (!sent || SendableValue(value));
 }
 
 // True when the word read back is the register form of the value written.
@@ -57,7 +63,7 @@ TSegmentDecision EvaluateSegmentProgram(const TMeasurementNode& node, double fam
     return d;
   }
   const QStringList lines = ProgramLines(node.SegmentProgram);
-  const int next = node.SegmentLine + 1;
+  const qint64 next = qint64(node.SegmentLine) + 1;  // a line index from a file may be the largest int
   if (next < 0 || next >= lines.size()) {
     d.Message = "Segment program done, line index: " + QString::number(node.SegmentLine);
     return d;
@@ -65,8 +71,8 @@ TSegmentDecision EvaluateSegmentProgram(const TMeasurementNode& node, double fam
   static const QRegularExpression blanks("[ \t]+");
   const QStringList fields = lines[next].split(blanks, Qt::SkipEmptyParts);
   int minutes = 0, sp = 0, rr = 0;
-  if (fields.size() < 3 || !ReadSegmentNumber(fields[0], minutes) || !ReadSegmentNumber(fields[1], sp) ||
-      !ReadSegmentNumber(fields[2], rr)) {
+  if (fields.size() < 3 || !ReadSegmentNumber(fields[0], minutes, false) || !ReadSegmentNumber(fields[1], sp, true) ||
+      !ReadSegmentNumber(fields[2], rr, true)) {
     d.Message = "Segment program parameter fail";
     return d;
   }
@@ -178,6 +184,17 @@ void TFurnaceRoutines::ApplyFurnaceSetpoint(TMeasuringEngine& engine, TMeasureme
     engine.Feedback().Add(line);
     LogEngine().Send(line);
     copy.AddData(copy.AFTime, sp, rr, 0);
+    return;
+  }
+  // When the set point or the ramp rate cannot be sent, neither is (a ramp rate without its set point would
+  // drive the furnace to the old one at a new rate).
+  if (!SendableValue(copy.AF1Value) || !SendableValue(copy.AF2Value)) {
+    const QString line = "New setpoint for " + copy.Instrument + " not sent: SP " + QString::number(copy.AF1Value) +
+                         " or RR " + QString::number(copy.AF2Value) + " is out of the range 0 to " +
+                         QString::number(kLargestSentValue);
+    engine.Feedback().Add(line);
+    LogEngine().Send(line);
+    copy.AddData(copy.AFTime, sp, rr, -1);
     return;
   }
   const TDevice device = copy.InstrumentData();

@@ -42,9 +42,16 @@ double NewestPresent(const TMeasurementNode& node, int field) {
   return -1;
 }
 
-// True when the newest point says the instrument did not confirm (Value3 -1) or there is no point.
+// True when the newest record of a pass that ran says the instrument did not confirm (Value3 -1), or
+// there is none. The points of passes that the node's rules blocked (three NaN values) record nothing
+// sent, so they do not hide an unconfirmed write before them.
 bool NewestUnconfirmed(const TMeasurementNode& node) {
-  return node.Data().empty() || node.Data().back().Value3 == -1;
+  const std::vector<TMeasurementResult>& data = node.Data();
+  for (auto it = data.rbegin(); it != data.rend(); ++it) {
+    if (std::isnan(it->Value1) && std::isnan(it->Value2) && std::isnan(it->Value3)) continue;
+    return it->Value3 == -1;
+  }
+  return true;
 }
 
 float ToSingle(double value) {
@@ -132,7 +139,7 @@ void EvaluateSerialAction(TMeasurementNode& node, const IClock& clock, const TMe
 
 }  // namespace
 
-bool IsMissingActionValue(double value) { return std::isnan(value); }
+bool IsMissingActionValue(double value) { return !std::isfinite(value); }
 
 std::int32_t FurnaceActionValue(double value, double max) {
   const std::int64_t v = RoundHalfEven(value);

@@ -3,8 +3,8 @@
 // values of a GPIB command template, a flow set point, the value of a serial command, and the command
 // placeholder $GPIB1 of every node.
 //
-// A value whose expression failed is never turned into a number to send. It stays missing: NaN in the
-// float fields (AG1Value..AG3Value, AM1Value, AUCOMValue, AGPIB1), kMissingActionInt in the integer fields
+// A value whose expression failed is never turned into a number to send, and neither is an infinite one.
+// It stays missing: NaN (or the infinity) in the float fields (AG1Value..AG3Value, AM1Value, AUCOMValue, AGPIB1), kMissingActionInt in the integer fields
 // (AF1Value, AF2Value), an empty AGGPIBEvaluated or AGPIB1S; and the "needs sending" flags (AF3Value,
 // AM3B) are 0. Whoever sends checks IsMissingActionValue first and skips the action with a log line.
 #include <QString>
@@ -22,7 +22,7 @@ struct TMeasurementSummary;
 constexpr std::int32_t kMissingActionInt = std::numeric_limits<std::int32_t>::min();
 
 inline bool IsMissingActionValue(std::int32_t value) { return value == kMissingActionInt; }
-bool IsMissingActionValue(double value);  // NaN
+bool IsMissingActionValue(double value);  // NaN or infinite: never a value to send
 
 // A furnace value: the expression's value and its upper limit rounded halves to even, the smaller of the
 // two. kMissingActionInt when either does not round to a 32-bit integer (NaN, infinite, out of range).

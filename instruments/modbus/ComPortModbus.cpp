@@ -97,7 +97,7 @@ TComPortResponse TComPortModbus::WriteU16(std::uint32_t deviceAddress, std::uint
 }
 
 TComPortResponse TComPortModbus::WriteF32(std::uint32_t deviceAddress, std::uint32_t memoryAddress, float aValue) {
-  if (std::isnan(aValue)) {
+  if (!std::isfinite(aValue)) {
     TComPortResponse r;
     r.Status = kStatusNotANumber;
     return r;

@@ -120,7 +120,7 @@ TSerialResponse TVoegtlinPort::WriteU16(std::uint32_t deviceAddress, std::uint32
 }
 
 TSerialResponse TVoegtlinPort::WriteF32(std::uint32_t deviceAddress, std::uint32_t memoryAddress, float aValue) {
-  if (std::isnan(aValue)) {
+  if (!std::isfinite(aValue)) {
     TSerialResponse r;
     r.Status = kStatusNotANumber;
     Log(r.Status);

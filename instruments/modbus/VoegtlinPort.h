@@ -12,7 +12,7 @@ namespace tyrne {
 inline constexpr char kStatusUnknownCondition[] = "Unknown condition";
 inline constexpr char kStatusNoResult[] = "No result to read";
 inline constexpr char kStatusWrongAmount[] = "Wrong amount of data waiting";
-inline constexpr char kStatusNotANumber[] = "Value is not a number; nothing sent";
+inline constexpr char kStatusNotANumber[] = "Value is not a finite number; nothing sent";
 
 // The bit order routines of WriteF32.
 std::uint32_t ReverseBits32(std::uint32_t value);

@@ -92,7 +92,8 @@ TEST_F(VoegtlinPortTest, Writes) {
   EXPECT_EQ(0x2345, slave.Register(voegtlin::kGasNumber));
 
   const int sessions = line.Sessions().size();
-  EXPECT_EQ(kStatusNotANumber, port.WriteF32(3, voegtlin::kSetpoint, std::nanf("")).Status);
+  for (const float v : {std::nanf(""), INFINITY, -INFINITY})
+    EXPECT_EQ(kStatusNotANumber, port.WriteF32(3, voegtlin::kSetpoint, v).Status) << v;
   EXPECT_EQ(sessions, line.Sessions().size());
   EXPECT_EQ(4.5f, slave.Setpoint());
   line.Faults.Write = true;
@@ -124,6 +125,10 @@ TEST_F(ComPortModbusTest, OperationsOnAHeldPort) {
   slave.SetText(voegtlin::kGasName, QByteArray("A-12 b?\0", 8));
   EXPECT_EQ(QByteArray("A-12 b?\0", 8), port.ReadS8(3, voegtlin::kGasName).StringValue);
   EXPECT_EQ(1, line.Sessions().size());  // one opening for all of it
+  for (const float v : {std::nanf(""), INFINITY, -INFINITY}) {
+    EXPECT_EQ(kStatusNotANumber, port.WriteF32(3, voegtlin::kSetpoint, v).Status) << v;
+    EXPECT_EQ(7.5f, slave.Setpoint()) << v;
+  }
   port.Close();
 }
 

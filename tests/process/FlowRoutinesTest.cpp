@@ -61,14 +61,16 @@ TEST_F(FlowTest, VoegtlinSetpoint) {
   EXPECT_TRUE(std::isnan(node->Data()[1].Value1));
   line.Faults.Write = false;
 
-  // A value whose expression failed is never sent.
-  node->AM1Value = std::nanf("");
+  // A value whose expression failed is never sent, nor is an infinite one.
   const int sessions = line.Sessions().size();
-  Run({node});
-  EXPECT_EQ(sessions, line.Sessions().size());
-  EXPECT_EQ(3.75f, slave.Setpoint());
-  EXPECT_TRUE(std::isnan(node->Data()[2].Value1));
-  EXPECT_TRUE(Feedback().contains("not sent: its value is missing"));
+  for (const float v : {std::nanf(""), INFINITY, -INFINITY}) {
+    node->AM1Value = v;
+    Run({node});
+    EXPECT_EQ(sessions, line.Sessions().size()) << v;
+    EXPECT_EQ(3.75f, slave.Setpoint()) << v;
+    EXPECT_TRUE(std::isnan(node->Data().back().Value1)) << v;
+    EXPECT_TRUE(Feedback().contains("not sent: its value is missing")) << v;
+  }
 }
 
 TEST_F(FlowTest, DdeReadingWithEitherSeparator) {

@@ -110,6 +110,9 @@ TEST(SegmentProgram, Decisions) {
       {"no number", "0 8OO 5", -1, -1, -1, 1, false, "Segment program parameter fail"},
       {"negative", "0 -5 5", -1, -1, -1, 1, false, "Segment program parameter fail"},
       {"no register value", "0 70000 5", -1, -1, -1, 1, false, "Segment program parameter fail"},
+      {"negative to a signed register", "0 40000 5", -1, -1, -1, 1, false, "Segment program parameter fail"},
+      {"ramp rate negative to a signed register", "0 500 32768", -1, -1, -1, 1, false, "Segment program parameter fail"},
+      {"minutes beyond the signed range", "40000 500 5", -1, -1, -1, 50000, true, "Apply new SP/RR: 500/5"},
       {"empty line", "0 800 5\r\n\r\n60 900 10", 0, 800, 5, 61, false, "Segment program parameter fail"},
       {"extra fields are ignored", "0 800 5 comment", -1, -1, -1, 1, true, "Apply new SP/RR: 800/5"},
   };
@@ -212,11 +215,28 @@ TEST_F(FurnaceTest, MissingSetpointIsNeverSent) {
   ASSERT_EQ(1, node->DataCount());
   EXPECT_TRUE(std::isnan(node->Data()[0].Value1));
   EXPECT_TRUE(Feedback().contains("not sent: its value is missing"));
-  // A value no register holds is refused by the link: nothing is written, the action is not confirmed.
-  node->AF1Value = 70000;
+  // A negative set point or ramp rate, or one that a signed register would read as negative: neither
+  // value is written (a ramp rate alone would change how the furnace runs to its old set point), the
+  // action is not confirmed.
+  const struct {
+    std::int32_t sp, rr;
+  } refused[] = {{70000, 5}, {500, -1}, {-20, 5}, {500, 65536}, {40000, 5}, {32768, 5}, {500, 65535}};
+  for (const auto& c : refused) {
+    node->AF1Value = c.sp;
+    node->AF2Value = c.rr;
+    Run({node});
+    EXPECT_TRUE(slave.Requests(6).isEmpty()) << c.sp << " " << c.rr;
+    EXPECT_EQ(-1, node->Data().back().Value3) << c.sp << " " << c.rr;
+    EXPECT_TRUE(Feedback().contains("is out of the range 0 to 32767")) << c.sp << " " << c.rr;
+  }
+  EXPECT_TRUE(line.Sessions().isEmpty());
+  // The edges of the range are sent.
+  node->AF1Value = 32767;
+  node->AF2Value = 0;
   Run({node});
-  EXPECT_TRUE(slave.Requests(6).size() == 1);  // only the ramp rate
-  EXPECT_EQ(-1, node->Data()[1].Value3);
+  EXPECT_EQ(32767, slave.Parameter(2));
+  EXPECT_EQ(0, slave.Parameter(35));
+  EXPECT_EQ(1, node->Data().back().Value3);
 }
 
 }  // namespace

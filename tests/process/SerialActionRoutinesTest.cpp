@@ -150,12 +150,15 @@ TEST_F(BroadcastTest, RefusedAndMissing) {
   EXPECT_TRUE(Feedback().contains("AUCOM line not sent, byte value 256 is above 255: 1 256 3"));
   EXPECT_TRUE(EngineLog().contains("byte value 256 is above 255"));
 
-  TMeasurementNode* missing = Broadcast("");
-  missing->AUCOMValue = std::nan("");
-  Run({missing});
-  EXPECT_TRUE(line.Sessions().isEmpty());
-  ASSERT_EQ(1, missing->DataCount());
-  EXPECT_TRUE(std::isnan(missing->Data()[0].Value1));
+  // A missing or infinite value is not broadcast ("INF" is no value for a device).
+  for (const double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    TMeasurementNode* missing = Broadcast("");
+    missing->AUCOMValue = v;
+    Run({missing});
+    EXPECT_TRUE(line.Sessions().isEmpty()) << v;
+    ASSERT_EQ(1, missing->DataCount()) << v;
+    EXPECT_TRUE(std::isnan(missing->Data()[0].Value1)) << v;
+  }
 
   TMeasurementNode* noPort = Broadcast("1");
   noPort->AUCOM.clear();

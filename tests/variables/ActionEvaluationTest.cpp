@@ -77,6 +77,12 @@ TEST_F(ActionNode, FurnaceSetpointAndChangeFlag) {
       {"ramp rate changed", {{kNow, 998, 2, 1}}, "998", "3", 998, 3, 1.0},
       {"newest missing values: older ones count", {{kNow - 1, 500, 4, 1}, {kNow, kNaN, kNaN, 1}}, "500", "4", 500, 4, 0},
       {"values from the node itself", {{kNow - 1, 1, 1, 0}, {kNow, 400.5, 4, 1}}, "$N1.AF1", "$N1.AF2*2", 400, 8, 1.0},
+      // Passes blocked by the rules add points of three NaN values: they must not hide a write the
+      // controller did not confirm, or the furnace would keep its old set point for good.
+      {"unconfirmed, then blocked passes", {{kNow - 2, 500, 10, -1}, {kNow - 1, kNaN, kNaN, kNaN}, {kNow, kNaN, kNaN, kNaN}},
+       "500", "10", 500, 10, 1.0},
+      {"confirmed, then a blocked pass", {{kNow - 1, 500, 10, 1}, {kNow, kNaN, kNaN, kNaN}}, "500", "10", 500, 10, 0},
+      {"only blocked passes", {{kNow, kNaN, kNaN, kNaN}}, "500", "10", 500, 10, 1.0},
   };
   for (const auto& c : cases) {
     test::TVariablesFixture local;
@@ -180,6 +186,7 @@ TEST_F(ActionNode, FlowSetpointAndChangeFlag) {
       {"differs", {{kNow, 1.25, kNaN, 0}}, "1.5", 1.5f, 1},
       {"not confirmed", {{kNow, 1.5, kNaN, -1}}, "1.5", 1.5f, 1},
       {"single precision", {{kNow, double(0.1f), kNaN, 0}}, "0.1", 0.1f, 0},
+      {"unconfirmed, then a blocked pass", {{kNow - 1, 1.5, kNaN, -1}, {kNow, kNaN, kNaN, kNaN}}, "1.5", 1.5f, 1},
   };
   for (const auto& c : cases) {
     test::TVariablesFixture local;
@@ -203,6 +210,16 @@ TEST_F(ActionNode, FailedFlowAndSerialValuesStayMissing) {
   EXPECT_EQ(flow.AM3B, 0);
   EXPECT_TRUE(log.Has("holds no setpoint"));
 
+  // A value beyond the double (or, for the flow, the single) range is infinite: never a set point.
+  flow.AM1Max = 1e300;
+  for (const char* beyond : {"-1E300*1E100", "1E39"}) {
+    flow.AM1Expression = beyond;
+    UtilityEvaluate(flow, f.Clock());
+    EXPECT_TRUE(std::isinf(flow.AM1Value)) << beyond;
+    EXPECT_TRUE(IsMissingActionValue(double(flow.AM1Value))) << beyond;
+    EXPECT_EQ(flow.AM3B, 0) << beyond;
+  }
+
   TMeasurementNode& com = f.AddNode("N2", "AU", {}, "COM");
   com.AUCOMExpression = "$N1.V1*3";
   UtilityEvaluate(com, f.Clock());
@@ -210,6 +227,9 @@ TEST_F(ActionNode, FailedFlowAndSerialValuesStayMissing) {
   com.AUCOMExpression = "$N9.V1";
   UtilityEvaluate(com, f.Clock());
   EXPECT_TRUE(std::isnan(com.AUCOMValue));
+  com.AUCOMExpression = "1E300*1E300";
+  UtilityEvaluate(com, f.Clock());
+  EXPECT_TRUE(IsMissingActionValue(com.AUCOMValue)) << com.AUCOMValue;
 }
 
 TEST_F(ActionNode, OtherNodesAndActionTypesAreLeftAlone) {
