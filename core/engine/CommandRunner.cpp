@@ -9,12 +9,18 @@
 namespace tyrne {
 
 void RunCommandSteps(TMeasuringEngine& engine, const QString& text,
-                     const std::function<void(const QString& line)>& sendLine) {
+                     const std::function<void(const QString& line)>& sendLine, TOnClose onClose) {
   TimeStamp_TStringList& fb = engine.Feedback();
   for (const TCommandStep& step : TCommandText::Parse(text)) {
     if (engine.CloseRequested()) {
-      fb.Add("Close requested: the rest of the command text is not sent");
-      return;
+      if (onClose == TOnClose::Drop) {
+        fb.Add("Close requested: the rest of the command text is not sent");
+        return;
+      }
+      if (step.Kind == TCommandStep::TKind::Pause) {
+        fb.Add("Close requested: pause skipped: " + step.Line);
+        continue;
+      }
     }
     if (step.Kind == TCommandStep::TKind::Pause) {
       if (step.PauseCapped) fb.Add("Pause cut to " + QString::number(step.PauseMs) + " ms: " + step.Line);
@@ -27,7 +33,7 @@ void RunCommandSteps(TMeasuringEngine& engine, const QString& text,
 }
 
 void RunInstrumentText(TMeasuringEngine& engine, const TMeasurementNode& copy, const QString& text,
-                       const std::function<void(const QString& line)>& sendLine) {
+                       const std::function<void(const QString& line)>& sendLine, TOnClose onClose) {
   RunCommandSteps(engine, text, [&](const QString& line) {
     if (line.contains("$GPIB1") && IsMissingActionValue(copy.AGPIB1)) {
       engine.Feedback().Add("Command held back, $GPIB1 has no value: " + line);
@@ -35,7 +41,7 @@ void RunInstrumentText(TMeasuringEngine& engine, const TMeasurementNode& copy, c
       return;
     }
     sendLine(TCommandText::ReplaceGPIB1(line, copy.AGPIB1S));
-  });
+  }, onClose);
 }
 
 }  // namespace tyrne

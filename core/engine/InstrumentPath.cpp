@@ -57,7 +57,8 @@ class TPath {
   bool PortUsable();
   void Target(TPrologix& link, int address, int eos);
   // keepForAnswer: a LAN text keeps its connection for the reading that follows.
-  void ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForAnswer = false);
+  void ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForAnswer = false,
+                        TOnClose onClose = TOnClose::Drop);
   void ReceiveResult(TPrologix& link);
   void MeasureP1(TPrologix& link);
   void SendAutoGPIB();
@@ -80,6 +81,10 @@ class TPath {
   TDevice device_;
   TDevice switch_;
   bool portOk_ = true;
+  // The controller reported the address of the last Target: a text that ends the reading may go out
+  // after the close request only then (the close cuts the address setting short, and the text would
+  // reach the device of the address before).
+  bool targeted_ = false;
   QString textError_;  // why the instrument text could not be read
   std::unique_ptr<TLanSession> lan_;
 };
@@ -134,7 +139,8 @@ void TPath::Target(TPrologix& link, int address, int eos) {
   link.SetEOIonSend(true);
   link.SetEOTEnabled(false);
   const TSerialResponse r = link.SetAddress(std::uint32_t(address));
-  if (!r.Status.isEmpty()) fb_.Add("Setting GPIB address " + QString::number(address) + " failed: " + r.Status);
+  targeted_ = r.Status.isEmpty();
+  if (!targeted_) fb_.Add("Setting GPIB address " + QString::number(address) + " failed: " + r.Status);
   if (eos < 0) {
     fb_.Add("No EOS in the device text: the controller keeps its end-of-string setting");
     return;
@@ -142,14 +148,14 @@ void TPath::Target(TPrologix& link, int address, int eos) {
   link.SetTerminator(eos);
 }
 
-void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForAnswer) {
+void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForAnswer, TOnClose onClose) {
   switch (device_.InterfaceType) {
     case TDeviceInterfaceType::ditAPIZ:
       LogEngine().Send("Inside ParseAndSendGPIB with ZAPI type instrument. Exit");
       return;
     case TDeviceInterfaceType::ditLAN:
       LogEngine().Send("Inside ParseAndSendGPIB with LAN type instrument. Diverting");
-      lan_->Send(text, keepForAnswer);
+      lan_->Send(text, keepForAnswer, onClose);
       return;
     case TDeviceInterfaceType::ditGPIB:
       LogEngine().Send("Inside ParseAndSendGPIB with GPIB type instrument. Proceeding");
@@ -166,11 +172,12 @@ void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForA
     return;
   }
   fb_.Add("**Sending following commands through Prologix");
+  if (!targeted_) onClose = TOnClose::Drop;
   RunInstrumentText(e_, n_, text, [&](const QString& line) {
     const TSerialResponse r = link.GPIBSend2(line, false);
     fb_.Add(TimeText(e_.Now(), "ss:zzz") + " Sent: " + line);
     if (!r.Ok()) fb_.Add(" Send failed: " + r.Status);
-  });
+  }, onClose);
 }
 
 void TPath::Failed(const QString& answer, const QString& status) {
@@ -375,7 +382,8 @@ void TPath::Run() {
 
   fb_.Add("");
   fb_.Add("**GPIB after");
-  ParseAndSendGPIB(n_.GPIBAfterPoint, *link);
+  // Also when the program closes: these texts switch sources off.
+  ParseAndSendGPIB(n_.GPIBAfterPoint, *link, false, TOnClose::SendLines);
   fb_.Add("");
 
   if (n_.Connection == u"Manual") {
@@ -384,7 +392,7 @@ void TPath::Run() {
     fb_.Add("**1st switching stage: External switching");
     if (portOk_ && IsGPIB()) Target(*link, switch_.Address, switch_.EOS);
     fb_.Add("**Serial port component address : " + QString::number(link->Address()));
-    ParseAndSendGPIB(n_.SwitchGPIBAfterPoint, *link);
+    ParseAndSendGPIB(n_.SwitchGPIBAfterPoint, *link, false, TOnClose::SendLines);
   } else {
     fb_.Add("**1st switching stage POST: No switching");
   }

@@ -37,7 +37,7 @@ std::unique_ptr<TLanClient> TLanSession::Connect() {
   return nullptr;
 }
 
-void TLanSession::Send(const QString& text, bool keepForAnswer) {
+void TLanSession::Send(const QString& text, bool keepForAnswer, TOnClose onClose) {
   LogEngine().EnterMethod("ParseAndSendLAN");
   engine_.Feedback().Add("  -> Enter method: ParseAndSendLAN");
   kept_.reset();
@@ -49,7 +49,7 @@ void TLanSession::Send(const QString& text, bool keepForAnswer) {
       LogEngine().Send(FormatDateTime("ss:zzz", engine_.Now()) + " Sent: " + line);
       engine_.Feedback().Add(" Sent: " + line);
       if (!sent) Both(" Send failed: " + client->LastError());
-    });
+    }, onClose);
     if (keepForAnswer) kept_ = std::move(client);
   } else if (portOk_) {
     Both("Failed to connect to " + device_.IPAddress + ":" + device_.Port);

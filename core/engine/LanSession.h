@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "core/engine/CommandRunner.h"
 #include "instruments/catalogue/Device.h"
 #include "instruments/lan/LanClient.h"
 
@@ -22,7 +23,7 @@ class TLanSession {
   TLanSession& operator=(const TLanSession&) = delete;
 
   // Sends the text on a new connection. keepForAnswer: the connection stays open for ReadAnswer.
-  void Send(const QString& text, bool keepForAnswer);
+  void Send(const QString& text, bool keepForAnswer, TOnClose onClose = TOnClose::Drop);
   // Reads one answer line on the kept connection (or a new one) and closes it. ok: a line came; status:
   // why not.
   QString ReadAnswer(bool& ok, QString& status);

@@ -128,10 +128,17 @@ TEST_F(InstrumentPath, CommandsOfANodeWithoutInstrumentAreNotSentToAnEmptyPort) 
   EXPECT_FALSE(Log().contains("Send failed"));
 }
 
+// A close during the reading ends the wait, and the texts that end the reading still go out (without
+// their pauses): they switch sources off. The switching device's text is not sent, since the close cuts
+// the setting of its address short and the text would reach the meter.
 TEST_F(InstrumentPath, SilentInstrumentCostsItsTimeOutAndCloseEndsTheWait) {
   meter.SetReady(false);
   measurement->MultiTimeout = 600;
   TMeasurementNode* node = Node("M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
+  node->GPIBAfterPoint = ":OUTP OFF\r\n#SLEEP 600000\r\n*CLS";
+  node->Connection = "Switch";
+  node->SwitchGPIBAfterPoint = "OPEN ALL";
+  node->Switch = "Switch K7001 COM9 ADDR:7 EOS:2";
   TEngineEnvironment env = f.Environment(true);
   env.Clock = &SystemClock();
   env.Routines = &routines;
@@ -142,6 +149,9 @@ TEST_F(InstrumentPath, SilentInstrumentCostsItsTimeOutAndCloseEndsTheWait) {
   engine->Terminate();
   EXPECT_TRUE(SpinUntil([this] { return engine->Finished(); }));
   EXPECT_TRUE(std::isnan(engine->Copy(0)->GetData(0).Value1));
+  EXPECT_EQ(meter.Commands().mid(meter.Commands().indexOf(":OUTP OFF")), QList<QByteArray>({":OUTP OFF", "*CLS"}));
+  EXPECT_TRUE(Log().contains("Close requested: pause skipped: #SLEEP 600000"));
+  EXPECT_FALSE(meter.Commands().contains("OPEN ALL"));
 }
 
 }  // namespace
