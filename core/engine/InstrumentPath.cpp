@@ -66,6 +66,7 @@ class TPath {
   // Why the node cannot be measured at all (empty when it can); checked before anything is sent.
   QString Unmeasurable() const;
   // The node is left out: the reason goes to the log and the node keeps the point of a failed pass.
+  void LeftOut(const QString& what);
   void NotMeasured(const QString& why);
   bool IsGPIB() const { return device_.InterfaceType == TDeviceInterfaceType::ditGPIB; }
   bool IsLAN() const { return device_.InterfaceType == TDeviceInterfaceType::ditLAN; }
@@ -81,9 +82,8 @@ class TPath {
   TDevice device_;
   TDevice switch_;
   bool portOk_ = true;
-  // The controller reported the address of the last Target: a text that ends the reading may go out
-  // after the close request only then (the close cuts the address setting short, and the text would
-  // reach the device of the address before).
+  // The controller confirmed the address last set: a GPIB text goes out only then, since it would reach
+  // another device (also when the close request cut the address setting short).
   bool targeted_ = false;
   QString textError_;  // why the instrument text could not be read
   std::unique_ptr<TLanSession> lan_;
@@ -124,8 +124,10 @@ QString TPath::Unmeasurable() const {
   return QString();
 }
 
-void TPath::NotMeasured(const QString& why) {
-  const QString line = "Node $" + n_.Name() + " (" + n_.Caption + ") not measured, nothing sent: " + why;
+void TPath::NotMeasured(const QString& why) { LeftOut("not measured, nothing sent: " + why); }
+
+void TPath::LeftOut(const QString& what) {
+  const QString line = "Node $" + n_.Name() + " (" + n_.Caption + ") " + what;
   fb_.Add(line);
   LogEngine().Send(line);
   if (n_.NodeType == u"AU" && n_.AUType == u"GPIB")
@@ -159,6 +161,12 @@ void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForA
       return;
     case TDeviceInterfaceType::ditGPIB:
       LogEngine().Send("Inside ParseAndSendGPIB with GPIB type instrument. Proceeding");
+      if (!targeted_ && portOk_ && !TCommandText::Parse(text).isEmpty()) {
+        // The controller talks to another device than the one the text is meant for.
+        fb_.Add("Commands not sent: the controller did not confirm the GPIB address");
+        LogEngine().Send("Commands of node $" + n_.Name() + " not sent: the controller did not confirm the GPIB address");
+        return;
+      }
       break;
     default: break;
   }
@@ -172,7 +180,6 @@ void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForA
     return;
   }
   fb_.Add("**Sending following commands through Prologix");
-  if (!targeted_) onClose = TOnClose::Drop;
   RunInstrumentText(e_, n_, text, [&](const QString& line) {
     const TSerialResponse r = link.GPIBSend2(line, false);
     fb_.Add(TimeText(e_.Now(), "ss:zzz") + " Sent: " + line);
@@ -312,7 +319,7 @@ void TPath::MeasureP1(TPrologix& link) {
 
 void TPath::SendAutoGPIB() {
   auto link = MakeLink(2000);
-  if (IsGPIB() && portOk_) link->SetAddress(std::uint32_t(device_.Address));
+  if (IsGPIB() && portOk_) targeted_ = link->SetAddress(std::uint32_t(device_.Address)).Status.isEmpty();
   const QString& code = n_.AGGPIBCode;
   const bool held = (code.contains("$AG1") && IsMissingActionValue(n_.AG1Value)) ||
                     (code.contains("$AG2") && IsMissingActionValue(n_.AG2Value)) ||
@@ -356,35 +363,43 @@ void TPath::Run() {
 
   fb_.Add(" **Handling GPIB before");
   LogEngine().Send(TimeText(e_.Now(), "hh:nn:ss:zzz") + " **GPIB before");
+  // Without the instrument's address confirmed, its texts and its reading would reach whatever device the
+  // controller talks to: the node is left out (the switching stages still run).
+  bool addressed = true;
   if (IsGPIB() && portOk_) {
     Target(*link, device_.Address, device_.EOS);
-    ParseAndSendGPIB(n_.GPIBBeforePoint, *link);
+    addressed = targeted_;
+    if (addressed) ParseAndSendGPIB(n_.GPIBBeforePoint, *link);
   } else if (IsLAN()) {
     ParseAndSendGPIB(n_.GPIBBeforePoint, *link, Reads());
   }
   fb_.Add(" **Handling GPIB after");
   LogEngine().Send(TimeText(e_.Now(), "hh:nn:ss:zzz") + " **GPIB after");
 
-  if (n_.NodeType == u"AU" && n_.AUType == u"GPIB") SendAutoGPIB();
-  if (!portOk_ && Reads()) {
-    Failed("", "No device is mapped to " + device_.Port);
-  } else if (n_.NodeType == u"P1") {
-    MeasureP1(*link);
-  } else if (n_.NodeType == u"IC" || n_.NodeType == u"IS") {
-    if (!MeasureImpedance(e_, n_, device_, *link, env_)) {
-      link.reset();
-      LogEngine().ExitMethod("Measure");
-      return;  // an aborted sweep leaves the node at once
+  if (!addressed) {
+    LeftOut("not read: the controller did not confirm GPIB address " + QString::number(device_.Address));
+  } else {
+    if (n_.NodeType == u"AU" && n_.AUType == u"GPIB") SendAutoGPIB();
+    if (!portOk_ && Reads()) {
+      Failed("", "No device is mapped to " + device_.Port);
+    } else if (n_.NodeType == u"P1") {
+      MeasureP1(*link);
+    } else if (n_.NodeType == u"IC" || n_.NodeType == u"IS") {
+      if (!MeasureImpedance(e_, n_, device_, *link, env_)) {
+        link.reset();
+        LogEngine().ExitMethod("Measure");
+        return;  // an aborted sweep leaves the node at once
+      }
+    } else if (Reads()) {
+      ReceiveResult(*link);
     }
-  } else if (Reads()) {
-    ReceiveResult(*link);
-  }
 
-  fb_.Add("");
-  fb_.Add("**GPIB after");
-  // Also when the program closes: these texts switch sources off.
-  ParseAndSendGPIB(n_.GPIBAfterPoint, *link, false, TOnClose::SendLines);
-  fb_.Add("");
+    fb_.Add("");
+    fb_.Add("**GPIB after");
+    // Also when the program closes: these texts switch sources off.
+    ParseAndSendGPIB(n_.GPIBAfterPoint, *link, false, TOnClose::SendLines);
+    fb_.Add("");
+  }
 
   if (n_.Connection == u"Manual") {
     e_.ManualSwitchingPause(n_, TSwitchPhase::After);

@@ -14,6 +14,15 @@ namespace {
 
 using InstrumentPath = TSimMeterPathFixture;
 
+// Makes the node read ":READ?" and end with "*CLS", switched through `connection`.
+void ReadAndSwitch(TMeasurementNode* node, const char* connection, const char* switchText, const char* switchBefore) {
+  node->Connection = connection;
+  node->Switch = switchText;
+  node->SwitchGPIBBeforePoint = switchBefore;
+  node->GPIBBeforePoint = ":READ?";
+  node->GPIBAfterPoint = "*CLS";
+}
+
 TEST_F(InstrumentPath, M2NodeReadsTheConvertedValue) {
   meter.SetAnswer(":READ?", "+1.23450E+03");
   TMeasurementNode* node = Node("M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
@@ -95,11 +104,7 @@ TEST_F(InstrumentPath, NodeThatCannotBeAddressedOrSwitchedSendsNothing) {
     SCOPED_TRACE(c.instrument + std::string(" / ") + c.connection + " " + c.switchText);
     f.Host.LogLines.clear();
     TMeasurementNode* node = Node("M2", c.instrument);
-    node->Connection = c.connection;
-    node->Switch = c.switchText;
-    node->SwitchGPIBBeforePoint = ":CLOS (@1)";
-    node->GPIBBeforePoint = ":READ?";
-    node->GPIBAfterPoint = "*CLS";
+    ReadAndSwitch(node, c.connection, c.switchText, ":CLOS (@1)");
     const auto points = Pass({node});
     ASSERT_EQ(points.size(), 1u);
     EXPECT_TRUE(std::isnan(points[0].Value1));
@@ -126,6 +131,36 @@ TEST_F(InstrumentPath, CommandsOfANodeWithoutInstrumentAreNotSentToAnEmptyPort) 
   EXPECT_TRUE(std::isnan(points[0].Value1));
   EXPECT_TRUE(Log().contains("Commands not sent: the instrument text gives no port"));
   EXPECT_FALSE(Log().contains("Send failed"));
+}
+
+// A controller that does not confirm an address talks to another device: no text meant for that address
+// is sent and no reading is taken, which would be the other device's value. Here the controller
+// confirms only the switching device's address 7: the switching runs, the meter at 16 gets nothing.
+TEST_F(InstrumentPath, UnconfirmedAddressSendsNothingToIt) {
+  meter.SetAnswer(":READ?", "+1.23450E+03");
+  peer.Controller().SetReportedAddress(7);
+  TMeasurementNode* node = Node("M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
+  ReadAndSwitch(node, "Switch", "Switch K7001 COM9 ADDR:7 EOS:2", "CLOSE 1");
+  node->SwitchGPIBAfterPoint = "OPEN ALL";
+  const auto points = Pass({node});
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_TRUE(std::isnan(points[0].Value1));
+  EXPECT_TRUE(meter.Commands().isEmpty());
+  const QList<QByteArray> lines = peer.Controller().Lines();
+  EXPECT_FALSE(lines.contains("++read eoi"));
+  EXPECT_TRUE(Log().contains("Node $N1 (Node) not read: the controller did not confirm GPIB address 16"));
+  EXPECT_TRUE(lines.contains("CLOSE 1"));
+  EXPECT_TRUE(lines.contains("OPEN ALL"));
+
+  // Confirming no address at all: the switching texts stay back too.
+  peer.Controller().SetReportedAddress(3);
+  const qsizetype before = peer.Controller().Lines().size();
+  Pass({node});
+  const QList<QByteArray> later = peer.Controller().Lines().mid(before);
+  EXPECT_FALSE(later.contains("CLOSE 1"));
+  EXPECT_FALSE(later.contains("OPEN ALL"));
+  EXPECT_TRUE(Log().contains("Commands not sent: the controller did not confirm the GPIB address"));
+  EXPECT_TRUE(meter.Commands().isEmpty());
 }
 
 // A close during the reading ends the wait, and the texts that end the reading still go out (without
