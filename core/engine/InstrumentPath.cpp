@@ -8,6 +8,7 @@
 #include "base/DelimitedText.h"
 #include "base/FormatPattern.h"
 #include "base/Logging.h"
+#include "base/NumberText.h"
 #include "core/engine/CommandRunner.h"
 #include "core/engine/ExceptionText.h"
 #include "core/engine/LanSession.h"
@@ -264,9 +265,9 @@ void TPath::ReceiveResult(TPrologix& link) {
     const double v1 = SampleCorrected(n_, c.Value1);
     n_.AddData(e_.Now(), v1, c.Value2, c.Value3);
     fb_.Add("Format results OK");
-    fb_.Add("Format results 1: " + QString::number(v1));
-    fb_.Add("Format results 2: " + QString::number(c.Value2));
-    fb_.Add("Format results 3: " + QString::number(c.Value3));
+    fb_.Add("Format results 1: " + FloatToStr(v1));
+    fb_.Add("Format results 2: " + FloatToStr(c.Value2));
+    fb_.Add("Format results 3: " + FloatToStr(c.Value3));
     if (!c.Ok) {
       fb_.Add("Measuring with " + device_.IDString + " on node " + n_.Name() + " failed or timed out.");
       fb_.Add("Result      : " + answer);

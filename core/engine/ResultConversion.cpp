@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/NumberText.h"
 #include "instruments/catalogue/InstrumentText.h"
 #include "instruments/catalogue/RegexResults.h"
 
@@ -44,9 +45,9 @@ TConvertedResult ConvertResult(const QString& id, const QString& nodeType, const
     ok = ParseRegexResults(answer, freeExp, r.Value1, r.Value2, r.Value3, message);
     if (ok) {
       r.Feedback << "**GPIB Freestyle result converted" << "Instrument result: " + answer
-                 << "Regexp           : " + freeExp << "R1               : " + QString::number(r.Value1)
-                 << "R2               : " + QString::number(r.Value2)
-                 << "R3               : " + QString::number(r.Value3);
+                 << "Regexp           : " + freeExp << "R1               : " + FloatToStr(r.Value1)
+                 << "R2               : " + FloatToStr(r.Value2)
+                 << "R3               : " + FloatToStr(r.Value3);
     } else {
       r.Feedback << "**GPIB Freestyle result conversion problem" << "Instrument result: " + answer
                  << "Regexp           : " + freeExp << "Message          : " + message;
@@ -67,7 +68,7 @@ TConvertedResult ConvertResult(const QString& id, const QString& nodeType, const
     r.Value2 = Number(answer.right(13), ok);
   } else if (id == u"KSB2985B(Electrometer)" && nodeType == u"MC") {
     r.Feedback << "KSB2985B(Electrometer), Handling current info retrieval"
-               << "KSB2985B(Electrometer), $GPIB1 value: " + QString::number(aGPIB1);
+               << "KSB2985B(Electrometer), $GPIB1 value: " + FloatToStr(aGPIB1);
     r.Value1 = Number(answer.mid(14, 13), ok);
     r.Value2 = aGPIB1;
     r.Value3 = (ok && r.Value1 != 0) ? r.Value2 / r.Value1 : (ok ? 0 : kNaN);
@@ -87,8 +88,8 @@ TConvertedResult ConvertResult(const QString& id, const QString& nodeType, const
     }
   } else if (IsWholeAnswer(id)) {
     r.Value1 = answer.contains("E+37") ? kNaN : Number(answer, ok);
-    r.Log << "Interpreted result string(" + answer + "): " + QString::number(r.Value1);
-    r.Feedback << "Interpreted result: " + QString::number(r.Value1);
+    r.Log << "Interpreted result string(" + answer + "): " + FloatToStr(r.Value1);
+    r.Feedback << "Interpreted result: " + FloatToStr(r.Value1);
   } else {
     return r;  // no conversion for this instrument
   }

@@ -24,13 +24,13 @@ void ReadAndSwitch(TMeasurementNode* node, const char* connection, const char* s
 }
 
 TEST_F(InstrumentPath, M2NodeReadsTheConvertedValue) {
-  meter.SetAnswer(":READ?", "+1.23450E+03");
+  meter.SetAnswer(":READ?", "+1.23456789E+03");
   TMeasurementNode* node = Node("M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
   node->GPIBBeforePoint = ":CONF:RES $GPIB1 // range\r\n#sleep 5\r\n:READ?";
   node->AGPIB1S = "100";
   node->GPIBAfterPoint = "// nothing\r\n*CLS";
   const auto points = Pass({node});
-  EXPECT_DOUBLE_EQ(points[0].Value1, 1234.5);
+  EXPECT_DOUBLE_EQ(points[0].Value1, 1234.56789);
   EXPECT_EQ(points[0].Value2, 0);
   EXPECT_EQ(meter.Commands(), QList<QByteArray>({":CONF:RES 100", ":READ?", "*CLS"}));
   const QList<QByteArray> lines = peer.Controller().Lines();
@@ -38,7 +38,7 @@ TEST_F(InstrumentPath, M2NodeReadsTheConvertedValue) {
   EXPECT_TRUE(lines.contains("++spoll 16"));
   EXPECT_TRUE(lines.contains("++read eoi"));
   EXPECT_TRUE(Log().contains("Sleeping for 5 ms"));
-  EXPECT_TRUE(Log().contains("Format results 1: 1234.5"));
+  EXPECT_TRUE(Log().contains("Format results 1: 1234.56789\n"));  // all its digits
 }
 
 TEST_F(InstrumentPath, FailedReadingsGiveMissingPointsAndFailureLines) {
