@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/DateTime.h"
+#include "base/DateTimeText.h"
 #include "base/DelimitedText.h"
 #include "base/FormatPattern.h"
 #include "base/Logging.h"
@@ -204,6 +205,8 @@ void TPath::ReceiveResult(TPrologix& link) {
   link.SetWindowsReadLoopTimeoutMS(100);
   while (e_.Now() < deadline && !ready && !e_.CloseRequested()) {
     LogEngine().Send("Receive result: while (now < Timeout) and (ResultReady = false) do...");
+    LogEngine().Send("Now: " + DateTimeToStr(e_.Now()));
+    LogEngine().Send("Timeout: " + DateTimeToStr(deadline));
     e_.Sleep(100);
     if (IsGPIB()) {
       e_.Sleep(200);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/engine/ProcessEnvironment.h"
+#include "base/Logging.h"
 #include "tests/engine/PathFixture.h"
 
 namespace tyrne::test {
@@ -167,6 +168,16 @@ TEST_F(InstrumentPath, UnconfirmedAddressSendsNothingToIt) {
 // their pauses): they switch sources off. The switching device's text is not sent, since the close cuts
 // the setting of its address short and the text would reach the meter.
 TEST_F(InstrumentPath, SilentInstrumentCostsItsTimeOutAndCloseEndsTheWait) {
+  // The engine's log lines, written by the measuring thread and read once it has finished.
+  struct TEngineLog {
+    QStringList lines;
+    TEngineLog() {
+      SetLogDefaultOutputSink([this](const QString& category, const QString& text) {
+        if (category == "Measuring Engine") lines << text;
+      });
+    }
+    ~TEngineLog() { SetLogDefaultOutputSink(nullptr); }
+  } engineLog;
   meter.SetReady(false);
   measurement->MultiTimeout = 600;
   TMeasurementNode* node = Node("M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
@@ -187,6 +198,10 @@ TEST_F(InstrumentPath, SilentInstrumentCostsItsTimeOutAndCloseEndsTheWait) {
   EXPECT_EQ(meter.Commands().mid(meter.Commands().indexOf(":OUTP OFF")), QList<QByteArray>({":OUTP OFF", "*CLS"}));
   EXPECT_TRUE(Log().contains("Close requested: pause skipped: #SLEEP 600000"));
   EXPECT_FALSE(meter.Commands().contains("OPEN ALL"));
+  engine.reset();  // the thread has ended before its log lines are read
+  // Each round of the wait logs the time and the deadline.
+  EXPECT_TRUE(engineLog.lines.join('\n').contains("\nNow: "));
+  EXPECT_TRUE(engineLog.lines.join('\n').contains("\nTimeout: "));
 }
 
 }  // namespace
