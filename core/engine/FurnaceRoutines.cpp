@@ -84,6 +84,7 @@ TSegmentDecision EvaluateSegmentProgram(const TMeasurementNode& node, double fam
   }
   if (sp == node.SegmentSPPrev && rr == node.SegmentRRPrev) {
     d.Message = "Values already sent";
+    d.Advance = true;
     return d;
   }
   d.Apply = true;
@@ -132,6 +133,7 @@ void TFurnaceRoutines::MeasureET(TMeasuringEngine& engine, TMeasurementNode& cop
     const QString line = "ET type node end with Segment message:" + decision.Message;
     engine.Feedback().Add(line);
     LogEngine().Send(line);
+    if (decision.Advance) copy.SegmentLine += 1;
     return;
   }
   ApplySegment(engine, copy, device.Port, device.Address, decision);

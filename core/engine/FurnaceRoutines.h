@@ -14,13 +14,16 @@ class TMeasuringEngine;
 // The next segment of a node's program, when it is due.
 struct TSegmentDecision {
   bool Apply = false;  // false: nothing to send, Message says why
+  // The line's values are the ones the controller confirmed for the line before (a hold): the program
+  // goes on to the next line without sending, or it would stay at this one for good.
+  bool Advance = false;
   int SetPoint = 0;
   int RampRate = 0;
   QString Message = "Undefined";
 };
 
-// One segment per program line: time in minutes after the node was first active, set point and ramp
-// rate, whole numbers from 0 to 65535 separated by blanks or tabs. `fam` is the node's minutes since it
+// One segment per program line: time in minutes after the node was first active (0 to 65535), set point
+// and ramp rate (0 to 32767), whole numbers separated by blanks or tabs. `fam` is the node's minutes since it
 // was first active. Writes "GetFAM: " and "TimeMinutes: " to the engine logger.
 TSegmentDecision EvaluateSegmentProgram(const TMeasurementNode& node, double fam);
 

@@ -165,6 +165,28 @@ TEST_F(FurnaceTest, SegmentAdvancesOnlyOnConfirmedReadBack) {
   EXPECT_TRUE(Feedback().contains("Insufficient time has elapsed: "));
 }
 
+// A hold (a line that repeats the values of the line before) is passed over without sending, so the
+// program goes on to its next segment.
+TEST_F(FurnaceTest, AHoldLeadsToTheNextSegment) {
+  TMeasurementNode* node = ET("0 900 10\r\n60 900 10\r\n120 1000 5", 2);
+  Run({node});
+  EXPECT_EQ(0, node->SegmentLine);
+  EXPECT_EQ(900, slave.Parameter(2));
+
+  node->FAM = f.Clock.Now() - 61 / 1440.0;
+  const int writes = slave.Requests(6).size();
+  Run({node});
+  EXPECT_EQ(writes, slave.Requests(6).size());  // nothing sent for the hold
+  EXPECT_EQ(1, node->SegmentLine);
+  EXPECT_TRUE(Feedback().contains("ET type node end with Segment message:Values already sent"));
+
+  node->FAM = f.Clock.Now() - 121 / 1440.0;
+  Run({node});
+  EXPECT_EQ(2, node->SegmentLine);
+  EXPECT_EQ(1000, slave.Parameter(2));
+  EXPECT_EQ(5, slave.Parameter(35));
+}
+
 TEST_F(FurnaceTest, AFailedReadBackNeverConfirms) {
   // A zero set point and ramp rate: a read-back that failed must not pass for the zeros.
   TMeasurementNode* node = ET("0 0 0", 2);
