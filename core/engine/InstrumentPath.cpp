@@ -323,7 +323,10 @@ void TPath::MeasureP1(TPrologix& link) {
 
 void TPath::SendAutoGPIB() {
   auto link = MakeLink(2000);
-  if (IsGPIB() && portOk_) targeted_ = link->SetAddress(std::uint32_t(device_.Address)).Status.isEmpty();
+  if (IsGPIB() && portOk_) {
+    link->SetEOIonSend(true);
+    targeted_ = link->SetAddress(std::uint32_t(device_.Address)).Status.isEmpty();
+  }
   const QString& code = n_.AGGPIBCode;
   const bool held = (code.contains("$AG1") && IsMissingActionValue(n_.AG1Value)) ||
                     (code.contains("$AG2") && IsMissingActionValue(n_.AG2Value)) ||

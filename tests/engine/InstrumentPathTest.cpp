@@ -59,6 +59,23 @@ TEST_F(InstrumentPath, FailedReadingsGiveMissingPointsAndFailureLines) {
   EXPECT_TRUE(Log().contains("Measuring with K2000 on node N1 failed or timed out."));
 }
 
+// A GPIB action sends its code on a link of its own, set up as the node's: EOI with the last byte,
+// then the address.
+TEST_F(InstrumentPath, GPIBActionSendsItsCodeOnALinkOfItsOwn) {
+  TMeasurementNode* action = Node("AU", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
+  action->AUType = "GPIB";
+  action->AGGPIBCode = ":SOUR:VOLT $AG1";
+  action->AGGPIBEvaluated = ":SOUR:VOLT 3.5";
+  action->AG1Value = 3.5;
+  const auto points = Pass({action});
+  EXPECT_EQ(points[0].Value1, 3.5);
+  EXPECT_EQ(meter.Commands(), QList<QByteArray>({":SOUR:VOLT 3.5"}));
+  const QList<QByteArray> lines = peer.Controller().Lines();
+  const qsizetype code = lines.indexOf(":SOUR:VOLT 3.5");
+  ASSERT_GE(code, 3);
+  EXPECT_EQ(lines.mid(code - 3, 3), QList<QByteArray>({"++eoi 1", "++addr 16", "++addr"}));
+}
+
 TEST_F(InstrumentPath, MissingValuesHoldCommandsBack) {
   TMeasurementNode* action = Node("AU", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
   action->AUType = "GPIB";
