@@ -392,10 +392,12 @@ void TPath::Run() {
     } else if (n_.NodeType == u"P1") {
       MeasureP1(*link);
     } else if (n_.NodeType == u"IC" || n_.NodeType == u"IS") {
-      if (!MeasureImpedance(e_, n_, device_, *link, env_)) {
+      // A sweep stopped by its node's deactivation leaves the node at once; one stopped by the close
+      // request still sends the texts that end the reading.
+      if (!MeasureImpedance(e_, n_, device_, *link, env_) && !e_.CloseRequested()) {
         link.reset();
         LogEngine().ExitMethod("Measure");
-        return;  // an aborted sweep leaves the node at once
+        return;
       }
     } else if (Reads()) {
       ReceiveResult(*link);

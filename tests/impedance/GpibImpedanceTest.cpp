@@ -106,6 +106,23 @@ TEST_F(GpibImpedance, DeactivatedOriginStopsTheSweepBeforeTheNextFrequency) {
   EXPECT_TRUE(node->SweepFinished);  // still marked by the end of the pass
 }
 
+// The close request stops a sweep too, but the texts that end the node's reading still go out.
+TEST_F(GpibImpedance, CloseStopsTheSweepAndStillSendsTheAfterText) {
+  TMeasurementNode* node = Node("IS", "Hioki_3522-50", 1);
+  node->SweepStartHz = 1000;
+  node->SweepStep = 2;
+  node->SweepPoints = 10;
+  node->GPIBAfterPoint = ":AFTER";
+  f.OnSweepUpdate = [&](TMeasurement&) {
+    if (node->DataCount() == 2) engine->Terminate();
+  };
+  Pass({node});
+  EXPECT_LT(node->DataCount(), 10);
+  EXPECT_LT(hioki.Measured().size(), 10);
+  EXPECT_EQ(hioki.Commands().last(), ":AFTER");
+  EXPECT_TRUE(Log().contains("Measuring loop ended"));
+}
+
 TEST_F(GpibImpedance, HiokiReadingStoresBothNumbersAndTheAskedFrequency) {
   hioki.SetImpedance(1234.5, -67.8);
   TMeasurementNode* node = Node("IC", "Hioki_3522-50", 1);
