@@ -173,6 +173,7 @@ void TMeasuringEngine::Execute() {
       feedback_.Add("Close requested: " + QString::number(count - i) + " node(s) of the pass not measured");
       break;
     }
+    copies_[std::size_t(i)].started = true;
     try {
       sweepText_.clear();
       abort_ = false;  // a sweep abort belongs to the copy whose origin was deactivated
@@ -320,8 +321,8 @@ void TMeasuringEngine::FinishPass() {
       }
       if (copy.NodeType != u"IS") {
         if (copy.DataCount() == 1) origin->AddData(copy.Data().front());
-      } else {
-        origin->SweepFinished = true;
+      } else if (record.started) {
+        origin->SweepFinished = true;  // a sweep the close request kept from starting is due again
       }
     }
     // Each measurement once, in the order of their names.

@@ -120,6 +120,7 @@ class TMeasuringEngine : public TMeasuringEngineBase {
     TMeasurementNode* node = nullptr;
     QPointer<TMeasurementNode> origin;
     QPointer<TMeasurement> measurement;
+    bool started = false;  // the pass came to it (a close request ends a pass before its later copies)
   };
 
   void Measure(TMeasurementNode& copy);

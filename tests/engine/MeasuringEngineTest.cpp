@@ -342,6 +342,7 @@ TEST_F(MeasuringEngineTest, CloseRequestEndsWaitsAndSkipsTheRest) {
   TMeasurement* m = f.AddMeasurement("MA", "A");
   TMeasurementNode* first = f.AddNode(m, "N1", "Slow");
   TMeasurementNode* second = f.AddNode(m, "N2", "Next");
+  TMeasurementNode* sweep = f.AddNode(m, "N3", "Sweep", "IS");
   bool slept = true;
   bool paused = true;
   f.Fakes.ByCaption["Slow"] = [&](TMeasuringEngine& e, TMeasurementNode& copy) {
@@ -353,6 +354,7 @@ TEST_F(MeasuringEngineTest, CloseRequestEndsWaitsAndSkipsTheRest) {
   auto engine = f.MakeEngine();
   engine->AddCopy(*first, *m);
   engine->AddCopy(*second, *m);
+  engine->AddCopy(*sweep, *m);
   const std::int64_t before = f.Clock.TotalSleptMs();
   engine->Execute();
 
@@ -364,7 +366,8 @@ TEST_F(MeasuringEngineTest, CloseRequestEndsWaitsAndSkipsTheRest) {
   EXPECT_TRUE(engine->SweepAborted());
   EXPECT_EQ(1, first->DataCount());  // what was measured is still written back
   EXPECT_EQ(0, second->DataCount());
-  EXPECT_TRUE(f.Host.LogLines.join("\n").contains("1 node(s) of the pass not measured"));
+  EXPECT_FALSE(sweep->SweepFinished);  // never started: still to be swept
+  EXPECT_TRUE(f.Host.LogLines.join("\n").contains("2 node(s) of the pass not measured"));
 }
 
 TEST_F(MeasuringEngineTest, CopiesTakeThePublishedPropertiesButNoData) {
