@@ -6,6 +6,7 @@
 
 #include "base/Logging.h"
 #include "core/engine/RunControl.h"
+#include "tests/common/TestSupport.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace tyrne::test {
@@ -72,6 +73,37 @@ TEST_F(RunControlTest, StartAndStopRules) {
     EXPECT_EQ(c.runs, control.Engine() != nullptr);
     EXPECT_EQ(c.runs, n->FAM != -1);
   }
+}
+
+// The rule lines in the "Common" log: a blocked node's name the index its rules saw, a passing node's
+// have the six expression lines alone.
+TEST_F(RunControlTest, RuleLinesOfBlockedAndPassingNodes) {
+  TLogCapture log;
+  TMeasurement* m = f.AddMeasurement("MA", "A");
+  m->FrequencyLimit = 1;
+  TMeasurementNode* blocked = f.AddNode(m, "N1", "Held");
+  blocked->StartExpression = "0";
+  TMeasurementNode* passing = f.AddNode(m, "N2", "Free");
+  passing->StartExpression = "1";
+  passing->StopExpression = "0";
+  rc.EngineTick();
+  const QStringList& lines = log.Lines();
+  const auto after = [&](const QString& headline) {
+    const qsizetype at = lines.indexOf(headline);
+    return at < 1 ? QStringList() : lines.mid(at - 1, 9);
+  };
+  const QStringList held = after("Held start or end condition prevents this node !!!");
+  ASSERT_EQ(held.size(), 9);
+  EXPECT_EQ(held[0], "***");
+  EXPECT_EQ(held[2], "Used index       : -1");
+  EXPECT_EQ(held[3], "Start expression : 0");
+  const QStringList free = after("Free passed start and end condition evaluation");
+  ASSERT_EQ(free.size(), 9);
+  EXPECT_EQ(free[0], "***");
+  const QStringList expected = {"Start expression : 1", "Start evaluated  : 1", "Message          : ",
+                                "Stop expression  : 0", "Stop  evaluated  : 0", "Message          : "};
+  for (int k = 0; k < 6; ++k) EXPECT_TRUE(free[2 + k].startsWith(expected[k])) << free[2 + k].toStdString();
+  EXPECT_EQ(free[8], "  First ever node execution, time noted");
 }
 
 TEST_F(RunControlTest, BlockedNodesGetAMissingPointExceptSweeps) {
