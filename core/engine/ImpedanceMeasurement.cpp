@@ -118,7 +118,7 @@ void TImpedanceReading::Convert(const TGpibExchange& result, double f) {
 }
 
 void TImpedanceReading::MeasureGpib(double f) {
-  const double waitSeconds = n_.ImpTimeout + 1 / f;
+  const double waitSeconds = n_.ImpTimeout + (f > 0 && std::isfinite(f) ? 1 / f : 0);
   e_.SetStartTime(e_.Now());
   e_.Sleep(250);
   TGpibExchange last;
@@ -160,7 +160,9 @@ void TImpedanceReading::ResetAfter(double f) {
 void TImpedanceReading::MeasureIC(double f) {
   fb_.Add("");
   fb_.Add("MeasureIC node, InstrumentID " + d_.IDString);
-  if (!(f > 0) || !std::isfinite(f)) {
+  // The potentiostat takes no frequency: any stands for its reading (its point holds F = 1).
+  const bool usesFrequency = analyser_ != TImpedanceAnalyser::Solartron1287;
+  if (usesFrequency && (!(f > 0) || !std::isfinite(f))) {
     // No wait or poll time can be had from it: the point is missing, nothing is sent.
     const QString line = "No impedance reading at " + Num(f) + " Hz: the frequency must be above 0";
     fb_.Add(line);

@@ -251,7 +251,7 @@ TEST_F(GpibImpedance, SampleCorrectionOnlyWithAUsableGeometry) {
   EXPECT_TRUE(Log().contains("Sample correction skipped: thickness and density must be above 0"));
 }
 
-TEST_F(GpibImpedance, NoFrequencyAboveZeroGivesAMissingPointAndSendsNothing) {
+TEST_F(GpibImpedance, NoFrequencyAboveZeroGivesAMissingPointAndSendsNothingExceptToThePotentiostat) {
   TMeasurementNode* reading = Node("IC", "Hioki_3522-50", 1);
   reading->Frequency = 0;
   Pass({reading});
@@ -271,6 +271,16 @@ TEST_F(GpibImpedance, NoFrequencyAboveZeroGivesAMissingPointAndSendsNothing) {
   EXPECT_TRUE(std::isnan(sweep->GetData(1).Value1));
   EXPECT_TRUE(std::isnan(sweep->GetData(2).Value1));
   EXPECT_EQ(hioki.Measured(), QList<double>({1000}));
+
+  // The potentiostat takes no frequency: a node of it is read whatever its frequency says.
+  for (const double f : {0.0, -5.0}) {
+    TMeasurementNode* cell = Node("IC", "Solartron1287", 3);
+    cell->Frequency = f;
+    Pass({cell});
+    ASSERT_EQ(engine->Copy(0)->DataCount(), 1) << f;
+    EXPECT_FALSE(std::isnan(Point().Value1)) << f;
+    EXPECT_EQ(Point().Value3, 1) << f;
+  }
 }
 
 // The potentiostat reading of "P1" nodes waits on the same serial-poll loop.
