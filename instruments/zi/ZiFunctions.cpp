@@ -198,9 +198,10 @@ QString TZIIntegerHelper::ToHex(std::int32_t value) {
 
 QString TZIIntegerHelper::ToString(std::int32_t value) { return QString::number(value); }
 
+// Only the value pointer counts: the event's count and value type are the library's, which other
+// libraries may fill otherwise (whether a poll delivered anything is its caller's business).
 bool EventToImpedanceSample(const TZIEvent& event, TZIImpedanceSample& sample) {
-  if (event.value == nullptr || event.count == 0 || event.valueType != ZI_VALUE_TYPE_IMPEDANCE_SAMPLE)
-    return false;
+  if (event.value == nullptr) return false;
   std::memcpy(&sample, event.data, sizeof sample);
   return true;
 }

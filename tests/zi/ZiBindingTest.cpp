@@ -123,7 +123,9 @@ TEST(ZiHelpers, StackOfTheCallingThread) {
   EXPECT_TRUE(TZIUtilities::IsApp64Bit() == (sizeof(void*) == 8));
 }
 
-TEST(ZiEvents, ImpedanceSampleOnlyFromAnImpedanceEventWithValues) {
+// The sample is the first 80 bytes of the data area whenever the event has a value pointer, whatever
+// its count and value type say.
+TEST(ZiEvents, ImpedanceSampleFromAnyEventWithAValuePointer) {
   auto event = std::make_unique<TZIEvent>();
   const TZIImpedanceSample written{42, 1.5, -2.5, 1000, 0.25, 7, 0, 0, 0, 0.1, 0};
   std::memcpy(event->data, &written, sizeof written);
@@ -136,8 +138,10 @@ TEST(ZiEvents, ImpedanceSampleOnlyFromAnImpedanceEventWithValues) {
   };
   for (const TCase& c : {TCase{"impedance event", true, 1, ZI_VALUE_TYPE_IMPEDANCE_SAMPLE, true},
                          TCase{"no value pointer", false, 1, ZI_VALUE_TYPE_IMPEDANCE_SAMPLE, false},
-                         TCase{"count 0", true, 0, ZI_VALUE_TYPE_IMPEDANCE_SAMPLE, false},
-                         TCase{"other value type", true, 1, 0x0010, false}}) {
+                         TCase{"no value pointer, count 0", false, 0, 0, false},
+                         TCase{"count 0", true, 0, ZI_VALUE_TYPE_IMPEDANCE_SAMPLE, true},
+                         TCase{"other value type", true, 1, 0x0010, true},
+                         TCase{"value type 0", true, 1, 0, true}}) {
     event->value = c.value ? event->data : nullptr;
     event->count = c.count;
     event->valueType = c.type;
