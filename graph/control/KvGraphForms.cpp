@@ -131,8 +131,7 @@ void WriteKeptIni(const TKvGraph2D& g, const TKvKeptRecord& k, TIniDocument& ini
 int Count(const TIniDocument& ini, const QString& section, const char* key) {
   int n = 0;
   TKvFormKeys(nullptr, &ini, section).Int(Key(key), n);
-  CheckIniCount(ini, Key(key), n);
-  return n;
+  return CheckIniCount(ini, Key(key), n);
 }
 
 // ---- XML

@@ -361,9 +361,10 @@ QList<int> OwnersFirst(const QStringList& paths) {
   return order;
 }
 
-void CheckIniCount(const TIniDocument& ini, const QString& key, int count) {
-  if (count < 0 || count > ini.ReadSections().size())
-    throw EStreamError(QStringLiteral("%1=%2 names sections that the text does not hold").arg(key).arg(count));
+int CheckIniCount(const TIniDocument& ini, const QString& key, int count) {
+  if (count < 0) throw EStreamError(QStringLiteral("%1=%2 is no count").arg(key).arg(count));
+  // The records past the text's sections would all be missing, and are skipped as such.
+  return std::min(count, int(ini.ReadSections().size()));
 }
 
 QList<TKvDoubleVector*> TKvGraph2D::CollectSeriesVectors() const {

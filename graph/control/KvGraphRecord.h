@@ -201,7 +201,8 @@ QString MoveKeptPath(const TKvGraph2D& g, const QString& value);
 // after the series): by the depth of their paths, otherwise as they stand.
 QList<int> OwnersFirst(const QStringList& paths);
 
-// The largest number of nested records a count may name in an INI document (its section count).
-void CheckIniCount(const TIniDocument& ini, const QString& key, int count);
+// A count of nested records in an INI document, at most its section count (the records past them are
+// missing); a negative one raises.
+int CheckIniCount(const TIniDocument& ini, const QString& key, int count);
 
 }  // namespace tyrne

@@ -218,6 +218,21 @@ TEST(GraphIni, ZoomAndPanningKeysAreCheckedAfterBothAreRead) {
   EXPECT_EQ(8, ShiftStateToInt(tree.graph->Zoom()->StartPanning()));
 }
 
+// A count above the records the text holds (a hand-written file) reads the records there are, also a
+// count far above any, without a look at each missing one.
+TEST(GraphIni, CountsAboveTheRecordsReadTheRecordsThereAre) {
+  for (const char* count : {"Axes.Count=3", "Axes.Count=2000000000"}) {
+    TGraphTree tree("F1");
+    tree.Fill();
+    const QString before = IniText(*tree.graph);
+    QString text = before;
+    ASSERT_TRUE(text.contains("Axes.Count=2"));
+    text.replace("Axes.Count=2", count);
+    ReadIni(*tree.graph, text);
+    EXPECT_EQ(before, IniText(*tree.graph)) << count;
+  }
+}
+
 struct TBadCase {
   const char* what;
   const char* from;
@@ -230,7 +245,6 @@ TEST(GraphIni, RefusedTextsLeaveTheGraphAsItWas) {
       {"axis outside the owner", "Name=F1.GL.XAxis1", "Name=Elsewhere.XAxis1"},
       {"vector path naming an axis", "Name=F1.GL.G1.VX", "Name=F1.GL.YAxis1"},
       {"unknown series class", "Type=TKvPointSeries", "Type=TKvTeapot"},
-      {"huge count", "Axes.Count=2", "Axes.Count=2000000000"},
       {"negative count", "Axes.Count=2", "Axes.Count=-1"},
       {"count that is no number", "Axes.Count=2", "Axes.Count=two"},
       {"equal zoom and panning keys", "Zoom.StartPanning=9", "Zoom.StartPanning=8"},

@@ -481,7 +481,7 @@ TEST(GraphStore, ReadsAndWritesTheGraphIniForm) {
   EXPECT_EQ(nullptr, GraphStore().FindSeries(graph, "$S1"));
   EXPECT_THROW(GraphStore().ReadGraph("[Other]\r\nA=1\r\n", m.Graphs()), EGraphTextError);
   EXPECT_THROW(GraphStore().ReadGraph("", m.Graphs()), EGraphTextError);
-  EXPECT_THROW(GraphStore().ReadGraph("[GraphSettings]\r\nName=M.GraphsList.B\r\nAxes.Count=99\r\n", m.Graphs()), EKvError);
+  EXPECT_THROW(GraphStore().ReadGraph("[GraphSettings]\r\nName=M.GraphsList.B\r\nAxes.Count=-1\r\n", m.Graphs()), EKvError);
   EXPECT_EQ(1, m.Graphs()->Count());
 }
 
