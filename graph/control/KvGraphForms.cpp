@@ -272,7 +272,7 @@ void TKvGraph2D::ReadFrom(const TIniDocument& ini, const QString& section) {
       const QString sub = Nested(section, "RelatedSeries", i);
       const QString type = ini.ReadString(sub, Key("Type"));
       const QString& path = seriesPaths[i];
-      if (path.isEmpty()) continue;
+      if (path.isEmpty() || !reading.KnownClass(type, TKvNestedKind::Series, path)) continue;
       TComponent* s = reading.Series(type, path);
       if (!s) {
         reading.Keep(KeepIni(ini, sub, TKvNestedKind::Series, type, path));
@@ -301,7 +301,7 @@ void TKvGraph2D::ReadFrom(const TIniDocument& ini, const QString& section) {
       const QString sub = Nested(section, "Markers", i);
       const QString type = ini.ReadString(sub, Key("Type"));
       const QString path = ini.ReadString(sub, Key("Name"));
-      if (path.isEmpty()) continue;
+      if (path.isEmpty() || !reading.KnownClass(type, TKvNestedKind::Marker, path)) continue;
       TComponent* m = reading.Marker(type, path);
       if (!m) {
         reading.Keep(KeepIni(ini, sub, TKvNestedKind::Marker, type, path));
@@ -387,6 +387,7 @@ void TKvGraph2D::ReadFrom(const QDomElement& element) {
       each("Vectors", [&](const QDomElement& c, const QString& path) { reading.Vector(path)->ReadFrom(c); });
     each("Axes", [&](const QDomElement& c, const QString& path) { reading.Axis(path)->ReadFrom(c, withRange); });
     each("RelatedSeries", [&](const QDomElement& c, const QString& path) {
+      if (!reading.KnownClass(c.tagName(), TKvNestedKind::Series, path)) return;
       TComponent* s = reading.Series(c.tagName(), path);
       if (!s) return reading.Keep(KeepXml(c, TKvNestedKind::Series, path));
       const IKvNestedForms* forms = reading.ClassOf(c.tagName(), TKvNestedKind::Series).forms;
@@ -405,6 +406,7 @@ void TKvGraph2D::ReadFrom(const QDomElement& element) {
       reading.JoinLegend(*l);
     });
     each("Markers", [&](const QDomElement& c, const QString& path) {
+      if (!reading.KnownClass(c.tagName(), TKvNestedKind::Marker, path)) return;
       TComponent* m = reading.Marker(c.tagName(), path);
       if (!m) return reading.Keep(KeepXml(c, TKvNestedKind::Marker, path));
       const IKvNestedForms* forms = reading.ClassOf(c.tagName(), TKvNestedKind::Marker).forms;

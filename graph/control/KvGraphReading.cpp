@@ -259,6 +259,14 @@ const TKvNestedClass& TKvGraphReading::ClassOf(const QString& className, TKvNest
   return *c;
 }
 
+bool TKvGraphReading::KnownClass(const QString& className, TKvNestedKind kind, const QString& path) const {
+  if (FindNestedClass(className, kind)) return true;
+  CommonLog(QStringLiteral("Graph \"%1\": the %2 \"%3\" of the unknown class \"%4\" is left out")
+                .arg(graph_.Name(), QLatin1String(kind == TKvNestedKind::Series ? "series" : "marker"), path,
+                     className));
+  return false;
+}
+
 TComponent* TKvGraphReading::Series(const QString& className, const QString& path) {
   const TKvNestedClass& cls = ClassOf(className, TKvNestedKind::Series);
   TComponent* found = Resolve(path);

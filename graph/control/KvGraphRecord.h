@@ -134,6 +134,9 @@ class TKvGraphReading {
   // class whose records are kept as read and for a path whose owner is not in the graph's tree.
   TComponent* Marker(const QString& className, const QString& path);
   const TKvNestedClass& ClassOf(const QString& className, TKvNestedKind kind) const;
+  // Whether a series or marker record of a text names a class there is: the record of any other name
+  // (a hand-written or newer file) gives no object, with a log line.
+  bool KnownClass(const QString& className, TKvNestedKind kind, const QString& path) const;
   // The legend at the path: found (it must be one of the class) or created; never re-parented or freed.
   TComponent* Legend(const TKvNestedClass& cls, const QString& path);
   // A legend read: it joins the graph's related legends and stands on the graph when it stands nowhere.

@@ -1,5 +1,7 @@
 // The INI form of a graph: the golden section of a small graph, reading into existing objects, kept
 // records of classes that do not exist yet, and refused input that leaves the graph as it was.
+#include <QRegularExpression>
+
 #include "base/FormatSettings.h"
 #include "graph/control/KvGraphRecord.h"
 #include "graph/control/KvGraphClasses.h"
@@ -16,6 +18,7 @@ namespace {
 using test::IniText;
 using test::ReadIni;
 using test::TGraphTree;
+using test::TLogCapture;
 
 QStringList Section(const QString& text, const QString& section) {
   TIniDocument ini;
@@ -233,6 +236,23 @@ TEST(GraphIni, CountsAboveTheRecordsReadTheRecordsThereAre) {
   }
 }
 
+// A series record of a class there is not (a hand-written or newer file) gives no series; the rest of
+// the graph reads.
+TEST(GraphIni, ASeriesOfAnUnknownClassIsLeftOut) {
+  TGraphTree tree("F1");
+  tree.Fill();
+  QString text = IniText(*tree.graph);
+  ASSERT_TRUE(text.contains("Type=TKvPointSeries"));
+  ASSERT_TRUE(text.contains("DistanceBorderAxisLeft="));
+  text.replace("Type=TKvPointSeries", "Type=TKvTeapot");
+  text.replace(QRegularExpression("DistanceBorderAxisLeft=[^\r]*"), "DistanceBorderAxisLeft=33");
+  TLogCapture log;
+  ReadIni(*tree.graph, text);
+  EXPECT_TRUE(tree.graph->RelatedSeries().isEmpty());
+  EXPECT_EQ(33, tree.graph->DistanceBorderAxisLeft());
+  EXPECT_TRUE(log.Has("the series \"F1.GL.G1.S1\" of the unknown class \"TKvTeapot\" is left out"));
+}
+
 struct TBadCase {
   const char* what;
   const char* from;
@@ -244,7 +264,6 @@ TEST(GraphIni, RefusedTextsLeaveTheGraphAsItWas) {
   const TBadCase cases[] = {
       {"axis outside the owner", "Name=F1.GL.XAxis1", "Name=Elsewhere.XAxis1"},
       {"vector path naming an axis", "Name=F1.GL.G1.VX", "Name=F1.GL.YAxis1"},
-      {"unknown series class", "Type=TKvPointSeries", "Type=TKvTeapot"},
       {"negative count", "Axes.Count=2", "Axes.Count=-1"},
       {"count that is no number", "Axes.Count=2", "Axes.Count=two"},
       {"equal zoom and panning keys", "Zoom.StartPanning=9", "Zoom.StartPanning=8"},
