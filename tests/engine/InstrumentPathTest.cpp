@@ -69,6 +69,7 @@ TEST_F(InstrumentPath, GPIBActionSendsItsCodeOnALinkOfItsOwn) {
   action->AG1Value = 3.5;
   const auto points = Pass({action});
   EXPECT_EQ(points[0].Value1, 3.5);
+  EXPECT_TRUE(SpinUntil([this] { return meter.Commands().contains(":SOUR:VOLT 3.5"); }));
   EXPECT_EQ(meter.Commands(), QList<QByteArray>({":SOUR:VOLT 3.5"}));
   const QList<QByteArray> lines = peer.Controller().Lines();
   const qsizetype code = lines.indexOf(":SOUR:VOLT 3.5");
@@ -164,6 +165,7 @@ TEST_F(InstrumentPath, UnconfirmedAddressSendsNothingToIt) {
   ASSERT_EQ(points.size(), 1u);
   EXPECT_TRUE(std::isnan(points[0].Value1));
   EXPECT_TRUE(meter.Commands().isEmpty());
+  EXPECT_TRUE(SpinUntil([this] { return peer.Controller().Lines().contains("OPEN ALL"); }));  // its last line
   const QList<QByteArray> lines = peer.Controller().Lines();
   EXPECT_FALSE(lines.contains("++read eoi"));
   EXPECT_TRUE(Log().contains("Node $N1 (Node) not read: the controller did not confirm GPIB address 16"));
@@ -212,6 +214,8 @@ TEST_F(InstrumentPath, SilentInstrumentCostsItsTimeOutAndCloseEndsTheWait) {
   engine->Terminate();
   EXPECT_TRUE(SpinUntil([this] { return engine->Finished(); }));
   EXPECT_TRUE(std::isnan(engine->Copy(0)->GetData(0).Value1));
+  // The simulator takes the last line in on its own thread.
+  EXPECT_TRUE(SpinUntil([this] { return meter.Commands().contains("*CLS"); }));
   EXPECT_EQ(meter.Commands().mid(meter.Commands().indexOf(":OUTP OFF")), QList<QByteArray>({":OUTP OFF", "*CLS"}));
   EXPECT_TRUE(Log().contains("Close requested: pause skipped: #SLEEP 600000"));
   EXPECT_FALSE(meter.Commands().contains("OPEN ALL"));
