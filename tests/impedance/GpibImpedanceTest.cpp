@@ -119,6 +119,7 @@ TEST_F(GpibImpedance, CloseStopsTheSweepAndStillSendsTheAfterText) {
   Pass({node});
   EXPECT_LT(node->DataCount(), 10);
   EXPECT_LT(hioki.Measured().size(), 10);
+  EXPECT_TRUE(SpinUntil([this] { return hioki.Commands().contains(":AFTER"); }));  // taken in on its own thread
   EXPECT_EQ(hioki.Commands().last(), ":AFTER");
   EXPECT_TRUE(Log().contains("Measuring loop ended"));
 }
