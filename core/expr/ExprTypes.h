@@ -19,7 +19,7 @@ inline void StoreNumber(NUMBER* cell, NUMBER value) {
     std::uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
     const std::uint64_t exponent = (bits >> 52) & 0x7FF;
-    // Zeros, subnormals and infinities take the assignment (NaNs never got here).
+    // Zeros, subnormals and infinities take the assignment, as a NaN has (it equals nothing).
     if (exponent != 0 && exponent != 0x7FF) {
       const std::uint64_t mantissa = (bits << 11) | (std::uint64_t(1) << 63);
       const auto signAndExponent = std::uint16_t(((bits >> 48) & 0x8000) | (exponent - 1023 + 16383));

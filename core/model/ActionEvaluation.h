@@ -4,9 +4,9 @@
 // placeholder $GPIB1 of every node.
 //
 // A value whose expression failed is never turned into a number to send, and neither is an infinite one.
-// It stays missing: NaN (or the infinity) in the float fields (AG1Value..AG3Value, AM1Value, AUCOMValue, AGPIB1), kMissingActionInt in the integer fields
-// (AF1Value, AF2Value), an empty AGGPIBEvaluated or AGPIB1S; and the "needs sending" flags (AF3Value,
-// AM3B) are 0. Whoever sends checks IsMissingActionValue first and skips the action with a log line.
+// It stays missing: NaN (or the infinity) in the float fields (AG1Value..AG3Value, AM1Value, AUCOMValue,
+// AGPIB1), kMissingActionInt in the integer fields (AF1Value, AF2Value), an empty AGGPIBEvaluated or
+// AGPIB1S; and the "needs sending" flags (AF3Value, AM3B) are 0. Whoever sends checks IsMissingActionValue first and skips the action with a log line.
 #include <QString>
 #include <cstdint>
 #include <limits>
