@@ -121,8 +121,7 @@ bool TStartup::Run(const QString& exeFolder) {
     chosen = true;
   }
   if (!LockDataFolder(folder)) return false;
-  if (chosen && !WriteRegistryString(valueName, folder))
-    LogMainForm().Send("The data folder could not be stored in the settings file " + SettingsFilePath());
+  if (chosen && !WriteRegistryString(valueName, folder)) TellNotStored(folder);
   DataFolder = folder;
   SetLogFolder(DataFolder + "/Logs");
   CreateLayout(DataFolder);
@@ -144,6 +143,15 @@ bool TStartup::Run(const QString& exeFolder) {
   return true;
 }
 
+// Said to the user too: logging is not on yet at the start, and the next start asks for the folder again.
+void TStartup::TellNotStored(const QString& folder) {
+  const QString text = "The data folder " + folder + " could not be stored in the settings file " +
+                       SettingsFilePath() + "; the next start asks for it again.";
+  LogMainForm().Send(text);
+  if (console_) console_("tyrne: " + text);
+  else host_.ShowMessage(text);
+}
+
 // Cancel keeps the current data folder.
 bool TStartup::ResetDataLocation() {
   host_.ShowMessage("Tyrne running at: " + ExeFolder +
@@ -158,8 +166,7 @@ bool TStartup::ResetDataLocation() {
   const QString stored = ReadRegistryString(valueName);
   // A settings file that cannot be written must not leave the program without a data folder.
   DataFolder = stored.isEmpty() ? candidate : stored;
-  if (stored != candidate)
-    LogMainForm().Send("The data folder could not be stored in the settings file " + SettingsFilePath());
+  if (stored != candidate) TellNotStored(candidate);
   // Made now, so that saves into the new folder work before the next start.
   CreateLayout(DataFolder);
   return true;

@@ -41,6 +41,7 @@ class TStartup {
   bool ChooseWritableFolder(QString& candidate);
   bool AskUntilWritable(QString& candidate);  // false when the user cancels
   bool LockDataFolder(const QString& folder);  // false (the user told) when another instance has it
+  void TellNotStored(const QString& folder);  // the settings file did not take the data folder
 
   IHost& host_;
   IClock& clock_;

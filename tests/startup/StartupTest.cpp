@@ -124,6 +124,18 @@ TEST_F(StartupTest, FirstStartDialogs) {
   }
 }
 
+// A first start whose choice the settings file cannot take still starts on it, and says so: logging is
+// not on yet, and the next start asks again.
+TEST_F(StartupTest, FirstStartSaysWhenTheChoiceCannotBeStored) {
+  SetSettingsFilePath(temp_.file("plainfile/Tyrne.ini"));
+  test::TRecordingHost host;
+  host.QueueFolder(Path("data1"));
+  ASSERT_TRUE(Start(host, Prog()));
+  EXPECT_EQ(DataFolder, Path("data1"));
+  EXPECT_EQ(host.Messages.value(1), "The data folder " + Path("data1") + " could not be stored in the settings file " +
+                                        temp_.file("plainfile/Tyrne.ini") + "; the next start asks for it again.");
+}
+
 // With nobody to answer, a first start takes the proposed folder unasked and says so; it ends when that
 // folder cannot be written. A later start uses what it stored, as after a chosen folder.
 TEST_F(StartupTest, UnattendedFirstStartTakesTheProposedFolder) {
@@ -387,6 +399,8 @@ TEST_F(ResetDataLocationTest, UnstorableChoiceStillLeavesAUsableDataFolder) {
   SetSettingsFilePath(temp_.file("plainfile/Tyrne.ini"));
   ASSERT_TRUE(TStartup(host, clock_).ResetDataLocation());
   EXPECT_EQ(DataFolder, Path("data2")) << "never an empty data folder";
+  EXPECT_EQ(host.Messages.value(1), "The data folder " + Path("data2") + " could not be stored in the settings file " +
+                                        temp_.file("plainfile/Tyrne.ini") + "; the next start asks for it again.");
 }
 
 }  // namespace
