@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "base/FormatPattern.h"
 #include "base/NumberText.h"
@@ -56,11 +57,8 @@ void SkipToFloat(QStringView& s) {
 qsizetype ScanFloat(QStringView s, double& value) {
   const qsizetype n = s.size();
   qsizetype i = 0;
-  char buf[64];
-  int len = 0;
-  auto put = [&](QChar c) {
-    if (len < int(sizeof buf) - 1) buf[len++] = char(c.unicode());
-  };
+  std::string buf;  // every character of the number, however long it is
+  auto put = [&](QChar c) { buf += char(c.unicode()); };
   bool negative = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   int mantissaDigits = 0;
@@ -83,12 +81,12 @@ qsizetype ScanFloat(QStringView s, double& value) {
     valid = expDigits > 0;
   }
   if (i < n || !valid) return (i < n ? i : n) + 1;
-  buf[len] = 0;
   double v = 0;
-  const auto res = std::from_chars(buf, buf + len, v);
+  const char* end = buf.data() + buf.size();
+  const auto res = std::from_chars(buf.data(), end, v);
   if (res.ec == std::errc::result_out_of_range)
     v = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
-  else if (res.ec != std::errc() || res.ptr != buf + len)
+  else if (res.ec != std::errc() || res.ptr != end)
     return 1;
   value = negative ? -v : v;
   return 0;

@@ -82,6 +82,10 @@ TEST(ExtractFloat, SkipsLettersAndALoneExponentLetter) {
       {"nan;nAn 7", {NAN, NAN, 7}},
       {".5 5.", {0.5, 5}},
       {"1e400 -1e-400", {HUGE_VAL, -0.0}},
+      // Numbers of any length, their exponent after the 64th character too.
+      {"1000000000000000000000000000000000000000000000000000000000000000000000",
+       {1e69}},
+      {"0.0000000000000000000000000000000000000000000000000000000000000000000001e3 2", {1e-67, 2}},
   };
   for (const auto& c : cases) {
     QString text = c.text;
