@@ -111,10 +111,13 @@ bool TStartup::Run(const QString& exeFolder) {
     chosen = proposed = true;
   } else {
     folder = UserDataFolder();
-    QDir().mkpath(folder);
+    const bool made = !QFileInfo::exists(folder) && QDir().mkpath(folder);  // for the dialog to open on
     host_.ShowMessage("Tyrne running at: " + ExeFolder +
                       " has no default location to save data. Select a folder to save the data to.");
-    if (!ChooseWritableFolder(folder)) {
+    const bool ok = ChooseWritableFolder(folder);
+    // The proposed folder, made only to be offered, goes again when another was chosen (or none).
+    if (made && (!ok || folder != UserDataFolder())) QDir().rmdir(UserDataFolder());
+    if (!ok) {
       LogMainForm().Send("No writeable data folder chosen; ending");
       return false;
     }

@@ -124,6 +124,16 @@ TEST_F(StartupTest, FirstStartDialogs) {
   }
 }
 
+// The proposed folder, made for the dialog to open on, does not stay behind when another is chosen.
+TEST_F(StartupTest, FirstStartLeavesNoProposedFolderWhenAnotherIsChosen) {
+  BlockProposedFolder(false);  // not there before
+  test::TRecordingHost host;
+  host.QueueFolder(Path("data1"));
+  ASSERT_TRUE(Start(host, Prog()));
+  EXPECT_EQ(DataFolder, Path("data1"));
+  EXPECT_FALSE(QFileInfo::exists(UserDataFolder()));
+}
+
 // A first start whose choice the settings file cannot take still starts on it, and says so: logging is
 // not on yet, and the next start asks again.
 TEST_F(StartupTest, FirstStartSaysWhenTheChoiceCannotBeStored) {
