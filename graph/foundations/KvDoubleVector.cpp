@@ -222,7 +222,6 @@ void TKvCustomDoubleVector::Delete(int index, bool withLinkedMarkers) {
   outliers_.erase(std::remove(outliers_.begin(), outliers_.end(), index), outliers_.end());
   for (int& o : outliers_)
     if (o > index) --o;
-  if (!AnyOutliers()) sum_ = sumInc_;
   std::move(storage_.begin() + index + 1, storage_.begin() + count_, storage_.begin() + index);
   --count_;
   for (TKvVectorClient* c : Snapshot(related_)) c->VectorValueDeleted(this, index, withLinkedMarkers);

@@ -217,6 +217,19 @@ TEST(DoubleVector, DeleteShiftsValuesAndOutlierMarks) {
   EXPECT_EQ(v.MaximumIdxIncludingOutliers(), 1);
 }
 
+// Deleting the only outlier leaves the sum without outliers as it was: the deleted value was never in it
+// (taking the sum with outliers instead would carry its rounding: 0.1 + 0.2 + 0.3 - 0.2 is not 0.1 + 0.3).
+TEST(DoubleVector, DeletingTheLastOutlierKeepsTheSumOfTheOthers) {
+  TKvDoubleVector v;
+  Fill(v, {0.1, 0.2, 0.3});
+  v.AddOutlier(1);
+  EXPECT_EQ(v.Sum(), 0.1 + 0.3);
+  v.Delete(1);
+  EXPECT_EQ(v.Sum(), 0.1 + 0.3);
+  EXPECT_EQ(v.SumIncludingOutliers(), 0.1 + 0.2 + 0.3 - 0.2);
+  EXPECT_TRUE(v.Outliers().empty());
+}
+
 TEST(DoubleVector, RangeExtremes) {
   TKvDoubleVector v;
   EXPECT_EQ(v.MinimumR(0, 10), 0);
