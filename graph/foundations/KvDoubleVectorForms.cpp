@@ -1,6 +1,7 @@
 // TKvDoubleVector: the dataset binding and the four persistence forms.
 #include <QBuffer>
 #include <algorithm>
+#include <unordered_set>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
@@ -45,14 +46,16 @@ struct TKvDoubleVector::TRecord {
     increment = v.value(0).toInt();
     capacity = v.value(1).toInt();
   }
-  // Range checks of what was read; raises before anything is applied.
+  // Range checks of what was read; raises before anything is applied. An outlier index at or beyond the
+  // values is kept, as marking it is (it marks a value added later).
   void Check(const char* form) {
     std::vector<int> unique;
+    std::unordered_set<int> seen;
     for (int o : outliers)
-      if (std::find(unique.begin(), unique.end(), o) == unique.end()) unique.push_back(o);
+      if (seen.insert(o).second) unique.push_back(o);
     outliers = std::move(unique);
     for (int o : outliers)
-      if (o < 0 || (!db && o >= int(values.size())))
+      if (o < 0)
         throw ERangeError(QStringLiteral("%1: outlier index %2 is out of range (%3 values)").arg(form).arg(o).arg(values.size()));
     if (increment > kMaxIncrement) increment = kMaxIncrement;
     if (capacity > int(values.size()) + kMaxSpare) capacity = int(values.size()) + kMaxSpare;

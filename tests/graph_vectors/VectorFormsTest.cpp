@@ -109,6 +109,7 @@ TEST_F(VectorForms, RoundTripsInEveryFormUnderBothSeparators) {
     for (double x : {0.1 + 0.2, -1e-300, 5e-324, 1.5e308, kNaN, double(INFINITY), 123456.789, -0.0})
       source.Add(x);
     source.AddOutlier(4);
+    source.AddOutlier(20);  // beyond the values: it marks a value added later, and must read back too
     source.SetIncrement(256);
     source.SetCapacity(1000);
 
@@ -171,7 +172,6 @@ TEST_F(VectorForms, MalformedRecordsFailAndLeaveTheVectorUnchanged) {
   };
   const TIniCase iniCases[] = {
       {"[S]\nValues=1.5 abc\n", "Error during floating point number extraction: 'abc'"},
-      {"[S]\nValues=1 2\nOutliers=2\n", "INI: outlier index 2 is out of range (2 values)"},
       {"[S]\nValues=1 2\nOutliers=-1\n", "INI: outlier index -1 is out of range (2 values)"},
       {"[S]\nValues=1\nOutliers=x\n", "Error during integer extraction: 'x'"},
       {"[S]\nIncrement=lots\n", "'lots' is not a valid integer value"},
@@ -190,7 +190,6 @@ TEST_F(VectorForms, MalformedRecordsFailAndLeaveTheVectorUnchanged) {
 
   const char* xmlCases[] = {
       "<TKvDoubleVector><Values><Item>1</Item><Item>x</Item></Values></TKvDoubleVector>",
-      "<TKvDoubleVector><Values><Item>1</Item></Values><Outliers><Item>1</Item></Outliers></TKvDoubleVector>",
       "<TKvDoubleVector Capacity=\"big\"/>",
   };
   for (const char* x : xmlCases) {
@@ -209,12 +208,12 @@ TEST_F(VectorForms, MalformedRecordsFailAndLeaveTheVectorUnchanged) {
     EXPECT_THROW(ReadStream(*v_, good.left(n)), EStreamError) << n;
     ExpectSameData(*v_, reference);
   }
-  // Counts beyond the bytes that remain fail before anything is reserved; outlier indices are checked.
+  // Counts beyond the bytes that remain fail before anything is reserved; a negative outlier index fails.
   QByteArray huge = good;
   huge[13] = char(0xff), huge[14] = char(0xff), huge[15] = char(0xff), huge[16] = char(0x7f);
   EXPECT_THROW(ReadStream(*v_, huge), EStreamError);
   QByteArray badOutlier = good;
-  badOutlier[good.size() - 5] = 7;
+  for (qsizetype i = good.size() - 5; i < good.size() - 1; ++i) badOutlier[i] = char(0xff);
   EXPECT_THROW(ReadStream(*v_, badOutlier), ERangeError);
   ExpectSameData(*v_, reference);
 }
