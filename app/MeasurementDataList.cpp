@@ -39,7 +39,7 @@ void TMeasurementDataModel::SetMeasurement(const TMeasurement& measurement) {
   beginResetModel();
   nodes_.clear();
   header_ = FitToWidth(QStringLiteral("Row"), kMeasurementDataRowWidth) + Cell(QStringLiteral("Time"));
-  for (TComponent* item : measurement.Nodes()->InorderList()) {
+  for (TComponent* item : measurement.Nodes()->ItemList()) {  // list order, not caption order
     const auto* node = qobject_cast<const TMeasurementNode*>(item);
     if (!node) continue;
     const int columns = MeasurementDataColumns(node->NodeType, node->AUType);

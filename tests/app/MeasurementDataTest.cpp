@@ -131,6 +131,23 @@ TEST_F(MeasurementDataTest, ValuesInTheLocaleFormAndTimesByTheirFields) {
   EXPECT_EQ(Shown(), QStringList{P("1", 8) + P("11-02 09:45:07", 20) + P("1,5", 20) + P("0,25", 20)});
 }
 
+// Columns and the reference node follow the node list, not the captions: "Z volt" comes first and
+// "A oven", the last in the list, gives the rows.
+TEST_F(MeasurementDataTest, NodesInListOrderNotCaptionOrder) {
+  const TScopedFormatSettings dot(u'.');
+  TMeasurement& me = Add("Rig", {{"Z volt", "MV"}, {"A oven", "ET"}});
+  NodeOf(me, 0).AddData(EncodeDateTime(2024, 3, 5, 14, 7, 0), 1.5, 0, 0);
+  for (int i = 0; i < 3; ++i) NodeOf(me, 1).AddData(EncodeDateTime(2024, 3, 5, 14, 8, i), 800 + i, 810, 40);
+  Select(Root(0));
+  ClickDataTab();
+  EXPECT_TRUE(Header().startsWith(P("Row", 8) + P("Time", 20) + P("$N1.Voltage", 20) + "$N2."))
+      << Header().toStdString();
+  const QStringList shown = Shown();
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_TRUE(shown[0].startsWith(P("3", 8) + P("03-05 14:08:02", 20) + P("1.5", 20) + P("802", 20)))
+      << shown[0].toStdString();
+}
+
 TEST_F(MeasurementDataTest, OnlySweepsGiveTheHeaderAlone) {
   TMeasurement& me = Add("Spectra", {{"S1", "IS"}, {"S2", "IS"}});
   Sweep(NodeOf(me, 0), 3);
