@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,6 @@
 namespace tyrne {
 namespace {
 
-constexpr int kNoIndexLine = -2;  // LogRules without the index line
-
 constexpr double kRuleStep = 1e-10;
 
 struct TRule {
@@ -42,13 +41,13 @@ TRule EvaluateRule(const TMeasurement& measurement, const TMeasurementSummary& s
 }
 
 // The lines of a node's rules; a blocked node's also name the index they were evaluated at.
-void LogRules(const QString& headline, int index, const TMeasurementNode& node, const TRule& start,
+void LogRules(const QString& headline, std::optional<int> index, const TMeasurementNode& node, const TRule& start,
               const TRule& stop) {
   TLogCategory& log = LogCommon();
   if (!log.Active()) return;
   log.Send("***");
   log.Send(headline);
-  if (index != kNoIndexLine) log.Send("Used index       : " + QString::number(index));
+  if (index) log.Send("Used index       : " + QString::number(*index));
   log.Send("Start expression : " + node.StartExpression);
   log.Send("Start evaluated  : " + FloatToStr(start.value));
   log.Send("Message          : " + start.message);
@@ -174,7 +173,7 @@ void TRunControl::CollectDueNodes(TMeasurement& measurement, std::unique_ptr<TMe
         continue;
       }
 
-      LogRules(node->Caption + " passed start and end condition evaluation", kNoIndexLine, *node, start, stop);
+      LogRules(node->Caption + " passed start and end condition evaluation", std::nullopt, *node, start, stop);
       if (node->FAM == -1) {
         node->FAM = now;
         LogCommon().Send("  First ever node execution, time noted");

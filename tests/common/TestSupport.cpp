@@ -36,6 +36,14 @@ TLogCapture::~TLogCapture() {
   SetLogViewerSink(nullptr);
 }
 
+TCategoryLogCapture::TCategoryLogCapture(const QString& category) {
+  SetLogDefaultOutputSink([this, category](const QString& c, const QString& text) {
+    if (c == category) lines_ << text;
+  });
+}
+
+TCategoryLogCapture::~TCategoryLogCapture() { SetLogDefaultOutputSink(nullptr); }
+
 int TLogCapture::Count(const QString& text) const {
   return int(std::count_if(lines_.begin(), lines_.end(), [&](const QString& l) { return l.contains(text); }));
 }

@@ -36,4 +36,20 @@ class TLogCapture {
   QStringList lines_;
 };
 
+// Collects the lines of one log category that reach the default output while it lives (the measuring
+// thread's lines too: read them once the thread has finished).
+class TCategoryLogCapture {
+ public:
+  explicit TCategoryLogCapture(const QString& category);
+  ~TCategoryLogCapture();
+  TCategoryLogCapture(const TCategoryLogCapture&) = delete;
+  TCategoryLogCapture& operator=(const TCategoryLogCapture&) = delete;
+  const QStringList& Lines() const { return lines_; }
+  QString Text() const { return lines_.join('\n'); }
+  void Clear() { lines_.clear(); }
+
+ private:
+  QStringList lines_;
+};
+
 }  // namespace tyrne::test

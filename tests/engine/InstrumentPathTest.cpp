@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/engine/ProcessEnvironment.h"
-#include "base/Logging.h"
+#include "tests/common/TestSupport.h"
 #include "tests/engine/PathFixture.h"
 
 namespace tyrne::test {
@@ -187,16 +187,7 @@ TEST_F(InstrumentPath, UnconfirmedAddressSendsNothingToIt) {
 // their pauses): they switch sources off. The switching device's text is not sent, since the close cuts
 // the setting of its address short and the text would reach the meter.
 TEST_F(InstrumentPath, SilentInstrumentCostsItsTimeOutAndCloseEndsTheWait) {
-  // The engine's log lines, written by the measuring thread and read once it has finished.
-  struct TEngineLog {
-    QStringList lines;
-    TEngineLog() {
-      SetLogDefaultOutputSink([this](const QString& category, const QString& text) {
-        if (category == "Measuring Engine") lines << text;
-      });
-    }
-    ~TEngineLog() { SetLogDefaultOutputSink(nullptr); }
-  } engineLog;
+  const test::TCategoryLogCapture engineLog("Measuring Engine");
   meter.SetReady(false);
   measurement->MultiTimeout = 600;
   TMeasurementNode* node = Node("M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
@@ -221,8 +212,8 @@ TEST_F(InstrumentPath, SilentInstrumentCostsItsTimeOutAndCloseEndsTheWait) {
   EXPECT_FALSE(meter.Commands().contains("OPEN ALL"));
   engine.reset();  // the thread has ended before its log lines are read
   // Each round of the wait logs the time and the deadline.
-  EXPECT_TRUE(engineLog.lines.join('\n').contains("\nNow: "));
-  EXPECT_TRUE(engineLog.lines.join('\n').contains("\nTimeout: "));
+  EXPECT_TRUE(engineLog.Text().contains("\nNow: "));
+  EXPECT_TRUE(engineLog.Text().contains("\nTimeout: "));
 }
 
 }  // namespace

@@ -89,39 +89,36 @@ TEST_F(GpibImpedance, SweepHandsEveryPointToTheOriginWhileItRuns) {
   EXPECT_EQ(solartron.DcBias(), 0);
 }
 
-TEST_F(GpibImpedance, DeactivatedOriginStopsTheSweepBeforeTheNextFrequency) {
-  TMeasurementNode* node = Node("IS", "Hioki_3522-50", 1);
-  node->SweepStartHz = 1000;
-  node->SweepStep = 2;
-  node->SweepPoints = 10;
-  node->GPIBAfterPoint = ":AFTER";
-  f.OnSweepUpdate = [&](TMeasurement&) {
-    if (node->DataCount() == 2) node->Active = false;
-  };
-  Pass({node});
-  EXPECT_EQ(node->DataCount(), 2);
-  EXPECT_EQ(hioki.Measured(), QList<double>({1000, 2000}));
-  EXPECT_FALSE(hioki.Commands().contains(":AFTER"));
-  EXPECT_FALSE(Log().contains("Measuring loop ended"));
-  EXPECT_TRUE(node->SweepFinished);  // still marked by the end of the pass
-}
-
-// The close request stops a sweep too, but the texts that end the node's reading still go out.
-TEST_F(GpibImpedance, CloseStopsTheSweepAndStillSendsTheAfterText) {
-  TMeasurementNode* node = Node("IS", "Hioki_3522-50", 1);
-  node->SweepStartHz = 1000;
-  node->SweepStep = 2;
-  node->SweepPoints = 10;
-  node->GPIBAfterPoint = ":AFTER";
-  f.OnSweepUpdate = [&](TMeasurement&) {
-    if (node->DataCount() == 2) engine->Terminate();
-  };
-  Pass({node});
-  EXPECT_LT(node->DataCount(), 10);
-  EXPECT_LT(hioki.Measured().size(), 10);
-  EXPECT_TRUE(SpinUntil([this] { return hioki.Commands().contains(":AFTER"); }));  // taken in on its own thread
-  EXPECT_EQ(hioki.Commands().last(), ":AFTER");
-  EXPECT_TRUE(Log().contains("Measuring loop ended"));
+// A sweep of ten points stopped after its second: its node's deactivation leaves the node at once (no
+// "after" text), the close request still sends the texts that end the node's reading.
+TEST_F(GpibImpedance, AStoppedSweepSendsItsAfterTextOnlyWhenTheProgramCloses) {
+  for (const bool close : {false, true}) {  // the deactivation first: the logs below are its alone
+    SCOPED_TRACE(close ? "close" : "deactivation");
+    const qsizetype measuredBefore = hioki.Measured().size();
+    TMeasurementNode* node = Node("IS", "Hioki_3522-50", 1);
+    node->SweepStartHz = 1000;
+    node->SweepStep = 2;
+    node->SweepPoints = 10;
+    node->GPIBAfterPoint = ":AFTER";
+    f.OnSweepUpdate = [&](TMeasurement&) {
+      if (node->DataCount() != 2) return;
+      if (close) engine->Terminate();
+      else node->Active = false;
+    };
+    Pass({node});
+    EXPECT_TRUE(node->SweepFinished);  // still marked by the end of the pass
+    if (close) {
+      EXPECT_LT(hioki.Measured().size() - measuredBefore, 10);
+      EXPECT_TRUE(SpinUntil([this] { return hioki.Commands().contains(":AFTER"); }));  // on its own thread
+      EXPECT_EQ(hioki.Commands().last(), ":AFTER");
+      EXPECT_TRUE(Log().contains("Measuring loop ended"));
+    } else {
+      EXPECT_EQ(node->DataCount(), 2);
+      EXPECT_EQ(hioki.Measured(), QList<double>({1000, 2000}));
+      EXPECT_FALSE(hioki.Commands().contains(":AFTER"));
+      EXPECT_FALSE(Log().contains("Measuring loop ended"));
+    }
+  }
 }
 
 TEST_F(GpibImpedance, HiokiReadingStoresBothNumbersAndTheAskedFrequency) {

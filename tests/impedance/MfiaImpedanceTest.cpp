@@ -5,13 +5,13 @@
 #include <QThread>
 #include <cmath>
 
-#include "base/Logging.h"
 #include "core/engine/InstrumentPath.h"
 #include "core/engine/MfiaReading.h"
 #include "core/engine/ProcessEnvironment.h"
 #include "core/startup/Globals.h"
 #include "instruments/zi/ZHInst.h"
 #include "instruments/zi/ZiAPI.h"
+#include "tests/common/TestSupport.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/zi/ZiSim.h"
 
@@ -45,13 +45,9 @@ class MfiaImpedance : public ZiTest {
     node = f.AddNode(m, "N1", "Cell", "IC");
     node->Instrument = "Imp.Spectrometer mf-dev1234 x 8004 ziAPI";
     node->Frequency = 1000;
-    SetLogDefaultOutputSink([this](const QString& category, const QString& text) {
-      if (category == "Measuring Engine") engineLog << text;
-    });
     sim.ClearCalls();
   }
   void TearDown() override {
-    SetLogDefaultOutputSink(nullptr);
     ZHInstrument.reset();
   }
   // One pass on the calling thread; the copy's point.
@@ -64,15 +60,15 @@ class MfiaImpedance : public ZiTest {
     EXPECT_EQ(engine->Copy(0)->DataCount(), 1);
     return engine->Copy(0)->DataCount() ? engine->Copy(0)->GetData(0) : TMeasurementResult{};
   }
-  int Cycles() const { return int(engineLog.filter("Start of loop: ").size()); }
-  QString EngineLog() const { return engineLog.join('\n'); }
+  int Cycles() const { return int(engineLog.Lines().filter("Start of loop: ").size()); }
+  QString EngineLog() const { return engineLog.Text(); }
 
   TEngineFixture f;
   TMeasureRoutines routines;
   TMeasurement* m = nullptr;
   TMeasurementNode* node = nullptr;
   std::unique_ptr<TMeasuringEngine> engine;
-  QStringList engineLog;
+  test::TCategoryLogCapture engineLog{"Measuring Engine"};
 };
 
 TEST_F(MfiaImpedance, RepeatedSamplesWithinTheRatioGiveTheirMean) {
@@ -103,7 +99,7 @@ TEST_F(MfiaImpedance, RatioBoundsAreStrict) {
   for (const TCase c : {TCase{1000.0 / 0.9985, false}, TCase{1000.0 / 1.0015, false}, TCase{1000.0 / 0.9995, true},
                         TCase{1000.0 / 1.0005, true}}) {
     sim.Reset();
-    engineLog.clear();
+    engineLog.Clear();
     node->MFIARR = 0.001;
     m->ImpTimeout = 1;  // one cycle
     sim.QueueArrival(kSample, Sample(1000, -100));
@@ -120,7 +116,7 @@ TEST_F(MfiaImpedance, FlagBitsThreeToSixAreNeverAccepted) {
   m->ImpTimeout = 12;
   for (const std::uint32_t flags : {0x08u, 0x10u, 0x20u, 0x40u}) {
     sim.Reset();
-    engineLog.clear();
+    engineLog.Clear();
     const TZIImpedanceSample bad = Sample(1000, -500, 1000, flags | 0x01);
     sim.SetStream(kSample, &bad);
     const TMeasurementResult p = Pass();
@@ -154,7 +150,7 @@ TEST_F(MfiaImpedance, TimeOutShorterThanOneCycle) {
   EXPECT_TRUE(std::isnan(Pass().Value1));
   EXPECT_EQ(Cycles(), 1);
 
-  engineLog.clear();
+  engineLog.Clear();
   sim.QueueArrival(kSample, Sample(50, 5, 1000));
   EXPECT_EQ(Pass().Value1, 50);
   EXPECT_EQ(Cycles(), 1);

@@ -1,7 +1,6 @@
 #include "tests/process/ProcessFixture.h"
 
 #include "base/Clock.h"
-#include "base/Logging.h"
 
 namespace tyrne::test {
 
@@ -36,12 +35,9 @@ ProcessTest::ProcessTest() {
   env.Host = &f.Host;
   RegisterProcessRoutines(f.Fakes.Routines, env);
   m = f.AddMeasurement("MA", "A");
-  SetLogDefaultOutputSink([this](const QString& category, const QString& text) {
-    if (category == "Measuring Engine") engineLog_ << text;
-  });
 }
 
-ProcessTest::~ProcessTest() { SetLogDefaultOutputSink(nullptr); }
+ProcessTest::~ProcessTest() = default;
 
 TMeasurementNode* ProcessTest::Node(const QString& type, const QString& instrument, const QString& auType) {
   ++nodes_;

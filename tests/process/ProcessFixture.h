@@ -8,6 +8,7 @@
 
 #include "core/engine/ProcessEnvironment.h"
 #include "instruments/dde/DdeClient.h"
+#include "tests/common/TestSupport.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/sim/SimSerialLine.h"
 
@@ -49,7 +50,7 @@ class ProcessTest : public ::testing::Test {
   void RunRealTime(TMeasurementNode* node);
   // The log memo (the pass's Feedback lines) and the engine logger's lines, one text each.
   QString Feedback() const { return f.Host.LogLines.join('\n'); }
-  QString EngineLog() const { return engineLog_.join('\n'); }
+  QString EngineLog() const { return engineLog_.Text(); }
   // The writes of every opening on a port.
   QList<QByteArray> WritesTo(const QString& port) const;
 
@@ -61,7 +62,7 @@ class ProcessTest : public ::testing::Test {
   QStringList trace;  // the links' trace lines
 
  private:
-  QStringList engineLog_;
+  TCategoryLogCapture engineLog_{"Measuring Engine"};
   int nodes_ = 0;
 };
 
