@@ -116,19 +116,22 @@ void PaintSeries(benchmark::State& state, T* series, TBenchGraph& bench) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
+// The graph's default smoothing (antialiased) and none, beside the peer with and without antialiasing.
 void BM_CandleSticksPaint(benchmark::State& state) {
   TBenchGraph bench;
+  if (!state.range(0)) bench.graph->SetSmoothingMode(KvGraphEnums::TKvSmoothingMode::None);
   PaintSeries(state, MakeOHLC<TKvCandleSticks>(bench), bench);
 }
-BENCHMARK(BM_CandleSticksPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CandleSticksPaint)->ArgName("smoothing")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_OHLCPaint(benchmark::State& state) {
   TBenchGraph bench;
+  if (!state.range(0)) bench.graph->SetSmoothingMode(KvGraphEnums::TKvSmoothingMode::None);
   TKvOHLC* s = MakeOHLC<TKvOHLC>(bench);
   s->SetIndicatorLength(1);
   PaintSeries(state, s, bench);
 }
-BENCHMARK(BM_OHLCPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OHLCPaint)->ArgName("smoothing")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_BubblesPaint(benchmark::State& state) {
   TBenchGraph bench;
@@ -197,15 +200,16 @@ void QCustomPlotFinancial(benchmark::State& state, QCPFinancial::ChartStyle styl
   f->setWidth(1);  // one pixel, as the bars' BarWidth
   f->setWidthType(QCPFinancial::wtAbsolute);
   f->setTwoColored(true);
+  f->setAntialiased(state.range(0) != 0);
   f->rescaleAxes();
   ReplotInto(plot, state);
 }
 
 void BM_QCustomPlotCandlestickPaint(benchmark::State& state) { QCustomPlotFinancial(state, QCPFinancial::csCandlestick); }
-BENCHMARK(BM_QCustomPlotCandlestickPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QCustomPlotCandlestickPaint)->ArgName("antialiased")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_QCustomPlotOhlcPaint(benchmark::State& state) { QCustomPlotFinancial(state, QCPFinancial::csOhlc); }
-BENCHMARK(BM_QCustomPlotOhlcPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QCustomPlotOhlcPaint)->ArgName("antialiased")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_QCustomPlotCircleScattersPaint(benchmark::State& state) {
   QCustomPlot plot;

@@ -123,6 +123,13 @@ void TKvPainterGraphics::StateChanged() {
     else painter_.setClipPath(clip);
   }
   painter_.setWorldTransform(DeviceTransform());
+  const QTransform t = Transform();
+  const QPaintDevice* device = painter_.device();
+  const QPaintEngine* engine = painter_.paintEngine();
+  pixelFrames_ = SmoothingMode() == TKvSmoothingMode::None && device && engine &&
+                 engine->type() == QPaintEngine::Raster && device->devicePixelRatioF() == 1 &&
+                 painter_.window() == painter_.viewport() && t.type() <= QTransform::TxTranslate &&
+                 t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
   pen_ = brush_ = TSlot::Unknown;  // hatch brushes follow the device grid
   pensMade_ = brushesMade_ = 0;
 }
@@ -292,7 +299,41 @@ void TKvPainterGraphics::DrawQPolygon(std::span<const TGPPointF> points) {
   painter_.drawPolygon(pts.constData(), int(pts.size()), Qt::OddEvenFill);
 }
 
+bool TKvPainterGraphics::DrawFrameAsFills(const TKvPen& pen, const TKvBrush* brush, TGPRectF rect) {
+  // Pens of one pixel alone (the painter fades thinner ones). A fill under a translucent pen would show
+  // through it: such frames go the painter's way.
+  const float width = pen.GetWidth();
+  if (!pixelFrames_ || pen.GetDashStyle() != TKvDashStyle::Solid || pen.Brush().Kind() != TKvBrushKind::Solid ||
+      !(width == 1 || width <= 0) || (brush && qAlpha(pen.GetColor()) != 255))
+    return false;
+  constexpr float kFar = 1 << 24;
+  const float right = rect.X + rect.Width, bottom = rect.Y + rect.Height;
+  if (!(rect.Width >= 0 && rect.Height >= 0 && std::fabs(rect.X) < kFar && std::fabs(rect.Y) < kFar &&
+        std::fabs(right) < kFar && std::fabs(bottom) < kFar))
+    return false;
+  // Without smoothing a thin pen covers whole pixels: the columns of the left and right edge and the
+  // rows of the top and bottom edge. Filling those pixel rectangles gives the frame the painter strokes,
+  // several times faster on bars a pixel or two wide, and the fill never leaks past the frame.
+  const int l = int(std::floor(rect.X)), t = int(std::floor(rect.Y));
+  const int r = int(std::floor(right)), b = int(std::floor(bottom));
+  const QColor color = ToQColor(pen.GetColor());
+  if (r - l <= 1 || b - t <= 1) {
+    painter_.fillRect(QRect(l, t, r - l + 1, b - t + 1), color);
+    return true;
+  }
+  painter_.fillRect(QRect(l, t, r - l + 1, 1), color);
+  painter_.fillRect(QRect(l, b, r - l + 1, 1), color);
+  painter_.fillRect(QRect(l, t + 1, 1, b - t - 1), color);
+  painter_.fillRect(QRect(r, t + 1, 1, b - t - 1), color);
+  if (brush) {
+    UseBrush(brush);
+    painter_.fillRect(QRect(l + 1, t + 1, r - l - 1, b - t - 1), lastQBrush_);
+  }
+  return true;
+}
+
 void TKvPainterGraphics::DrawRectangle(const TKvPen& pen, TGPRectF rect) {
+  if (DrawFrameAsFills(pen, nullptr, rect)) return;
   Use(&pen, nullptr);
   painter_.drawRect(ToQRect(rect));
 }
@@ -330,6 +371,7 @@ void TKvPainterGraphics::FillPath(const TKvBrush& brush, const TKvPath& path) {
 }
 
 void TKvPainterGraphics::FillDrawRectangle(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) {
+  if (DrawFrameAsFills(pen, &brush, rect)) return;
   Use(&pen, &brush);
   painter_.drawRect(ToQRect(rect));
 }

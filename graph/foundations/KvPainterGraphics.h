@@ -49,6 +49,9 @@ class TKvPainterGraphics : public TKvGraphics {
   void UseBrush(const TKvBrush* brush);
   // An open line of a pen with an end cap: the shortened line and the filled cap; false without cap.
   bool DrawCapped(const TKvPen& pen, std::span<const TGPPointF> points);
+  // A frame (with `brush`, also its fill) drawn as whole-pixel fills; false where that would not give
+  // the frame's picture.
+  bool DrawFrameAsFills(const TKvPen& pen, const TKvBrush* brush, TGPRectF rect);
   // A polygon in the painter's current pen and brush.
   void DrawQPolygon(std::span<const TGPPointF> points);
   QTransform DeviceTransform() const;
@@ -70,6 +73,9 @@ class TKvPainterGraphics : public TKvGraphics {
   TKvPen cappedPen_, uncappedPen_;
   bool capped_ = false;
   bool deviceClip_ = false;  // the painter's clip is the whole device, set for speed alone
+  // A raster device at one pixel per unit without smoothing, moved by whole pixels at most: frames of
+  // thin pens as whole-pixel fills.
+  bool pixelFrames_ = false;
 };
 
 }  // namespace tyrne
