@@ -38,8 +38,34 @@ const TSeriesSuffix kSeriesSuffixes[] = {
     {L(".LRMA"), TSeriesVar::LRMA},
 };
 
+// The sum and the number of the values present. A failed point leaves a gap (NaN) in both vectors; in
+// the vector's own sum that gap would make every later sum and average missing, and with them every
+// later point of a formula that reads them.
+struct TPresent {
+  double sum = 0;
+  int count = 0;
+};
+
+TPresent Present(const TKvCustomDoubleVector& v) {
+  const double sum = v.Sum();
+  if (!std::isnan(sum)) return {sum, v.Count()};
+  // As the vector's own: outliers count, but are not summed.
+  TPresent p;
+  const bool outliers = v.AnyOutliers();
+  for (int i = 0; i < v.Count(); ++i) {
+    const double d = v.Value(i);
+    if (std::isnan(d)) continue;
+    ++p.count;
+    if (!outliers || !v.IsOutlier(i)) p.sum += d;
+  }
+  return p;
+}
+
+double Sum(const TKvCustomDoubleVector* v) { return v ? Present(*v).sum : NAN; }
+
 double Average(const TKvCustomDoubleVector* v) {
-  return v && v->Count() > 0 ? v->Sum() / v->Count() : NAN;
+  const TPresent p = v ? Present(*v) : TPresent{};
+  return p.count > 0 ? p.sum / p.count : NAN;
 }
 
 // A result of the series' regression twin as its last run left it; NaN without a twin.
@@ -67,11 +93,11 @@ double SeriesValue(const TKvCustomSeries& series, int index, TSeriesVar var) {
   const TKvCustomDoubleVector* y = series.YData();
   switch (var) {
     case TSeriesVar::C: return XCount(series);
-    case TSeriesVar::XS: return x ? x->Sum() : NAN;
+    case TSeriesVar::XS: return Sum(x);
     case TSeriesVar::XAV: return Average(x);
     case TSeriesVar::XMI: return x ? x->Minimum() : NAN;
     case TSeriesVar::XMA: return x ? x->Maximum() : NAN;
-    case TSeriesVar::YS: return y ? y->Sum() : NAN;
+    case TSeriesVar::YS: return Sum(y);
     case TSeriesVar::YAV: return Average(y);
     case TSeriesVar::YMI: return y ? y->Minimum() : NAN;
     case TSeriesVar::YMA: return y ? y->Maximum() : NAN;

@@ -84,5 +84,35 @@ TEST_F(SeriesVariablesTest, AnEmptySeriesHasNoAverage) {
   EXPECT_EQ(At(0, "$S2.C $S2.XAV $S2.YAV $S2.Y"), "(0) (NAN) (NAN) (NAN)");
 }
 
+// A failed point leaves a gap in both vectors. Sums and averages are those of the values present, so a
+// formula that reads them still gets its points after the gap.
+TEST_F(SeriesVariablesTest, SumsAndAveragesPassOverAFailedPointsGap) {
+  s1->XData()->Add(NAN);
+  s1->YData()->Add(NAN);
+  s1->XData()->Add(5);
+  s1->YData()->Add(4);
+  EXPECT_EQ(At(2, "$S1.C $S1.XS $S1.XAV $S1.YS $S1.YAV"), "(6) (20) (4) (20) (4)");
+  EXPECT_EQ(At(2, "$S1.XMI $S1.XMA $S1.YMI $S1.YMA"), "(1) (8) (-1) (9)");
+  // An outlier is counted but not summed, as without a gap.
+  s1->YData()->SetOutlier(5, true);
+  EXPECT_EQ(At(2, "$S1.YS $S1.YAV"), "(16) (3.2)");
+  // Only gaps: nothing present.
+  TKvPointSeries* s2 = AddSeries("$I", "$I");
+  s2->XData()->Add(NAN);
+  EXPECT_EQ(At(0, "$S2.XS $S2.XAV"), "(0) (NAN)");
+}
+
+TEST_F(SeriesVariablesTest, AFormulaOfItsOwnSumGoesOnAfterAFailedPoint) {
+  // Y reads the series' own Y sum; the point at index 1 fails (a division by zero).
+  AddNode("N1", "M2", {{1, 2, 0, 0}, {2, 0, 0, 0}, {3, 5, 0, 0}, {4, 7, 0, 0}});
+  TKvPointSeries* s2 = AddSeries("$I", "1/$N1.V1 + 0*$S2.YS");
+  QString message;
+  for (int i = 0; i < 4; ++i) CalculateSeriePoints(*m, *s2, i, s2->YExpression(), s2->XExpression(), message, clock);
+  ASSERT_EQ(s2->YData()->Count(), 4);
+  EXPECT_TRUE(std::isnan(s2->YData()->Value(1)));
+  EXPECT_DOUBLE_EQ(s2->YData()->Value(2), 1.0 / 5);
+  EXPECT_DOUBLE_EQ(s2->YData()->Value(3), 1.0 / 7);
+}
+
 }  // namespace
 }  // namespace tyrne::test
