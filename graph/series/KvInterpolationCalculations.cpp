@@ -282,12 +282,26 @@ void TKvInterpolationCalculation::SearchExtrema() {
   maxima_.clear();
   for (size_t i = 0; i + 1 < x_.size(); ++i) {
     const double b = b_[i], c = c_[i], d = d_[i];
-    if (d == 0) continue;
-    const double disc = c * c - 3 * d * b;
-    if (!(disc >= 0)) continue;
-    const double root = std::sqrt(disc);
-    for (double t : {(root - c) / (3 * d), (-root - c) / (3 * d)}) {
-      const double x = x_[i] + t;
+    // The zeros of the slope b + 2ct + 3dt^2. A segment without cubic part is a parabola (its vertex) or
+    // a line (none). The two roots of a cubic come from q = -(c + sign(c) root), which never subtracts
+    // nearly equal numbers, in the order (root - c) / 3d, then (-root - c) / 3d.
+    double roots[2];
+    int count = 0;
+    if (d == 0) {
+      if (c == 0) continue;
+      roots[count++] = -b / (2 * c);
+    } else {
+      const double disc = c * c - 3 * d * b;
+      if (!(disc >= 0)) continue;
+      const double root = std::sqrt(disc);
+      const double q = c >= 0 ? -(c + root) : root - c;
+      const double near = q / (3 * d), far = q != 0 ? b / q : near;
+      roots[0] = c >= 0 ? far : near;
+      roots[1] = c >= 0 ? near : far;
+      count = 2;
+    }
+    for (int r = 0; r < count; ++r) {
+      const double t = roots[r], x = x_[i] + t;
       if (!std::isfinite(x)) break;  // the rest of the segment is skipped
       if (!(x >= x_[i] && x < x_[i + 1])) continue;
       const TKvDoublePoint p{x, Interpolate(x)};

@@ -107,25 +107,30 @@ void TKvLinearRegressionCalculation::CalculateFree(const TPoints& p) {
   }
   if (k < 2) return;
   double sxx = 0, syy = 0, sxy = 0;
+  // Equal values are told by their range: a mean that does not round back to the value (0.1, 600.3)
+  // leaves sums of squares of about 1e-34 instead of 0.
+  bool xEqual = true, yEqual = true;
   for (size_t i = 0; i < p.X.size(); ++i) {
     const double w = p.W[i], y = p.Y[i], dx = p.X[i] - AverageX, dy = y - AverageY;
     sxx += w * dx * dx;
     syy += w * dy * dy;
     sxy += w * dx * y;
+    xEqual = xEqual && p.X[i] == p.X[0];
+    yEqual = yEqual && y == p.Y[0];
   }
   for (double sum : {sxx, syy, sxy}) KvChecked(sum);
   if (sw > 1) {
     VarianceX = KvQuotient(sxx, sw - 1);
     VarianceY = KvQuotient(syy, sw - 1);
   }
-  if (sxx <= 0) {  // all X equal
+  if (sxx <= 0 || xEqual) {
     Slope = Offset = DBL_MAX;
     Correlation = 1;
     Probability = 1;
     SumOfResiduals = 0;
     return;
   }
-  if (VarianceY == 0 && VarianceX != 0) {  // all Y equal
+  if ((VarianceY == 0 || yEqual) && VarianceX != 0) {
     Slope = 0;
     Offset = AverageY;
     Correlation = 1;

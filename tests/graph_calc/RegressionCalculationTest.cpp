@@ -61,6 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         TCaseRow{"TwoPoints", {1, 3}, {2, 6}, false, 0, false, false, {2, 0, 0, 0, 1, 1, 0}},
         TCaseRow{"AllXEqual", {2, 2, 2}, {1, 2, 3}, false, 0, false, false, {kMax, kMax, -kMax, kMax, 1, 1, 0}},
         TCaseRow{"AllYEqual", {1, 2, 3}, {5, 5, 5}, false, 0, false, false, {0, 5, 0, 0, 1, 1, 0}},
+        // Equal values whose mean does not round back to them.
+        TCaseRow{"AllXEqualAtATenth", {0.1, 0.1, 0.1}, {1, 2, 3}, false, 0, false, false, {kMax, kMax, -kMax, kMax, 1, 1, 0}},
+        TCaseRow{"AllXEqualAt600_3", {600.3, 600.3, 600.3, 600.3, 600.3, 600.3, 600.3}, {1, 2, 3, 4, 5, 6, 7}, false, 0,
+                 false, false, {kMax, kMax, -kMax, kMax, 1, 1, 0}},
+        TCaseRow{"AllYEqualAtATenth", {1, 2, 3, 4, 5, 6, 7}, {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, false, 0, false, false,
+                 {0, 0.1, 0, 0, 1, 1, 0}},
+        TCaseRow{"AllYEqualAt0_7", {1, 2, 3}, {0.7, 0.7, 0.7}, false, 0, false, false, {0, 0.7, 0, 0, 1, 1, 0}},
         TCaseRow{"OffsetFixedAt2", {1, 2, 3}, {3, 4, 5}, true, 2, false, false, {1, 2, 0, 0, 0, 1, 0}},
         // y = 10 x^2 on two logarithmic axes: lg y = 1 + 2 lg x.
         TCaseRow{"LogLog", {1, 2, 5, 10}, {10, 40, 250, 1000}, false, 0, true, true, {2, 1, 0, 0, 1, 1, 0}},

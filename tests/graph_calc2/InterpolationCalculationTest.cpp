@@ -346,6 +346,42 @@ TEST(InterpolationCalculation, TheExtremaOfASine) {
   ExpectNear(Xs(d.calc.DifferentialMaxima()), {2 * pi, 4 * pi}, 2e-3);
 }
 
+// Parabolas: segments without a cubic part have their vertex as extremum, and a nearly flat cubic part
+// must not cost the vertex its accuracy.
+TEST(InterpolationCalculation, TheVertexOfAParabolaIsItsExtremum) {
+  const auto parabola = [](double vertex, double sign, double from, double to, double step) {
+    std::vector<double> x, y;
+    for (double u = from; u <= to + 1e-9; u += step) {
+      x.push_back(u);
+      y.push_back(sign * (u - vertex) * (u - vertex) + 2);
+    }
+    return std::pair{x, y};
+  };
+  const struct {
+    const char* name;
+    M method;
+    double vertex, sign, from, to, step;
+  } cases[] = {
+      {"spline through three points", M::CubicSpline, 1, 1, 0, 2, 1},
+      {"spline through five points", M::CubicSpline, 0, 1, -2, 2, 1},
+      {"Akima through five points", M::Akima, 0, 1, -2, 2, 1},
+      {"spline, vertex between knots", M::CubicSpline, 0.3, 1, -2, 3, 1},
+      {"Akima, vertex between knots", M::Akima, 0.3, 1, -2, 3, 0.5},
+      {"spline, a maximum", M::CubicSpline, 0.3, -1, -2, 3, 1},
+  };
+  for (const auto& k : cases) {
+    const auto [x, y] = parabola(k.vertex, k.sign, k.from, k.to, k.step);
+    TCurve d(x, y);
+    d.calc.SetInterpolationMethod(k.method);
+    const auto& found = k.sign > 0 ? d.calc.Minima() : d.calc.Maxima();
+    const auto& other = k.sign > 0 ? d.calc.Maxima() : d.calc.Minima();
+    ASSERT_EQ(found.size(), 1u) << k.name;
+    EXPECT_NEAR(found[0].X, k.vertex, 1e-9) << k.name;
+    EXPECT_NEAR(found[0].Y, 2, 1e-9) << k.name;
+    EXPECT_TRUE(other.empty()) << k.name;
+  }
+}
+
 TEST(InterpolationCalculation, APointOfValueZeroIsAnExtremumOfTheIntegral) {
   TCurve d({0, 1, 2, 3, 4}, {-1, 0, 1, 0, -1});
   ExpectNear(Xs(d.calc.IntegralMinima()), {1}, 0);
