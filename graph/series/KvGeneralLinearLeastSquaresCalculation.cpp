@@ -93,6 +93,17 @@ void TKvCustomGeneralLinearLeastSquaresCalculation::Calculate() {
     b_[size_t(r)] = KvChecked(p.Y[size_t(i)] * root);
     ++r;
   }
+  // Each column scaled to unit length: raw powers of an X far from 0 (a date-time in days) differ by many
+  // orders of magnitude, and the cut-off below would otherwise take real singular values for rounding.
+  std::vector<double> norms(size_t(cols), 1.0);
+  for (int j = 0; j < cols; ++j) {
+    double sum = 0;
+    for (int row = 0; row < k; ++row) sum += a_(row, j) * a_(row, j);
+    const double norm = std::sqrt(sum);
+    if (!(norm > 0 && std::isfinite(norm))) continue;
+    norms[size_t(j)] = norm;
+    for (int row = 0; row < k; ++row) a_(row, j) /= norm;
+  }
   s_.assign(size_t(cols), 0.0);
   v_.Resize(cols, cols);
   SingularValueDecomposition(a_, s_, v_);
@@ -116,8 +127,8 @@ void TKvCustomGeneralLinearLeastSquaresCalculation::Calculate() {
       c += v_(i, j) * t[size_t(j)];
       d += v_(i, j) * v_(i, j) / (s_[size_t(j)] * s_[size_t(j)]);
     }
-    Coeffs[size_t(i)] = c;
-    DeltaCoeffs[size_t(i)] = std::sqrt(d);
+    Coeffs[size_t(i)] = c / norms[size_t(i)];
+    DeltaCoeffs[size_t(i)] = std::sqrt(d) / norms[size_t(i)];
   }
   // Statistics over every valid point.
   double vx = 0, vy = 0, res = 0;

@@ -174,6 +174,42 @@ TEST(LeastSquaresCalculation, RankDeficientDataGiveModerateCoefficientsThatStill
   for (double x : {1.0, 2.0, 3.0}) EXPECT_NEAR(d.calc.FittedY(x, nullptr), 1.015 + x * x, 1e-9);
 }
 
+// Raw powers of an X far from 0 (3000, or a date-time of 45000 days) over a span of one: the fit still
+// follows the data, as GSL's does.
+TEST(LeastSquaresCalculation, XFarFromZeroStillFits) {
+  const struct {
+    double offset;
+    int order;
+    double tolerance;
+  } cases[] = {{0, 2, 1e-9}, {3000, 2, 1e-5}, {45000, 2, 1e-4}, {0, 3, 1e-9}, {3000, 3, 1e-3}};
+  for (const auto& k : cases) {
+    std::vector<double> xs, ys, ws;
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i <= 20; ++i) {
+      const double t = i / 20.0;
+      xs.push_back(k.offset + t);
+      ys.push_back(1 + 2 * t + 3 * t * t + (k.order == 3 ? -t * t * t : 0));
+      ws.push_back(1);
+      std::vector<double> r;
+      for (int j = 0; j <= k.order; ++j) r.push_back(std::pow(xs.back(), j));
+      rows.push_back(r);
+    }
+    TFitData d(xs, ys);
+    d.calc.SetOrder(k.order);
+    d.calc.Calculate();
+    const TGslFit ref = GslFit(rows, ys, ws);
+    double worst = 0, worstGsl = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+      worst = std::max(worst, std::fabs(d.calc.FittedY(xs[i], nullptr) - ys[i]));
+      double g = 0;
+      for (int j = k.order; j >= 0; --j) g = g * xs[i] + ref.c[size_t(j)];
+      worstGsl = std::max(worstGsl, std::fabs(g - ys[i]));
+    }
+    EXPECT_LT(worst, k.tolerance) << "offset " << k.offset << " order " << k.order << " (GSL: " << worstGsl << ")";
+    EXPECT_GT(d.calc.Probability, 1 - 1e-6) << "offset " << k.offset << " order " << k.order;
+  }
+}
+
 TEST(LeastSquaresCalculation, ABasisValueThatIsNotFiniteIsAnArithmeticError) {
   TFitData d({1, 2, 3, 4}, {1, 2, 3, 4});
   d.calc.mGetBasisFn = [](QObject*, const TKvGeneralLinearFittingArgs& e) { return e.Index == 2 ? NAN : 1.0; };
