@@ -141,10 +141,13 @@ void TFormMain::BuildControls() {
   NodePages = new TNodePages(*MeasurementsTab);
   NodeEditor->ShowPage = [this](const TNodePageState& page) { ShowNodePageState(page, *NodePages, *MeasurementsTab); };
   NodeEditor->ReadPage = [this](TNodePageState& page) { page = ReadNodePageState(*NodePages, *MeasurementsTab); };
-  new TNodePageHandlers(*MeasurementsTab, *NodePages, NodeEditor);
+  auto* pageHandlers = new TNodePageHandlers(*MeasurementsTab, *NodePages, NodeEditor);
   NodeDataPage = new TNodeDataPage(*MeasurementsTab);
   NodeEditor->FetchNodeList = [this](const TMeasurementNode& node) { return NodeDataPage->FetchNodeList(node); };
   NodeCommands = new TNodeCommands(*MeasurementsTab, *NodePages, *NodeDataPage);
+  pageHandlers->RunWithoutPass = [this](const std::function<void()>& work) {
+    return NodeCommands->RunWithoutPass(work, TNodeCommands::ResetWaitText());
+  };
   MeasurementDataPage = new TMeasurementDataPage(*MeasurementsTab);
   MeasurementsTab->MakeMeasurementData = [this](TMeasurement& me) { MeasurementDataPage->MakeMeasurementData(me); };
   PageControlMeasurementDetails = MeasurementsTab->PageControlMeasurementDetails;

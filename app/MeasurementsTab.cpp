@@ -516,17 +516,18 @@ void TMeasurementsTab::ButtonResetMeasurementClick() {
     return;
   }
   FetchMeasurementData(*me);
-  ResetMeasurementGuarded(*me);
-  FetchMeasurementData(*me);
+  if (ResetMeasurementGuarded(*me)) FetchMeasurementData(*me);
 }
 
 // A pass copies its points back into the nodes it was made from when it ends: the reset waits for it, so
-// that no old point comes back into a reset node.
+// that no old point comes back into a reset node. The window stays live meanwhile: the measurement may be
+// freed with the window.
 bool TMeasurementsTab::ResetMeasurementGuarded(TMeasurement& me) {
-  TBusGuard guard(host_, *clock_, {ButtonResetMeasurement, ButtonTemplate, ButtonNodeApply});
+  const QPointer<TMeasurement> measurement = &me;
+  TBusGuard guard(host_, *clock_, {ButtonResetMeasurement, ButtonTemplate, ButtonNodeApply, BitBtn2});
   guard.WaitForIdle();
-  if (ActiveEngine && !ActiveEngine->Finished()) return false;
-  ResetMeasurement(&me);
+  if (!measurement || (ActiveEngine && !ActiveEngine->Finished())) return false;
+  ResetMeasurement(measurement);
   return true;
 }
 

@@ -136,7 +136,8 @@ class TMeasurementsTab : public QWidget {
   void Button1Click();
   void ButtonResetMeasurementClick();
   void ResetMeasurement(TMeasurement* me);
-  // The reset with no pass running: false (nothing reset) when a pass still runs after the wait.
+  // The reset with no pass running: false (nothing reset) when a pass still runs after the wait or the
+  // measurement was freed during it.
   bool ResetMeasurementGuarded(TMeasurement& me);
   void PageControlMeasurementDetailsChange();
   void CloseNodes();

@@ -42,6 +42,7 @@ const char* const kFirstRowTitle = "Confirm deleting data in index 1";
 const char* const kFirstRowText = "Deleting the data in index 1 will change the values for elapsed time.";
 const char* const kWaitText =
     "Measurement thread needs to finish before deleting points can be done. Please wait.";
+const char* const kResetWaitText = "Measurement thread needs to finish before the node can be reset. Please wait.";
 const char* const kNoNodeToReset = "Can not apply, no node selected.";
 const char* const kNotSweepNode = "Can not apply, selected node is not of type IS";
 const char* const kResetText =
@@ -80,6 +81,8 @@ TNodeCommands::TNodeCommands(TMeasurementsTab& tab, TNodePages& pages, TNodeData
 TMeasurementNode* TNodeCommands::CloneSource() const { return cloneSource_; }
 
 QString TNodeCommands::WaitText() { return QString::fromLatin1(kWaitText); }
+
+QString TNodeCommands::ResetWaitText() { return QString::fromLatin1(kResetWaitText); }
 
 TMeasurementNode* TNodeCommands::SelectedNode() const {
   return qobject_cast<TMeasurementNode*>(tab_.SelectedObject());
@@ -169,18 +172,24 @@ void TNodeCommands::ButtonResetISnodeClick() {
   const QString question = QString::fromLatin1(kResetText) + "\r\n\r\nAre you sure you want to reset the node '" +
                            caption + "' and the series?";
   if (tab_.Host().AskWarning("Reset node '" + caption + "'", question) != IHost::TMsgResult::Yes || !node) return;
-  ResetSweepNode(*node, tab_.SelectedMeasurement());
-  tab_.TreeViewMeasurementsChange();
+  // A running sweep adds its points to the node and marks it finished as its pass ends.
+  const QPointer<TMeasurement> me = tab_.SelectedMeasurement();
+  const bool reset = RunWithoutPass(
+      [&] {
+        if (node) ResetSweepNode(*node, me);
+      },
+      ResetWaitText());
+  if (reset) tab_.TreeViewMeasurementsChange();
 }
 
 // A pass copies its points back into the nodes it was made from: `work` runs only once no pass runs,
 // with the run-control timer off meanwhile so that none starts.
-bool TNodeCommands::RunWithoutPass(const std::function<void()>& work) {
+bool TNodeCommands::RunWithoutPass(const std::function<void()>& work, const QString& waitText) {
   TBusGuard guard(tab_.Host(), tab_.Clock(),
                   {data_.DeleteData, tab_.ButtonAddNode, tab_.ButtonDeleteNode, tab_.ButtonNodeApply,
                    tab_.TreeViewMeasurements});
   if (PassRuns()) {
-    QString text = WaitText();
+    QString text = waitText.isEmpty() ? WaitText() : waitText;
     data_.ShowWaitText(text);
     const TBusyGuard busy(tab_.Host(), text);
     cancelWait_ = false;

@@ -40,16 +40,19 @@ class TNodeCommands : public QObject {
   QAction* MenuItemClone = nullptr;
   TMeasurementNode* CloneSource() const;
 
-  // The text shown over the node data list while a deletion waits for the pass.
+  // The text shown over the node data list while a deletion waits for the pass, and while a reset does.
   static QString WaitText();
+  static QString ResetWaitText();
+
+  // Runs `work` with no pass running, after a wait with the wait text (WaitText when empty) and its
+  // Cancel; false when cancelled. The window stays live meanwhile: `work` must check what it holds.
+  bool RunWithoutPass(const std::function<void()>& work, const QString& waitText = QString());
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   TMeasurementNode* SelectedNode() const;
-  // Runs `work` with no pass running, after a wait with the wait text and its Cancel; false when cancelled.
-  bool RunWithoutPass(const std::function<void()>& work);
 
   TMeasurementsTab& tab_;
   TNodePages& pages_;

@@ -69,6 +69,9 @@ void ButtonETTPAddClick(TNodePageState& page);  // "Add segment"
 void Button5Click(TNodePageState& page);        // "Delete last segment"
 // "Reset Linecounter and .FAM to zero": asks; true when the node was reset (then UpdateNodeData).
 bool ButtonETResetFAMClick(TMeasurementNode* node, IHost& host);
+// Its two halves: the question (true on Yes with a node) and the reset of the node.
+bool ConfirmResetFAM(const TMeasurementNode* node, IHost& host);
+void ResetFAM(TMeasurementNode& node);
 QString NodeVariablesText(const TMeasurementNode& node, const IClock& clock);
 // The number of the first bad line (1-based) of a segment program, 0 when every line is good.
 int BadSegmentProgramLine(const QString& program);

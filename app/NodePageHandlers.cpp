@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -101,8 +102,19 @@ void TNodePageHandlers::ButtonResetGPIB2Click() {
     Run([node](TNodePageState& page) { page.ACGPIB2 = node->GPIBAfterPoint; });
   }
 }
+
 void TNodePageHandlers::ButtonETResetFAMClick() {
-  if (!tyrne::ButtonETResetFAMClick(SelectedNode(), tab_.Host())) return;
+  const QPointer<TMeasurementNode> node = SelectedNode();
+  if (!ConfirmResetFAM(node, tab_.Host())) return;
+  const auto reset = [&node] {
+    if (node) ResetFAM(*node);
+  };
+  if (RunWithoutPass) {
+    if (!RunWithoutPass(reset)) return;
+  } else {
+    reset();
+  }
+  if (!node) return;
   if (QTreeWidgetItem* item = tab_.TreeViewMeasurements->currentItem(); item && tab_.FetchNodeData)
     tab_.FetchNodeData(*item);
 }

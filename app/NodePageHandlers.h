@@ -25,6 +25,10 @@ class TNodePageHandlers : public QObject {
   void ButtonResetGPIB2Click();
   void ButtonETResetFAMClick();
 
+  // Runs the work between passes (a pass hands its copy's line counter back as it ends); false when the
+  // wait was cancelled. Without it the work runs at once.
+  std::function<bool(const std::function<void()>& work)> RunWithoutPass;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -132,7 +132,7 @@ void Button5Click(TNodePageState& page) {
   page.MemoTemperatureSegmentProgram = MemoText(lines);
 }
 
-bool ButtonETResetFAMClick(TMeasurementNode* node, IHost& host) {
+bool ConfirmResetFAM(const TMeasurementNode* node, IHost& host) {
   QStringList text;
   for (const char* line : kResetFamLines) text.append(QString::fromLatin1(line));
   if (host.AskWarning(QStringLiteral("Reset the .FAM counter?"), text.join(kCrLf)) != IHost::TMsgResult::Yes)
@@ -141,8 +141,17 @@ bool ButtonETResetFAMClick(TMeasurementNode* node, IHost& host) {
     host.ShowMessage(QStringLiteral("Can not apply, no node selected"));
     return false;
   }
-  node->SetFAM(-1);
-  node->SegmentLine = -1;
+  return true;
+}
+
+void ResetFAM(TMeasurementNode& node) {
+  node.SetFAM(-1);
+  node.SegmentLine = -1;
+}
+
+bool ButtonETResetFAMClick(TMeasurementNode* node, IHost& host) {
+  if (!ConfirmResetFAM(node, host)) return false;
+  ResetFAM(*node);
   return true;
 }
 

@@ -35,8 +35,14 @@ void FilterNodePoints(TMeasurementNode& node, const TPointRange& range) {
   node.SetDataCount(kept);
 }
 
+// Inactive nodes count too: with none active MaxIndexNonIS is 0, and a node kept inactive may be the longer.
 TPointRange NonSweepRange(const TMeasurement& measurement, TPointRange range) {
-  range.To = std::min(range.To, measurement.MaxIndexNonIS() + 1);
+  int longest = 0;
+  for (TComponent* c : measurement.Nodes()->ItemList()) {
+    const auto* node = static_cast<const TMeasurementNode*>(c);
+    if (!IsSweepNode(*node)) longest = std::max(longest, node->DataCount());
+  }
+  range.To = std::min(range.To, longest);
   return range;
 }
 

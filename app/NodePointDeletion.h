@@ -19,9 +19,9 @@ bool KeepPoint(int row, const TPointRange& range);
 // The node's points reduced to those that stay, in their old order.
 void FilterNodePoints(TMeasurementNode& node, const TPointRange& range);
 
-// The range as it applies to a selected node that is not a sweep node: To at most MaxIndexNonIS + 1 of
-// the measurement (so every non-sweep node loses the same rows); and to a sweep node: To at most its
-// DataCount.
+// The range as it applies to a selected node that is not a sweep node: To at most the DataCount of the
+// longest non-sweep node of the measurement, active or not (every non-sweep node loses the same rows); and
+// to a sweep node: To at most its DataCount.
 TPointRange NonSweepRange(const TMeasurement& measurement, TPointRange range);
 TPointRange SweepRange(const TMeasurementNode& node, TPointRange range);
 

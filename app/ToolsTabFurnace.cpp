@@ -18,6 +18,7 @@
 #include "base/Rounding.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
+#include "instruments/catalogue/BusAddress.h"
 #include "instruments/catalogue/Device.h"
 #include "instruments/dde/DdeClient.h"
 #include "instruments/dde/FlowDde.h"
@@ -58,6 +59,15 @@ bool RegisterValue(IHost& host, const TEdit* edit, const QString& caption, std::
   return true;
 }
 
+// False (after the message) when the device's address cannot go into a Modbus frame: 0 is the broadcast
+// every device on the bus obeys, and the frame has one byte for it.
+bool ModbusAddressUsable(IHost& host, const QString& line, const TDevice& device) {
+  const QString problem = ModbusAddressProblem(device.Address);
+  if (problem.isEmpty()) return true;
+  host.ShowMessage("Nothing sent to '" + line + "': " + problem + ".");
+  return false;
+}
+
 void Report(IHost& host, const QString& what, const QStringList& failures) {
   if (!failures.isEmpty()) host.ShowMessage(what + "\r\n" + failures.join("\r\n"));
 }
@@ -73,7 +83,8 @@ void TToolsTab::ZeroOperationalValues() {
 
 QString TToolsTab::FurnaceDevice(bool forWrite, TDevice& device) {
   const QString line = FurnaceLine(forWrite);
-  return !line.isEmpty() && LineDevice(host_, line, device) ? line : QString();
+  if (line.isEmpty() || !LineDevice(host_, line, device) || !ModbusAddressUsable(host_, line, device)) return QString();
+  return line;
 }
 
 QString TToolsTab::FurnaceLine(bool forWrite) {
@@ -239,7 +250,7 @@ void TToolsTab::Button8Click() {
     return;
   }
   TDevice device;
-  if (!LineDevice(host_, item->text(), device)) return;
+  if (!LineDevice(host_, item->text(), device) || !ModbusAddressUsable(host_, item->text(), device)) return;
   const QString question = QString(kSure) + "\r\n\r\nFurnace: " + item->text() +
                            "\r\n\r\nThe ramp rate is set to 1, then the target set point is written from 1000 down "
                            "to 0 and read back (at least 200 s). The set point stays at 0.";
@@ -263,7 +274,14 @@ void TToolsTab::Button8Click() {
                        (r.Status.isEmpty() ? QString::number(r.WordArray[0]) : "failed: " + r.Status));
       if (!LivePause(100)) break;
     }
-    if (mapCancelled_) LogCommon().Send("Furnace write test cancelled");
+    if (mapCancelled_) {
+      LogCommon().Send("Furnace write test cancelled");
+      // The set point ends at 0 as after the whole sweep, not at the last value written.
+      if (link.WriteWord(device.Address, 2, 0, true))
+        LogCommon().Send("Cancelled and written SP:0");
+      else
+        LogCommon().Send("Cancelled and written SP:0 - write failed: " + link.LastWriteStatus());
+    }
   });
   ButtonToolsFurnaceMapCancel->hide();
 }
@@ -296,8 +314,9 @@ void TToolsTab::ButtonReadMFCClick() {
   const QListWidgetItem* item = SelectedLine(ListBoxToolsMFC);
   TDevice device;
   if (!item || !LineDevice(host_, item->text(), device)) return;
-  const std::uint32_t a = std::uint32_t(std::max(0, device.Address));
   if (device.IDString == "GSC") {
+    if (!ModbusAddressUsable(host_, item->text(), device)) return;
+    const std::uint32_t a = std::uint32_t(device.Address);
     RunOnBus([&] {
       TVoegtlinPort link;
       SetUpRedyLink(link, Serial(), device);
@@ -391,10 +410,11 @@ void TToolsTab::ButtonWriteMFCClick() {
   const QListWidgetItem* item = SelectedLine(ListBoxToolsMFC);
   TDevice device;
   if (!item || !LineDevice(host_, item->text(), device)) return;
-  const std::uint32_t a = std::uint32_t(std::max(0, device.Address));
   const double target = KvDoubleEditMFCTarget->Value();
   const bool sendable = std::isfinite(target) && std::abs(target) <= FLT_MAX;
   if (device.IDString == "GSC") {
+    if (!ModbusAddressUsable(host_, item->text(), device)) return;
+    const std::uint32_t a = std::uint32_t(device.Address);
     bool written = false;
     RunOnBus([&] {
       TVoegtlinPort link;
@@ -437,6 +457,8 @@ void TToolsTab::ButtonMFCErrClick() {
   const QListWidgetItem* item = SelectedLine(ListBoxToolsMFC);
   TDevice device;
   if (!item || !LineDevice(host_, item->text(), device)) return;
+  // An ELFLOW line's address is a channel of the flow server: it is not held to the Modbus range.
+  if (device.IDString != "ELFLOW" && !ModbusAddressUsable(host_, item->text(), device)) return;
   RunOnBus([&] {
     TVoegtlinPort link;
     SetUpRedyLink(link, Serial(), device);

@@ -13,6 +13,7 @@
 #include "base/Rounding.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
+#include "instruments/catalogue/BusAddress.h"
 #include "instruments/catalogue/Device.h"
 #include "instruments/serial/Prologix.h"
 #include "instruments/serial/SerialPort.h"
@@ -80,6 +81,10 @@ void TToolsTab::ButtonGPIBSendClick() {
     host_.ShowMessage("The instrument line cannot be read: " + e.Message());
     return;
   }
+  if (const QString problem = GpibAddressProblem(device.Address); !problem.isEmpty()) {
+    host_.ShowMessage("Nothing sent to '" + line + "': " + problem + ".");
+    return;
+  }
   const QString command = EditGPIBSend->text();
   const bool wait = CheckBoxGPIBWait->isChecked();
   if (!SelectedItem(ListBoxGPIBList)) {
@@ -96,7 +101,7 @@ void TToolsTab::ButtonGPIBSendClick() {
     // The controller set-up: a step that fails is reported and nothing is sent to the instrument.
     TSerialResponse step = link.SetEOIonSend(true);
     if (step.Ok()) step = link.SetEOTEnabled(false);
-    if (step.Ok()) step = link.SetAddress(std::uint32_t(std::max(0, device.Address)));
+    if (step.Ok()) step = link.SetAddress(std::uint32_t(device.Address));
     if (step.Ok() && device.EOS >= 0) step = link.SetTerminator(device.EOS);
     if (!step.Ok()) {
       MemoGPIBResponse->appendPlainText("Status   :Controller set-up failed: " + step.Status);

@@ -116,6 +116,30 @@ TEST_F(GpibToolTest, RefusalsAndASilentController) {
   EXPECT_FALSE(peer.Controller().Lines().contains("*IDN?"));
 }
 
+// The controller is not given an address no GPIB instrument has; the command is not kept as sent.
+TEST_F(GpibToolTest, AddressesNoGpibInstrumentHasAreRefused) {
+  const struct {
+    const char* address;
+    const char* problem;
+  } cases[] = {{"ADDR:31", "GPIB address 31 is outside 0..30"},
+               {"ADDR:-1", "the device text has no GPIB address (0..30)"}};
+  for (const auto& c : cases) AddDevice("Multimeter K2010 " + peer.DevicePath() + " " + c.address + " EOS:0 GPIB");
+  ShowPage("GPIB");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].address);
+    const QString line = "Multimeter K2010 " + peer.DevicePath() + " " + cases[i].address + " EOS:0 GPIB";
+    ASSERT_EQ(line, tools_->ListBoxGPIBDevices->item(1 + i)->text());
+    Choose(tools_->ListBoxGPIBDevices, 1 + i);
+    host_.Messages.clear();
+    Send("*IDN?", true);
+    EXPECT_EQ(("Nothing sent to '" + line + "': " + cases[i].problem + ".").toStdString(),
+                host_.Messages.join(" | ").toStdString());
+  }
+  EXPECT_TRUE(peer.Controller().Lines().isEmpty());
+  EXPECT_EQ(0, tools_->ListBoxGPIBList->count());
+  EXPECT_TRUE(tools_->MemoGPIBResponse->toPlainText().isEmpty());
+}
+
 // A paced clock that looks at the window whenever the link waits.
 class TProbeClock : public sim::TSimPacedClock {
  public:
@@ -409,6 +433,40 @@ TEST_F(FurnaceToolTest, ValuesNoRegisterTakesAreRefused) {
   EXPECT_TRUE(furnace.Requests().isEmpty());
 }
 
+// Address 0 is the broadcast every controller on the bus obeys, and a frame has one byte for it: such a
+// line is refused before anything is asked or sent.
+TEST_F(FurnaceToolTest, AddressesNoModbusDeviceTakesAreRefused) {
+  const struct {
+    const char* address;
+    const char* problem;
+  } lines[] = {{"ADDR:0", "Modbus address 0 is outside 1..247"},
+               {"ADDR:300", "Modbus address 300 is outside 1..247"},
+               {"ADDR:-1", "the device text has no Modbus address (1..247)"}};
+  QPushButton* TToolsTab::*const buttons[] = {
+      &TToolsTab::ButtonToolsFurnaceRead,  &TToolsTab::ButtonToolsFurnaceWrite,
+      &TToolsTab::ButtonToolsFurnacePIDRead, &TToolsTab::ButtonToolsFurnacePIDWrite,
+      &TToolsTab::ButtonToolsFurnaceReadConfiguration, &TToolsTab::ButtonToolsFurnaceWriteConfiguration,
+      &TToolsTab::Button8};
+  for (const auto& l : lines) AddDevice("Eurotherm 2216 " + peer.DevicePath() + " " + l.address);
+  window_->PageControlMain->setCurrentIndex(0);
+  window_->PageControlMain->setCurrentWidget(tools_);  // the page shown again lists them
+  tools_->KvDoubleEditToolsFurnaceTargetSetpoint->SetValue(650);
+  for (int row = 0; row < 3; ++row) {
+    const QString line = "Eurotherm 2216 " + peer.DevicePath() + " " + lines[row].address;
+    ASSERT_EQ(line, tools_->ListBoxToolsFurnaceSelect->item(row + 1)->text());
+    for (QPushButton* TToolsTab::*button : buttons) {
+      SCOPED_TRACE((lines[row].address + (" " + (tools_->*button)->text())).toStdString());
+      Choose(tools_->ListBoxToolsFurnaceSelect, row + 1);
+      host_.Messages.clear();
+      Click(tools_->*button);
+      EXPECT_EQ(("Nothing sent to '" + line + "': " + lines[row].problem + ".").toStdString(),
+                host_.Messages.join(" | ").toStdString());
+    }
+  }
+  EXPECT_TRUE(host_.Warnings.isEmpty());
+  EXPECT_TRUE(furnace.Requests().isEmpty());
+}
+
 // The sweep of 1001 set points on an in-memory line in virtual time (the real Modbus link; the controller
 // answers each frame at once).
 class FurnaceMapTest : public ToolsFixture {
@@ -450,13 +508,17 @@ TEST_F(FurnaceMapTest, AsksFirstAndCanBeCancelled) {
   EXPECT_TRUE(tools_->ButtonToolsFurnaceMapCancel->isHidden());
   EXPECT_TRUE(tools_->Button8->isEnabled());
   EXPECT_EQ(1, furnace.Parameter(35));
-  const int writes = int(furnace.Requests(6).size());
-  EXPECT_GE(writes, 4);
-  EXPECT_LT(writes, 10);
-  EXPECT_EQ(1000 - (writes - 2), furnace.Parameter(2));
+  // The ramp rate, the set points of the sweep so far, then the 0 the confirmation promised.
+  const QList<QByteArray> writes = furnace.Requests(6);
+  EXPECT_GE(writes.size(), 5);
+  EXPECT_LT(writes.size(), 11);
+  ASSERT_FALSE(writes.isEmpty());
+  EXPECT_EQ(QByteArray::fromHex("0002") + QByteArray::fromHex("0000"), writes.last().mid(2, 4));
+  EXPECT_EQ(0, furnace.Parameter(2));
   EXPECT_TRUE(log.Has("Furnace write test"));
   EXPECT_TRUE(log.Has("Loop and written SP:1000 - read SP:1000"));
   EXPECT_TRUE(log.Has("Furnace write test cancelled"));
+  EXPECT_TRUE(log.Has("Cancelled and written SP:0"));
 }
 
 TEST_F(FurnaceMapTest, ClosingTheWindowEndsTheSweep) {
@@ -469,6 +531,7 @@ TEST_F(FurnaceMapTest, ClosingTheWindowEndsTheSweep) {
   Click(tools_->Button8);
   watcher.stop();
   EXPECT_LT(furnace.Requests(6).size(), 10);
+  EXPECT_EQ(0, furnace.Parameter(2)) << "the set point is not left high";
 }
 
 TEST_F(FurnaceMapTest, RunsDownToZeroAndLogsWhatTheControllerKeeps) {

@@ -170,6 +170,43 @@ TEST_F(MassFlowToolTest, AlarmBitsAndAFailedRead) {
   EXPECT_TRUE(tools_->MemoMFCAlarms->toPlainText().startsWith("Reading the alarms failed: "));
 }
 
+// Address 0 would set the flow (and the gas type) of every controller on the bus, and 300 goes out as 44:
+// such red-y lines are refused before anything is sent. A flow server line's address is its channel.
+TEST_F(MassFlowToolTest, AddressesNoModbusDeviceTakesAreRefused) {
+  const struct {
+    const char* address;
+    const char* problem;
+  } lines[] = {{"ADDR:0", "Modbus address 0 is outside 1..247"},
+               {"ADDR:300", "Modbus address 300 is outside 1..247"},
+               {"ADDR:-1", "the device text has no Modbus address (1..247)"}};
+  QPushButton* TToolsTab::*const buttons[] = {&TToolsTab::ButtonReadMFC, &TToolsTab::ButtonWriteMFC,
+                                              &TToolsTab::ButtonMFCErr};
+  for (const auto& l : lines) AddDevice("MassFlowController GSC " + peer.DevicePath() + " " + l.address);
+  AddDevice("MassFlowController ELFLOW COM9 ADDR:0");
+  ShowPage("Mass flow");
+  for (int row = 0; row < 3; ++row) {
+    const QString line = "MassFlowController GSC " + peer.DevicePath() + " " + lines[row].address;
+    ASSERT_EQ(line, tools_->ListBoxToolsMFC->item(row + 2)->text());
+    for (QPushButton* TToolsTab::*button : buttons) {
+      SCOPED_TRACE((lines[row].address + (" " + (tools_->*button)->text())).toStdString());
+      Choose(tools_->ListBoxToolsMFC, row + 2);
+      tools_->KvDoubleEditMFCTarget->SetValue(5);
+      host_.Messages.clear();
+      Click(tools_->*button);
+      EXPECT_EQ(("Nothing sent to '" + line + "': " + lines[row].problem + ".").toStdString(),
+                host_.Messages.join(" | ").toStdString());
+    }
+  }
+  EXPECT_TRUE(redy.Requests().isEmpty());
+  EXPECT_TRUE(tools_->MemoMFCAlarms->toPlainText().isEmpty());
+
+  Choose(tools_->ListBoxToolsMFC, 5);
+  host_.Messages.clear();
+  Click(tools_->ButtonReadMFC);
+  ASSERT_EQ(1, host_.Messages.size());
+  EXPECT_TRUE(host_.Messages[0].startsWith("Reading through FlowDDE failed:")) << host_.Messages[0].toStdString();
+}
+
 TEST_F(MassFlowToolTest, FlowDdeFailsCleanlyWithoutAServer) {
   Choose(tools_->ListBoxToolsMFC, 1);
   Click(tools_->ButtonReadMFC);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -504,6 +505,68 @@ TEST_F(MeasurementsTabTest, ResetWaitsForTheRunningPass) {
   EXPECT_TRUE(window_->Timer1->isActive()) << "the timer as found";
   EXPECT_TRUE(tab_->ButtonResetMeasurement->isEnabled());
   ActiveEngine = nullptr;
+}
+
+// "Close measurement" is off while a reset (or the template's reset) waits for the pass: the measurement
+// it would free is reset once the pass ends.
+TEST_F(MeasurementsTabTest, CloseIsOffWhileTheResetWaits) {
+  const struct {
+    const char* what;
+    QPushButton* TMeasurementsTab::*button;
+  } cases[] = {{"reset", &TMeasurementsTab::ButtonResetMeasurement}, {"template", &TMeasurementsTab::ButtonTemplate}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_->MeasurementsList->Clear();
+    tab_->TreeViewMeasurements->clear();
+    TMeasurement& m = Add("Oven", {{"A10"}});
+    m.Node(0)->AddData(45000, 1, 2, 3);
+    const QPointer<TMeasurement> open = &m;
+    TPassEngine engine;
+    const std::int64_t start = clock_.TickMs();
+    bool closeSeenOn = false;
+    engine.finished = [&] {
+      if (clock_.TickMs() - start >= 500) return true;
+      if (tab_->BitBtn2->isEnabled()) {
+        closeSeenOn = true;
+        host_.QueueAnswer(Answer::Yes);  // "has changed since it was last saved"
+        QTest::mouseClick(tab_->BitBtn2, Qt::LeftButton);
+      }
+      return false;
+    };
+    ActiveEngine = &engine;
+    Select(Root(0));
+    host_.QueueAnswer(Answer::Yes);
+    QTest::mouseClick(tab_->*c.button, Qt::LeftButton);
+    ActiveEngine = nullptr;
+    EXPECT_FALSE(closeSeenOn);
+    ASSERT_FALSE(open.isNull());
+    EXPECT_EQ(m.Node(0)->DataCount(), 0);
+    EXPECT_TRUE(tab_->BitBtn2->isEnabled());
+  }
+}
+
+// The window closed while the reset waits frees the measurement together with the pass: the reset leaves
+// it alone.
+TEST_F(MeasurementsTabTest, ResetLeavesAMeasurementFreedWithTheWindow) {
+  TMeasurement& m = Add("Oven", {{"A10"}});
+  m.Node(0)->AddData(45000, 1, 2, 3);
+  const QPointer<TMeasurement> open = &m;
+  bool closing = false;
+  auto* engine = new TPassEngine;  // freed by the close
+  engine->finished = [&] { return closing; };
+  ActiveEngine = engine;
+  window_->show();
+  Select(Root(0));
+  QTimer::singleShot(0, window_.get(), [&] {
+    closing = true;
+    window_->close();
+  });
+  test::TLogCapture log;
+  host_.QueueAnswer(Answer::Yes);
+  tab_->ButtonResetMeasurementClick();
+  EXPECT_TRUE(open.isNull());
+  EXPECT_EQ(ActiveEngine, nullptr);
+  EXPECT_FALSE(log.Has("Measurement assigned")) << "no reset of the freed measurement";
 }
 
 TEST_F(MeasurementsTabTest, GetNodeByText) {

@@ -231,6 +231,41 @@ TEST_F(NodeCommandsTest, SweepResetAsksAndEmptiesTheNode) {
   EXPECT_FALSE(m.Node(0)->SweepFinished);
 }
 
+// The sweep that runs adds its points to the node and marks it finished as its pass ends: the reset waits
+// for that, so the node is measured again.
+TEST_F(NodeCommandsTest, SweepResetWaitsForTheRunningSweep) {
+  TMeasurement& m = Add("Cell", {{"A10 Sweep", "IS"}});
+  TMeasurementNode* node = m.Node(0);
+  Fill(*node, 20);
+  Select(Child(0, 0));
+  window_->SetTimerEnabled(true);
+  TFakeEngine engine;
+  engine.runFor = 25;
+  bool ended = false;
+  bool timerSeenOn = false;
+  const auto endPass = [&] {
+    if (ended) return;
+    node->AddData(45001, 21, 0, 0);  // the sweep's last live point
+    node->SweepFinished = true;
+    ended = true;
+  };
+  engine.onPoll = [&] {
+    timerSeenOn |= window_->Timer1->isActive();
+    if (engine.polls == engine.runFor) endPass();
+    else EXPECT_EQ(node->DataCount(), 20) << "nothing reset while the sweep runs";
+  };
+  ActiveEngine = &engine;
+  host_.QueueAnswer(IHost::TMsgResult::Yes);
+  pages_->ButtonResetISnode->click();
+  endPass();
+  ActiveEngine = nullptr;
+  EXPECT_EQ(node->DataCount(), 0);
+  EXPECT_FALSE(node->SweepFinished) << "ready to be measured again";
+  EXPECT_FALSE(timerSeenOn);
+  EXPECT_TRUE(window_->Timer1->isActive());
+  EXPECT_TRUE(tab_->TreeViewMeasurements->isEnabled());
+}
+
 TEST_F(NodeCommandsTest, DefaultSetOfPageFive) {
   QDir().mkpath(Data("Defaults"));
   QFile file(Data("Defaults/DefaultSets.ini"));

@@ -12,8 +12,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
+#include <functional>
 
 #include "app/DevicesTab.h"
 #include "app/FormMain.h"
@@ -24,6 +26,8 @@
 #include "core/devices/DeviceTree.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "core/startup/Globals.h"
+#include "core/startup/MeasuringEngineBase.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
 #include "tests/app/MeasurementsFixture.h"
@@ -38,6 +42,15 @@ const char* const kSolartron = "Imp.Spectrometer Solartron1260 COM3 ADDR:4 EOS:0
 const char* const kEurotherm = "Eurotherm 2416 COM4 ADDR:1";
 const char* const kMassFlow = "MassFlowController Voegtlin COM5 ADDR:2";
 const char* const kSwitch = "U-role Switch7001 COM3 ADDR:7 EOS:0 GPIB IDN?:KEITHLEY";
+
+// A pass whose end the test decides.
+class TPassEngine : public TMeasuringEngineBase {
+ public:
+  std::function<bool()> finished;
+  bool Finished() const override { return finished(); }
+  void Terminate() override {}
+  bool WaitFor(std::int64_t) override { return true; }
+};
 
 class NodePageHandlersTest : public test::MeasurementsFixture {
  protected:
@@ -137,6 +150,42 @@ TEST_F(NodePageHandlersTest, FamResetAsksAndResetsTheSelectedNode) {
   EXPECT_EQ(pages_->EditETFAM->text(), "Never executed, will start from 0 when is executed") << "fetched again";
   EXPECT_EQ(pages_->EditSegmentExecutedLineIndex->text(), "0");
   EXPECT_TRUE(host_.Messages.isEmpty());
+}
+
+// A pass hands its copy's line counter back to the node as it ends: the reset waits for that, so the
+// program starts again from its first line.
+TEST_F(NodePageHandlersTest, FamResetWaitsForTheRunningPass) {
+  TMeasurementNode& node = SelectNode("ET", tab_->TabSheetFurnaceControl);
+  node.SetFAM(45999);
+  node.SegmentLine = 3;
+  TPassEngine engine;
+  const std::int64_t start = clock_.TickMs();
+  bool handedBack = false;
+  bool timerSeenOn = false;
+  const auto endPass = [&] {
+    if (!handedBack) node.SegmentLine = 4;  // the copy ran line 4 meanwhile
+    handedBack = true;
+  };
+  engine.finished = [&] {
+    timerSeenOn |= window_->Timer1->isActive();
+    if (clock_.TickMs() - start < 500) {
+      EXPECT_EQ(node.SegmentLine, 3) << "nothing reset while the pass runs";
+      return false;
+    }
+    endPass();
+    return true;
+  };
+  ActiveEngine = &engine;
+  window_->SetTimerEnabled(true);
+  host_.QueueAnswer(Answer::Yes);
+  QTest::mouseClick(pages_->ButtonETResetFAM, Qt::LeftButton);
+  endPass();
+  ActiveEngine = nullptr;
+  EXPECT_EQ(node.SegmentLine, -1);
+  EXPECT_EQ(node.FAM, -1);
+  EXPECT_EQ(pages_->EditSegmentExecutedLineIndex->text(), "0");
+  EXPECT_FALSE(timerSeenOn);
+  EXPECT_TRUE(window_->Timer1->isActive()) << "the timer as found";
 }
 
 TEST_F(NodePageHandlersTest, RestoreToDefaultWritesTheNodeAndItsMemo) {

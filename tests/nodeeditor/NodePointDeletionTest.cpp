@@ -39,6 +39,22 @@ TEST_P(KeepRuleTest, KeepsTheRowsOutsideTheRangeAndEvenOnesWhenAsked) {
   EXPECT_EQ(Rows(node), GetParam().kept);
 }
 
+// No node active: the rows go from every node that is not a sweep node all the same.
+TEST_P(KeepRuleTest, InactiveNodesLoseTheSameRows) {
+  TMeasurement measurement;
+  for (const char* type : {"M2", "MV"}) {
+    auto* node = new TMeasurementNode(measurement.Nodes());
+    node->NodeType = type;
+    node->Active = false;
+    node->SetMeasurement(&measurement);
+    Fill(*node, 10);
+  }
+  auto* first = static_cast<TMeasurementNode*>(measurement.Nodes()->Items(0));
+  DeleteNodePoints(&measurement, *first, GetParam().range);
+  for (TComponent* c : measurement.Nodes()->ItemList())
+    EXPECT_EQ(Rows(*static_cast<TMeasurementNode*>(c)), GetParam().kept);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     TenPoints, KeepRuleTest,
     ::testing::Values(TKeepCase{"every 2nd of 3 to 6", {3, 6, true}, {1, 2, 4, 6, 7, 8, 9, 10}},
@@ -82,13 +98,20 @@ class NodePointDeletionTest : public ::testing::Test {
   TMeasurementNode *active1, *active2, *inactive, *sweep;
 };
 
-TEST_F(NodePointDeletionTest, NonSweepDeletionKeepsEveryNonSweepNodeInStepAndTheLongerTail) {
+TEST_F(NodePointDeletionTest, NonSweepDeletionKeepsEveryNonSweepNodeInStepUpToTheLongest) {
   DeleteNodePoints(&measurement, *active1, {3, 20, false});
   EXPECT_EQ(Rows(*active1), (QList<int>{1, 2}));
   EXPECT_EQ(Rows(*active2), (QList<int>{1, 2}));
-  // To was lowered to the active nodes' newest row: the inactive node's rows beyond stay.
-  EXPECT_EQ(Rows(*inactive), (QList<int>{1, 2, 11, 12, 13, 14}));
+  // To reaches the newest row of the longest node, active or not.
+  EXPECT_EQ(Rows(*inactive), (QList<int>{1, 2}));
   EXPECT_EQ(sweep->DataCount(), 5);
+}
+
+TEST_F(NodePointDeletionTest, RowsOfALongerInactiveNodeBeyondTheActiveOnesCanBeDeleted) {
+  DeleteNodePoints(&measurement, *inactive, {12, 14, false});
+  EXPECT_EQ(Rows(*inactive), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(active1->DataCount(), 10);
+  EXPECT_EQ(active2->DataCount(), 10);
 }
 
 TEST_F(NodePointDeletionTest, NonSweepDeletionFromAnInactiveNodeAppliesToAllOfThem) {
@@ -130,7 +153,7 @@ TEST_F(NodePointDeletionTest, ABadRangeDeletesNothing) {
 }
 
 TEST_F(NodePointDeletionTest, TheRangeAsItApplies) {
-  EXPECT_EQ(NonSweepRange(measurement, {3, 50, false}).To, 10);
+  EXPECT_EQ(NonSweepRange(measurement, {3, 50, false}).To, 14);
   EXPECT_EQ(NonSweepRange(measurement, {3, 7, false}).To, 7);
   EXPECT_EQ(SweepRange(*sweep, {3, 50, false}).To, 5);
 }
