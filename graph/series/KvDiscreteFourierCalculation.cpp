@@ -1,6 +1,7 @@
 #include "graph/series/KvDiscreteFourierCalculation.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "graph/foundations/KvErrors.h"
@@ -38,25 +39,50 @@ void TKvDiscreteFourierCalculation::Calculate() {
   const int n = SharedCount();
   double step = 1;
   values_.clear();
+  // The interpolation curve through the valid points.
+  const auto curve = [this] {
+    auto c = std::make_unique<TKvInterpolationCalculation>();
+    c->XData = XData;
+    c->YData = YData;
+    c->Weight = Weight;
+    c->Start = Start;
+    c->Stop = Stop;
+    c->OutliersVisible = OutliersVisible;
+    c->mXValueTransformation = mXValueTransformation;
+    c->mYValueTransformation = mYValueTransformation;
+    c->mWeightValueTransformation = mWeightValueTransformation;
+    c->Calculate();
+    return c;
+  };
   if (EvenSteps(n, step)) {
     CollectValid(points_);
-    for (int i = 0; i < points_.Count(); ++i)
-      if (points_.W[size_t(i)] > 0) values_.push_back(points_.Y[size_t(i)]);
+    std::vector<double> xs;
+    bool gap = false;
+    for (int i = 0; i < points_.Count(); ++i) {
+      if (!(points_.W[size_t(i)] > 0)) continue;
+      const double x = points_.X[size_t(i)];
+      gap = gap || (!xs.empty() && !(std::fabs(x - xs.back() - step) <= step / 100));
+      xs.push_back(x);
+      values_.push_back(points_.Y[size_t(i)]);
+    }
+    if (gap) {
+      // A point left out inside the data (a failed reading, an outlier, a weight of 0): the rest must not
+      // be transformed as if it lay a step earlier. Its place on the grid takes the curve's value.
+      const auto c = curve();
+      const int m = int(std::lround((xs.back() - xs.front()) / step)) + 1;
+      std::vector<double> grid(static_cast<size_t>(m));
+      size_t next = 0;
+      for (int i = 0; i < m; ++i) {
+        const double x = xs.front() + i * step;
+        grid[size_t(i)] = next < xs.size() && std::fabs(xs[next] - x) <= step / 100 ? values_[next++] : c->Interpolate(x);
+      }
+      values_ = std::move(grid);
+    }
   } else {
-    TKvInterpolationCalculation curve;
-    curve.XData = XData;
-    curve.YData = YData;
-    curve.Weight = Weight;
-    curve.Start = Start;
-    curve.Stop = Stop;
-    curve.OutliersVisible = OutliersVisible;
-    curve.mXValueTransformation = mXValueTransformation;
-    curve.mYValueTransformation = mYValueTransformation;
-    curve.mWeightValueTransformation = mWeightValueTransformation;
-    curve.Calculate();
+    const auto c = curve();
     step = KvChecked((Stop - Start) / (kResampled - 1));
     values_.resize(kResampled);
-    for (int i = 0; i < kResampled; ++i) values_[size_t(i)] = curve.Interpolate(Start + i * step);
+    for (int i = 0; i < kResampled; ++i) values_[size_t(i)] = c->Interpolate(Start + i * step);
   }
   KvRealFourierTransform(values_, CalcArr);
   // The values are real: bin 0 is too, whatever rounding the chirp left in it.
@@ -65,7 +91,8 @@ void TKvDiscreteFourierCalculation::Calculate() {
   std::vector<double> phase(static_cast<size_t>(bins)), amplitude(static_cast<size_t>(bins));
   for (int i = 0; i < bins; ++i) {
     const TComplex c = CalcArr[size_t(i)];
-    double p = c.real() == 0 ? 0 : std::atan2(c.imag(), c.real());
+    // atan2 gives 0 for an empty bin; a sine whose real part rounds to exactly 0 keeps its -pi/2.
+    double p = std::atan2(c.imag(), c.real());
     if (std::fabs(p - std::numbers::pi) < 1e-15) p = 0;
     phase[size_t(i)] = p;
     amplitude[size_t(i)] = std::abs(c) / bins;

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "graph/foundations/KvErrors.h"
@@ -258,9 +259,15 @@ void TKvSimplexFit::Calculate() {
     current_ = coefs_;
     if (OnIteration) OnIteration(Sender);
     --iteration_;
-    // Equal corners cannot move any more.
+    // Corners within a few rounding steps of the best cannot move it any more: without this a fit that
+    // has converged goes on by ulps until the iteration count, a million read from a file.
+    const std::vector<double>& best = simplex_[size_t(min_)];
     bool settled = true;
-    for (int i = 1; i <= order && settled; ++i) settled = simplex_[size_t(i)] == simplex_[0];
+    for (int i = 0; i <= order && settled; ++i)
+      for (int j = 0; j < order && settled; ++j) {
+        const double a = simplex_[size_t(i)][size_t(j)], b = best[size_t(j)];
+        settled = std::fabs(a - b) <= 8 * DBL_EPSILON * std::max(std::fabs(a), std::fabs(b));
+      }
     if (settled) break;
   } while (!stop_ && iteration_ >= 0 && chi_ != 0);
   Statistics();

@@ -153,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TSpectrumRow{"ConstantOne", std::vector<double>(8, 1.0), 4, 0, 2, 0},
                       TSpectrumRow{"Cosine", Cosine8(), 4, 1, 1, 0},
                       TSpectrumRow{"SixValuesGiveThreeBins", std::vector<double>(6, 3.0), 3, 0, 6, 0},
+                      // The real part of bin 1 rounds to exactly 0: still a sine's phase.
+                      TSpectrumRow{"SineOfFourValues", {0, 1, 0, -1}, 2, 1, 1, -kPi / 2},
                       // |Y_0| = 8 at phase π, reported as 0.
                       TSpectrumRow{"NegativeConstant", std::vector<double>(8, -1.0), 4, 0, 2, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -169,6 +171,33 @@ TEST(FourierSpectrum, BinsLieAtTheirFrequency) {
   EXPECT_DOUBLE_EQ(f.calc.Delta, 1 / (64 * 0.5));
   EXPECT_NEAR(f.calc.Amplitude().Value(8), 1, 1e-12);
   EXPECT_DOUBLE_EQ(8 * f.calc.Delta, 0.25);
+}
+
+// Even data with points left out inside (a failed reading, an outlier, a weight of 0) keep their grid: the
+// peak stays at its frequency and bin.
+TEST(FourierSpectrum, APointLeftOutInsideKeepsTheFrequencies) {
+  enum class TLeftOut { Missing, Outlier, ZeroWeight };
+  for (const TLeftOut how : {TLeftOut::Missing, TLeftOut::Outlier, TLeftOut::ZeroWeight}) {
+    std::vector<double> y;
+    for (int i = 0; i < 64; ++i) y.push_back(std::cos(2 * kPi * 8 * i / 64));
+    std::vector<double> w(64, 1.0);
+    if (how == TLeftOut::Missing) y[20] = y[41] = NAN;
+    if (how == TLeftOut::ZeroWeight) w[20] = w[41] = 0;
+    TFourier f(Range(64), y, w);
+    if (how == TLeftOut::Outlier) {
+      f.y.SetOutlier(20, true);
+      f.y.SetOutlier(41, true);
+    }
+    f.calc.Calculate();
+    ASSERT_EQ(f.calc.PointsN(), 32) << int(how);
+    EXPECT_DOUBLE_EQ(f.calc.Delta, 1.0 / 64) << int(how);
+    int peak = 0;
+    for (int k = 1; k < 32; ++k)
+      if (f.calc.Amplitude().Value(k) > f.calc.Amplitude().Value(peak)) peak = k;
+    EXPECT_EQ(peak, 8) << int(how);
+    EXPECT_NEAR(f.calc.Amplitude().Value(8), 1, 0.01) << int(how);
+    EXPECT_LT(f.calc.Amplitude().Value(7) + f.calc.Amplitude().Value(9), 0.01) << int(how);
+  }
 }
 
 TEST(FourierSpectrum, UnevenDataAreResampledTo1024Values) {

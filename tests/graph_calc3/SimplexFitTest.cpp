@@ -141,6 +141,24 @@ TEST(SimplexFit, NoIterationsDrawsTheFormulaAsSet) {
   EXPECT_EQ(f.calc.GetY(3), 7);
 }
 
+// A converged fit stops once its corners lie within rounding of each other, whatever the iteration count.
+TEST(SimplexFit, AConvergedFitStopsLongBeforeAMillionIterations) {
+  std::vector<double> x, y;
+  for (int i = 0; i < 20; ++i) {
+    x.push_back(i);
+    y.push_back(2 + 3 * i);
+  }
+  TFit f(x, y);
+  f.calc.Iterations = 1000000;
+  f.calc.SetExpression(QStringLiteral("a + b*x"));
+  int calls = 0;
+  f.calc.OnIteration = [&](QObject*) { ++calls; };
+  f.calc.Calculate();
+  EXPECT_LT(calls, 20000);
+  EXPECT_NEAR(f.calc.Coefficients()[0], 2, 1e-9);
+  EXPECT_NEAR(f.calc.Coefficients()[1], 3, 1e-9);
+}
+
 TEST(SimplexFit, ASettledSimplexStops) {
   // Coefficients 0 start at 1 and equal corners cannot move: a·0 = 0 fits nothing better.
   TFit f({1, 2}, {1, 1});
