@@ -47,8 +47,23 @@ void TKvSimplexFit::SetCoefficients(const std::vector<double>& values) {
 
 void TKvSimplexFit::SetExpression(const QString& value) {
   if (value == expression_) return;
+  const QString old = expression_;
+  const std::vector<double> coefs = coefs_, current = current_;
+  const bool parsed = parser_ != nullptr;
   expression_ = value;
-  if (!fitting_ && !value.isEmpty()) Parse();
+  if (fitting_ || value.isEmpty()) return;
+  try {
+    Parse();
+  } catch (...) {
+    // An expression that cannot be fitted changes nothing: the curve, its order and the text that would be
+    // stored stay those of the last good one.
+    expression_ = old;
+    coefs_ = coefs;
+    current_ = current;
+    if (!parsed) parser_.reset();
+    else if (!old.isEmpty()) parser_->SetExpression(old);
+    throw;
+  }
 }
 
 void TKvSimplexFit::SetFittingFunction(TKvFittingFunctionHandler value) {

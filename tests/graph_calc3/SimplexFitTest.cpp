@@ -344,6 +344,30 @@ TEST_F(FittedLineSeries, TheIniFormOfOrderThree) {
   EXPECT_EQ(back->Coefficients(), (QList<double>{1.5, -2, 0.25}));
 }
 
+// An expression that cannot be fitted is refused and changes nothing: the text, the order, the coefficients
+// and the curve stay those of the last good one, and the stored form still reads back.
+TEST_F(FittedLineSeries, ARefusedExpressionChangesNothing) {
+  int n = 0;
+  for (const char* bad : {"a*sinx", "a+b*x)", "2*x", "a*y"}) {
+    ++n;
+    TKvFittedLine* s = Line(QStringLiteral("L%1").arg(n));
+    s->SetExpression(QStringLiteral("a+b*x"));
+    s->SetCoefficients({2, 3});
+    EXPECT_THROW(s->SetExpression(QString::fromLatin1(bad)), EMathError) << bad;
+    EXPECT_EQ(s->Expression(), QStringLiteral("a+b*x")) << bad;
+    EXPECT_EQ(s->Coefficients(), (QList<double>{2, 3})) << bad;
+    s->SetIterations(0);
+    s->Calculate();
+    EXPECT_FALSE(s->CalculationFailed()) << bad;
+    EXPECT_DOUBLE_EQ(s->GetY(5), 17) << bad;
+    TIniDocument ini;
+    s->WriteTo(ini, QStringLiteral("S"));
+    auto* back = Make<TKvFittedLine>(QStringLiteral("B%1").arg(n));
+    EXPECT_NO_THROW(back->ReadFrom(ini, QStringLiteral("S"))) << bad;
+    EXPECT_EQ(back->Expression(), QStringLiteral("a+b*x")) << bad;
+  }
+}
+
 class FittedLineRoundTrip : public FittedLineSeries, public ::testing::WithParamInterface<Form> {};
 
 TEST_P(FittedLineRoundTrip, EverySettingSurvives) {
