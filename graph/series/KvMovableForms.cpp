@@ -158,7 +158,7 @@ void TKvMovable::WriteTo(TIniDocument& ini, const QString& section) const {
   ini.WriteString(section, K("Hint"), Hint);
   ini.WriteInteger(section, K("StartMovingKeys"), ShiftStateToInt(StartMovingKeys));
   ini.WriteString(section, K("SnappedSeries"), snappedSeries_ ? ComponentFullName(snappedSeries_) : QString());
-  ini.WriteString(section, K("ForeColor"), ARGBToString(ForeColor(), true));
+  ini.WriteString(section, K("ForeColor"), ARGBToString(ForeColor(), false));
   WriteSimpleLineSettingsToIni(ini, section, K("Line"), *line_);
   ini.WriteString(section, K("Caption"), EscapeLineBreaks(Caption()));
   ini.WriteBool(section, K("Caption.Visible"), captionVisible_);
@@ -167,7 +167,7 @@ void TKvMovable::WriteTo(TIniDocument& ini, const QString& section) const {
   ini.WriteInteger(section, K("Caption.DeltaY"), captionDeltaY_);
   if (HasCaptionPosition()) ini.WriteInteger(section, K("Caption.Position"), CaptionPositionValue());
   WriteFontToIni(ini, section, K("Font"), *font_);
-  ini.WriteString(section, K("Caption.BackColor"), ARGBToString(backColor_, true));
+  ini.WriteString(section, K("Caption.BackColor"), ARGBToString(backColor_, false));
   WriteGradientSettingsToIni(ini, section, K("Caption.BackGradient"), *backGradient_);
   WriteLineSettingsToIni(ini, section, K("Caption.BackFrame"), *backFrame_);
   ini.WriteBool(section, K("Caption.BackRaised"), backRaised_);

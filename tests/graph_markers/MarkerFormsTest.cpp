@@ -221,6 +221,16 @@ TEST_F(MarkerIniTest, OlderStreamRecordStopsAtItsContinuationBytes) {
   EXPECT_EQ(m->DraggingOptions, TKvLabelWithArrowMarker::AllOptions);
 }
 
+// Marker colours are written by name or number, never as the system colour that holds the same value.
+TEST_F(MarkerIniTest, ColoursAreNotWrittenAsSystemColours) {
+  auto* m = Place<TKvLabelWithArrowMarker>(1, 1);
+  m->SetForeColor(0xFF000000);
+  m->SetCaptionBackColor(0xFFFFFFFF);
+  const QString text = IniOf();
+  EXPECT_TRUE(text.contains(QStringLiteral("ForeColor=Black\r\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Caption.BackColor=White\r\n"))) << text.toStdString();
+}
+
 // A section as the program wrote it before markers were read: every key comes back with its value.
 TEST_F(MarkerIniTest, EveryKeyOfAnOlderSectionSurvives) {
   Series<TKvLineSeries>({1, 2}, {1, 2}, QStringLiteral("S1"));
