@@ -148,7 +148,7 @@ void TKvGraph2D::InsertAxis(TKvAxis* axis) {
 
 void TKvGraph2D::RemoveAxis(TKvAxis* axis) {
   children_.removeAll(axis);
-  axes_.removeAll(axis);
+  DropAxis(axis);
   if (destroying_) return;
   if (axis == primaryX_) primaryX_ = nullptr;
   if (axis == primaryY_) primaryY_ = nullptr;
@@ -258,8 +258,25 @@ void TKvGraph2D::Notification(TComponent* component, TOperation operation) {
     SeriesModified();
     LegendsModified();
   }
+  // A coupled graph's list holds the other graph's X axis as well.
+  DropAxis(component);
   if (component == primaryX_) primaryX_ = nullptr;
   if (component == primaryY_) primaryY_ = nullptr;
+}
+
+// An axis that leaves the graph or goes away leaves the list that zooming, panning and painting read at
+// once, not at the next layout, which it asks for.
+void TKvGraph2D::DropAxis(const TComponent* axis) {
+  const qsizetype i = axes_.indexOf(axis);
+  if (i < 0) return;  // each axis is listed once
+  axes_.removeAt(i);
+  if (i < initialStarts_.size()) {  // a pan in progress keeps its ranges in step with the list
+    initialStarts_.removeAt(i);
+    initialStops_.removeAt(i);
+    initialValid_.removeAt(i);
+  }
+  recalculate_ = true;
+  Invalidate();
 }
 
 // ---- published setters

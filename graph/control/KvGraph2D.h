@@ -264,6 +264,8 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   bool ZoomRelease();
   void ZoomClick(int x, int y);
   void ScrollAxis(TKvAxis* axis, double fraction, bool record);
+  void ZoomFamilyToStage(int stage);
+  void DropAxis(const TComponent* axis);
   bool InDataArea(int x, int y) const;
 
   TKvColor dataAreaColor_ = 0x00FFFFFF;

@@ -2,6 +2,7 @@
 // rectangle and pan drag, the clicks beside the data area and the scroll bars.
 #include <QRubberBand>
 #include <QScrollBar>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -78,22 +79,30 @@ bool TKvGraph2D::CanRedoZoom() const {
 int TKvGraph2D::ZoomStage() const { return primaryY_ ? primaryY_->ZoomStage() : 0; }
 int TKvGraph2D::ZoomBufferSize() const { return primaryY_ ? primaryY_->ZoomBufferSize() : 0; }
 
+// Every axis of the family goes to the graph's stage, or to the nearest one in its own history: an axis
+// added after a zoom, or left out of an optimizing one, has fewer stages, and stepping it on its own would
+// wrap it round while the graph stands at stage 0.
+void TKvGraph2D::ZoomFamilyToStage(int stage) {
+  for (TKvAxis* a : FamilyAxes())
+    if (a->CanZoomBack()) a->ZoomToStage(std::clamp(stage, 0, a->ZoomBufferSize() - 1));
+  for (TKvGraph2D* g : FamilyGraphs()) g->SeriesModified();
+}
+
 void TKvGraph2D::ZoomBack() {
   if (!CanZoomBack()) return;
-  for (TKvAxis* a : FamilyAxes()) a->ZoomBack();
-  for (TKvGraph2D* g : FamilyGraphs()) g->SeriesModified();
+  const int stage = ZoomStage();
+  ZoomFamilyToStage(stage > 0 ? stage - 1 : ZoomBufferSize() - 1);
 }
 
 void TKvGraph2D::RedoZoom() {
   if (!CanRedoZoom()) return;
-  for (TKvAxis* a : FamilyAxes()) a->RedoZoom();
-  for (TKvGraph2D* g : FamilyGraphs()) g->SeriesModified();
+  const int stage = ZoomStage();
+  ZoomFamilyToStage(stage + 1 < ZoomBufferSize() ? stage + 1 : 0);
 }
 
 void TKvGraph2D::ZoomToStage(int stage) {
-  if (!CanZoomBack() || stage >= ZoomBufferSize()) return;
-  for (TKvAxis* a : FamilyAxes()) a->ZoomToStage(stage);
-  for (TKvGraph2D* g : FamilyGraphs()) g->SeriesModified();
+  if (!CanZoomBack() || stage < 0 || stage >= ZoomBufferSize()) return;
+  ZoomFamilyToStage(stage);
 }
 
 // An axis takes up the range of its data only at stage 0, so the family goes there first.
@@ -218,17 +227,16 @@ void TKvGraph2D::ZoomMove(int x, int y) {
     if (rubberBand_) rubberBand_->setGeometry(QRect(dragStart_, lastDrag_).normalized());
     return;
   }
-  if (!panDragging_ || !primaryX_ || !primaryY_) return;
+  if (!panDragging_) return;
   lastDrag_ = QPoint(x, y);  // a pan's release is no click beside the data
   const int dx = dragStart_.x() - x, dy = y - dragStart_.y();
   if (dx == 0 && dy == 0) return;
-  double ox = dx * primaryX_->NormalizeConst(), oy = dy * primaryY_->NormalizeConst();
-  if (primaryX_->Twisted()) ox = -ox;
-  if (primaryY_->Twisted()) oy = -oy;
+  // Each axis moves by the pixels times its own value per pixel, so that the value grabbed stays under
+  // the pointer on every axis: values grow to the right and upwards, the other way on a Twisted axis.
   for (qsizetype i = 0; i < axes_.size() && i < initialStarts_.size(); ++i) {
     TKvAxis* a = axes_[i];
     if (!initialValid_[i]) continue;
-    double o = a->Horizontal() ? ox : oy;
+    double o = (a->Horizontal() ? dx : dy) * a->NormalizeConst();
     if (a->Twisted()) o = -o;
     double s = initialStarts_[i] + o, e = initialStops_[i] + o;
     if (a->HasLogScaling()) {

@@ -17,11 +17,11 @@
 namespace tyrne::test {
 
 namespace {
-void FixAxes(std::initializer_list<TKvAxis*> axes) {
+void FixAxes(std::initializer_list<TKvAxis*> axes, double start = 0, double stop = 10) {
   for (TKvAxis* a : axes) {
     a->SetStartEnd(TKvAxisEnd::Fixed);
     a->SetStopEnd(TKvAxisEnd::Fixed);
-    a->SetStartStop(0, 10);
+    a->SetStartStop(start, stop);
   }
 }
 }  // namespace
@@ -58,6 +58,16 @@ TKvGraph2D* ZoomTest::AddCoupledGraph() {
   graph->Calculate();
   g->Widget()->show();
   return g;
+}
+
+TKvAxis* ZoomTest::AddAxis(TKvAxisPosition position, double start, double stop) {
+  auto* a = new TKvAxis(form.get());
+  a->SetName(QStringLiteral("Added%1").arg(form->ComponentCount()));
+  a->SetPosition(position);
+  FixAxes({a}, start, stop);
+  graph->InsertChild(a);
+  Settle();
+  return a;
 }
 
 void ZoomTest::AddSeries(std::initializer_list<double> x, std::initializer_list<double> y) {

@@ -33,6 +33,8 @@ class ZoomTest : public ::testing::Test {
   QWidget* View() const { return graph->Widget(); }
   // A graph on the same form that shares this graph's primary X axis, laid out with it.
   TKvGraph2D* AddCoupledGraph();
+  // An axis of the graph at the position, showing start .. stop with fixed ends, the graph laid out again.
+  TKvAxis* AddAxis(TKvAxisPosition position, double start, double stop);
   // A point series on the primary axes over the pairs, calculated.
   void AddSeries(std::initializer_list<double> x, std::initializer_list<double> y);
   void Settle();  // one paint: layout and pixel points

@@ -2,10 +2,14 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "graph/foundations/KvErrors.h"
+#include "graph/series/KvPointSeries.h"
 #include "platform/Cursors.h"
+#include "tests/graph_markers/SeriesOnGraph.h"
 #include "tests/graph_zoom/ZoomFixture.h"
 
 namespace tyrne::test {
@@ -115,6 +119,98 @@ TEST_F(ZoomTest, BufferTypesAtTheEndsOfTheHistory) {
   EXPECT_EQ(graph->ZoomStage(), 0);
 }
 
+// ---- axes with fewer stages than the graph
+
+// The client pixel of a value pair on the two axes.
+QPoint Pixel(const TKvAxis* x, const TKvAxis* y, double vx, double vy) {
+  return {int(std::lround(x->NumberToWorld(vx))), int(std::lround(y->NumberToWorld(vy)))};
+}
+
+struct TFewerStages {
+  const char* name;
+  // Two zooms through the mouse after which the returned axis has fewer stages than the graph.
+  std::function<TKvAxis*(ZoomTest&)> zoomTwice;
+};
+
+void PrintTo(const TFewerStages& c, std::ostream* os) { *os << c.name; }
+
+class ZoomFewerStagesTest : public ZoomTest, public ::testing::WithParamInterface<TFewerStages> {
+ protected:
+  // A point beside the data area with no child item under it: a click there steps back.
+  QPoint Beside() const {
+    const TGPRectF d = graph->DrawingArea();
+    for (int y = 1; y < 400; y += 2)
+      for (int x = 1; x < 600; x += 2) {
+        const bool inside = x >= d.X && x <= d.X + d.Width && y >= d.Y && y <= d.Y + d.Height;
+        if (!inside && !graph->ChildAt(x, y)) return {x, y};
+      }
+    ADD_FAILURE() << "no point beside the data";
+    return {};
+  }
+  // Every axis of the family at the graph's stage 0, or each at its own newest stage with the graph's.
+  void ExpectAllAt(bool newest, const char* step) {
+    for (TKvAxis* a : graph->FamilyAxes())
+      EXPECT_EQ(a->ZoomStage(), newest ? a->ZoomBufferSize() - 1 : 0)
+          << GetParam().name << ", " << step << ": " << a->Name().toStdString();
+  }
+};
+
+TEST_P(ZoomFewerStagesTest, EveryAxisReturnsToStageZeroWithTheGraph) {
+  TKvAxis* added = GetParam().zoomTwice(*this);
+  ASSERT_EQ(graph->ZoomStage(), 2);
+  ASSERT_TRUE(graph->Axes().contains(added));
+  ASSERT_LT(added->ZoomBufferSize(), graph->ZoomBufferSize());
+  Click(Beside());
+  EXPECT_EQ(graph->ZoomStage(), 1);
+  for (TKvAxis* a : graph->FamilyAxes()) EXPECT_LE(a->ZoomStage(), 1) << a->Name().toStdString();
+  Click(Beside());
+  ASSERT_EQ(graph->ZoomStage(), 0);
+  EXPECT_FALSE(graph->CanZoomBack());
+  ExpectAllAt(false, "clicks beside");
+  graph->RedoZoom();
+  graph->RedoZoom();
+  ASSERT_EQ(graph->ZoomStage(), 2);
+  ExpectAllAt(true, "redo");
+  graph->ZoomToStage(0);
+  ExpectAllAt(false, "ZoomToStage(0)");
+  // A circular history wraps the graph, and every axis with it, to the newest stage and back.
+  Zoom()->SetBufferType(TKvZoomBufferType::AsCircularBuffer);
+  graph->ZoomBack();
+  ASSERT_EQ(graph->ZoomStage(), 2);
+  ExpectAllAt(true, "circular back");
+  graph->RedoZoom();
+  ASSERT_EQ(graph->ZoomStage(), 0);
+  ExpectAllAt(false, "circular redo");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomFewerStagesTest,
+    ::testing::Values(
+        TFewerStages{"AxisAddedBetweenTheZooms",
+                     [](ZoomTest& t) {
+                       t.Drag({100, 100}, {400, 300});
+                       TKvAxis* added = t.AddAxis(TKvAxisPosition::Right, 0, 1000);
+                       t.Drag({150, 150}, {300, 250});
+                       return added;
+                     }},
+        TFewerStages{"AxisLeftOutOfAnOptimizingZoom",
+                     [](ZoomTest& t) {
+                       TKvAxis* added = t.AddAxis(TKvAxisPosition::Right, 0, 1000);
+                       t.AddSeries({2, 3, 7, 8}, {2, 3, 7, 8});
+                       auto* s = MakeSeriesOn<TKvPointSeries>(t.graph, t.form.get(), {5, 6}, {500, 600},
+                                                              QStringLiteral("S2"));
+                       s->SetYAxis(added);
+                       s->Calculate();
+                       t.Settle();
+                       t.Zoom()->SetOptimizeSeries(true);
+                       t.Drag(Pixel(t.X(), t.Y(), 1.5, 1.5), Pixel(t.X(), t.Y(), 8.5, 8.5));  // every point
+                       t.Settle();
+                       // Pressed inside the zoomed data, released beside it: two points, none of S2.
+                       t.Drag(Pixel(t.X(), t.Y(), 3.2, 3.2), Pixel(t.X(), t.Y(), 1.8, 1.8));
+                       return added;
+                     }}),
+    [](const ::testing::TestParamInfo<TFewerStages>& info) { return std::string(info.param.name); });
+
 TEST_F(ZoomTest, PanNeedsAZoomedGraph) {
   QSignalSpy begin(graph, &TKvGraph2D::OnBeginPanning);
   Drag({100, 100}, {200, 200}, Qt::ShiftModifier);
@@ -138,6 +234,68 @@ TEST_F(ZoomTest, PanMovesAlongTheDragAndRecordsOneStage) {
   EXPECT_EQ(X()->ZoomStage(), 2);
   EXPECT_FALSE(graph->Panning());
 }
+
+// ---- panning every axis by its own value per pixel
+
+struct TPanCase {
+  const char* name;
+  bool log;
+  bool twistedPrimary;  // both primary axes
+  bool twistedAdded;    // the added top and right axes
+  QPoint drag;
+};
+
+void PrintTo(const TPanCase& c, std::ostream* os) { *os << c.name; }
+
+class ZoomPanTest : public ZoomTest, public ::testing::WithParamInterface<TPanCase> {};
+
+TEST_P(ZoomPanTest, TheValueGrabbedStaysUnderThePointerOnEveryAxis) {
+  const TPanCase& c = GetParam();
+  // Added axes of another span than the primary ones: each moves by its own value per pixel.
+  TKvAxis* top = AddAxis(TKvAxisPosition::Top, c.log ? 1 : 0, c.log ? 1e12 : 1000);
+  TKvAxis* right = AddAxis(TKvAxisPosition::Right, c.log ? 1 : 0, c.log ? 1e12 : 1000);
+  for (TKvAxis* a : {X(), Y(), top, right}) {
+    if (c.log) a->SetScaling(TKvAxisScaling::Log);
+    if (c.log && (a == X() || a == Y())) a->SetStartStop(1, 1e6);
+    a->SetTwisted(a == X() || a == Y() ? c.twistedPrimary : c.twistedAdded);
+    // No labels whose widths would move the data area, no rounding that would take a zoomed range to
+    // the end of its scroll range.
+    a->SetNumbersVisible(false);
+    a->SetEndRounding(TKvAxisEndRounding::RndNothing);
+  }
+  Settle();
+  const TGPRectF d = graph->DrawingArea();
+  graph->ZoomTo(QPoint(int(d.X + d.Width / 3), int(d.Y + d.Height / 3)),
+                QPoint(int(d.X + d.Width * 2 / 3), int(d.Y + d.Height * 2 / 3)));
+  Settle();
+  const QList<TKvAxis*> axes = graph->Axes();
+  ASSERT_EQ(axes.size(), 4);
+  const QPoint from(int(d.X + d.Width / 2), int(d.Y + d.Height / 2)), to = from + c.drag;
+  QList<double> grabbed;
+  for (TKvAxis* a : axes) {
+    ASSERT_EQ(a->HasLogScaling(), c.log) << a->Name().toStdString();
+    grabbed << a->WorldToNumber(float(a->Horizontal() ? from.x() : from.y()));
+  }
+  QTest::mousePress(View(), Qt::LeftButton, Qt::ShiftModifier, from);
+  for (int i = 1; i <= 3; ++i) QTest::mouseMove(View(), from + c.drag * i / 3);
+  ASSERT_TRUE(graph->Panning());
+  Settle();
+  for (qsizetype i = 0; i < axes.size(); ++i)
+    EXPECT_NEAR(axes[i]->NumberToWorld(grabbed[i]), axes[i]->Horizontal() ? to.x() : to.y(), 1.0)
+        << c.name << ": " << axes[i]->Name().toStdString();
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::ShiftModifier, to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, ZoomPanTest,
+                         ::testing::Values(TPanCase{"Linear", false, false, false, {30, -20}},
+                                           TPanCase{"LinearPrimaryTwisted", false, true, false, {-30, 20}},
+                                           TPanCase{"LinearAddedTwisted", false, false, true, {30, 20}},
+                                           TPanCase{"Log", true, false, false, {-30, -20}},
+                                           TPanCase{"LogPrimaryTwisted", true, true, false, {30, 20}},
+                                           TPanCase{"LogAllTwisted", true, true, true, {30, -20}}),
+                         [](const ::testing::TestParamInfo<TPanCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ZoomTest, PanShowsThePanningCursorAndRestoresTheOldOne) {
   graph->ZoomTo({200, 100}, {400, 250});
@@ -281,6 +439,47 @@ TEST_F(ZoomTest, GraphsSharingTheXAxisZoomTogether) {
   graph->ZoomReset();
   EXPECT_EQ(other->PrimaryYAxis()->ZoomStage(), 0);
   EXPECT_EQ(Range(X()), QPointF(0, 10));
+}
+
+TEST_F(ZoomTest, AFreedSharedAxisLeavesTheCoupledGraphsZoomList) {
+  const struct {
+    const char* name;
+    bool freeParent;  // the family's parent graph, which owns the shared axis
+  } cases[] = {{"the shared axis", false}, {"the family's parent", true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    // A parent that owns its axes, as the application's graphs do, and this graph coupled to it.
+    auto* parent = new TKvGraph2D(form.get());
+    parent->SetName(QStringLiteral("P%1").arg(++n));
+    parent->SetBounds(0, 400, 600, 400);
+    auto* shared = new TKvAxis(parent);
+    shared->SetName(QStringLiteral("Shared"));
+    shared->SetPosition(TKvAxisPosition::Bottom);
+    shared->SetParentControl(parent);
+    parent->SetPrimaryXAxis(shared);
+    parent->TestPrimaryAxis();
+    graph->SetPrimaryXAxis(shared);
+    parent->Calculate();
+    Settle();
+    ASSERT_TRUE(graph->IsCoupledGraph()) << c.name;
+    ASSERT_TRUE(graph->Axes().contains(shared)) << c.name;
+    graph->ZoomTo({200, 100}, {400, 250});
+    const void* gone = shared;
+    if (c.freeParent) delete parent;
+    else delete shared;
+    ASSERT_FALSE(std::any_of(graph->Axes().begin(), graph->Axes().end(),
+                             [gone](const TKvAxis* a) { return static_cast<const void*>(a) == gone; }))
+        << c.name;
+    EXPECT_TRUE(graph->NeedsRecalculate()) << c.name;
+    // Before the next layout, zoom, pan and paint read the list.
+    const int stage = graph->ZoomStage();
+    graph->ZoomTo({150, 150}, {350, 300});
+    EXPECT_EQ(graph->ZoomStage(), stage + 1) << c.name;
+    Drag({300, 200}, {320, 220}, Qt::ShiftModifier);
+    EXPECT_EQ(graph->ZoomStage(), stage + 2) << c.name;
+    QImage image(600, 400, QImage::Format_ARGB32);
+    View()->render(&image);
+  }
 }
 
 }  // namespace
