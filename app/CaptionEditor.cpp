@@ -208,10 +208,10 @@ void TCaptionEditFrm::SelColorPickChanged() {
   if (!showingSelection_) CaptionEdit->SetSelColor(SelColorPick->AsTColor());
 }
 
-QString EditCaptionModal(const QString& caption, QWidget* parent) {
+std::optional<QString> EditCaptionModal(const QString& caption, QWidget* parent) {
   auto form = std::make_unique<TCaptionEditFrm>(parent);
   if (!caption.isEmpty()) form->CaptionEdit->SetCaption(caption);
-  if (form->exec() != 1) return QString();
+  if (form->exec() != 1) return std::nullopt;
   return form->SampleLabel->Caption();
 }
 

@@ -2,7 +2,7 @@
 // The caption editor: a rich caption written with tool buttons for the styles and the colour of the
 // selection, its drawn preview, its plain and markup texts, and a bin of Greek letters to copy from.
 #include <QDialog>
-
+#include <optional>
 
 class QLabel;
 class QToolBar;
@@ -54,7 +54,7 @@ class TCaptionEditFrm : public QDialog {
 };
 
 // Opens a fresh caption editor for `caption` (the edit keeps its example when it is empty), shows it
-// modally and gives the drawn caption on OK; nothing (a null text) otherwise.
-QString EditCaptionModal(const QString& caption, QWidget* parent);
+// modally and gives the drawn caption on OK, an empty one too; nothing otherwise.
+std::optional<QString> EditCaptionModal(const QString& caption, QWidget* parent);
 
 }  // namespace tyrne

@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -64,6 +65,14 @@ QLabel* NewMark(const char* name, bool valid) {
 void ShowMark(QLabel* invalid, QLabel* valid, bool ok) {
   invalid->setVisible(!ok);
   valid->setVisible(ok);
+}
+
+// The last index at which any node, active or not, holds a point (the expressions read them all); -1
+// without points.
+int LastDataIndex(const TMeasurement& m) {
+  int last = m.MaxIndexAll();
+  for (int i = 0; i < m.NodeCount(); ++i) last = std::max(last, m.Node(i)->DataCount() - 1);
+  return std::max(last, -1);
 }
 
 }  // namespace
@@ -316,12 +325,14 @@ void TFormExpressionEditor2::showEvent(QShowEvent* e) {
 
 void TFormExpressionEditor2::Preview(const QString& xExpression, const QString& yExpression) {
   const int start = std::max(KvIntegerEditIndexStart->Value(), 0);
-  const int stop = KvIntegerEditIndexEnd->Value() > 0 ? KvIntegerEditIndexEnd->Value()
-                                                      : KvIntegerEditAvailableResults->Value() - 1;
+  int stop = KvIntegerEditIndexEnd->Value() > 0 ? KvIntegerEditIndexEnd->Value()
+                                                : KvIntegerEditAvailableResults->Value() - 1;
   KvDoubleVector2->Clear(true);
   KvDoubleVector1->Clear(true);
   MemoVariableExplanation->clear();
   if (!M) return;
+  // The indices end at the measurement's last point: a stop of up to INT_MAX would hang the form.
+  stop = std::min(stop, LastDataIndex(*M));
   for (int index = start; index <= stop; ++index) {
     QString message;
     const int before = KvDoubleVector1->Count();

@@ -15,6 +15,7 @@
 #include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
 #include "core/startup/Globals.h"
+#include "core/startup/Startup.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvFont.h"
@@ -63,7 +64,7 @@ bool SaveGraphImage(TKvGraph2D& graph, IHost& host) {
   const TMeasurement* measurement = GraphMeasurement(&graph);
   IHost::TFileDialogOptions options;
   options.Filter = QStringLiteral("Save as BMP, JPEG and PNG|*.*");
-  options.InitialDir = DataFolder + QStringLiteral("/Saved Images");
+  options.InitialDir = DataFolder + '/' + TStartup::SavedImagesFolder();
   options.FileName = (measurement ? measurement->Caption : QString()) + '-' + graph.CaptionAsString();
   QString fileName;
   if (!host.SaveFileDialog(options, fileName)) return false;

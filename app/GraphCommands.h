@@ -26,9 +26,10 @@ void Arrange3(QWidget& pane, TKvCustomGraph& graph);
 // "1:1 and zero start main axes": both primary axes fixed at both ends, starting at 0 and stopping at the
 // larger of their two stops.
 void EqualizeMainAxes(TKvGraph2D& graph);
-// "Save image as...": the save dialog in DataFolder/Saved Images, then the chosen name + ".bmp", ".jpg"
-// and ".png", transparent areas white. The first file that cannot be written is shown with its name and
-// reason, and ends the command; the files written before it stay. False when cancelled or failed.
+// "Save image as...": the save dialog in the data folder's picture folder (TStartup::SavedImagesFolder),
+// then the chosen name + ".bmp", ".jpg" and ".png", transparent areas white. The first file that cannot be
+// written is shown with its name and reason, and ends the command; the files written before it stay. False
+// when cancelled or failed.
 bool SaveGraphImage(TKvGraph2D& graph, IHost& host);
 // "Add marker for: ": a label-with-arrow marker owned by the series' graph (saved and freed with it, its
 // name unique there) on the series' axes, at the data position of the graph's ClickPoint; then

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "base/Host.h"
 
@@ -53,9 +54,9 @@ class TGraphsTab : public QWidget {
   void SetGraphHost(IGraphHost* host) { graphHost_ = host; }
   void SetClock(IClock& clock) { clock_ = &clock; }
 
-  // The editors, replaceable by tests: a caption editor giving the new caption (a null text: cancelled),
-  // the expression editor of a measurement changing x and y (false: cancelled).
-  std::function<QString(const QString& caption)> OpenCaptionEditor;
+  // The editors, replaceable by tests: a caption editor giving the new caption (nothing: cancelled), the
+  // expression editor of a measurement changing x and y (false: cancelled).
+  std::function<std::optional<QString>(const QString& caption)> OpenCaptionEditor;
   std::function<bool(TMeasurement* measurement, QString& x, QString& y)> OpenExpressionEditor;
   // Leaving the tree (the Devices tab clears its detail labels).
   std::function<void()> TreeViewDevicesExit;

@@ -15,8 +15,9 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 
 #include "app/GraphFactory.h"
 #include "app/GraphTreeModel.h"
@@ -140,6 +141,13 @@ int FloorSize(float size) { return ClampToInt32(TruncToInt64(std::floor(double(s
 
 void SetChecked(QRadioButton* button, bool checked) {
   if (checked) button->setChecked(true);
+}
+
+// Loads an object's caption into its edit: the placeholders show their values and are written back as
+// placeholders (an edit parses only at its first showing on its own).
+void ShowCaption(TKvCaptionEdit* edit, const QString& caption) {
+  edit->FNeedParse = true;
+  edit->SetCaption(caption);
 }
 
 // Unchecks every button of an exclusive group (as a scaling the page cannot show).
@@ -347,8 +355,12 @@ void TGraphsTab::ConnectPages() {
     });
   for (QCheckBox* c : {KvDoubleEditAxisRangeAuto, CheckBoxAxisReversed, CheckBoxAxisTitleVisible})
     connect(c, &QCheckBox::toggled, this, axis(c));
-  for (TKvNumberEditBase* e : std::initializer_list<TKvNumberEditBase*>{
-           KvDoubleEditAxisRangeMin, KvDoubleEditAxisRangeMax, KvIntegerEditAxisTextSize, KvNumericUpDnTicks})
+  // The range ends are written once typed in, not at every key: a partial number would reverse the range.
+  for (TKvNumberEditBase* e :
+       std::initializer_list<TKvNumberEditBase*>{KvDoubleEditAxisRangeMin, KvDoubleEditAxisRangeMax})
+    connect(e, &TKvNumberEditBase::Committed, this, axis(e));
+  for (TKvNumberEditBase* e :
+       std::initializer_list<TKvNumberEditBase*>{KvIntegerEditAxisTextSize, KvNumericUpDnTicks})
     connect(e, &TKvNumberEditBase::ValueChanged, this, axis(e));
   connect(KvCaptionEditAxisTitle, &QTextEdit::textChanged, this, axis(KvCaptionEditAxisTitle));
 
@@ -392,7 +404,7 @@ void TGraphsTab::UpdateGraph(QObject* sender) {
   if (!sender) {
     const QScopedValueRollback<bool> filling(filling_, true);
     CheckBoxTitleVisible->setChecked(graph->CaptionVisible());
-    KvCaptionEditGraph->SetCaption(graph->Caption());
+    ShowCaption(KvCaptionEditGraph, graph->Caption());
     KvIntegerEditGraphFontSize->SetValue(FloorSize(graph->CaptionFont()->GetSize()));
     CheckBoxMajorGrid->setChecked(graph->MajorGridHorizontal()->Visible());
     CheckBoxMinorGrid->setChecked(graph->MinorGridHorizontal()->Visible());
@@ -440,7 +452,7 @@ void TGraphsTab::UpdateAxis(QObject* sender) {
     KvDoubleEditAxisRangeMin->SetValue(axis->Start());
     KvDoubleEditAxisRangeMax->SetValue(axis->Stop());
     CheckBoxAxisTitleVisible->setChecked(axis->CaptionVisible());
-    KvCaptionEditAxisTitle->SetCaption(axis->Caption());
+    ShowCaption(KvCaptionEditAxisTitle, axis->Caption());
     KvIntegerEditAxisTextSize->SetValue(FloorSize(axis->CaptionFont()->GetSize()));
     UncheckAll({RadioButtonAxisScalingNormal, RadioButtonAxisScalingLog, RadioButtonAxisScalingLogEE,
                 RadioButtonAxisScalingDateTime});
@@ -528,7 +540,7 @@ void TGraphsTab::UpdateSerie(QObject* sender) {
   if (!serie || !SerieMeasurement()) return;
   if (!sender) {
     const QScopedValueRollback<bool> filling(filling_, true);
-    KvCaptionEditSerie->SetCaption(serie->Caption());
+    ShowCaption(KvCaptionEditSerie, serie->Caption());
     CheckBoxSerieTitleVisible->setChecked(serie->IncludeInLegend());
     EditSerieVariable->setText(serie->ExpressionVariable());
     KvDashStylesListSerie->SetDashStyle(serie->Line()->DashStyle());
@@ -602,8 +614,8 @@ void TGraphsTab::ButtonExpressionEditorXClick() {
 
 void TGraphsTab::RunCaptionEditor(TKvCaptionEdit* edit) {
   if (!OpenCaptionEditor) return;
-  const QString caption = OpenCaptionEditor(edit->GetCaption());
-  if (!caption.isNull()) edit->SetCaption(caption);
+  // An emptied caption taken with OK empties the object's caption too.
+  if (const std::optional<QString> caption = OpenCaptionEditor(edit->GetCaption())) ShowCaption(edit, *caption);
 }
 
 // ---- "Marker settings"
@@ -614,7 +626,7 @@ void TGraphsTab::UpdateMarker(QObject* sender) {
     ShowOnlyPage(TabSheet3);
     {
       const QScopedValueRollback<bool> filling(filling_, true);
-      KvCaptionEditMarker->SetCaption(marker->Caption());
+      ShowCaption(KvCaptionEditMarker, marker->Caption());
       KvNumericUpDnMarkerFontSize->SetValue(ClampToInt32(RoundHalfEven(double(marker->Font()->GetSize()))));
       KvNumericUpDnMarkerSize->SetValue(ClampToInt32(RoundHalfEven(double(marker->Arrow()->Width()))));
       KvColorPickComboMarker->SetActiveColor(marker->Arrow()->Color());

@@ -441,7 +441,8 @@ void TToolsTab::ButtonRGEClick() {
   MemoRGEMatches->clear();
   double r1 = NAN, r2 = NAN, r3 = NAN;
   QString message;
-  ParseRegexResults(MemoRGESource->toPlainText(), EditRGE->text(), r1, r2, r3, message);
+  // A failed conversion shows no value at all, not the ones that did convert.
+  if (!ParseRegexResults(MemoRGESource->toPlainText(), EditRGE->text(), r1, r2, r3, message)) r1 = r2 = r3 = NAN;
   KvDoubleEditRGE1->SetValue(r1);
   KvDoubleEditRGE2->SetValue(r2);
   KvDoubleEditRGE3->SetValue(r3);

@@ -41,10 +41,12 @@ QString TStartup::DataFolderValueName(const QString& exeFolder) {
 }
 
 QStringList TStartup::LayoutFolders() {
-  return {"Measurements",  "Measurements/Examples", "Measurements/Autosave", "Measurements/Templates",
-          "Device Setups", "Utility",               "Defaults",              "Saved data",
-          "Saved images",  "Logs"};
+  return {"Measurements",      "Measurements/Examples", "Measurements/Autosave", "Measurements/Templates",
+          "Device Setups",     "Utility",               "Defaults",              "Saved data",
+          SavedImagesFolder(), "Logs"};
 }
+
+QString TStartup::SavedImagesFolder() { return QStringLiteral("Saved images"); }
 
 void TStartup::CreateLayout(const QString& dataFolder) {
   // Each creation may fail (the folder exists, or cannot be made); what matters is noticed where it is used.

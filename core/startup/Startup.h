@@ -35,6 +35,8 @@ class TStartup {
   static QString DataFolderValueName(const QString& exeFolder);
   // The folders of the data folder, relative to it, in creation order.
   static QStringList LayoutFolders();
+  // The one of them that saved graph pictures go to.
+  static QString SavedImagesFolder();
   static void CreateLayout(const QString& dataFolder);
 
  private:

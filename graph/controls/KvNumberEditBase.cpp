@@ -75,8 +75,15 @@ void TKvNumberEditBase::UpdateDisplay() {
 }
 
 void TKvNumberEditBase::TextChanged() {
+  typed_ = !setting_;  // a text set by the control drops what was typed before it
   if (setting_) return;
   Guarded("change", [this] { Change(); });
+}
+
+// `typed` is taken before the commit, whose own text would clear it.
+void TKvNumberEditBase::EndEdit(bool typed) {
+  typed_ = false;
+  if (typed) emit Committed();
 }
 
 bool TKvNumberEditBase::AcceptsChar(QChar c) const {
@@ -88,7 +95,9 @@ void TKvNumberEditBase::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   const int key = event->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    const bool typed = typed_;
     Guarded("enter", [this] { CommitText(); });
+    EndEdit(typed);
     emit DoubleClicked();
     KvBeep();
     event->accept();
@@ -129,11 +138,13 @@ void TKvNumberEditBase::focusOutEvent(QFocusEvent* event) {
   if (event->reason() != Qt::PopupFocusReason) {
     lastCursorPos_ = cursorPosition();
     lastSelLength_ = int(selectedText().size());
+    const bool typed = typed_;
     Guarded("exit", [this] {
       CommitText();
       UpdateDisplay();
     });
     setCursorPosition(0);
+    EndEdit(typed);
   }
   QLineEdit::focusOutEvent(event);
 }

@@ -29,8 +29,10 @@ class TKvNumberEditBase : public QLineEdit {
   static QString Hashes();  // the 45 "#" of a value that does not fit
 
  signals:
-  void ValueChanged();
+  void ValueChanged();  // also at every valid keystroke
   void DoubleClicked();
+  // Leaving the edit or Enter after the user changed its text, once the text is committed.
+  void Committed();
 
  protected:
   explicit TKvNumberEditBase(QWidget* parent);
@@ -62,6 +64,9 @@ class TKvNumberEditBase : public QLineEdit {
 
  private:
   void TextChanged();
+  void EndEdit(bool typed);
+
+  bool typed_ = false;  // the user changed the text since it was last set or committed
 };
 
 }  // namespace tyrne

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 #include "app/CaptionEditor.h"
 #include "graph/controls/KvColorPicker.h"
@@ -122,14 +123,18 @@ TEST_F(CaptionEditorTest, UnbalancedMarkupDraws) {
   }
 }
 
-// The modal use: OK gives the drawn caption after the last change, Cancel nothing; an empty caption
-// keeps the example.
+// The modal use: OK gives the drawn caption after the last change, an emptied one too, Cancel nothing;
+// an empty caption keeps the example.
 TEST(CaptionEditorModalTest, OkGivesTheCaptionCancelNothing) {
-  const auto run = [](const QString& caption, const char* button, const QString& typed) {
-    QTimer::singleShot(0, [button, typed] {
+  const auto run = [](const QString& caption, const char* button, const QString& typed, bool clear = false) {
+    QTimer::singleShot(0, [button, typed, clear] {
       auto* form = qobject_cast<TCaptionEditFrm*>(QApplication::activeModalWidget());
       ASSERT_NE(form, nullptr);
       form->CaptionEdit->setFocus();
+      if (clear) {
+        QTest::keyClick(form->CaptionEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form->CaptionEdit, Qt::Key_Delete);
+      }
       QTest::keyClick(form->CaptionEdit, Qt::Key_End, Qt::ControlModifier);
       QTest::keyClicks(form->CaptionEdit, typed);
       QTest::mouseClick(form->findChild<QWidget*>(button), Qt::LeftButton);
@@ -138,7 +143,10 @@ TEST(CaptionEditorModalTest, OkGivesTheCaptionCancelNothing) {
   };
   EXPECT_EQ(run("T\\bx\\b", "ButtonOk", "!"), "T\\bx!\\b") << "typed on in bold";
   EXPECT_EQ(run("", "ButtonOk", ""), "Exam\\bple\\b H\\-2\\-0");
-  EXPECT_TRUE(run("T", "ButtonCancel", "zz").isNull());
+  const std::optional<QString> emptied = run("T\\bx\\b", "ButtonOk", "", true);
+  ASSERT_TRUE(emptied.has_value());
+  EXPECT_EQ(*emptied, "");
+  EXPECT_FALSE(run("T", "ButtonCancel", "zz").has_value());
 }
 
 TEST_F(CaptionEditorTest, Picture) {

@@ -173,13 +173,24 @@ TEST_F(DataToolsTest, RegexDesignerShowsValuesOrWhyNot) {
   EXPECT_DOUBLE_EQ(10002.36, tools_->KvDoubleEditRGE3->Value());
   EXPECT_TRUE(tools_->MemoRGEMatches->toPlainText().isEmpty());
 
-  tools_->MemoRGESource->setPlainText("V=1.5 W=2x");
+  // A failed conversion shows NaN in all three, also where the other matches were numbers.
+  const struct {
+    const char* source;
+    const char* message;
+  } failures[] = {
+      {"V=1.5 W=2x", "Value 2 : 2x failed to convert to a number at position: 2"},
+      {"V=1x W=2 Z=3", "Value 1 : 1x failed to convert to a number at position: 2"},
+  };
   tools_->EditRGE->setText("[0-9.]+x?");
-  Click(tools_->ButtonRGE);
-  EXPECT_EQ(1.5, tools_->KvDoubleEditRGE1->Value());
-  EXPECT_TRUE(std::isnan(tools_->KvDoubleEditRGE2->Value()));
-  EXPECT_TRUE(std::isnan(tools_->KvDoubleEditRGE3->Value()));
-  EXPECT_EQ("Value 2 : 2x failed to convert to a number at position: 2", tools_->MemoRGEMatches->toPlainText());
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.source);
+    tools_->MemoRGESource->setPlainText(f.source);
+    Click(tools_->ButtonRGE);
+    EXPECT_TRUE(std::isnan(tools_->KvDoubleEditRGE1->Value()));
+    EXPECT_TRUE(std::isnan(tools_->KvDoubleEditRGE2->Value()));
+    EXPECT_TRUE(std::isnan(tools_->KvDoubleEditRGE3->Value()));
+    EXPECT_EQ(f.message, tools_->MemoRGEMatches->toPlainText());
+  }
 
   tools_->EditRGE->setText("(");
   Click(tools_->ButtonRGE);

@@ -327,6 +327,30 @@ TEST_F(ExpressionEditorTest, PreviewStopsAtTheFirstFailure) {
   EXPECT_FALSE(form_->MemoVariableExplanation->toPlainText().isEmpty());
 }
 
+// A stop far past the data ends at the last index a node holds, whether the expressions read the nodes or
+// not; an inactive node counts, as the preview reads its points too.
+TEST_F(ExpressionEditorTest, PreviewEndsAtTheLastDataIndex) {
+  Node("N1", "A", "M2", 3);
+  Node("N2", "B", "M2", 5).Active = false;
+  Form();
+  form_->KvIntegerEditIndexEnd->SetValue(1000000000);
+  const struct {
+    const char* y;
+    QList<double> ys;
+  } cases[] = {
+      {"$N1.V1", {2, 3.5, 5}},
+      {"$N2.V1", {2, 3.5, 5, 6.5, 8}},
+      {"7", {7, 7, 7, 7, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    form_->KvCaptionEditXNew->SetCaption("$I");
+    form_->KvCaptionEditYNew->SetCaption(c.y);
+    QTest::mouseClick(form_->BitBtnPreviewNew, Qt::LeftButton);
+    EXPECT_EQ(Values(form_->KvDoubleVector2), c.ys);
+  }
+}
+
 // The modal use: Accept gives the new plain texts, empty ones too; Cancel keeps the serie's.
 TEST_F(ExpressionEditorTest, AcceptGivesTheNewTextsCancelKeepsTheOld) {
   Node("N1", "A", "M2", 2);

@@ -1,11 +1,13 @@
 // "Save image as...": three pictures of the graph named by appending their extensions, decoding to the
 // graph's picture, transparent areas white; the dialog; a picture that cannot be written.
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
 #include "app/GraphCommands.h"
 #include "core/startup/Globals.h"
+#include "core/startup/Startup.h"
 #include "graph/control/KvAxis.h"
 #include "tests/app/GraphCommandsFixture.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
@@ -28,6 +30,16 @@ class SaveGraphImageCommand : public GraphCommandsFixture {
   QString oldDataFolder_;
 };
 
+// The dialog opens in the folder that the start-up makes in the data folder (file names are case sensitive
+// here).
+TEST_F(SaveGraphImageCommand, OpensInTheFolderTheStartUpMakes) {
+  TStartup::CreateLayout(temp.path());
+  EXPECT_FALSE(SaveGraphImage(*graph, host));
+  ASSERT_EQ(1, host.FileDialogs.size());
+  const QString folder = host.FileDialogs[0].options.InitialDir;
+  EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+}
+
 TEST_F(SaveGraphImageCommand, WritesThreePicturesOfTheGraph) {
   host.QueueFile(temp.file("Run"));
   EXPECT_TRUE(SaveGraphImage(*graph, host));
@@ -36,7 +48,7 @@ TEST_F(SaveGraphImageCommand, WritesThreePicturesOfTheGraph) {
   EXPECT_TRUE(d.save);
   EXPECT_EQ("", d.options.DefaultExt);
   EXPECT_EQ("Save as BMP, JPEG and PNG|*.*", d.options.Filter);
-  EXPECT_EQ(temp.path() + "/Saved Images", d.options.InitialDir);
+  EXPECT_TRUE(d.options.InitialDir.startsWith(temp.path() + "/"));
   EXPECT_EQ("Run-Graph 1", d.options.FileName);
   EXPECT_EQ((QStringList{"Run.bmp", "Run.jpg", "Run.png"}), Files());
   EXPECT_TRUE(host.Messages.isEmpty());

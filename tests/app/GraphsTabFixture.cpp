@@ -18,9 +18,9 @@ void GraphsTabFixture::SetUp() {
   tab_ = std::make_unique<TGraphsTab>(host_);
   tab_->SetMeasurements(list_);
   tab_->SetClock(clock_);
-  tab_->OpenCaptionEditor = [](const QString&) -> QString {
+  tab_->OpenCaptionEditor = [](const QString&) -> std::optional<QString> {
     ADD_FAILURE() << "caption editor opened";
-    return {};
+    return std::nullopt;
   };
   tab_->OpenExpressionEditor = [](TMeasurement*, QString&, QString&) {
     ADD_FAILURE() << "expression editor opened";

@@ -1,6 +1,7 @@
 // The Graphs tab's settings pages through their widgets: filling writes nothing, a change writes the page,
 // the controls refuse bad numbers, the axis page keeps what it cannot show, the editors' results are
 // written, "Draw serie" recomputes a serie, and the default graph of every node type.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -10,8 +11,12 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
+#include "app/CaptionEditor.h"
 #include "app/GraphFactory.h"
 #include "app/GraphTreeModel.h"
 #include "base/ComponentObjectList.h"
@@ -132,6 +137,38 @@ TEST_F(GraphsTabPagesTest, RichCaptionsStayAsStoredWhenAnotherControlWrites) {
   EXPECT_EQ(serie_->Caption(), "Serie \\-x\\-");
 }
 
+// Every fill shows a caption's placeholders as their values, so typing in the edit writes them back as
+// placeholders, not as literal marks. The second fill comes after the edit's first showing.
+TEST_F(GraphsTabPagesTest, TypingInACaptionKeepsItsPlaceholders) {
+  auto* marker = new TKvLabelWithArrowMarker(&root_);
+  marker->SetGraph(graph_);
+  TKvAxis* axis = graph_->PrimaryYAxis();
+  struct TCase {
+    const char* page;
+    TComponent* object;
+    TKvCaptionEdit* edit;
+    std::function<void()> fill;
+  };
+  const TCase cases[] = {
+      {"graph", graph_, tab_->KvCaptionEditGraph, [&] { Select(graph_); }},
+      {"axis", axis, tab_->KvCaptionEditAxisTitle, [&] { Select(axis); }},
+      {"serie", serie_, tab_->KvCaptionEditSerie, [&] { Select(serie_); }},
+      {"marker", marker, tab_->KvCaptionEditMarker, [&] { tab_->UpdateMarker(marker); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.page);
+    ASSERT_TRUE(c.object->setProperty("Caption", "Run <%2*3%>"));
+    c.fill();
+    Select(c.object == graph_ ? static_cast<TComponent*>(axis) : graph_);
+    c.fill();
+    EXPECT_EQ(c.edit->PlainText(), "Run 6");
+    c.edit->setFocus();
+    QTest::keyClick(c.edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(c.edit, "!");
+    EXPECT_EQ(c.object->property("Caption").toString(), "Run <%2*3%>!");
+  }
+}
+
 TEST_F(GraphsTabPagesTest, GraphPageWritesTitleAndTreeText) {
   Select(graph_);
   tab_->OpenCaptionEditor = [](const QString& caption) {
@@ -141,11 +178,39 @@ TEST_F(GraphsTabPagesTest, GraphPageWritesTitleAndTreeText) {
   QTest::mouseClick(tab_->ButtonGraphCaption, Qt::LeftButton);
   EXPECT_EQ(graph_->Caption(), "\\bRun\\b 4");
   EXPECT_EQ(ItemOf(graph_)->text(0), "Run 4");
-  tab_->OpenCaptionEditor = [](const QString&) { return QString(); };  // cancelled
+  tab_->OpenCaptionEditor = [](const QString&) { return std::optional<QString>(); };  // cancelled
   QTest::mouseClick(tab_->ButtonGraphCaption, Qt::LeftButton);
   EXPECT_EQ(graph_->Caption(), "\\bRun\\b 4");
   Type(tab_->KvIntegerEditGraphFontSize, "16");
   EXPECT_EQ(graph_->CaptionFont()->GetSize(), 16);
+}
+
+// The real caption editor: a caption emptied in it and taken with OK empties the title; its placeholder
+// comes back as a placeholder.
+TEST_F(GraphsTabPagesTest, CaptionEditorResultReplacesTheTitle) {
+  tab_->OpenCaptionEditor = [](const QString& caption) { return EditCaptionModal(caption, nullptr); };
+  const auto edit = [this](const QString& caption, std::function<void(TKvCaptionEdit*)> change) {
+    graph_->SetCaption(caption);
+    Select(graph_->PrimaryXAxis());
+    Select(graph_);
+    QTimer::singleShot(0, [change] {
+      auto* form = qobject_cast<TCaptionEditFrm*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      form->CaptionEdit->setFocus();
+      change(form->CaptionEdit);
+      QTest::mouseClick(form->ButtonOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(tab_->ButtonGraphCaption, Qt::LeftButton);
+  };
+  edit("Run", [](TKvCaptionEdit* e) {
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(e, Qt::Key_Delete);
+  });
+  EXPECT_EQ(graph_->Caption(), "");
+  EXPECT_EQ(ItemOf(graph_)->text(0), "");
+  edit("Run", [](TKvCaptionEdit* e) { e->SetCaption("T <%2*3%>"); });
+  EXPECT_EQ(graph_->Caption(), "T <%2*3%>");
+  EXPECT_EQ(tab_->KvCaptionEditGraph->PlainText(), "T 6");
 }
 
 TEST_F(GraphsTabPagesTest, GraphPageWorksWithoutALegend) {
@@ -174,6 +239,48 @@ TEST_F(GraphsTabPagesTest, AxisPageRangeAndScaling) {
   EXPECT_TRUE(tab_->KvDoubleEditAxisRangeMin->AsDateTime());
   Click(tab_->RadioButtonAxisPositionT);
   EXPECT_EQ(axis->Position(), TKvAxisPosition::Top);
+}
+
+// Min and Max are written once the user leaves the edit or presses Enter: the partial texts "1" and "10"
+// of "100" would reverse a 50..60 range and record undo at each key. Passing through writes nothing.
+TEST_F(GraphsTabPagesTest, AxisRangeIsWrittenOnLeavingTheEdit) {
+  TKvAxis* axis = graph_->PrimaryYAxis();
+  TKvDoubleEdit* min = tab_->KvDoubleEditAxisRangeMin;
+  TKvDoubleEdit* max = tab_->KvDoubleEditAxisRangeMax;
+  tab_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(tab_.get()));
+  const struct {
+    const char* name;
+    std::function<void()> finish;
+  } cases[] = {
+      {"leaving", [&] { min->setFocus(); }},
+      {"Enter", [&] { QTest::keyClick(max, Qt::Key_Return); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    axis->SetStartEnd(TKvAxisEnd::Fixed);
+    axis->SetStopEnd(TKvAxisEnd::Fixed);
+    axis->SetStart(50);
+    axis->SetStop(60);
+    Select(graph_);
+    Select(axis);
+    undo_->Clear();
+    max->setFocus();
+    max->selectAll();
+    for (const char* key : {"1", "0", "0"}) {
+      QTest::keyClicks(max, key);
+      EXPECT_EQ(axis->Stop(), 60) << key;
+    }
+    EXPECT_EQ(undo_->UndoCount(), 0);
+    c.finish();
+    EXPECT_EQ(axis->Stop(), 100);
+    EXPECT_EQ(axis->Start(), 50);
+    EXPECT_EQ(undo_->UndoList().count("Axis range stop"), 1);
+  }
+  undo_->Clear();
+  min->setFocus();
+  max->setFocus();
+  EXPECT_EQ(undo_->UndoCount(), 0);
 }
 
 TEST_F(GraphsTabPagesTest, AxisPageKeepsWhatItCannotShow) {

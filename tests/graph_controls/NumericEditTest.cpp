@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "base/DateTime.h"
 #include "base/FormatSettings.h"
@@ -199,6 +200,34 @@ TEST_F(DoubleEdit, BadTextsLeaveTheValue) {
   w.Leave();
   EXPECT_EQ(edit->Value(), 7.5);
   EXPECT_EQ(edit->text(), "7.5") << "leaving puts the last valid value back";
+}
+
+// Committed follows leaving or Enter only when the user changed the text, once for each change, with the
+// committed value; a value set by the program drops what was typed before it.
+TEST_F(DoubleEdit, CommittedOnlyAfterTyping) {
+  std::vector<double> seen;
+  QObject::connect(edit, &TKvDoubleEdit::Committed, [&] { seen.push_back(edit->Value()); });
+  w.Enter(edit);
+  w.Leave();
+  EXPECT_TRUE(seen.empty()) << "passing through";
+  w.Enter(edit);
+  edit->selectAll();
+  QTest::keyClicks(edit, "100");
+  EXPECT_TRUE(seen.empty()) << "typing";
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(seen, (std::vector<double>{100}));
+  w.Leave();
+  EXPECT_EQ(seen, (std::vector<double>{100})) << "Enter committed it";
+  w.Enter(edit);
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClicks(edit, "5");
+  w.Leave();
+  EXPECT_EQ(seen, (std::vector<double>{100, 1005}));
+  w.Enter(edit);
+  QTest::keyClicks(edit, "7");
+  edit->SetValue(3);
+  w.Leave();
+  EXPECT_EQ(seen, (std::vector<double>{100, 1005})) << "the program's value replaced the typing";
 }
 
 TEST_F(DoubleEdit, DateTimeModeLimitsAndShowsTheLocaleText) {
