@@ -192,8 +192,9 @@ void TKvAxis::SetCaptionHorizontalOnVerticalAxis(bool value) {
                 Text("Horizontal caption if axis is vertical"));
 }
 
+// A label shows at most 18 decimals; the bound keeps the digit arithmetic of the steps small.
 void TKvAxis::SetExtraDigits(int value) {
-  KvSetProperty(undo_, this, "ExtraDigits", extraDigits_, value, [this] { Modified(); },
+  KvSetProperty(undo_, this, "ExtraDigits", extraDigits_, std::clamp(value, -18, 18), [this] { Modified(); },
                 Text("Axis numbers extra decimal spaces"));
 }
 

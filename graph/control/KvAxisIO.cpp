@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDomElement>
 #include <QFile>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -51,6 +52,11 @@ void CheckOrdinal(int value, int count, const char* what) {
     throw EConvertError(QStringLiteral("%1 is not a valid axis %2").arg(value).arg(QLatin1String(what)));
 }
 
+void CheckNumber(double value, bool positive, const char* what) {
+  if (!std::isfinite(value) || (positive && !(value > 0)))
+    throw EConvertError(QStringLiteral("%1 is not a valid axis %2").arg(FloatToInvariantStr(value), QLatin1String(what)));
+}
+
 }  // namespace
 
 TKvAxisRecord::TKvAxisRecord(const TKvAxis& a)
@@ -93,8 +99,13 @@ void TKvAxisRecord::Check() const {
   CheckOrdinal(startEnd, 4, "start end");
   CheckOrdinal(stopEnd, 4, "stop end");
   CheckOrdinal(gridMode, 2, "major grid mode");
-  if (zoom && (zoomStarts.Count() != zoomStops.Count() || zoomStage < 0 ||
-               (zoomStarts.Count() > 0 && zoomStage >= zoomStarts.Count())))
+  for (double v : ladders) CheckNumber(v, true, "step ladder value");
+  CheckNumber(slaveOffset, false, "slave offset");
+  CheckNumber(slaveSlope, false, "slave slope");
+  CheckNumber(maxExponent, false, "maximum for the extra exponent");
+  CheckNumber(minExponent, false, "minimum for the extra exponent");
+  // A stage always stands in the history: an empty one has none.
+  if (zoom && (zoomStarts.Count() != zoomStops.Count() || zoomStage < 0 || zoomStage >= zoomStarts.Count()))
     throw EStreamError("The axis zoom history is inconsistent");
 }
 

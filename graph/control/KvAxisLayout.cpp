@@ -98,6 +98,12 @@ void TKvAxis::TakeMasterRange() {
     RoundEnds(rs, re);  // chooses the slave's own steps
     start_ = lastStart_ = s;
     stop_ = lastStop_ = e;
+    // The mapping follows the converted ends, not the rounded ones; the ticks start inside them
+    // (EndsNotRounded).
+    if (hasLogScaling_ && s > 0 && e > s) {
+      logStart_ = std::log10(s);
+      logStop_ = std::log10(e);
+    }
   } else {
     double rs = m->start_, re = m->stop_;
     RoundEnds(rs, re);
@@ -248,6 +254,7 @@ void TKvAxis::Calculate() {
     margin[kRight] = Ceil(graph->DistanceBorderAxisRight());
     margin[kTop] = Ceil(graph->DistanceBorderAxisTop());
     margin[kBottom] = Ceil(graph->DistanceBorderAxisBottom());
+    if (graph->BorderStyle == 1) margin[kBottom] += 4;  // a single-line border
     if (graph->Zoom()->HScrollbarVisible() && graph->HorizontalScrollBar()) {
       showH = hClipped && !graph->DoingMetafile();
       if (hClipped) margin[kBottom] += float(graph->HorizontalScrollBar()->sizeHint().height());

@@ -38,6 +38,8 @@ void TKvAxis::AddTick(double value, bool major, bool grid) {
 
 bool TKvAxis::EndsNotRounded() const {
   if (parent_ && parent_->IsGraph() && parent_->Panning()) return true;
+  // A converting slave shows the master's ends converted, off its own step grid.
+  if (isSlave_ && master_ && (slaveOffset_ != 0 || slaveSlope_ != 1)) return true;
   switch (endRounding_) {
     case TKvAxisEndRounding::RndNothing: return true;
     case TKvAxisEndRounding::RndToMajorZoomToNothing:
@@ -251,13 +253,16 @@ void TKvAxis::LogTicks() {
   auto decadeLabelled = [&](double decade) { return std::fmod(RoundEven(std::fabs(decade)), labelStep) == 0; };
   if (!std::isfinite(r)) return;
   if (majorTickPart_ > 1.001) {
+    // The labelled decades are counted from the first major tick: the ends are rounded to multiples of
+    // three decades, which need not be multiples of the label step.
+    const double first = r;
     const double e = std::max(1.0, RoundEven(tickPart_));
     double k = 0, value = 0;
     do {
       value = Power10(k + r);
       const bool isMajor = k == 0;
       bool grid = atMajor && isMajor;
-      if (numbersVisible_ && value <= stop_ && isMajor && decadeLabelled(r)) {
+      if (numbersVisible_ && value <= stop_ && isMajor && decadeLabelled(r - first)) {
         AddLabel(labelText(value), NumberToWorld(value), value);
         grid = grid || atLabel;
       }

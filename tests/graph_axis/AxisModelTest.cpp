@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -112,6 +113,10 @@ TEST(AxisSetters, ClampAndRefuse) {
   EXPECT_FLOAT_EQ(axis.TickLength(), 7);
   axis.SetMinForExtraExponent(-0.01);
   EXPECT_EQ(axis.MinForExtraExponent(), 0.01);
+  axis.SetExtraDigits(INT_MAX);
+  EXPECT_EQ(axis.ExtraDigits(), 18);
+  axis.SetExtraDigits(INT_MIN);
+  EXPECT_EQ(axis.ExtraDigits(), -18);
 
   struct Angle {
     float in, out;

@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "base/FormatSettings.h"
 #include "base/IniDocument.h"
 #include "graph/control/KvStringList.h"
 #include "graph/foundations/KvArrowSettings.h"
+#include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "tests/graph_axis/AxisFixture.h"
@@ -311,7 +313,11 @@ TEST(AxisPersist, BrokenRecordsChangeNothing) {
     const char* key;
     const char* value;
   };
-  const Bad bad[] = {{"Position", "7"}, {"Scaling", "-1"}, {"Ends.StopEnd", "4"}, {"Ends.Start", "x"}, {"Top", "1.5"}};
+  const Bad bad[] = {{"Position", "7"}, {"Scaling", "-1"}, {"Ends.StopEnd", "4"}, {"Ends.Start", "x"}, {"Top", "1.5"},
+                     // Step ladders must be positive numbers, the slave conversion and the exponent limits numbers.
+                     {"LabelParts.0", "NAN"}, {"LabelParts.1", "0"}, {"MajorParts.2", "-0.5"}, {"MinorParts.0", "INF"},
+                     {"Slave.Offset", "NAN"}, {"Slave.Slope", "INF"}, {"MaxForExtraExponent", "NAN"},
+                     {"MinForExtraExponent", "-INF"}};
   for (const Bad& k : bad) {
     TIniDocument ini;
     a.WriteTo(ini, "A");
@@ -319,6 +325,91 @@ TEST(AxisPersist, BrokenRecordsChangeNothing) {
     TKvAxis b;
     EXPECT_THROW(b.ReadFrom(ini, "A", true), EConvertError) << k.key;
     EXPECT_EQ(b.Caption(), "") << k.key;
+    EXPECT_EQ(b.LabelParts[0], 1) << k.key;
+    EXPECT_EQ(b.SlaveSlope(), 1) << k.key;
+  }
+
+  // A zoom stage with no history to stand in, in every form: an axis that took it would never follow its
+  // data again.
+  TKvAxis plain;
+  plain.SetCaption("plain");
+  QByteArray emptyHistory;
+  {
+    QBuffer b(&emptyHistory);
+    b.open(QIODevice::WriteOnly);
+    TKvDoubleVector().WriteTo(b);
+  }
+  struct Form {
+    const char* name;
+    std::function<void(TKvAxis&)> read;
+  };
+  const Form forms[] = {
+      {"ini",
+       [&](TKvAxis& to) {
+         TIniDocument ini;
+         plain.WriteTo(ini, "A");
+         ini.WriteString("A", "Zoom", "1");
+         ini.WriteString("A", "Zoom.Idx", "3");
+         to.ReadFrom(ini, "A", true);
+       }},
+      {"xml",
+       [&](TKvAxis& to) {
+         QDomDocument doc;
+         QDomElement root = doc.createElement("Graph");
+         doc.appendChild(root);
+         plain.WriteTo(root);
+         QDomElement e = root.firstChildElement("TKvAxis");
+         QDomElement z = doc.createElement("Zoom");
+         e.appendChild(z);
+         TKvDoubleVector().WriteTo(z);
+         TKvDoubleVector().WriteTo(z);
+         z.setAttribute("Idx", 3);
+         to.ReadFrom(e, true);
+       }},
+      {"stream",
+       [&](TKvAxis& to) {
+         QByteArray stored;
+         QBuffer out(&stored);
+         out.open(QIODevice::WriteOnly);
+         plain.WriteTo(out);
+         // The zoom flag is followed by the groups 17 to 19 and the closing byte: 97 bytes.
+         const qsizetype flag = stored.size() - 98;
+         ASSERT_EQ(stored[flag], 0);
+         QByteArray broken = stored.left(flag) + '\x01' + emptyHistory + emptyHistory +
+                             QByteArray("\x03\x00\x00\x00", 4) + stored.mid(flag + 1);
+         QBuffer in(&broken);
+         in.open(QIODevice::ReadOnly);
+         to.ReadFrom(in, true);
+       }},
+  };
+  for (const Form& f : forms) {
+    TKvAxis b;
+    EXPECT_THROW(f.read(b), EStreamError) << f.name;
+    EXPECT_EQ(b.Caption(), "") << f.name;
+    EXPECT_EQ(b.ZoomStage(), 0) << f.name;
+  }
+}
+
+// A stored number of extra digits far beyond what a label shows is brought into range, so the layout's
+// digit arithmetic stays small.
+TEST(AxisPersist, HugeExtraDigitsAreBroughtIntoRange) {
+  struct Case {
+    const char* stored;
+    int digits, displayDigits;
+  };
+  // Over 0 .. 1 the widened labels make the ladder take a coarser step (2 with 18 extra digits, 0.5 with 3),
+  // which has no decimals of its own (one with 3).
+  for (Case c : {Case{"2147483647", 18, 18}, Case{"-2147483648", -18, 0}, Case{"3", 3, 4}}) {
+    TIniDocument ini;
+    ini.WriteString("A", "ExtraDigits", c.stored);
+    TFixedMeasurer m;
+    TKvAxis axis;
+    MakeTestAxis(axis, m);
+    axis.ReadFrom(ini, "A", false);
+    EXPECT_EQ(axis.ExtraDigits(), c.digits) << c.stored;
+    Layout(axis, 0, 1);
+    EXPECT_EQ(axis.DisplayDigits(), c.displayDigits) << c.stored;
+    EXPECT_NE(axis.Labels().Count(), 0) << c.stored;
   }
 }
 

@@ -110,6 +110,50 @@ TEST(AxisTicksLog, DecadesWithMantissaTicks) {
   }
 }
 
+// However many decades a log axis spans, its labels stand at major ticks one label step apart; the rounded
+// ends fall on decades that are multiples of three, which need not be multiples of the label step.
+TEST(AxisTicksLog, ManyDecadesKeepTheirLabels) {
+  struct Case {
+    TKvAxisScaling scaling;
+    TKvAxisPosition position;
+    int length;
+    double start, stop;
+  };
+  using S = TKvAxisScaling;
+  using P = TKvAxisPosition;
+  const Case cases[] = {
+      {S::Log, P::Left, 200, 2e-9, 5e9},        // 1e-9 .. 1e12, a label every sixth decade
+      {S::LogEE, P::Bottom, 400, 1e-20, 1e20},  // 1e-21 .. 1e21, every ninth
+      {S::LogEE, P::Left, 150, 1e-3, 1e30},
+      {S::LogEE, P::Bottom, 120, 1e-12, 1e12},
+      {S::Log, P::Bottom, 400, 1e-6, 1e6},      // every third decade
+      {S::LogEE, P::Bottom, 400, 1, 1000},      // every decade
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 px, %2 .. %3").arg(c.length).arg(c.start).arg(c.stop).toStdString());
+    TFixedMeasurer m;
+    TKvAxis axis;
+    MakeTestAxis(axis, m, c.position);
+    const bool h = axis.Horizontal();
+    axis.SetBounds(0, 0, h ? c.length : 20, h ? 20 : c.length);
+    axis.SetAxGeometry(0, 0, float(c.length));
+    axis.SetScaling(c.scaling);
+    Layout(axis, c.start, c.stop);
+    EXPECT_GE(axis.Labels().Count(), 2);
+    std::vector<double> decades;
+    for (int k = 0; k < axis.Labels().Count(); ++k) {
+      const TKvRichCaptionRec r = axis.Labels().GetValue(k);
+      int tick = -1;
+      for (int i = 0; i < axis.Ticks().Count(); ++i)
+        if (std::fabs(axis.Ticks()[i] - (h ? r.X : r.Y)) < 1e-3f) tick = i;
+      ASSERT_GE(tick, 0) << k;
+      EXPECT_TRUE(axis.MajorTicks()[tick]) << k;
+      decades.push_back(std::log10(axis.TickValues()[size_t(tick)]));
+    }
+    for (size_t k = 1; k < decades.size(); ++k) EXPECT_NEAR(decades[k] - decades[k - 1], axis.LabelPart(), 1e-9) << k;
+  }
+}
+
 TEST_P(AxisTicks, LogLabelsUseTheLocaleSeparator) {
   TFixedMeasurer m;
   TKvAxis log;

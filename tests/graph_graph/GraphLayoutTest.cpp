@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "GraphFixture.h"
+#include "base/NumberText.h"
 #include "graph/control/KvGraphApplication.h"
 
 namespace tyrne::test {
@@ -135,6 +136,74 @@ TEST_F(GraphLayout, BorderDistancesTitleAndDockedLegendsGrowTheMargins) {
   EXPECT_EQ(legend->bounds.top(), std::lround(area.Y));
   EXPECT_LE(area.X + area.Width - 1, 600 - 80);
   EXPECT_EQ(legend->prepared, 1);
+}
+
+TEST_F(GraphLayout, ASingleLineBorderTakesFourPixelsAtTheBottom) {
+  g->Calculate();
+  const TGPRectF plain = g->DrawingArea();
+  const int plainTop = x->Top();
+  g->BorderStyle = 1;
+  g->Calculate();
+  const TGPRectF bordered = g->DrawingArea();
+  EXPECT_EQ(x->Top(), plainTop - 4);
+  EXPECT_FLOAT_EQ(bordered.Height, plain.Height - 4);
+  EXPECT_FLOAT_EQ(bordered.Y, plain.Y);
+  EXPECT_FLOAT_EQ(bordered.X, plain.X);
+  EXPECT_FLOAT_EQ(bordered.Width, plain.Width);
+}
+
+// A slave with an offset or a slope shows the master's range converted: each of its labels stands at a tick
+// of its own, where the master shows the value the label's value converts from.
+TEST_F(GraphLayout, SlaveLabelsStandAtThePixelsOfTheirValues) {
+  struct Case {
+    TKvAxisScaling scaling;
+    bool horizontal;
+    double start, stop, offset, slope;
+  };
+  using S = TKvAxisScaling;
+  const Case cases[] = {
+      {S::Normal, true, 0, 100, 273.15, 1},  // kelvin beside degrees Celsius
+      {S::Normal, false, 0, 100, 32, 1.8},   // degrees Fahrenheit
+      {S::Normal, true, -3, 7, 0, 0.37},
+      {S::Log, true, 1, 1000, 0, 2},
+      {S::LogEE, false, 0.01, 100, 0, 5},
+      {S::Log, false, 10, 1e5, 0, 0.25},
+  };
+  TKvAxis* slaves[2] = {AddAxis(TKvAxisPosition::Left), AddAxis(TKvAxisPosition::Bottom)};
+  slaves[0]->SetMasterAxis(y);
+  slaves[1]->SetMasterAxis(x);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 .. %2, %3 + %4 x").arg(c.start).arg(c.stop).arg(c.offset).arg(c.slope).toStdString());
+    TKvAxis* master = c.horizontal ? x : y;
+    TKvAxis* slave = slaves[c.horizontal];
+    master->SetScaling(c.scaling);
+    master->SetStartEnd(TKvAxisEnd::Fixed);
+    master->SetStopEnd(TKvAxisEnd::Fixed);
+    master->SetStart(c.start);
+    master->SetStop(c.stop);
+    slave->SetSlaveOffset(c.offset);
+    slave->SetSlaveSlope(c.slope);
+    g->Calculate();
+    ASSERT_DOUBLE_EQ(master->Start(), c.start);
+    ASSERT_DOUBLE_EQ(master->Stop(), c.stop);
+    EXPECT_DOUBLE_EQ(slave->Start(), c.offset + c.slope * c.start);
+    EXPECT_DOUBLE_EQ(slave->Stop(), c.offset + c.slope * c.stop);
+    EXPECT_NEAR(slave->NumberToWorld(slave->Start()), master->NumberToWorld(c.start), 0.01);
+    EXPECT_NEAR(slave->NumberToWorld(slave->Stop()), master->NumberToWorld(c.stop), 0.01);
+    ASSERT_GE(slave->Labels().Count(), 2);
+    for (int k = 0; k < slave->Labels().Count(); ++k) {
+      const TKvRichCaptionRec r = slave->Labels().GetValue(k);
+      const QString text = r.Caption;
+      double value = 0;
+      if (text.startsWith(QStringLiteral("10\\+"))) value = std::pow(10.0, text.mid(4).toInt());
+      else ASSERT_TRUE(TryStrToFloat(text, value)) << text.toStdString();
+      const float pixel = c.horizontal ? r.X : r.Y;
+      EXPECT_NEAR(pixel, master->NumberToWorld((value - c.offset) / c.slope), 0.01) << text.toStdString();
+      bool ticked = false;
+      for (int i = 0; i < slave->Ticks().Count(); ++i) ticked = ticked || std::fabs(slave->Ticks()[i] - pixel) < 0.01f;
+      EXPECT_TRUE(ticked) << text.toStdString();
+    }
+  }
 }
 
 TEST_F(GraphLayout, ClippedAxesShowScrollBarsWithPageAndPosition) {
