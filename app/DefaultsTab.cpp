@@ -71,6 +71,7 @@ void TDefaultsTab::BuildControls() {
   info->addRow("Details", MemoDefaultInfo);
   LabelHomeFolder = NewLabel("LabelHomeFolder", "Home folder");
   LabelDefaultDir = NewLabel("LabelDefaultDir", kDirectoryPlaceholder);
+  directory_ = QString::fromLatin1(kDirectoryPlaceholder);
   ButtonDefaultDir = NewButton("ButtonDefaultDir", "Dir");
   auto* dirRow = new QHBoxLayout;
   dirRow->addWidget(LabelDefaultDir, 1);

@@ -59,7 +59,7 @@ class TDefaultsTab : public QWidget {
   void ChangeFile(const std::function<void()>& change);
 
   IHost& host_;
-  QString directory_;  // "Directory" of the set shown last; empty before any
+  QString directory_;  // "Directory" of the set shown last; the label's first text before any
   bool deselecting_ = false;
 };
 

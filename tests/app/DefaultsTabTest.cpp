@@ -139,12 +139,12 @@ TEST_F(DefaultsTabTest, ApplyWritesTheSetAndShowsTheFirstOne) {
   EXPECT_EQ(ReadDefaultSet(DefaultSetsFileName(), "A").Directory, "C:\\Samples\\A");  // the shown folder kept
 }
 
-TEST_F(DefaultsTabTest, DirectoryIsWrittenEmptyWhenNoSetWasShown) {
+TEST_F(DefaultsTabTest, DirectoryIsTheLabelsTextWhenNoSetWasShown) {
   Open();
   EXPECT_EQ(tab_->LabelDefaultDir->text(), "Default folder");
   tab_->EditDefaultSetName->setText("Fresh");
   tab_->ButtonDefaultsApply->click();
-  EXPECT_TRUE(FileBytes().contains("[Fresh]\r\nDirectory=\r\n")) << FileBytes().toStdString();
+  EXPECT_TRUE(FileBytes().contains("[Fresh]\r\nDirectory=Default folder\r\n")) << FileBytes().toStdString();
 }
 
 TEST_F(DefaultsTabTest, DeleteRemovesTheNamedSetAndSelectsTheFirst) {
