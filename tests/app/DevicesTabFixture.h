@@ -13,21 +13,12 @@
 #include "base/Clock.h"
 #include "base/Logging.h"
 #include "core/startup/Globals.h"
-#include "core/startup/MeasuringEngineBase.h"
+#include "tests/app/PassEngine.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/common/TestSupport.h"
 
 namespace tyrne {
-
-class TPassEngine : public TMeasuringEngineBase {
- public:
-  std::function<bool()> finished;
-  int terminates = 0;
-  bool Finished() const override { return finished(); }
-  void Terminate() override { ++terminates; }
-  bool WaitFor(std::int64_t) override { return true; }
-};
 
 class DevicesTabTest : public ::testing::Test {
  protected:

@@ -436,12 +436,7 @@ TEST_F(FurnaceToolTest, ValuesNoRegisterTakesAreRefused) {
 // Address 0 is the broadcast every controller on the bus obeys, and a frame has one byte for it: such a
 // line is refused before anything is asked or sent.
 TEST_F(FurnaceToolTest, AddressesNoModbusDeviceTakesAreRefused) {
-  const struct {
-    const char* address;
-    const char* problem;
-  } lines[] = {{"ADDR:0", "Modbus address 0 is outside 1..247"},
-               {"ADDR:300", "Modbus address 300 is outside 1..247"},
-               {"ADDR:-1", "the device text has no Modbus address (1..247)"}};
+  const auto& lines = kRefusedModbusAddresses;
   QPushButton* TToolsTab::*const buttons[] = {
       &TToolsTab::ButtonToolsFurnaceRead,  &TToolsTab::ButtonToolsFurnaceWrite,
       &TToolsTab::ButtonToolsFurnacePIDRead, &TToolsTab::ButtonToolsFurnacePIDWrite,

@@ -173,12 +173,7 @@ TEST_F(MassFlowToolTest, AlarmBitsAndAFailedRead) {
 // Address 0 would set the flow (and the gas type) of every controller on the bus, and 300 goes out as 44:
 // such red-y lines are refused before anything is sent. A flow server line's address is its channel.
 TEST_F(MassFlowToolTest, AddressesNoModbusDeviceTakesAreRefused) {
-  const struct {
-    const char* address;
-    const char* problem;
-  } lines[] = {{"ADDR:0", "Modbus address 0 is outside 1..247"},
-               {"ADDR:300", "Modbus address 300 is outside 1..247"},
-               {"ADDR:-1", "the device text has no Modbus address (1..247)"}};
+  const auto& lines = kRefusedModbusAddresses;
   QPushButton* TToolsTab::*const buttons[] = {&TToolsTab::ButtonReadMFC, &TToolsTab::ButtonWriteMFC,
                                               &TToolsTab::ButtonMFCErr};
   for (const auto& l : lines) AddDevice("MassFlowController GSC " + peer.DevicePath() + " " + l.address);

@@ -26,7 +26,7 @@
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
-#include "core/startup/MeasuringEngineBase.h"
+#include "tests/app/PassEngine.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
 #include "tests/app/MeasurementsFixture.h"
@@ -55,14 +55,6 @@ const QString kTcpipNotice =
     "IP addresses. It needs to be done manually for each node, in the Node tab 2., select the correct instrument and "
     "click apply, this will update the IP address and port for that node. Repeat for all nodes with TCPIP devices. "
     "Consider saving the measurement.";
-
-class TPassEngine : public TMeasuringEngineBase {
- public:
-  std::function<bool()> finished;
-  bool Finished() const override { return finished(); }
-  void Terminate() override {}
-  bool WaitFor(std::int64_t) override { return true; }
-};
 
 class MeasurementsTabTest : public test::MeasurementsFixture {
  protected:

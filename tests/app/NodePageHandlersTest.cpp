@@ -27,7 +27,7 @@
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
-#include "core/startup/MeasuringEngineBase.h"
+#include "tests/app/PassEngine.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
 #include "tests/app/MeasurementsFixture.h"
@@ -42,15 +42,6 @@ const char* const kSolartron = "Imp.Spectrometer Solartron1260 COM3 ADDR:4 EOS:0
 const char* const kEurotherm = "Eurotherm 2416 COM4 ADDR:1";
 const char* const kMassFlow = "MassFlowController Voegtlin COM5 ADDR:2";
 const char* const kSwitch = "U-role Switch7001 COM3 ADDR:7 EOS:0 GPIB IDN?:KEITHLEY";
-
-// A pass whose end the test decides.
-class TPassEngine : public TMeasuringEngineBase {
- public:
-  std::function<bool()> finished;
-  bool Finished() const override { return finished(); }
-  void Terminate() override {}
-  bool WaitFor(std::int64_t) override { return true; }
-};
 
 class NodePageHandlersTest : public test::MeasurementsFixture {
  protected:

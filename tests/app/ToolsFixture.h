@@ -21,6 +21,16 @@ class TSimPtyPeer;
 
 namespace test {
 
+// Device-text addresses no Modbus device takes, with the problem the tools name when they refuse them.
+struct TRefusedAddress {
+  const char* address;
+  const char* problem;
+};
+inline constexpr TRefusedAddress kRefusedModbusAddresses[] = {
+    {"ADDR:0", "Modbus address 0 is outside 1..247"},
+    {"ADDR:300", "Modbus address 300 is outside 1..247"},
+    {"ADDR:-1", "the device text has no Modbus address (1..247)"}};
+
 class ToolsFixture : public MeasurementsFixture {
  protected:
   ToolsFixture();

@@ -76,13 +76,18 @@ TEST(SimplexFit, RunsIterationsPlusOneTimesAndStopsAtAPerfectFit) {
   EXPECT_EQ(p.calc.SumOfResiduals(), 0);
 }
 
-TEST(SimplexFit, ALineOnALine) {
+// The points of y = 2 + 3x at x = 0 .. n-1.
+TFit Line(int n) {
   std::vector<double> x, y;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < n; ++i) {
     x.push_back(i);
     y.push_back(2 + 3 * i);
   }
-  TFit f(x, y);
+  return TFit(x, y);
+}
+
+TEST(SimplexFit, ALineOnALine) {
+  TFit f = Line(10);
   f.calc.Iterations = 2000;
   f.calc.SetExpression(QStringLiteral("a + b*x"));
   EXPECT_EQ(f.calc.Order(), 2);
@@ -143,12 +148,7 @@ TEST(SimplexFit, NoIterationsDrawsTheFormulaAsSet) {
 
 // A converged fit stops once its corners lie within rounding of each other, whatever the iteration count.
 TEST(SimplexFit, AConvergedFitStopsLongBeforeAMillionIterations) {
-  std::vector<double> x, y;
-  for (int i = 0; i < 20; ++i) {
-    x.push_back(i);
-    y.push_back(2 + 3 * i);
-  }
-  TFit f(x, y);
+  TFit f = Line(20);
   f.calc.Iterations = 1000000;
   f.calc.SetExpression(QStringLiteral("a + b*x"));
   int calls = 0;
