@@ -67,9 +67,8 @@ void ButtonResetGPIB1Click(TMeasurementNode* node, const TNodeEditorContext& con
 void ButtonResetGPIB2Click(TMeasurementNode* node, const TNodeEditorContext& context);
 void ButtonETTPAddClick(TNodePageState& page);  // "Add segment"
 void Button5Click(TNodePageState& page);        // "Delete last segment"
-// "Reset Linecounter and .FAM to zero": asks; true when the node was reset (then UpdateNodeData).
-bool ButtonETResetFAMClick(TMeasurementNode* node, IHost& host);
-// Its two halves: the question (true on Yes with a node) and the reset of the node.
+// "Reset Linecounter and .FAM to zero" in two halves: the question (true on Yes with a node), and the reset
+// of the node (then UpdateNodeData), which the page runs between passes.
 bool ConfirmResetFAM(const TMeasurementNode* node, IHost& host);
 void ResetFAM(TMeasurementNode& node);
 QString NodeVariablesText(const TMeasurementNode& node, const IClock& clock);

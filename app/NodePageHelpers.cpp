@@ -149,12 +149,6 @@ void ResetFAM(TMeasurementNode& node) {
   node.SegmentLine = -1;
 }
 
-bool ButtonETResetFAMClick(TMeasurementNode* node, IHost& host) {
-  if (!ConfirmResetFAM(node, host)) return false;
-  ResetFAM(*node);
-  return true;
-}
-
 QString NodeVariablesText(const TMeasurementNode& node, const IClock& clock) {
   const int last = node.DataCount() - 1;
   const QString f = QStringLiteral("0.0");

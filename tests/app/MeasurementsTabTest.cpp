@@ -26,10 +26,10 @@
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
-#include "tests/app/PassEngine.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
 #include "tests/app/MeasurementsFixture.h"
+#include "tests/app/PassEngine.h"
 
 namespace tyrne {
 namespace {

@@ -391,14 +391,15 @@ TEST_F(NodeEditorTest, FamResetAsksFirst) {
   node->FAM = 46000;
   node->SegmentLine = 3;
   host.QueueAnswer(IHost::TMsgResult::No);
-  EXPECT_FALSE(ButtonETResetFAMClick(node, host));
+  EXPECT_FALSE(ConfirmResetFAM(node, host));
   EXPECT_EQ(node->FAM, 46000);
   ASSERT_EQ(host.Warnings.size(), 1);
   EXPECT_EQ(host.Warnings[0].title, "Reset the .FAM counter?");
   EXPECT_TRUE(host.Warnings[0].text.contains("\r\n\r\nThis will also reset the \"Last executed line\" to 0"));
 
   host.QueueAnswer(IHost::TMsgResult::Yes);
-  EXPECT_TRUE(ButtonETResetFAMClick(node, host));
+  ASSERT_TRUE(ConfirmResetFAM(node, host));
+  ResetFAM(*node);
   EXPECT_EQ(node->FAM, -1);
   EXPECT_EQ(node->SegmentLine, -1);
   ASSERT_TRUE(UpdateNodeData(node, page, context));
@@ -406,7 +407,7 @@ TEST_F(NodeEditorTest, FamResetAsksFirst) {
   EXPECT_FALSE(UpdateNodeData(&measurement, page, context));
 
   host.QueueAnswer(IHost::TMsgResult::Yes);
-  EXPECT_FALSE(ButtonETResetFAMClick(nullptr, host));
+  EXPECT_FALSE(ConfirmResetFAM(nullptr, host));
   EXPECT_EQ(host.Messages, QStringList{"Can not apply, no node selected"});
 }
 
