@@ -16,6 +16,14 @@ QString JsonText(const json& value) { return QString::fromStdString(value.dump()
 // Deeper values than this are refused rather than followed, so no input can exhaust the stack.
 constexpr int kMaxDepth = 256;
 
+// Only the letters a to z fold, as the original comparison does.
+QByteArray FoldAsciiLetters(const QString& text) {
+  QByteArray bytes = text.toUtf8();
+  for (char& c : bytes)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return bytes;
+}
+
 class TFiller {
  public:
   explicit TFiller(TZITree& tree) : tree_(tree) {}
@@ -43,11 +51,12 @@ class TFiller {
   void AddPair(const QString& name, const json& value, TZITreeNode* parent) {
     TZITreeNode* current = parent;
     if (name.contains(QLatin1Char('/'))) {
-      const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+      // Each part is looked for among the children of the part before it (the top level for the first),
+      // so equal parts under different parents ("0" of two units) stay apart.
       TZITreeNode* previous = nullptr;
-      for (int i = 0; i < parts.size(); ++i) {
-        TZITreeNode* node = TZIJSONDocument::GetNodeByText(&tree_, parts[i], i, false);
-        if (node == nullptr) node = tree_.AddChildFirst(previous, parts[i]);
+      for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        TZITreeNode* node = Child(previous, part);
+        if (node == nullptr) node = tree_.AddChildFirst(previous, part);
         previous = node;
       }
       if (previous != nullptr) current = previous;
@@ -62,6 +71,17 @@ class TFiller {
     } else {
       throw EUnknownJSONValueDescendant();
     }
+  }
+
+  // The child of parent (nullptr: the top level) with that text, letters a to z compared without case.
+  TZITreeNode* Child(const TZITreeNode* parent, const QString& text) const {
+    const QByteArray wanted = FoldAsciiLetters(text);
+    const int count = parent ? parent->Count() : tree_.TopCount();
+    for (int i = 0; i < count; ++i) {
+      TZITreeNode* node = parent ? parent->Item(i) : tree_.Top(i);
+      if (FoldAsciiLetters(node->Text) == wanted) return node;
+    }
+    return nullptr;
   }
 
   struct TDepth {
@@ -139,18 +159,6 @@ QString TZIJSONDocument::UnQuote(const QString& text) {
   QString inner = text.mid(1, text.size() - 2);
   return inner.replace(QLatin1String("\\/"), QLatin1String("/")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
 }
-
-namespace {
-
-// Only the letters a to z fold, as the original comparison does.
-QByteArray FoldAsciiLetters(const QString& text) {
-  QByteArray bytes = text.toUtf8();
-  for (char& c : bytes)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return bytes;
-}
-
-}  // namespace
 
 TZITreeNode* TZIJSONDocument::GetNodeByText(const TZITree* tree, const QString& value, int level, bool visible) {
   if (tree == nullptr) return nullptr;

@@ -91,6 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "Root\n  Options: \n    a: 1\n  b: 2\n", "Root\n  Options: \n    a: 1\n  b: 2\n"},
         TTreeCase{"Paths", "{\"/dev1/a\": 1, \"/dev1/b\": {\"Type\": \"x\"}}",
                   "Root\n  b\n    Type: x\n  a\n    /dev1/a: 1\n\n", "Root\n  b\n    Type: x\n  a\n    /dev1/a: 1\n"},
+        // A part is found among the children of the part before it only: the two units' "0" and the
+        // two "config" stay under their own parents; "DEV1" joins "dev1".
+        TTreeCase{"PathsUnderTheirOwnParents",
+                  "{\"/dev1/imps/0/enable\": 1, \"/dev1/demods/0/rate\": 2, \"/zi/config/port\": 3, "
+                  "\"/DEV1/config/x\": 4}",
+                  "Root\n  config\n    port\n      /zi/config/port: 3\n"
+                  "dev1\n  config\n    x\n      /DEV1/config/x: 4\n"
+                  "  demods\n    0\n      rate\n        /dev1/demods/0/rate: 2\n"
+                  "  imps\n    0\n      enable\n        /dev1/imps/0/enable: 1\n\n",
+                  "Root\n  config\n    port\n      /zi/config/port: 3\n"
+                  "dev1\n  config\n    x\n      /DEV1/config/x: 4\n"
+                  "  demods\n    0\n      rate\n        /dev1/demods/0/rate: 2\n"
+                  "  imps\n    0\n      enable\n        /dev1/imps/0/enable: 1\n"},
         TTreeCase{"RootArray", "[1, 2]", "Root\n  1\n  2\n", "Root\n  1\n  2\n"}),
     [](const ::testing::TestParamInfo<TTreeCase>& info) { return std::string(info.param.name); });
 
