@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "instruments/zi/ZiTree.h"
 
@@ -126,7 +127,27 @@ void TZIJSONDocument::SetRootValue(const json& value) {
   jsonText_ = JsonText(value);
 }
 
-std::size_t TZIJSONDocument::EstimatedByteSize() const { return root_ ? root_->dump().size() : 0; }
+std::size_t TZIJSONDocument::EstimatedByteSize() const {
+  if (!root_) return 0;
+  // The size of the compact JSON text, counted without recursion: a parsed document may nest deeper than
+  // a recursive walk (dump) can follow on the stack.
+  std::size_t size = 0;
+  std::vector<const json*> pending{root_.get()};
+  while (!pending.empty()) {
+    const json& value = *pending.back();
+    pending.pop_back();
+    if (!value.is_structured()) {
+      size += value.dump().size();
+      continue;
+    }
+    size += 2 + (value.empty() ? 0 : value.size() - 1);  // brackets and commas
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (value.is_object()) size += json(it.key()).dump().size() + 1;  // quoted key and colon
+      pending.push_back(&*it);
+    }
+  }
+  return size;
+}
 
 bool TZIJSONDocument::IsSimpleJSONValue(const json& value) {
   return value.is_number() || value.is_string() || value.is_boolean() || value.is_null();

@@ -43,7 +43,17 @@ TEST(ZiJSON, TextAndRoot) {
   doc.SetJSONText("{\"a\": [1, 2]}");
   ASSERT_TRUE(doc.IsActive());
   EXPECT_EQ(doc.RootValue()->at("a").size(), 2u);
-  EXPECT_GT(doc.EstimatedByteSize(), 0u);
+  EXPECT_EQ(doc.EstimatedByteSize(), 11u) << "the compact text {\"a\":[1,2]}";
+  for (const char* text :
+       {"{\"k\\\"ey\": {\"x\": \"v\\u00e9\", \"e\": {}}, \"n\": [1.5, null, true, [], \"\"]}", "[]", "-3"}) {
+    doc.SetJSONText(text);
+    ASSERT_TRUE(doc.IsActive()) << text;
+    EXPECT_EQ(doc.EstimatedByteSize(), doc.RootValue()->dump().size()) << text;
+  }
+  // Nesting that a recursive walk could not follow is counted all the same.
+  doc.SetJSONText(QString(300000, '[') + QString(300000, ']'));
+  ASSERT_TRUE(doc.IsActive());
+  EXPECT_EQ(doc.EstimatedByteSize(), 600000u);
   doc.SetJSONText("{not json");
   EXPECT_FALSE(doc.IsActive());
   EXPECT_EQ(doc.JSONText(), "{not json");
