@@ -1,9 +1,14 @@
 // The TCP client of LAN instruments against the simulated SCPI instrument on 127.0.0.1.
 #include "instruments/lan/LanClient.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <thread>
 
 #include "tests/sim/SimInstrument.h"
 #include "tests/sim/SimScpiServer.h"
@@ -117,6 +122,52 @@ TEST_F(LanClient, NoConnectionNoExchange) {
   bool ok = true;
   EXPECT_EQ(client.ReadLine(&ok), "");
   EXPECT_FALSE(ok);
+}
+
+// A loopback listener whose accept queue is full: the kernel drops the handshake of the next connection,
+// and the client sends it again about a second later. Taking the connection that fills the queue makes
+// room for it: a handshake that takes longer than one wait but less than the connect time-out.
+class SlowHandshake : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listen_, 0), 0);
+    ASSERT_EQ(::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::connect(filler_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    port_ = ntohs(addr.sin_port);
+  }
+  void TearDown() override {
+    if (room_.joinable()) room_.join();
+    for (int fd : {listen_, filler_, accepted_})
+      if (fd >= 0) ::close(fd);
+  }
+  // Takes the queued connection a little after the client's first handshake went unanswered.
+  void MakeRoomSoon() {
+    room_ = std::thread([this] {
+      ::usleep(200000);
+      accepted_ = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    });
+  }
+
+  int listen_ = -1, filler_ = -1, accepted_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread room_;
+};
+
+TEST_F(SlowHandshake, TheConnectionIsWaitedForUpToTheConnectTimeOut) {
+  TLanClient client;
+  client.Host = "127.0.0.1";
+  client.Port = port_;
+  client.ConnectTimeoutMs = 5000;
+  MakeRoomSoon();
+  EXPECT_TRUE(client.Connect()) << client.LastError().toStdString();
+  EXPECT_TRUE(client.Connected());
 }
 
 }  // namespace
