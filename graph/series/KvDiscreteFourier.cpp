@@ -15,7 +15,7 @@ constexpr TKvColor kGreen = 0xFF008000;
 
 }  // namespace
 
-TKvChildSeries::TKvChildSeries(TComponent* owner) : TKvLineSeries(owner) {}
+TKvChildSeries::TKvChildSeries(TComponent* owner) : TKvLineSeries(owner) { SetDoPointSettingsStorage(true); }
 
 template <class F>
 void TKvChildSeries::KeepingData(F read) {
@@ -43,6 +43,7 @@ TKvDiscreteFourier::TKvDiscreteFourier(TComponent* owner)
       calc_(static_cast<TKvDiscreteFourierCalculation*>(&Calculation())),
       phase_(new TKvChildSeries(this)) {
   minCount_ = 2;
+  SetDoPointSettingsStorage(true);
   SetClipYValues(false);
   phase_->SetName(QStringLiteral("Phase"));
   phase_->SetYData(calc_->PhaseVector());

@@ -12,6 +12,7 @@
 #include "graph/control/KvAxis.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvLineSettings.h"
+#include "graph/foundations/KvPointSymbolSettings.h"
 #include "graph/series/KvDiscreteFourier.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/graph_calc/CalculationData.h"
@@ -293,6 +294,27 @@ TEST_F(FourierSeries, ThePhaseSeriesIsCalculatedWhenShown) {
   s->Phase()->DataRange(true, lo, hi);
   EXPECT_EQ(lo, 0);
   EXPECT_DOUBLE_EQ(hi, 7.0 / 16);
+}
+
+// Bins shown as symbols, on the spectrum and on its phase, survive every form.
+TEST_F(FourierSeries, ThePointSymbolsOfTheSpectrumAndThePhaseAreStored) {
+  TKvDiscreteFourier* s = Spectrum(8);
+  for (TKvCustomSeries* from : {static_cast<TKvCustomSeries*>(s), static_cast<TKvCustomSeries*>(s->Phase())}) {
+    from->PointSymbol()->SetVisible(true);
+    from->PointSymbol()->SetSize(7);
+    from->PointSymbol()->SetPointSymbol(TKvPointSymbol::Diamond);
+  }
+  for (Form form : {Form::Stream, Form::Xml, Form::Ini}) {
+    auto* back = Make<TKvDiscreteFourier>(QStringLiteral("D2"));
+    Copy(*s, *back, form);
+    Copy(*s->Phase(), *back->Phase(), form);
+    for (TKvCustomSeries* to : {static_cast<TKvCustomSeries*>(back), static_cast<TKvCustomSeries*>(back->Phase())}) {
+      EXPECT_TRUE(to->PointSymbol()->Visible()) << to->Name().toStdString() << " form " << int(form);
+      EXPECT_EQ(to->PointSymbol()->Size(), 7.f) << to->Name().toStdString() << " form " << int(form);
+      EXPECT_EQ(to->PointSymbol()->PointSymbol(), TKvPointSymbol::Diamond) << to->Name().toStdString();
+    }
+    delete back;
+  }
 }
 
 // ---- on a real graph
