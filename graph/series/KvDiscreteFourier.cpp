@@ -17,6 +17,8 @@ constexpr TKvColor kGreen = 0xFF008000;
 
 TKvChildSeries::TKvChildSeries(TComponent* owner) : TKvLineSeries(owner) { SetDoPointSettingsStorage(true); }
 
+void TKvChildSeries::SetXAxis(TKvAxis* value) { TakeAxes(value, YAxis()); }
+
 template <class F>
 void TKvChildSeries::KeepingData(F read) {
   TKvCustomDoubleVector* x = XData() == Indexer() ? nullptr : XData();

@@ -12,6 +12,8 @@ class TKvChildSeries : public TKvLineSeries {
 
  public:
   explicit TKvChildSeries(TComponent* owner = nullptr);
+  // Follows its parent's X axis: the parent's change is the one undo records.
+  void SetXAxis(TKvAxis* value) override;
   // The data stay those of the parent: a record's vector paths (empty) are not taken.
   void ReadFrom(QIODevice& stream) override;
   void ReadFrom(const QDomElement& element) override;

@@ -296,6 +296,22 @@ TEST_F(FourierSeries, ThePhaseSeriesIsCalculatedWhenShown) {
   EXPECT_DOUBLE_EQ(hi, 7.0 / 16);
 }
 
+// The phase follows the spectrum's X axis without a record of its own: one undo step takes both back.
+TEST_F(FourierSeries, AnotherXAxisIsOneUndoStepForTheSpectrumAndThePhase) {
+  TKvDiscreteFourier* s = Spectrum(8);
+  ASSERT_EQ(s->Phase()->UndoStack(), undo);
+  auto* other = new TKvAxis(graph);
+  other->SetName(QStringLiteral("X2"));
+  other->SetParentControl(graph);
+  const int records = undo->UndoCount();
+  s->SetXAxis(other);
+  EXPECT_EQ(s->Phase()->XAxis(), other);
+  EXPECT_EQ(undo->UndoCount(), records + 1);
+  undo->Undo();
+  EXPECT_EQ(s->XAxis(), xAxis);
+  EXPECT_EQ(s->Phase()->XAxis(), xAxis);
+}
+
 // Bins shown as symbols, on the spectrum and on its phase, survive every form.
 TEST_F(FourierSeries, ThePointSymbolsOfTheSpectrumAndThePhaseAreStored) {
   TKvDiscreteFourier* s = Spectrum(8);
