@@ -582,13 +582,15 @@ void TExprProgram::Emit(const TNode& node) {
   }
 }
 
-// The condition, then a jump over the first branch when it is 0 (a comparison that ends the condition
-// becomes one that jumps), the first branch with a jump over the second, and the second.
+// The condition, then a jump over the first branch when it is 0 (a comparison that is the condition
+// becomes one that jumps), the first branch with a jump over the second, and the second. A condition that
+// only ends in a comparison (an IF whose second branch is one) keeps its value and is tested.
 void TExprProgram::EmitShortIf(const TNode& condition, const TNode& a, const TNode& b) {
   Emit(condition);
   TBinary op{};
   TSource source{};
-  if (Decode(code_.back().code, op, source) && IsComparison(op)) {
+  const auto* comparison = dynamic_cast<const TTwoParamNode*>(&condition);
+  if (comparison && Decode(code_.back().code, op, source) && IsComparison(op)) {
     code_.back().code = Code(TBinary(int(TBinary::UnlessLess) + int(op) - int(TBinary::Less)), source);
     --depth_;  // it leaves no value
   } else {

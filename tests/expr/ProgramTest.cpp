@@ -137,6 +137,9 @@ TEST(Program, IfAsTheTreeGivesIt) {
       "IF(X>0,1/X,0)",        "IF(X>0,0,1/X)",         "IF(X>Y,X*Y,Y)",          "IF(X<1,SQRT(X),X)",
       "IF(X>1,2,Y*3)",        "IF(IF(X>0,Y,X)>1,Y,X)", "IF(2<Y,X<Y,X>Y)",        "-IF(X>=0,X,-X)",
       "SQRT(X)+IF(X>100,X*2,X/2)",
+      // conditions that are an IF whose second branch ends in a comparison
+      "IF(IF(X,X,X<1),1,5)",  "MIN(X,1)-IF(IF(X,X,X<1),1,5)", "2*X+IF(IF(X>0,Y,X<Y),X,Y)",
+      "IF(IF(X<>Y,X>1,Y<=2),X,-Y)",
   };
   for (const char* text : texts) {
     for (bool optimization : {true, false}) {
