@@ -7,6 +7,7 @@
 
 #include "app/GraphDataExport.h"
 #include "app/GraphFactory.h"
+#include "app/RawDataExport.h"
 #include "app/SerieReport.h"
 #include "base/Common.h"
 #include "base/Host.h"
@@ -65,7 +66,7 @@ bool SaveGraphImage(TKvGraph2D& graph, IHost& host) {
   IHost::TFileDialogOptions options;
   options.Filter = QStringLiteral("Save as BMP, JPEG and PNG|*.*");
   options.InitialDir = DataFolder + '/' + TStartup::SavedImagesFolder();
-  options.FileName = (measurement ? measurement->Caption : QString()) + '-' + graph.CaptionAsString();
+  options.FileName = FileNameProposal((measurement ? measurement->Caption : QString()) + '-' + graph.CaptionAsString());
   QString fileName;
   if (!host.SaveFileDialog(options, fileName)) return false;
   const struct {

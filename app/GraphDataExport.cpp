@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "app/RawDataExport.h"
 #include "base/ComponentObjectList.h"
 #include "base/Host.h"
 #include "base/Logging.h"
@@ -189,7 +190,7 @@ bool SaveGraphData(TKvGraph2D& graph, IHost& host) {
   options.DefaultExt = QStringLiteral(".csv");
   options.Filter = QStringLiteral("Comma separated values|*.csv");
   options.InitialDir = DataFolder + QStringLiteral("/Saved data");
-  options.FileName = measurement->Caption + '-' + graph.CaptionAsString();
+  options.FileName = FileNameProposal(measurement->Caption + '-' + graph.CaptionAsString());
   QString fileName;
   if (!host.SaveFileDialog(options, fileName)) return false;
   host.SetStatusText(QStringLiteral("Saving data to disk"));

@@ -19,7 +19,6 @@
 #include "app/NodeDataList.h"
 #include "app/NodePointDeletion.h"
 #include "app/RawDataExport.h"
-#include "base/TextUtil.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 #include "core/startup/Globals.h"
@@ -133,11 +132,7 @@ void TNodeDataPage::SaveRawData() {
   options.DefaultExt = QStringLiteral(".tyr");
   options.Filter = RawDataFilter(node->NodeType);
   options.InitialDir = DataFolder + QStringLiteral("/Saved data");
-  // A caption is no path: its separators would put the proposal into another folder.
-  QString name = OneLineCaption((me ? me->Caption : QString()) + u'-' + node->Caption + u'-' + node->NodeType);
-  for (QChar& c : name)
-    if (c == u'/' || c == u'\\') c = u'_';
-  options.FileName = name;
+  options.FileName = FileNameProposal((me ? me->Caption : QString()) + u'-' + node->Caption + u'-' + node->NodeType);
   QString fileName;
   int filterIndex = 1;
   if (!host.SaveFileDialogWithFilter(options, fileName, filterIndex)) return;

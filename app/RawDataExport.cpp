@@ -216,4 +216,11 @@ void SaveRawDataFile(const QString& fileName, const QString& text) {
   WriteFileAtomically(fileName, EncodeTextFile(text));
 }
 
+QString FileNameProposal(const QString& captions) {
+  QString name = OneLineCaption(captions);
+  for (QChar& c : name)
+    if (c == u'/' || c == u'\\') c = u'_';
+  return name;
+}
+
 }  // namespace tyrne

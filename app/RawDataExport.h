@@ -30,4 +30,8 @@ QString RawDataText(const TMeasurement* measurement, const TMeasurementNode& nod
 // system's reason, the old file left as it was.
 void SaveRawDataFile(const QString& fileName, const QString& text);
 
+// The name a save dialog proposes from captions: one line, with "_" for the folder separators "/" and "\",
+// so that the file lands in the dialog's folder.
+QString FileNameProposal(const QString& captions);
+
 }  // namespace tyrne

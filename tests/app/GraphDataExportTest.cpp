@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "app/GraphCommands.h"
 #include "app/GraphDataExport.h"
 #include "base/FloatToStrInterceptor.h"
 #include "base/FormatSettings.h"
@@ -229,6 +230,28 @@ TEST_F(SaveGraphDataCommand, AnExistingFileIsReplacedWhole) {
   EXPECT_TRUE(SaveGraphData(*graph, host));
   EXPECT_EQ(GraphDataBytes(*m, *graph), temp.read("old.csv"));
 }
+
+// Both save commands of the graph menu propose a name from the captions that stays in the dialog's folder.
+struct TSaveCommandCase {
+  const char* name;
+  bool (*run)(TKvGraph2D&, IHost&);
+};
+
+class SaveCommandProposal : public SaveGraphDataCommand, public ::testing::WithParamInterface<TSaveCommandCase> {};
+
+TEST_P(SaveCommandProposal, IsOneLineWithoutFolderSeparators) {
+  m->Caption = "Run\\2\nB";
+  graph->SetCaption("U/I");
+  host.QueueFile(std::nullopt);
+  EXPECT_FALSE(GetParam().run(*graph, host));
+  ASSERT_EQ(1, host.FileDialogs.size());
+  EXPECT_EQ("Run_2 B-U_I", host.FileDialogs[0].options.FileName.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(GraphMenu, SaveCommandProposal,
+                         ::testing::Values(TSaveCommandCase{"Data", &SaveGraphData},
+                                           TSaveCommandCase{"Image", &SaveGraphImage}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tyrne::test
