@@ -49,26 +49,28 @@ QString DeviceSetupText(const TDeviceTree& tree) {
 
 void ReadDeviceSetupText(QStringView text, TDeviceTree& tree, const QString& fileName) {
   TDeviceTree read;
-  TDeviceTreeNode* previous = nullptr;
+  // The previous line's item and its ancestors, each with the level its line was written at: a line
+  // goes under the nearest of them written less deep than itself.
+  struct TOpenItem {
+    qsizetype level;
+    TDeviceTreeNode* node;
+  };
+  std::vector<TOpenItem> path;
   int number = 0;
   for (const QStringView line : Lines(text)) {
     ++number;
     qsizetype level = 0;
     while (level < line.size() && (line[level] == u'\t' || line[level] == u' ')) ++level;
     const QString itemText = line.sliced(level).toString();
-    if (previous != nullptr && (level > previous->Level() + 1 || level > kMaxDeviceTreeLevel)) {
+    const bool tooDeep = !path.empty() && level > path.back().level + 1;
+    while (!path.empty() && path.back().level >= level) path.pop_back();
+    if (tooDeep || path.size() > std::size_t(kMaxDeviceTreeLevel)) {
       throw EDeviceSetupError(
           Where(fileName, number) + QStringLiteral(": Invalid level (%1) for item \"%2\"").arg(level).arg(itemText),
           number);
     }
-    // The first line starts the tree whatever its indentation; a shallower line goes on under the
-    // ancestor one level above its own.
-    TDeviceTreeNode* parent = nullptr;
-    if (previous != nullptr) {
-      parent = previous;
-      while (parent != nullptr && parent->Level() >= level) parent = parent->Parent();
-    }
-    previous = read.AddLoadedNode(parent, itemText);
+    TDeviceTreeNode* parent = path.empty() ? nullptr : path.back().node;
+    path.push_back({level, read.AddLoadedNode(parent, itemText)});
   }
   tree.TakeItems(read);
 }

@@ -66,7 +66,11 @@ TEST_F(DeviceSetupFileTest, ReadTable) {
        {"0:COM1", "1:Prologix USB-GPIB device", "2:Unidentified ? at ADDR:5 GPIB GPIB", "2:X"}},
       {"shallower lines go on under their ancestor", "A\n\tB\n\t\tC\n\tD\nE\n\tF\n\t\tG\nH",
        {"0:A", "1:B", "2:C", "1:D", "0:E", "1:F", "2:G", "0:H"}},
-      {"indented first line starts the tree", "\t\tA\n\tB\nC", {"0:A", "1:B", "0:C"}},
+      {"indented first line starts the tree", "\t\tA\n\tB\nC", {"0:A", "0:B", "0:C"}},
+      // Levels count from the line before, not from the first line's indentation.
+      {"lines as indented as the first are siblings", " COM1\n COM3\n", {"0:COM1", "0:COM3"}},
+      {"every line indented alike", "\tCOM1\n\t\tEurotherm 2216 COM1 ADDR:1\n\tCOM2\n\t\tPrologix USB-GPIB device\n",
+       {"0:COM1", "1:Eurotherm 2216 COM1 ADDR:1", "0:COM2", "1:Prologix USB-GPIB device"}},
       {"empty lines are items", "A\r\n\r\n\tB\r\n", {"0:A", "0:", "1:B"}},
       {"texts kept as written", "A \tB  \n", {"0:A \tB  "}},
       {"Windows-1252", "V\xF6gtlin \x80\r\n\t\xC5\r\n", {"0:V\u00F6gtlin \u20AC", "1:\u00C5"}},
