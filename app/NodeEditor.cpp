@@ -143,6 +143,9 @@ void MeasurementNodeDefaultPageValues(TNodePageState& page) {
   page.RadioGroupActionTarget = -1;
   page.ListBoxActionTargetInstrumentItems.clear();
   page.ListBoxActionTargetInstrumentIndex = -1;
+  // What a type button hides: shown for a node without a type.
+  page.ButtonCreateDefaultGraphVisible = true;
+  page.GroupBoxApplyDefaultsVisible = true;
   for (TEditRange* r : {&page.KvDoubleEditACVoltageRange, &page.KvDoubleEditACFrequencyRange,
                         &page.KvDoubleEditSweepFrequencyStartRange, &page.KvDoubleEditSweepFrequencyEndRange})
     *r = TEditRange();
@@ -155,6 +158,8 @@ void FetchNodeData(const TMeasurementNode& node, TNodePageState& page, const TNo
   CopyPlainFieldsToPage(node, page);
   page.EditNodeName = "$" + node.Name();
   if (!NodeTypeHint(node.NodeType).isEmpty()) RadioButtonChange(node.NodeType, page, context);
+  // As Apply leaves it for the node's type.
+  page.GroupBoxInstrumentToUseVisible = node.NodeType != QLatin1String("AU");
 
   FillNodeDeviceList(page, context, node.NodeType, false);
   page.ListBoxNodeDeviceIndex = RowOf(page.ListBoxNodeDeviceItems, node.Instrument);

@@ -377,5 +377,29 @@ TEST_F(NodePagesTest, WindowShowsTheNodeAndATypeButtonFillsTheDeviceList) {
                pages_->ListBoxNodeDevice->item(0)->text().contains("K2000"));
 }
 
+// What a node's type hides stays with that node: the next node selected shows its own controls.
+TEST_F(NodePagesTest, ControlsHiddenForANodeTypeReturnWithTheNextNode) {
+  Add("M", {{"A10 Action", "AU"}, {"A20 Voltage", "MV"}, {"A30 New", ""}});
+  QTreeWidgetItem* action = Root(0)->child(0);
+  Select(action);
+  tab_->ButtonNodeApply->click();
+  ASSERT_EQ(tab_->TreeViewMeasurements->currentItem(), action);
+  EXPECT_TRUE(pages_->GroupBoxInstrumentToUse->isHidden()) << "an action node picks its instrument on page 8";
+  EXPECT_TRUE(pages_->GroupBoxApplyDefaults->isHidden());
+  EXPECT_TRUE(pages_->ButtonCreateDefaultGraph->isHidden());
+
+  Select(Root(0)->child(1));
+  EXPECT_FALSE(pages_->GroupBoxInstrumentToUse->isHidden()) << "the voltage node's instrument list is usable";
+
+  Select(action);
+  Select(Root(0)->child(2));
+  EXPECT_FALSE(pages_->GroupBoxInstrumentToUse->isHidden());
+  EXPECT_FALSE(pages_->GroupBoxApplyDefaults->isHidden()) << "a node without a type can take a default set";
+  EXPECT_FALSE(pages_->ButtonCreateDefaultGraph->isHidden());
+
+  Select(action);
+  EXPECT_TRUE(pages_->GroupBoxInstrumentToUse->isHidden());
+}
+
 }  // namespace
 }  // namespace tyrne
