@@ -101,6 +101,9 @@ TRampExpressions BuildRampExpressions(const QList<TRampRow>& rows, TRampUnit uni
   out.AM1 = am1.Close(final);
   out.AF1 = af1.Close(final);
   out.AF2 = af2.Close(lastRate.isEmpty() ? QStringLiteral("1") : lastRate);
+  // Without a ramp the rate is the "1" above; a limit of 0 would cut it to 0, which the furnace takes as
+  // no ramp at all.
+  if (af2.Count() == 0) out.MaxAF2 = 1;
   return out;
 }
 

@@ -73,7 +73,7 @@ TEST(RampProgram, FewRowsEqualTargetsAndSteps) {
   const TRampExpressions flat = BuildRampExpressions(Rows({{0, 50}, {10, 50}}), TRampUnit::Second, 2, 0);
   EXPECT_EQ("IF((($N2.TS>=0)&($N2.TS<=10)), 50, 0)", flat.AM1);
   EXPECT_EQ("1", flat.AF2);
-  EXPECT_EQ(0, flat.MaxAF2);
+  EXPECT_EQ(1, flat.MaxAF2);  // the limit lets the fallback rate through
 
   // A step (two rows at one time) takes the new target at once instead of dividing by zero.
   const TRampExpressions step =
@@ -84,6 +84,7 @@ TEST(RampProgram, FewRowsEqualTargetsAndSteps) {
   EXPECT_EQ(80, At(step.AM1, "$N1.TM", 45));
   EXPECT_EQ(10, At(step.AM1, "$N1.TM", 61));
   EXPECT_EQ("1", step.AF2);
+  EXPECT_EQ(1, step.MaxAF2);
   EXPECT_EQ(80, step.MaxAF1);
 }
 
