@@ -56,6 +56,11 @@ QString SecondsToText(TKvSecondsFormatRange range, double s) {
   // Beyond a whole number of milliseconds the fields have no meaning left (and would overflow).
   if (!std::isfinite(s) || (range != TKvSecondsFormatRange::Second && std::fabs(s) >= 1e15)) return FloatToStr(s);
   if (range != TKvSecondsFormatRange::Second) s = std::nearbyint(s * 1000) / 1000;
+  // The fields below count up from zero: a negative span is the text of its size after a minus.
+  if (s < 0) {
+    const QString size = SecondsToText(range, -s);
+    return size == QLatin1String("0") ? size : QLatin1Char('-') + size;
+  }
   QString text;
   if (range == TKvSecondsFormatRange::Day) {
     const double days = std::trunc(s / 86400);
