@@ -67,15 +67,19 @@ QRect Region(const QTransform& m, const QPainterPath& path, const QRect& bounds)
 void Sign(std::vector<double>& key, const QPainter& painter, const QPainterPath& path, const QTransform& m,
           const QImage& image, const QRect& region) {
   const int n = path.elementCount();
-  key.resize(size_t(17 + 3 * n));
+  constexpr int kHead = 18;
+  key.resize(size_t(kHead + 3 * n));
   double* k = key.data();
-  const QRgba64 colour = painter.brush().color().rgba64();
-  const double head[17] = {m.m11(), m.m12(), m.m13(), m.m21(), m.m22(), m.m23(), m.m31(), m.m32(), m.m33(),
-                           double(quint64(colour)), double(int(painter.renderHints())), double(int(path.fillRule())),
-                           double(int(image.format())), double(region.x()), double(region.y()),
-                           double(region.width()), double(region.height())};
+  // The colour in two halves: a double holds 53 bits, so the whole of it would lose the red channel's
+  // low bits and take a colour a few levels off for this one.
+  const quint64 colour = painter.brush().color().rgba64();
+  const double head[kHead] = {m.m11(), m.m12(), m.m13(), m.m21(), m.m22(), m.m23(), m.m31(), m.m32(), m.m33(),
+                              double(quint32(colour)), double(quint32(colour >> 32)),
+                              double(int(painter.renderHints())), double(int(path.fillRule())),
+                              double(int(image.format())), double(region.x()), double(region.y()),
+                              double(region.width()), double(region.height())};
   std::memcpy(k, head, sizeof head);
-  k += 17;
+  k += kHead;
   for (int i = 0; i < n; ++i, k += 3) {
     const QPainterPath::Element& e = path.elementAt(i);
     k[0] = double(e.type), k[1] = e.x, k[2] = e.y;

@@ -103,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMemoCase{"AliasedAgain", With([](TPaint& p) { p.Antialiased = false; }),
                   With([](TPaint& p) { p.Antialiased = false; })},
         TMemoCase{"OtherColour", kBase, With([](TPaint& p) { p.Colour = QColor(0, 128, 0); })},
+        TMemoCase{"RedOneLevelUp", kBase, With([](TPaint& p) { p.Colour = QColor(1, 0, 128); })},
         TMemoCase{"Translucent", With([](TPaint& p) { p.Colour = QColor(0, 0, 128, 90); }),
                   With([](TPaint& p) { p.Colour = QColor(0, 0, 128, 90); })},
         TMemoCase{"ClippedAfter", kBase, With([](TPaint& p) { p.Clipped = true; })},
