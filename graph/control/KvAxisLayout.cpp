@@ -60,7 +60,10 @@ struct TScrollScale {
 void PlaceScrollBar(QScrollBar* bar, const TKvAxis& axis, bool horizontal, const TGPRectF& area, int clientW,
                     int clientH) {
   const TScrollScale scale(axis);
-  bar->setPageStep(scale.Share(axis));
+  const int share = scale.Share(axis);
+  // The thumb stands at the range's start: its track ends one page before the end of the scroll range.
+  bar->setRange(0, 10000 - share);
+  bar->setPageStep(share);
   if (bar->hasFocus()) bar->clearFocus();
   const int pos = horizontal ? (axis.Twisted() ? 10000 - scale.Position(axis.Stop()) : scale.Position(axis.Start()))
                              : (axis.Twisted() ? scale.Position(axis.Start()) : 10000 - scale.Position(axis.Stop()));

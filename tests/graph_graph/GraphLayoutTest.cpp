@@ -264,6 +264,48 @@ TEST_F(GraphLayout, ScrollBarsMeasureTheZoomAgainstTheFirstZoomStage) {
   EXPECT_EQ(g->HorizontalScrollBar()->value(), 10000 - 7000);
 }
 
+// The thumb stands at the end of its track when the range shown reaches the end of the scroll range:
+// the track holds the positions of the range's start, one page short of the whole scroll range.
+TEST_F(GraphLayout, TheScrollBarThumbReachesBothEndsOfItsTrack) {
+  auto* s = new TStandInSeries(g);
+  s->Attach(*g, x, y);
+  for (int i = 0; i <= 100; ++i) s->AddPoint(i, i);
+  for (TKvAxis* a : {x, y}) {
+    a->SetStartEnd(TKvAxisEnd::Fixed);
+    a->SetStopEnd(TKvAxisEnd::Fixed);
+    a->SetEndRounding(TKvAxisEndRounding::RndNothing);
+    a->SetStartStop(0, 100);
+    a->SetValuesRange(0, 100);
+  }
+  struct Case {
+    const char* name;
+    bool horizontal;
+    double start, stop;
+    bool atMaximum;  // else at the minimum
+  };
+  const Case cases[] = {
+      {"right end of X", true, 80, 100, true},
+      {"left end of X", true, 0, 20, false},
+      {"bottom of Y", false, 0, 20, true},
+      {"top of Y", false, 80, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKvAxis* a = c.horizontal ? x : y;
+    for (TKvAxis* b : {x, y}) b->ZoomClearBuffer(), b->SetStartStop(0, 100);
+    a->ZoomIn(c.start, c.stop);
+    (c.horizontal ? y : x)->ZoomIn(0, 100);
+    for (TKvAxis* b : {x, y}) b->SetValuesRange(0, 100);
+    g->Calculate();
+    QScrollBar* bar = c.horizontal ? g->HorizontalScrollBar() : g->VerticalScrollbar();
+    ASSERT_TRUE(c.horizontal ? g->HScrollBarShown() : g->VScrollBarShown());
+    EXPECT_EQ(bar->pageStep(), 2000);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->value(), c.atMaximum ? bar->maximum() : 0);
+    EXPECT_EQ(bar->maximum(), 10000 - bar->pageStep());
+  }
+}
+
 TEST_F(GraphLayout, ChildGraphsShareTheNarrowestDataArea) {
   TKvGraph2D* child = MakeGraph(owner, QStringLiteral("G2"));
   child->SetPrimaryXAxis(x);
