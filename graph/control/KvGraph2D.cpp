@@ -613,6 +613,7 @@ void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x,
 }
 
 void TKvGraph2D::ViewDblClick(int x, int y) {
+  lastMouse_ = QPoint(x, y);
   TComponent* under = ChildAt(x, y);
   if (auto* a = qobject_cast<TKvAxis*>(under)) a->DblClick();
   else if (auto* item = dynamic_cast<IKvGraphChild*>(under)) item->DblClick();
@@ -623,6 +624,30 @@ void TKvGraph2D::ViewDblClick(int x, int y) {
 }
 
 void TKvGraph2D::ViewLeave() { Hover(nullptr); }
+
+// An axis stands beside the data area: what is pressed on it zooms, pans and steps back as beside the
+// child items. The axis fires its own mouse events, the graph's stay for what no child item took.
+void TKvGraph2D::MouseDown(Qt::MouseButton, TKvShiftState shift, int x, int y) {
+  lastMouse_ = QPoint(x, y);
+  ZoomPress(shift, x, y);
+}
+
+void TKvGraph2D::MouseMove(TKvShiftState, int x, int y) {
+  lastMouse_ = QPoint(x, y);
+  if (zoomDragging_ || panDragging_) ZoomMove(x, y);
+}
+
+// The click that follows reads the release point.
+void TKvGraph2D::MouseUp(Qt::MouseButton, TKvShiftState, int x, int y) {
+  lastMouse_ = QPoint(x, y);
+  ZoomRelease();
+}
+
+void TKvGraph2D::Click() { ZoomClick(lastMouse_.x(), lastMouse_.y()); }
+
+void TKvGraph2D::DblClick() {
+  if (zoom_->ResetOnDoubleClickBeside() && CanZoomBack() && !InDataArea(lastMouse_.x(), lastMouse_.y())) ZoomReset();
+}
 
 bool TKvGraph2D::ViewContextPopup(int x, int y, QPoint global) {
   auto* item = dynamic_cast<IKvGraphChild*>(ChildAt(x, y));

@@ -215,6 +215,13 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   void GraphLayout() override { Calculate(); }
   void InsertAxis(TKvAxis* axis) override;
   void RemoveAxis(TKvAxis* axis) override;
+  // The mouse events an axis passes on (client coordinates): the graph zooms, pans and steps back as
+  // beside its child items.
+  void Click() override;
+  void DblClick() override;
+  void MouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;
+  void MouseMove(TKvShiftState shift, int x, int y) override;
+  void MouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) override;
 
   // What a series asks of its graph (a series component implements IKvGraphSeries).
   TComponent* GraphComponent() override { return this; }

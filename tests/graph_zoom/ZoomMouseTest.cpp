@@ -341,6 +341,34 @@ TEST_F(ZoomTest, ClickBesideTheDataGoesBackAndInsideDoesNot) {
   EXPECT_EQ(graph->ZoomStage(), 1);
 }
 
+// The axes stand beside the data area: a click on one steps back, a drag from one zooms and a double
+// click resets.
+TEST_F(ZoomTest, PressesOnTheAxesCountAsPressesBesideTheData) {
+  const TGPRectF d = graph->DrawingArea();
+  const QPoint inside(int(d.X + d.Width / 3), int(d.Y + d.Height / 3));
+  struct Case {
+    const char* name;
+    QPoint at;
+  };
+  const Case cases[] = {
+      {"X axis", {int(d.X + d.Width / 2), X()->Top() + X()->Height() / 2}},
+      {"Y axis", {Y()->Left() + Y()->Width() / 2, int(d.Y + d.Height / 2)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(qobject_cast<TKvAxis*>(graph->ChildAt(c.at.x(), c.at.y())));
+    graph->ZoomTo({100, 100}, {300, 250});
+    graph->ZoomTo({150, 150}, {250, 200});
+    const int stage = graph->ZoomStage();
+    Click(c.at);
+    EXPECT_EQ(graph->ZoomStage(), stage - 1);
+    Drag(c.at, inside);
+    EXPECT_EQ(graph->ZoomStage(), stage);
+    QTest::mouseDClick(View(), Qt::LeftButton, {}, c.at);
+    EXPECT_EQ(graph->ZoomStage(), 0);
+  }
+}
+
 TEST_F(ZoomTest, DoubleClickBesideResetsToTheDataRange) {
   AddSeries({2, 4}, {3, 7});
   for (TKvAxis* a : {X(), Y()}) {
