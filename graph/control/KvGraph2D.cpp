@@ -599,15 +599,17 @@ void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x,
     return;
   }
   captured_ = nullptr;
+  // Only the left button clicks; the right one opens menus.
+  const bool click = button == Qt::LeftButton;
   if (ZoomRelease()) {
-    ZoomClick(x, y);
+    if (click) ZoomClick(x, y);
     return TKvCustomGraph::ViewMouseUp(button, shift, x, y);
   }
   if (auto* a = qobject_cast<TKvAxis*>(ChildAt(x, y))) {
     a->MouseUp(button, shift, x - a->Left(), y - a->Top());
-    a->Click();
+    if (click) a->Click();
   } else {
-    ZoomClick(x, y);
+    if (click) ZoomClick(x, y);
     TKvCustomGraph::ViewMouseUp(button, shift, x, y);
   }
 }

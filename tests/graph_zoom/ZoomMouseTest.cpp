@@ -369,6 +369,23 @@ TEST_F(ZoomTest, PressesOnTheAxesCountAsPressesBesideTheData) {
   }
 }
 
+// Only the left button clicks: the right button beside the data (where the graph's menu opens) keeps
+// the zoom.
+TEST_F(ZoomTest, TheRightButtonBesideTheDataDoesNotGoBack) {
+  const TGPRectF d = graph->DrawingArea();
+  const QPoint places[] = {{int(d.X + d.Width) + 5, 5}, {int(d.X + d.Width / 2), X()->Top() + X()->Height() / 2}};
+  for (const QPoint& at : places) {
+    SCOPED_TRACE(at.x());
+    graph->ZoomTo({100, 100}, {300, 250});
+    const int stage = graph->ZoomStage();
+    QTest::mousePress(View(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(View(), Qt::RightButton, {}, at);
+    EXPECT_EQ(graph->ZoomStage(), stage);
+    Click(at);
+    EXPECT_EQ(graph->ZoomStage(), stage - 1);
+  }
+}
+
 TEST_F(ZoomTest, DoubleClickBesideResetsToTheDataRange) {
   AddSeries({2, 4}, {3, 7});
   for (TKvAxis* a : {X(), Y()}) {
