@@ -67,6 +67,8 @@ void TKvGraphView::mouseReleaseEvent(QMouseEvent* e) {
 
 void TKvGraphView::mouseDoubleClickEvent(QMouseEvent* e) {
   if (!graph_) return;
+  // Only the left button double clicks; a second press of another one is a press.
+  if (e->button() != Qt::LeftButton) return mousePressEvent(e);
   const QPoint p = e->position().toPoint();
   graph_->Guarded("double click", [&] { graph_->ViewDblClick(p.x(), p.y()); });
 }

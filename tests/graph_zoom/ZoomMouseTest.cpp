@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -369,9 +370,9 @@ TEST_F(ZoomTest, PressesOnTheAxesCountAsPressesBesideTheData) {
   }
 }
 
-// Only the left button clicks: the right button beside the data (where the graph's menu opens) keeps
-// the zoom.
-TEST_F(ZoomTest, TheRightButtonBesideTheDataDoesNotGoBack) {
+// Only the left button clicks and double clicks: the right button beside the data (where the graph's
+// menu opens) keeps the zoom.
+TEST_F(ZoomTest, TheRightButtonBesideTheDataKeepsTheZoom) {
   const TGPRectF d = graph->DrawingArea();
   const QPoint places[] = {{int(d.X + d.Width) + 5, 5}, {int(d.X + d.Width / 2), X()->Top() + X()->Height() / 2}};
   for (const QPoint& at : places) {
@@ -380,6 +381,14 @@ TEST_F(ZoomTest, TheRightButtonBesideTheDataDoesNotGoBack) {
     const int stage = graph->ZoomStage();
     QTest::mousePress(View(), Qt::RightButton, {}, at);
     QTest::mouseRelease(View(), Qt::RightButton, {}, at);
+    EXPECT_EQ(graph->ZoomStage(), stage);
+    // The second press of a right double click, sent as the window gets it.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), View()->mapToGlobal(QPointF(at)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(View(), &twice);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), View()->mapToGlobal(QPointF(at)), Qt::RightButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(View(), &up);
     EXPECT_EQ(graph->ZoomStage(), stage);
     Click(at);
     EXPECT_EQ(graph->ZoomStage(), stage - 1);
