@@ -210,7 +210,7 @@ void TKvLineMarker::DragTo(TPoint clientPos) {
 
 void TKvLineMarker::PaintGr(TKvGraphics& g) {
   if (ClippedOut()) return;
-  g.IntersectClip(ClipRect());
+  // The line spans the data area; a caption box may stand beside it, outside the data area.
   const bool h = Horizontal();
   const QRect& l = lineRect_;
   const TKvPen pen = Line()->GetPen(TGPRectF{float(l.left()), float(l.top()), float(l.width()), float(l.height())});

@@ -131,6 +131,32 @@ TEST_F(LineMarkerTest, BoxOverTheLineSplitsItAndBesideItLeavesItWhole) {
   }
 }
 
+// A caption box placed beside the line's end stands outside the data area, and is drawn there.
+TEST_F(LineMarkerTest, CaptionBoxesBesideTheDataAreaAreDrawn) {
+  const struct {
+    bool horizontal;
+    A position;
+  } cases[] = {{true, A::MiddleRight}, {true, A::MiddleLeft}, {false, A::TopCenter}, {false, A::BottomCenter}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.position));
+    TKvLineMarker* m = c.horizontal ? static_cast<TKvLineMarker*>(Place<TKvHorizontalMarker>(5, QStringLiteral("H")))
+                                    : Place<TKvVerticalMarker>(5, QStringLiteral("V"));
+    m->SetCaptionBackColor(0xFFFF0000);
+    Captioned(*m, c.position, 4, 4);
+    ASSERT_TRUE(m->ClipToData());
+    const QRect box = m->CaptionRect().translated(m->Left(), m->Top());
+    const TGPRectF d = graph->DrawingArea();
+    ASSERT_FALSE(QRectF(d.X, d.Y, d.Width, d.Height).intersects(QRectF(box)));
+    const QImage image = Picture(QString());
+    // A corner of the box's part on the graph, away from the text.
+    const QRect shown = box.intersected(image.rect());
+    ASSERT_FALSE(shown.isEmpty());
+    const QPoint corner = c.position == A::TopCenter ? shown.bottomLeft() + QPoint(2, -2) : shown.topLeft() + QPoint(2, 2);
+    EXPECT_EQ(image.pixelColor(corner), QColor(Qt::red));
+    delete m;
+  }
+}
+
 TEST_F(LineMarkerTest, ClipToDataHidesAMarkerOutsideTheRangeCaptionIncluded) {
   auto* m = Place<TKvHorizontalMarker>(5);
   Captioned(*m, A::TopRight);
