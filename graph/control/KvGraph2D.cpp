@@ -588,19 +588,19 @@ void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
 }
 
 void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
+  // Only the left button clicks; the right one opens menus.
+  const bool click = button == Qt::LeftButton;
   if (IKvGraphChild* item = Captured(captured_)) {
     const QPointer<TComponent> held = captured_;
     captured_ = nullptr;
     const QRect b = item->ChildBounds();
     item->MouseUp(button, shift, x - b.left(), y - b.top());
     // Still there and still under the pointer: a click on it.
-    if (held && ChildAt(x, y) == held.data())
+    if (click && held && ChildAt(x, y) == held.data())
       if (IKvGraphChild* still = Captured(held)) still->Click();
     return;
   }
   captured_ = nullptr;
-  // Only the left button clicks; the right one opens menus.
-  const bool click = button == Qt::LeftButton;
   if (ZoomRelease()) {
     if (click) ZoomClick(x, y);
     return TKvCustomGraph::ViewMouseUp(button, shift, x, y);

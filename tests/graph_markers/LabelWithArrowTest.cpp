@@ -171,6 +171,10 @@ TEST_F(LabelWithArrowTest, OnlyArrowBendAndCaptionBoxAreHit) {
     QTest::mouseClick(View(), Qt::LeftButton, {}, Client(*m, c.local));
     EXPECT_EQ(clicks, c.hit ? 1 : 0);
     EXPECT_EQ(graphPresses.size(), c.hit ? 0 : 1);
+    // The right button opens menus and clicks nothing.
+    clicks = 0;
+    QTest::mouseClick(View(), Qt::RightButton, {}, Client(*m, c.local));
+    EXPECT_EQ(clicks, 0);
   }
 }
 
