@@ -316,6 +316,15 @@ void DecodeMarkers(QString& text) {
   text.truncate(to);
 }
 
+// The older marker "#####" of "*", except where its last "#" begins a current marker: a text with "####"
+// right before a quote, a "*" or a line break keeps them, and its quote marker stays whole.
+void ReplaceOlderStarMarkers(QString& text) {
+  const QStringView current = QStringView(kMarkStar).chopped(1);
+  const QLatin1String older("#####");
+  for (qsizetype at = text.indexOf(older); at >= 0; at = text.indexOf(older, at + 1))
+    if (!QStringView(text).mid(at + 4).startsWith(current)) text.replace(at, older.size(), QLatin1Char('*'));
+}
+
 }  // namespace
 
 // The markers of older files first, in their order; they are rare, so a text without "#####" skips them.
@@ -324,14 +333,14 @@ QString DecodeNodeText(QStringView nodeText) {
   if (HasHashRun(text, 5)) {
     text.replace(QLatin1String("#####2"), QLatin1String("\""));
     text.replace(QLatin1String("#####1"), QLatin1String("*"));
-    text.replace(QLatin1String("#####"), QLatin1String("*"));
+    ReplaceOlderStarMarkers(text);
   }
   DecodeMarkers(text);
   return text;
 }
 
-// Marking "*CLS" and "*RST" and decoding gives them back unchanged unless "####" stands before one (the
-// marker then completes an older marker), so only texts with "####" are marked first.
+// Marking "*CLS" and "*RST" and decoding gives them back unchanged where no "####" stands before one, so
+// only texts with "####" are marked first.
 QString DecodeCutNodeText(QStringView nodeText) {
   if (!HasHashRun(nodeText, 4)) return DecodeNodeText(nodeText);
   QString marked = nodeText.toString();

@@ -117,8 +117,30 @@ TEST(MeasurementNode, DecodesCurrentAndOlderMarkers) {
       {"######2", "#\""},  // the numbered markers go first
       {"######1", "#*"},
       {"plain", "plain"},
+      // Four "#" before a current marker are text, not an older marker taking the marker's first "#".
+      {QStringLiteral(u"a####") + QStringLiteral(u"#\u00A4%&%\u00A4#_003"), "a####'"},
+      {QStringLiteral(u"#####") + QStringLiteral(u"#\u00A4%&%\u00A4#_001"), "**"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.decoded, DecodeNodeText(c.text)) << c.text.toStdString();
+}
+
+// Texts with "####" right before a quote, a "*" or a line break come back as they were, and the node
+// still reads: the quote marker after them must not lose its first "#".
+TEST(MeasurementNode, HashRunsBeforeMarkedCharactersSurvive) {
+  const QString texts[] = {"// ####", "####'x'", "say \"####\"", "####*IDN?", "a ####\r\nb"};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    TMeasurementNode node;
+    node.SetName("N1");
+    node.GPIBBeforePoint = text;
+    node.Caption = text;
+    const QString nodeText = node.AsText();
+    for (const QString& decoded : {DecodeNodeText(nodeText), DecodeCutNodeText(nodeText)}) {
+      std::unique_ptr<TMeasurementNode> read(TMeasurementNode::FromDecodedText(decoded));
+      EXPECT_EQ(text, read->GPIBBeforePoint);
+      EXPECT_EQ(text, read->Caption);
+    }
+  }
 }
 
 // The decoding works in one pass where it can; it must give what the documented replacements, done one
@@ -131,7 +153,10 @@ TEST(MeasurementNode, DecodingMatchesReplacementsInTurn) {
       s.replace("*CLS", m1 + "CLS");
       s.replace("*RST", m1 + "RST");
     }
-    s.replace("#####2", "\"").replace("#####1", "*").replace("#####", "*");
+    s.replace("#####2", "\"").replace("#####1", "*");
+    // "#####" whose last "#" begins a current marker is no older marker.
+    for (qsizetype at = s.indexOf("#####"); at >= 0; at = s.indexOf("#####", at + 1))
+      if (!s.mid(at + 4).startsWith(m1.chopped(1))) s.replace(at, 5, "*");
     return s.replace(m1, "*").replace(m2, "\"").replace(m3, "'");
   };
   const QString tokens[] = {"#",  "##", "####", "#####", "1",  "2",  "3",  "*",  "*CLS", "*RST", "CLS", m1,
