@@ -22,7 +22,7 @@ const QRegularExpression& AutosaveName() {
 
 struct TFile {
   QString path;
-  QString group;  // caption, and whether a hand-saved copy
+  QString group;  // caption, whether a hand-saved copy, and the measurement's component name
   qint64 bytes = 0;
   qint64 modified = 0;  // ms since the epoch
   int count = 0;
@@ -30,6 +30,17 @@ struct TFile {
   bool newest = false;
   bool removed = false;
 };
+
+// The component name on the first line of a measurement file ("object <name>: TMeasurement"); empty when
+// the file holds none. Captions repeat, component names tell the measurements apart.
+QString MeasurementNameOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray line = file.readLine(256).trimmed();
+  if (!line.startsWith("object ")) return {};
+  const qsizetype colon = line.indexOf(':');
+  return colon < 0 ? QString() : QString::fromLatin1(line.mid(7, colon - 7).trimmed());
+}
 
 bool Newer(const TFile* a, const TFile* b) {
   if (a->modified != b->modified) return a->modified > b->modified;
@@ -45,7 +56,8 @@ std::vector<TFile> ListFiles(const QString& folder) {
     if (!match.hasMatch()) continue;
     TFile file;
     file.path = info.absoluteFilePath();
-    file.group = match.captured(1) + (match.capturedLength(3) > 0 ? QStringLiteral("\n1") : QStringLiteral("\n0"));
+    file.group = match.captured(1) + (match.capturedLength(3) > 0 ? QStringLiteral("\n1") : QStringLiteral("\n0")) +
+                 QLatin1Char('\n') + MeasurementNameOf(info.absoluteFilePath());
     file.bytes = info.size();
     file.modified = info.lastModified().toMSecsSinceEpoch();
     file.count = match.captured(2).toInt();

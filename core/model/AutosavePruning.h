@@ -9,7 +9,7 @@
 namespace tyrne {
 
 struct TAutosaveLimits {
-  int KeepPerMeasurement = 24;             // autosaves of one caption; hand-saved copies count apart
+  int KeepPerMeasurement = 24;             // autosaves of one measurement; hand-saved copies count apart
   qint64 TotalBytes = qint64(1) << 30;     // all files of the folder that the rule touches
 };
 

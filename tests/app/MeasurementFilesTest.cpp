@@ -146,16 +146,16 @@ TEST_F(MeasurementFilesTest, AutosavesNeverReplaceAFile) {
 
 // Hour after hour of autosaves keep the newest 24 of a measurement, the one just written among them.
 TEST_F(MeasurementFilesTest, AutosavesOfAMeasurementAreBounded) {
+  TMeasurement& m = Add("Oven");
   const QDateTime start = QDateTime::currentDateTime().addDays(-2);
   for (int i = 0; i < 30; ++i) {
     const QString name = QString("data/Measurements/Autosave/Oven-save_%1.mea").arg(i);
-    temp_.write(name, "older");
+    temp_.write(name, "object " + m.Name().toLatin1() + ": TMeasurement\r\nend\r\n");
     QFile file(temp_.file(name));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     file.setFileTime(start.addSecs(3600 * i), QFileDevice::FileModificationTime);
   }
   temp_.write("data/Measurements/Autosave/readme.txt", "mine");
-  TMeasurement& m = Add("Oven");
   m.SaveCount = 30;
   Autosave();
   QStringList expected;
@@ -163,7 +163,7 @@ TEST_F(MeasurementFilesTest, AutosavesOfAMeasurementAreBounded) {
   expected << "readme.txt";
   expected.sort();
   EXPECT_EQ(AutosaveFiles(), expected);
-  EXPECT_NE(temp_.read("data/Measurements/Autosave/Oven-save_30.mea"), "older");
+  EXPECT_GT(temp_.read("data/Measurements/Autosave/Oven-save_30.mea").size(), 40) << "written anew";
   QApplication::processEvents();
   const QString log = window_->MemoLogViewer->toPlainText();
   for (int i = 0; i < 7; ++i)

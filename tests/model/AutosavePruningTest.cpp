@@ -16,8 +16,9 @@ namespace {
 class AutosavePruningTest : public ::testing::Test {
  protected:
   // A file of `bytes` bytes modified `hour` hours after a fixed start.
-  void Put(const QString& name, int hour, int bytes = 10) {
-    temp_.write(name, QByteArray(bytes, 'x'));
+  void Put(const QString& name, int hour, int bytes = 10) { Put(name, hour, QByteArray(bytes, 'x')); }
+  void Put(const QString& name, int hour, const QByteArray& content) {
+    temp_.write(name, content);
     QFile file(temp_.file(name));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addSecs(3600 * hour),
@@ -56,6 +57,20 @@ TEST_F(AutosavePruningTest, NewestOfEachMeasurementStay) {
   EXPECT_EQ(Left(), (QStringList{"Oven-save_1-save_7.mea", "Oven-save_2_handsaved.mea", "Oven-save_3_handsaved.mea",
                                  "Oven-save_4.mea", "Oven-save_4_2.mea", "Tube-save_1.mea", "Tube-save_2.mea"}));
   EXPECT_TRUE(PruneAutosaveFolder(temp_.path(), limits).isEmpty()) << "within bounds nothing more goes";
+}
+
+// Captions repeat ("New measurement 1" of another day): the measurements the files hold are told apart by
+// their component names, and the newest autosave of each stays, also of one that was never saved by hand.
+TEST_F(AutosavePruningTest, MeasurementsOfOneCaptionAreKeptApart) {
+  const auto measurement = [](const char* name) { return QByteArray("object ") + name + ": TMeasurement\r\nend\r\n"; };
+  Put("New measurement 1-save_0.mea", 0, measurement("MONDAYMONDAYMONDAYMO"));
+  for (int i = 1; i <= 4; ++i)
+    Put(QString("New measurement 1-save_%1.mea").arg(i), i, measurement("TUESDAYTUESDAYTUESDA"));
+  TAutosaveLimits limits;
+  limits.KeepPerMeasurement = 2;
+  limits.TotalBytes = 0;
+  PruneAutosaveFolder(temp_.path(), limits);
+  EXPECT_EQ(Left(), (QStringList{"New measurement 1-save_0.mea", "New measurement 1-save_4.mea"}));
 }
 
 TEST_F(AutosavePruningTest, FolderSizeIsKeptOldestFirstButNeverTheNewest) {
