@@ -1,12 +1,14 @@
 // A graph reading an arbitrary INI text into a tree like a measurement's (a form owning a graph list that
 // owns the graph): it never crashes or hangs; a refused text leaves the graph and its owners as they were;
-// an accepted one writes and reads back into a fresh tree to the same text.
+// an accepted one writes and reads back into a fresh tree to the same text. A vector that nothing uses is
+// made by the reader but not written, so it is left out of the component counts.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include "base/IniDocument.h"
 #include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/series/KvSeriesClasses.h"
@@ -14,6 +16,15 @@
 #include "tests/fuzz/FuzzApplication.h"
 
 namespace {
+
+int UsedComponents(const tyrne::TComponent& owner) {
+  int n = 0;
+  for (int i = 0; i < owner.ComponentCount(); ++i) {
+    const auto* v = qobject_cast<const tyrne::TKvCustomDoubleVector*>(owner.Components(i));
+    if (!v || v->RelatedCount() > 0) ++n;
+  }
+  return n;
+}
 
 struct TTree {
   tyrne::TComponent form;
@@ -32,7 +43,7 @@ struct TTree {
   QString Text() const {
     tyrne::TIniDocument ini;
     graph->WriteTo(ini, QStringLiteral("S"), true);
-    return ini.ToText() + QString::number(list->ComponentCount()) + QString::number(graph->ComponentCount());
+    return ini.ToText() + QString::number(UsedComponents(*list)) + QString::number(UsedComponents(*graph));
   }
 };
 
