@@ -51,7 +51,7 @@ QByteArray WriteForm(const T& object) {
 #else
   TIniDocument ini;
   object.WriteTo(ini, QStringLiteral("S"));
-  return ini.ToText().toUtf8();
+  return EncodeTextFile(ini.ToText());  // as a file is written, so that ReadForm decodes it back
 #endif
 }
 
