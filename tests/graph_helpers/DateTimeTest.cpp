@@ -24,6 +24,10 @@ TEST_P(DatesUnderBothSeparators, SecondsTextUpToTheLargestUnit) {
       {R::Hour, 3725.5, "01:02:05.5"}, {R::Day, 90000, "1.01:00:00"}, {R::Second, 5.25, "5.25"},
       {R::Hour, 3600, "01:00:00"},     {R::Minute, 59.9996, "01:00"}, {R::Minute, 75, "01:15"},
       {R::Second, 0, "0"},             {R::Hour, 36000 + 12.25, "10:00:12.25"},
+      // An axis panned left of zero: the text of the span with a minus, none when nothing is left to show.
+      {R::Second, -5.25, "-5.25"},     {R::Second, -30, "-30"},       {R::Minute, -30, "-00:30"},
+      {R::Minute, -75, "-01:15"},      {R::Hour, -3725.5, "-01:02:05.5"}, {R::Day, -90000, "-1.01:00:00"},
+      {R::Second, -1e-9, "0"},         {R::Minute, -0.0004, "00:00"},
   };
   for (const auto& c : cases) {
     QString expected = Sep(c.text);
@@ -34,25 +38,6 @@ TEST_P(DatesUnderBothSeparators, SecondsTextUpToTheLargestUnit) {
   // Beyond whole milliseconds the fields would overflow: the number itself.
   EXPECT_EQ(SecondsToText(R::Day, 1e300), Sep("1E300"));
   EXPECT_EQ(SecondsToText(R::Hour, -2.5e16), Sep("-2.5E16"));
-}
-
-// An axis panned left of zero labels negative seconds; each text is the one of the span with a minus.
-TEST_P(DatesUnderBothSeparators, SecondsTextOfNegativeSpansCarriesTheSign) {
-  using R = TKvSecondsFormatRange;
-  const struct {
-    R range;
-    double seconds;
-    const char* text;
-  } cases[] = {
-      {R::Second, -5.25, "-5.25"},        {R::Second, -30, "-30"},         {R::Minute, -30, "-00:30"},
-      {R::Minute, -75, "-01:15"},         {R::Hour, -3725.5, "-01:02:05.5"}, {R::Day, -90000, "-1.01:00:00"},
-      {R::Second, -1e-9, "0"},            {R::Minute, -0.0004, "00:00"},   // nothing left to show
-  };
-  for (const auto& c : cases) {
-    QString expected = Sep(c.text);
-    if (c.range == R::Day) expected = QString(c.text);
-    EXPECT_EQ(SecondsToText(c.range, c.seconds), expected) << c.text;
-  }
 }
 
 TEST_P(DatesUnderBothSeparators, TimeSpanTextAndBack) {
