@@ -436,28 +436,16 @@ TEST_F(FurnaceToolTest, ValuesNoRegisterTakesAreRefused) {
 // Address 0 is the broadcast every controller on the bus obeys, and a frame has one byte for it: such a
 // line is refused before anything is asked or sent.
 TEST_F(FurnaceToolTest, AddressesNoModbusDeviceTakesAreRefused) {
-  const auto& lines = kRefusedModbusAddresses;
-  QPushButton* TToolsTab::*const buttons[] = {
-      &TToolsTab::ButtonToolsFurnaceRead,  &TToolsTab::ButtonToolsFurnaceWrite,
-      &TToolsTab::ButtonToolsFurnacePIDRead, &TToolsTab::ButtonToolsFurnacePIDWrite,
-      &TToolsTab::ButtonToolsFurnaceReadConfiguration, &TToolsTab::ButtonToolsFurnaceWriteConfiguration,
-      &TToolsTab::Button8};
-  for (const auto& l : lines) AddDevice("Eurotherm 2216 " + peer.DevicePath() + " " + l.address);
+  const QString prefix = "Eurotherm 2216 " + peer.DevicePath() + " ";
+  for (const auto& l : kRefusedModbusAddresses) AddDevice(prefix + l.address);
   window_->PageControlMain->setCurrentIndex(0);
   window_->PageControlMain->setCurrentWidget(tools_);  // the page shown again lists them
   tools_->KvDoubleEditToolsFurnaceTargetSetpoint->SetValue(650);
-  for (int row = 0; row < 3; ++row) {
-    const QString line = "Eurotherm 2216 " + peer.DevicePath() + " " + lines[row].address;
-    ASSERT_EQ(line, tools_->ListBoxToolsFurnaceSelect->item(row + 1)->text());
-    for (QPushButton* TToolsTab::*button : buttons) {
-      SCOPED_TRACE((lines[row].address + (" " + (tools_->*button)->text())).toStdString());
-      Choose(tools_->ListBoxToolsFurnaceSelect, row + 1);
-      host_.Messages.clear();
-      Click(tools_->*button);
-      EXPECT_EQ(("Nothing sent to '" + line + "': " + lines[row].problem + ".").toStdString(),
-                host_.Messages.join(" | ").toStdString());
-    }
-  }
+  ExpectRefusedModbusLines(tools_->ListBoxToolsFurnaceSelect, 1, prefix,
+                           {tools_->ButtonToolsFurnaceRead, tools_->ButtonToolsFurnaceWrite,
+                            tools_->ButtonToolsFurnacePIDRead, tools_->ButtonToolsFurnacePIDWrite,
+                            tools_->ButtonToolsFurnaceReadConfiguration,
+                            tools_->ButtonToolsFurnaceWriteConfiguration, tools_->Button8});
   EXPECT_TRUE(host_.Warnings.isEmpty());
   EXPECT_TRUE(furnace.Requests().isEmpty());
 }

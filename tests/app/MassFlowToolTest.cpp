@@ -173,25 +173,13 @@ TEST_F(MassFlowToolTest, AlarmBitsAndAFailedRead) {
 // Address 0 would set the flow (and the gas type) of every controller on the bus, and 300 goes out as 44:
 // such red-y lines are refused before anything is sent. A flow server line's address is its channel.
 TEST_F(MassFlowToolTest, AddressesNoModbusDeviceTakesAreRefused) {
-  const auto& lines = kRefusedModbusAddresses;
-  QPushButton* TToolsTab::*const buttons[] = {&TToolsTab::ButtonReadMFC, &TToolsTab::ButtonWriteMFC,
-                                              &TToolsTab::ButtonMFCErr};
-  for (const auto& l : lines) AddDevice("MassFlowController GSC " + peer.DevicePath() + " " + l.address);
+  const QString prefix = "MassFlowController GSC " + peer.DevicePath() + " ";
+  for (const auto& l : kRefusedModbusAddresses) AddDevice(prefix + l.address);
   AddDevice("MassFlowController ELFLOW COM9 ADDR:0");
   ShowPage("Mass flow");
-  for (int row = 0; row < 3; ++row) {
-    const QString line = "MassFlowController GSC " + peer.DevicePath() + " " + lines[row].address;
-    ASSERT_EQ(line, tools_->ListBoxToolsMFC->item(row + 2)->text());
-    for (QPushButton* TToolsTab::*button : buttons) {
-      SCOPED_TRACE((lines[row].address + (" " + (tools_->*button)->text())).toStdString());
-      Choose(tools_->ListBoxToolsMFC, row + 2);
-      tools_->KvDoubleEditMFCTarget->SetValue(5);
-      host_.Messages.clear();
-      Click(tools_->*button);
-      EXPECT_EQ(("Nothing sent to '" + line + "': " + lines[row].problem + ".").toStdString(),
-                host_.Messages.join(" | ").toStdString());
-    }
-  }
+  ExpectRefusedModbusLines(tools_->ListBoxToolsMFC, 2, prefix,
+                           {tools_->ButtonReadMFC, tools_->ButtonWriteMFC, tools_->ButtonMFCErr},
+                           [this] { tools_->KvDoubleEditMFCTarget->SetValue(5); });
   EXPECT_TRUE(redy.Requests().isEmpty());
   EXPECT_TRUE(tools_->MemoMFCAlarms->toPlainText().isEmpty());
 

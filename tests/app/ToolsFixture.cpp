@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "app/DevicesTab.h"
 #include "app/FormMain.h"
@@ -73,6 +74,26 @@ void ToolsFixture::Choose(QListWidget* list, int row) {
 }
 
 void ToolsFixture::Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+void ToolsFixture::ExpectRefusedModbusLines(QListWidget* list, int firstRow, const QString& prefix,
+                                            std::initializer_list<QAbstractButton*> buttons,
+                                            const std::function<void()>& before) {
+  int row = firstRow;
+  for (const TRefusedAddress& refused : kRefusedModbusAddresses) {
+    const QString line = prefix + refused.address;
+    ASSERT_EQ(line, list->item(row)->text());
+    for (QAbstractButton* button : buttons) {
+      SCOPED_TRACE((QString(refused.address) + " " + button->text()).toStdString());
+      Choose(list, row);
+      if (before) before();
+      host_.Messages.clear();
+      Click(button);
+      EXPECT_EQ(("Nothing sent to '" + line + "': " + refused.problem + ".").toStdString(),
+                host_.Messages.join(" | ").toStdString());
+    }
+    ++row;
+  }
+}
 
 void ToolsFixture::Render(const QString& caption, const QString& name) {
   window_->PageControlMain->setCurrentWidget(tools_);

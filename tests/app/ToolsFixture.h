@@ -2,6 +2,8 @@
 // The main window's Tools tab on the Measurements fixture: pages shown by caption, device lines in the
 // device tree, and the tab's exchanges on a simulated peer's virtual time.
 #include <QString>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "tests/app/MeasurementsFixture.h"
@@ -47,6 +49,11 @@ class ToolsFixture : public MeasurementsFixture {
   void ShowPage(const QString& caption);  // the tab's page change runs
   static void Choose(QListWidget* list, int row);
   static void Click(QAbstractButton* button);
+  // The lines `prefix` + each address of kRefusedModbusAddresses stand in `list` from `firstRow`: with each
+  // chosen (and `before` run), each button says only why it sends nothing.
+  void ExpectRefusedModbusLines(QListWidget* list, int firstRow, const QString& prefix,
+                                std::initializer_list<QAbstractButton*> buttons,
+                                const std::function<void()>& before = {});
   // The page rendered to <build>/tools-<name>.png, for a look at it.
   void Render(const QString& caption, const QString& name);
 

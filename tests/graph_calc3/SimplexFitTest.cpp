@@ -23,6 +23,15 @@ namespace {
 
 using TFit = TCalculationData<TKvSimplexFit>;
 
+// Runs the fit: how many iterations it reported.
+int ReportedIterations(TFit& f) {
+  int calls = 0;
+  f.calc.OnIteration = [&](QObject*) { ++calls; };
+  f.calc.Calculate();
+  f.calc.OnIteration = nullptr;
+  return calls;
+}
+
 TEST(SimplexFit, Defaults) {
   TKvSimplexFit fit;
   EXPECT_EQ(fit.Order(), 0);
@@ -59,20 +68,14 @@ TEST(SimplexFit, RunsIterationsPlusOneTimesAndStopsAtAPerfectFit) {
   TFit f({1, 2, 3, 4}, {1, 4, 9, 16.5});
   f.calc.Iterations = 20;
   f.calc.SetExpression(QStringLiteral("a*x^2+b"));
-  int calls = 0;
-  f.calc.OnIteration = [&](QObject*) { ++calls; };
-  f.calc.Calculate();
-  EXPECT_EQ(calls, 21);
+  EXPECT_EQ(ReportedIterations(f), 21);
   EXPECT_EQ(f.calc.CurrentIteration(), -1);
   // y = x from the coefficient 1: the unchanged corner fits exactly, the first iteration ends the fit.
   TFit p({1, 2, 3}, {1, 2, 3});
   p.calc.Iterations = 50;
   p.calc.SetExpression(QStringLiteral("a*x"));
   p.calc.SetCoefficients({1});
-  calls = 0;
-  p.calc.OnIteration = [&](QObject*) { ++calls; };
-  p.calc.Calculate();
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ReportedIterations(p), 1);
   EXPECT_EQ(p.calc.SumOfResiduals(), 0);
 }
 
@@ -151,10 +154,7 @@ TEST(SimplexFit, AConvergedFitStopsLongBeforeAMillionIterations) {
   TFit f = Line(20);
   f.calc.Iterations = 1000000;
   f.calc.SetExpression(QStringLiteral("a + b*x"));
-  int calls = 0;
-  f.calc.OnIteration = [&](QObject*) { ++calls; };
-  f.calc.Calculate();
-  EXPECT_LT(calls, 20000);
+  EXPECT_LT(ReportedIterations(f), 20000);
   EXPECT_NEAR(f.calc.Coefficients()[0], 2, 1e-9);
   EXPECT_NEAR(f.calc.Coefficients()[1], 3, 1e-9);
 }
@@ -165,10 +165,7 @@ TEST(SimplexFit, ASettledSimplexStops) {
   f.calc.Iterations = 100;
   f.calc.SetFittingFunction([](QObject*, const TKvFittingFunctionArgs&) { return 0.0; });
   f.calc.SetCoefficients({0});
-  int calls = 0;
-  f.calc.OnIteration = [&](QObject*) { ++calls; };
-  f.calc.Calculate();
-  EXPECT_LE(calls, 101);
+  EXPECT_LE(ReportedIterations(f), 101);
 }
 
 struct TParseRow {
