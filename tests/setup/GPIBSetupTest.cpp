@@ -106,6 +106,14 @@ TEST_F(GPIBSetup, LinesEndWithACarriageReturn) {
   EXPECT_TRUE(peer.Received().endsWith("*SRE 0\rTRIG:SOUR IMM \r"));
 }
 
+// The drain before the controller set-up writes nothing; without an identifier nothing follows "++eos".
+TEST_F(GPIBSetup, AnEmptyIdentifierSendsOnlyTheControllerLines) {
+  const QByteArray expected = "++eoi 1\r++eot_enable 0\r++auto 0\r++read_tmo_ms 2000\r++addr 7\r++eos 0\r";
+  Run("", 6, 0);
+  peer.WaitForReceived(int(expected.size()) + 1, 200);
+  EXPECT_EQ(peer.Received(), expected);
+}
+
 TEST_F(GPIBSetup, EveryExchangeIsTraced) {
   Run("K6514(Electrometer)", 7);
   const QString all = log.join('\n');
