@@ -235,6 +235,7 @@ const TScriptRow kBeforePoint[] = {
     {rkLine, ":SOUR:FUNC:MODE VOLT            // Selects source function"},
     {rkLine, ":SOUR:VOLT $GPIB1               // Set source voltage"},
     {rkLine, ":SENS:FUNC 'VOLT','CURR'        // Set to measure voltage and current"},
+    // ":FORM", not the misspelt ":FOMR" that older scripts carried: the instrument refuses that.
     {rkLine, ":FORM:ELEM:SOUR VOLT,CURR,SOUR  // Eliminate some unwanted return data to avoid too long returns string"},
     {rkLine, "// The voltmeter is an optional part of the measurement circuit"},
     {rkLine, "// Tyrne gets the DF2 information from 3rd slot of instrument response, SOUR as defined above"},
