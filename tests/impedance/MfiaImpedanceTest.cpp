@@ -180,6 +180,32 @@ TEST_F(MfiaImpedance, BeforeTextAndResetReachTheAnalyser) {
                          "ziAPISetValueI /dev1234/imps/0/output/on 0", "ziAPISetValueI /dev1234/imps/0/enable 0"}));
 }
 
+// Each reading asks for the node's current sample, which is the one of the point before, measured at the
+// sweep's previous frequency: it comes with the first polls and is drained, never stored.
+TEST_F(MfiaImpedance, SweepPointsAreNotTheCurrentSampleOfThePointBefore) {
+  node->NodeType = "IS";
+  node->MFIARR = 0;
+  node->SweepStartHz = 1000;
+  node->SweepStep = 0.1;
+  node->SweepPoints = 3;
+  sim.QueueArrival(kSample, Sample(100, -10, 1000));
+  sim.QueueArrival(kSample, Sample(200, -20, 100));
+  sim.QueueArrival(kSample, Sample(300, -30, 10));
+  TEngineEnvironment e = f.Environment(false);
+  e.Routines = &routines;
+  engine = std::make_unique<TMeasuringEngine>(e);
+  engine->AddCopy(*node, *m);
+  engine->Start();
+  ASSERT_EQ(node->DataCount(), 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(node->GetData(k).Value1, 100 * (k + 1)) << k;
+    EXPECT_EQ(node->GetData(k).Value2, -10 * (k + 1)) << k;
+    EXPECT_EQ(node->GetData(k).Value3, 1000 / std::pow(10, k)) << k;
+  }
+  EXPECT_EQ(Cycles(), 3);
+  EXPECT_EQ(f.Host.LogLines.filter("GetValue   : 00000000").size(), 3);
+}
+
 TEST_F(MfiaImpedance, FailedUnsubscribeIsLogged) {
   node->MFIARR = 0;
   sim.QueueArrival(kSample, Sample(10, 1));

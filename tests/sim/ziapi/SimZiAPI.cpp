@@ -1,7 +1,8 @@
 // A stand-in for the analyser's vendor library: exports every name the binding looks up and simulates one
 // data server with an MFIA "dev1234" behind it, far enough for the program's calls. Node paths are
 // case-insensitive; every call is logged; results can be forced; subscribed nodes deliver queued
-// impedance events to polls. One file because every export shares the same small state.
+// impedance events to polls, and an impedance node's current sample comes with the poll after
+// ziAPIGetValueAsPollData. One file because every export shares the same small state.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -53,6 +54,10 @@ struct TState {
   std::deque<std::pair<std::string, TZIImpedanceSample>> queue;
   std::deque<std::pair<std::string, TZIImpedanceSample>> arrivals;  // for polls that wait
   std::unique_ptr<std::pair<std::string, TZIImpedanceSample>> stream;
+  // The current sample of each impedance node (lower case): the last one delivered, zero at the start.
+  std::map<std::string, TZIImpedanceSample> samples;
+  // Current samples asked for with ziAPIGetValueAsPollData, delivered whether subscribed or not.
+  std::deque<std::pair<std::string, TZIImpedanceSample>> polled;
   std::map<std::string, std::pair<ZIResult, int>> forced;
   std::vector<std::string> log;
   std::set<TConn*> conns;
@@ -94,6 +99,8 @@ void Defaults(TState& s) {
   s.nodes["/dev1234/imps/0/enable"] = std::int64_t(1);
   s.nodes["/dev1234/imps/0/output/on"] = std::int64_t(1);
   s.nodes["/dev1234/imps/0/freq"] = 1000.0;
+  s.samples.clear();
+  s.samples["/dev1234/imps/0/sample"] = TZIImpedanceSample{};
 }
 
 TState::TState() { Defaults(*this); }
@@ -537,6 +544,9 @@ SIM_EXPORT ZIResult ziAPIPollDataEx(ZIConnection conn, TZIEvent* event, std::uin
   if (!s.queue.empty()) {
     next = s.queue.front();
     s.queue.pop_front();
+  } else if (!s.polled.empty()) {
+    next = s.polled.front();
+    s.polled.pop_front();
   } else if (timeoutMs > 0 && !s.arrivals.empty()) {
     next = s.arrivals.front();
     s.arrivals.pop_front();
@@ -554,12 +564,18 @@ SIM_EXPORT ZIResult ziAPIPollDataEx(ZIConnection conn, TZIEvent* event, std::uin
   std::snprintf(event->path, sizeof event->path, "%s", next.first.c_str());
   std::memcpy(event->data, &next.second, sizeof next.second);
   event->value = event->data;
+  s.samples[Lower(next.first)] = next.second;
   return kOk;
 }
 
 SIM_EXPORT ZIResult ziAPIGetValueAsPollData(ZIConnection conn, const char* path) {
   SIM_ENTER(P(path));
   if (!Connected(s, conn)) return kConnectionInvalid;
+  // An impedance node's current sample comes with the next poll; other nodes deliver nothing here.
+  if (const auto it = s.samples.find(Lower(P(path))); it != s.samples.end()) {
+    s.polled.emplace_back(it->first, it->second);
+    return kOk;
+  }
   return s.nodes.count(Lower(P(path))) ? kOk : Fail(s, kNotFound, "Node " + P(path) + " not found");
 }
 
@@ -654,6 +670,7 @@ SIM_EXPORT void simZiReset() {
   Defaults(s);
   s.subscribed.clear();
   s.queue.clear();
+  s.polled.clear();
   s.arrivals.clear();
   s.stream.reset();
   s.forced.clear();
