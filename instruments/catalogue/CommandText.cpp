@@ -1,6 +1,7 @@
 #include "instruments/catalogue/CommandText.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 #include "base/TextUtil.h"
 
@@ -83,6 +84,8 @@ TZiCommandLine TZiCommandLine::Parse(const QString& line, const QString& frequen
   } else if (r.TypeText == u"<DOUBLE>") {
     r.Type = TType::Double;
     r.DoubleValue = r.Value.toDouble(&r.NumberOk);  // "." as separator, any exponent case
+    // "NAN" and "INF" read as numbers here; no analyser setting takes them.
+    if (!std::isfinite(r.DoubleValue)) r.NumberOk = false;
   }
   return r;
 }

@@ -39,7 +39,7 @@ struct TZiCommandLine {
   QString TypeText;
   QString Value;       // "," made "." and "_FREQ_" replaced
   TType Type = TType::Other;
-  bool NumberOk = false;  // the value is a number of its type
+  bool NumberOk = false;  // the value is a (finite) number of its type
   std::int64_t IntValue = 0;
   double DoubleValue = 0;
 

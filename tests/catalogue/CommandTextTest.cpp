@@ -79,6 +79,11 @@ TEST(CommandText, ZiLines) {
       {" /dev1/x | <INTEGER> | 7 ", true, "/DEV1/X", TZiCommandLine::TType::Integer, true, 7},
       {"/dev1/x|<INTEGER>|7.5", true, "/DEV1/X", TZiCommandLine::TType::Integer, false, 0},
       {"/dev1/x|<DOUBLE>|abc", true, "/DEV1/X", TZiCommandLine::TType::Double, false, 0},
+      // No finite number: never sent as an amplitude, range or frequency.
+      {"/dev1/x|<DOUBLE>|nan", true, "/DEV1/X", TZiCommandLine::TType::Double, false, 0},
+      {"/dev1/x|<DOUBLE>|inf|largest", true, "/DEV1/X", TZiCommandLine::TType::Double, false, 0},
+      {"/dev1/x|<DOUBLE>|-Inf", true, "/DEV1/X", TZiCommandLine::TType::Double, false, 0},
+      {"/dev1/x|<DOUBLE>|1e400", true, "/DEV1/X", TZiCommandLine::TType::Double, false, 0},
       {"/dev1/x|<DOUBLE>|_freq_", true, "/DEV1/X", TZiCommandLine::TType::Double, true, 1234.5},
       {"/dev1/x|<STRING>|a", true, "/DEV1/X", TZiCommandLine::TType::Other, false, 0},
       {"/dev1/x|<DOUBLE>", false, "", TZiCommandLine::TType::Other, false, 0},
