@@ -285,7 +285,11 @@ void TMeasuringEngine::AddLivePoint(TMeasurementNode& copy, const TMeasurementRe
   invoker_->Invoke([this, &copy, &point] {
     if (destroying_) return;
     const TCopy* record = FindCopy(copy);
-    if (record == nullptr || !IsOpen(record->measurement.data())) return;  // closed: the point is dropped
+    if (record == nullptr) return;
+    if (!IsOpen(record->measurement.data())) {
+      abort_ = true;  // closed: the point is dropped and nothing is left to sweep for
+      return;
+    }
     try {
       TMeasurement& measurement = *record->measurement;
       TMeasurementNode* origin = OriginOf(*record);

@@ -101,8 +101,8 @@ class TMeasuringEngine : public TMeasuringEngineBase {
   // Hand-offs, each run on the main thread while the measuring thread waits.
   void ShowEngineStatus();
   // Adds the point to the copy's origin, rebuilds its measurement's sweep series and sets its
-  // LastMeasured; sets the sweep abort when the origin is no longer active. Dropped when the measurement
-  // was closed or the origin node removed.
+  // LastMeasured; sets the sweep abort when the origin is no longer active. Dropped, with the sweep
+  // abort, when the measurement was closed or the origin node removed.
   void AddLivePoint(TMeasurementNode& copy, const TMeasurementResult& point);
   void FlushFeedback();
   // Any other exchange that must run on the main thread (an exception of fn reaches the caller).

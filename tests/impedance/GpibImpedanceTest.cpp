@@ -121,6 +121,25 @@ TEST_F(GpibImpedance, AStoppedSweepSendsItsAfterTextOnlyWhenTheProgramCloses) {
   }
 }
 
+// Closing the measurement leaves its sweep nothing to hand points to: it stops as after a deactivation.
+TEST_F(GpibImpedance, ClosingTheMeasurementStopsItsSweep) {
+  TMeasurementNode* node = Node("IS", "Hioki_3522-50", 1);
+  node->SweepStartHz = 1000;
+  node->SweepStep = 2;
+  node->SweepPoints = 10;
+  node->GPIBAfterPoint = ":AFTER";
+  bool closed = false;
+  f.OnSweepUpdate = [&](TMeasurement& measurement) {
+    if (closed) return;
+    closed = true;
+    measurement.deleteLater();  // freed by the main thread's event loop, as the window frees it
+  };
+  Pass({node});
+  EXPECT_EQ(hioki.Measured(), QList<double>({1000, 2000}));
+  EXPECT_FALSE(hioki.Commands().contains(":AFTER"));
+  EXPECT_EQ(f.Measurements->Count(), 0);
+}
+
 TEST_F(GpibImpedance, HiokiReadingStoresBothNumbersAndTheAskedFrequency) {
   hioki.SetImpedance(1234.5, -67.8);
   TMeasurementNode* node = Node("IC", "Hioki_3522-50", 1);
