@@ -273,7 +273,10 @@ bool TMeasurementFiles::LoadMeasurement(const QString& path, TFormLoad* sharedFo
 
   // The newcomer gives way: the open measurement keeps its name and its file.
   TComponentObjectList& list = *tab_.Measurements();
-  if (auto* open = qobject_cast<TMeasurement*>(list.FindComponent(me->Name()))) {
+  if (me->Name().isEmpty()) {  // a header without a name: nameless, it could never be saved
+    me->SetName(FreeComponentName(list));
+    me->Initialize();
+  } else if (auto* open = qobject_cast<TMeasurement*>(list.FindComponent(me->Name()))) {
     host.ShowMessage("File " + open->FileLocation + " is already open. To avoid conflicts, save it with different name.");
     me->SetName(FreeComponentName(list));
     me->Initialize();

@@ -246,6 +246,42 @@ TEST_F(MeasurementFilesTest, OpeningTheSameMeasurementTwice) {
   EXPECT_EQ(ListText(), file + "\r\n" + copy + "\r\n");
 }
 
+// Written by hand, the header naming only the class (the form of a component without a name): the opened
+// measurement gets a name of its own, so every save writes it.
+TEST_F(MeasurementFilesTest, AFileWithoutAComponentNameOpensUnderANewName) {
+  QByteArray text =
+      "object TMeasurement\r\n"
+      "  Caption = 'Hand made'\r\n"
+      "  Active = False\r\n"
+      "  NodeIDCounter = 1\r\n"
+      "  SerieIDCounter = 0\r\n"
+      "  AmountOfData = 2\r\n"
+      "  NodesAsString = \r\n"
+      "    'object N1: TMeasurementNode'#13#10'  Caption = #'#164'%&%'#164'#_003Cell#'#164'%&%'#164'#_003' +\r\n"
+      "    #13#10'  NodeType = #'#164'%&%'#164'#_003M2#'#164'%&%'#164'#_003'#13#10 +\r\n"
+      "    '  DataString = #'#164'%&%'#164'#_00345001.25/1.5/2/3!45001.5/4/5/6#'#164'%&%'#164'#_003' +\r\n"
+      "    #13#10'end'#13#10\r\n";
+  for (int i = 0; i < 8; ++i) text += "  StartCondition = ''\r\n";
+  text += "  SaveCount = 0\r\n  Template = False\r\nend\r\n";
+  temp_.write("data/Measurements/hand.mea", text);
+  const QString file = Data("Measurements/hand.mea");
+  host_.QueueFile(file);
+  tab_->BitBtn3->click();
+  ASSERT_EQ(OpenCount(), 1) << host_.Messages.join("\n").toStdString();
+  EXPECT_TRUE(host_.Messages.isEmpty()) << host_.Messages.join("\n").toStdString();
+  TMeasurement& m = *Open(0);
+  EXPECT_TRUE(QRegularExpression("^[A-Z]{20}$").match(m.Name()).hasMatch()) << m.Name().toStdString();
+  EXPECT_EQ(m.FileLocation, file);
+  ASSERT_EQ(m.NodeCount(), 1);
+  EXPECT_EQ(m.Node(0)->DataCount(), 2);
+
+  Autosave();
+  EXPECT_EQ(AutosaveFiles(), QStringList{"Hand made-save_0.mea"});
+  EXPECT_EQ(StoredSaveCount(file), 2) << "the save all of the autosave writes the file itself";
+  EXPECT_TRUE(temp_.read("data/Measurements/hand.mea").startsWith("object " + m.Name().toLatin1() + ": TMeasurement\r\n"));
+  EXPECT_EQ(ListText(), file + "\r\n");
+}
+
 // A file opened from an autosave folder (below the data folder's, through a link to it, or a copy of one
 // elsewhere) is said so and loses its location, so that no later save writes over it.
 TEST_F(MeasurementFilesTest, OpenedFromAnAutosaveFolderLosesItsLocation) {
