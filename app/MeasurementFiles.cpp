@@ -112,17 +112,36 @@ void LogDuration(const char* label, qint64 ms) {
   CommonLog(FitToWidth(QString::fromLatin1(label), 20) + ": " + QTime(0, 0).addMSecs(int(ms)).toString("hh:mm:ss.zzz"));
 }
 
-// The first lines of a file, at most `count`; nullopt when it cannot be read.
+// The first lines of a file, at most `count`, each ended by CR LF, LF or CR alone; nullopt when it cannot be
+// read. Only the first bytes of a long line are kept.
 std::optional<QStringList> HeadLines(const QString& path, int count) {
+  constexpr qsizetype kKeptPerLine = 4096;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   QStringList lines;
-  while (lines.size() < count && !file.atEnd()) {
-    QByteArray line = file.readLine();
-    if (line.isEmpty() && file.error() != QFileDevice::NoError) return std::nullopt;
-    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    lines << QString::fromLatin1(line);
+  QByteArray line;
+  bool afterCr = false;  // a LF right after a CR ends no further line
+  while (lines.size() < count) {
+    const QByteArray piece = file.read(qint64(1) << 16);
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    if (piece.isEmpty()) break;
+    for (const char c : piece) {
+      if (lines.size() >= count) break;
+      const bool lf = c == '\n';
+      if (lf && afterCr) {
+        afterCr = false;
+        continue;
+      }
+      afterCr = c == '\r';
+      if (lf || afterCr) {
+        lines << QString::fromLatin1(line);
+        line.clear();
+      } else if (line.size() < kKeptPerLine) {
+        line += c;
+      }
+    }
   }
+  if (lines.size() < count && !line.isEmpty()) lines << QString::fromLatin1(line);
   return lines;
 }
 

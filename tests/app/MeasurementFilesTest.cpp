@@ -246,23 +246,29 @@ TEST_F(MeasurementFilesTest, OpeningTheSameMeasurementTwice) {
   EXPECT_EQ(ListText(), file + "\r\n" + copy + "\r\n");
 }
 
+// A measurement file written by hand, with the given header line and line end: 22 lines, one node of two
+// points.
+QByteArray HandWrittenFile(const QByteArray& header, const QByteArray& eol) {
+  QByteArray text = header + "\n"
+      "  Caption = 'Hand made'\n"
+      "  Active = False\n"
+      "  NodeIDCounter = 1\n"
+      "  SerieIDCounter = 0\n"
+      "  AmountOfData = 2\n"
+      "  NodesAsString = \n"
+      "    'object N1: TMeasurementNode'#13#10'  Caption = #'#164'%&%'#164'#_003Cell#'#164'%&%'#164'#_003' +\n"
+      "    #13#10'  NodeType = #'#164'%&%'#164'#_003M2#'#164'%&%'#164'#_003'#13#10 +\n"
+      "    '  DataString = #'#164'%&%'#164'#_00345001.25/1.5/2/3!45001.5/4/5/6#'#164'%&%'#164'#_003' +\n"
+      "    #13#10'end'#13#10\n";
+  for (int i = 0; i < 8; ++i) text += "  StartCondition = ''\n";
+  text += "  SaveCount = 0\n  Template = False\nend\n";
+  return text.replace("\n", eol);
+}
+
 // Written by hand, the header naming only the class (the form of a component without a name): the opened
 // measurement gets a name of its own, so every save writes it.
 TEST_F(MeasurementFilesTest, AFileWithoutAComponentNameOpensUnderANewName) {
-  QByteArray text =
-      "object TMeasurement\r\n"
-      "  Caption = 'Hand made'\r\n"
-      "  Active = False\r\n"
-      "  NodeIDCounter = 1\r\n"
-      "  SerieIDCounter = 0\r\n"
-      "  AmountOfData = 2\r\n"
-      "  NodesAsString = \r\n"
-      "    'object N1: TMeasurementNode'#13#10'  Caption = #'#164'%&%'#164'#_003Cell#'#164'%&%'#164'#_003' +\r\n"
-      "    #13#10'  NodeType = #'#164'%&%'#164'#_003M2#'#164'%&%'#164'#_003'#13#10 +\r\n"
-      "    '  DataString = #'#164'%&%'#164'#_00345001.25/1.5/2/3!45001.5/4/5/6#'#164'%&%'#164'#_003' +\r\n"
-      "    #13#10'end'#13#10\r\n";
-  for (int i = 0; i < 8; ++i) text += "  StartCondition = ''\r\n";
-  text += "  SaveCount = 0\r\n  Template = False\r\nend\r\n";
+  const QByteArray text = HandWrittenFile("object TMeasurement", "\r\n");
   temp_.write("data/Measurements/hand.mea", text);
   const QString file = Data("Measurements/hand.mea");
   host_.QueueFile(file);
@@ -280,6 +286,25 @@ TEST_F(MeasurementFilesTest, AFileWithoutAComponentNameOpensUnderANewName) {
   EXPECT_EQ(StoredSaveCount(file), 2) << "the save all of the autosave writes the file itself";
   EXPECT_TRUE(temp_.read("data/Measurements/hand.mea").startsWith("object " + m.Name().toLatin1() + ": TMeasurement\r\n"));
   EXPECT_EQ(ListText(), file + "\r\n");
+}
+
+// A file edited by hand may end its lines with CR LF, LF or CR alone; each is a line of the file.
+TEST_F(MeasurementFilesTest, HandWrittenFilesOfEveryLineEndOpen) {
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(QByteArray(eol).toHex().toStdString());
+    temp_.write("data/Measurements/hand.mea", HandWrittenFile("object HANDMADEHANDMADEHAND: TMeasurement", eol));
+    host_.Messages.clear();
+    host_.QueueFile(Data("Measurements/hand.mea"));
+    tab_->BitBtn3->click();
+    ASSERT_EQ(OpenCount(), 1) << host_.Messages.join("\n").toStdString();
+    EXPECT_TRUE(host_.Messages.isEmpty()) << host_.Messages.join("\n").toStdString();
+    EXPECT_EQ(Open(0)->Name(), "HANDMADEHANDMADEHAND");
+    ASSERT_EQ(Open(0)->NodeCount(), 1);
+    EXPECT_EQ(Open(0)->Node(0)->GetData(1).Value3, 6);
+    Select(Root(0));
+    tab_->BitBtn2->click();
+    ASSERT_EQ(OpenCount(), 0);
+  }
 }
 
 // A file opened from an autosave folder (below the data folder's, through a link to it, or a copy of one
