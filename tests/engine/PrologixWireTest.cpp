@@ -18,7 +18,8 @@ namespace {
 
 class TTableController {
  public:
-  // The instrument answers every query (a line ending in "?") with `answer`.
+  // The instrument answers every query (a line ending in "?") with `answer`, its end included (an answer
+  // without one ends by EOI alone).
   void SetAnswer(const QByteArray& answer) {
     std::lock_guard<std::mutex> lock(mutex_);
     answer_ = answer;
@@ -37,7 +38,7 @@ class TTableController {
     if (line.startsWith("++spoll")) return {{0, QByteArray::number(status_) + "\r\n"}};
     if (line == "++read eoi") {
       if (pending_.isEmpty()) return {};
-      return {{0, std::exchange(pending_, QByteArray()) + "\n"}};
+      return {{0, std::exchange(pending_, QByteArray())}};
     }
     if (!line.startsWith("++") && line.endsWith('?')) pending_ = answer_;
     return {};
@@ -112,14 +113,14 @@ TEST_F(PrologixWire, NodesSendTheControllerCommandsInOrder) {
     double v1, v2, v3;
     const char* wire;
   } cases[] = {
-      {"M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB", "", "  :CONF:RES   // two-wire\r\n:READ?", 16, "+1.5E+01", 15,
+      {"M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB", "", "  :CONF:RES   // two-wire\r\n:READ?", 16, "+1.5E+01\n", 15,
        0, 0, "++eoi 1\r++eot 0\r++addr 16\r++addr\r++eos 2\r:CONF:RES\r:READ?\r++spoll 16\r++read eoi\r*CLS\r"},
-      {"M4", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB", "Switch", ":READ?", 16, "+2.5E+01", 25, 0, 0,
+      {"M4", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB", "Switch", ":READ?", 16, "+2.5E+01\r\n", 25, 0, 0,
        "++eoi 1\r++eot 0\r++addr 7\r++addr\r++eos 1\rCLOSE 1\r++addr 16\r++addr\r++eos 2\r:READ?\r++spoll 16\r"
        "++read eoi\r*CLS\r++addr 7\r++addr\r++eos 1\rOPEN ALL\r"},
       {"P1", "Potentiostat Solartron1287 COM9 ADDR:3 EOS:0 GPIB", "", "RD?", 128, "1.5,-2.5", 1.5, -2.5, N,
        "++eoi 1\r++eot 0\r++addr 3\r++addr\r++eos 0\rRD?\rRU1\r++spoll\r++read eoi\r*CLS\r"},
-      {"P1", "Potentiostat K2400 COM9 ADDR:24 EOS:3 GPIB", "", ":READ?", 16, "1", 0, 0, N,
+      {"P1", "Potentiostat K2400 COM9 ADDR:24 EOS:3 GPIB", "", ":READ?", 16, "1\r", 0, 0, N,
        "++eoi 1\r++eot 0\r++addr 24\r++addr\r++eos 3\r:READ?\r++spoll\r++read eoi\r*CLS\r"},
   };
   for (const auto& c : cases) {
@@ -166,7 +167,7 @@ TEST_F(PrologixWire, AnswersAreConvertedCorrectedAndReported) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.id + " " + c.answer + " " + c.freeExp);
-    controller.SetAnswer(c.answer);
+    controller.SetAnswer(QByteArray(c.answer) + "\n");
     TMeasurementNode* node = Node(c.type, QString("Meter %1 COM9 ADDR:16 EOS:2 GPIB").arg(c.id));
     node->GPIBBeforePoint = ":READ?";
     node->GPIBFreeExp = c.freeExp;
