@@ -37,10 +37,10 @@ QStringList ProgramLines(const QString& program) {
 constexpr int kLargestSentValue = 32767;
 bool SendableValue(std::int64_t value) { return value >= 0 && value <= kLargestSentValue; }
 
-// A number of a segment line: a whole number from 0 to 65535 (minutes), and a value to send for the set
-// point and ramp rate.
+// A number of a segment line: a whole number of at least 0 (the minutes), and for the set point and ramp
+// rate a value to send.
 bool ReadSegmentNumber(const QString& text, int& value, bool sent) {
-  return TryStrToInt(text, value) && value >= 0 && value <= 65535 && (!sent || SendableValue(value));
+  return TryStrToInt(text, value) && value >= 0 && (!sent || SendableValue(value));
 }
 
 // True when the word read back is the register form of the value written.

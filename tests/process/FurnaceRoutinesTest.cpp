@@ -113,6 +113,9 @@ TEST(SegmentProgram, Decisions) {
       {"negative to a signed register", "0 40000 5", -1, -1, -1, 1, false, "Segment program parameter fail"},
       {"ramp rate negative to a signed register", "0 500 32768", -1, -1, -1, 1, false, "Segment program parameter fail"},
       {"minutes beyond the signed range", "40000 500 5", -1, -1, -1, 50000, true, "Apply new SP/RR: 500/5"},
+      {"minutes beyond 16 bits, due", "0 800 5\r\n70000 500 5", 0, 800, 5, 70000.5, true, "Apply new SP/RR: 500/5"},
+      {"minutes beyond 16 bits, not yet due", "0 800 5\r\n100000 500 5", 0, 800, 5, 99999, false,
+       "Insufficient time has elapsed: 99999.0/100000"},
       {"empty line", "0 800 5\r\n\r\n60 900 10", 0, 800, 5, 61, false, "Segment program parameter fail"},
       {"extra fields are ignored", "0 800 5 comment", -1, -1, -1, 1, true, "Apply new SP/RR: 800/5"},
   };
