@@ -198,6 +198,13 @@ QWidget* TToolsTab::BuildFurnacePage() {
       AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditToolsFurnaceTargetSetpoint", "Target setpoint");
   KvDoubleEditToolsFurnaceRampRate = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditToolsFurnaceRampRate", "Ramp rate");
   KvDoubleEditSPLimit = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditSPLimit", "Setpoint 1 high limit");
+  // The set point and ramp rate show the whole number that a write sends.
+  for (const auto& [edit, format] : {std::pair{KvDoubleEditToolsFurnaceTemperature, "#.##"},
+                                     {KvDoubleEditToolsFurnaceCurrentSetpoint, "#"},
+                                     {KvDoubleEditToolsFurnaceTargetSetpoint, "#"},
+                                     {KvDoubleEditToolsFurnaceRampRate, "#"},
+                                     {KvDoubleEditSPLimit, "#.##"}})
+    edit->SetFormat(format);
   ButtonToolsFurnaceRead = NewButton("ButtonToolsFurnaceRead", "Read values");
   ButtonToolsFurnaceWrite = NewButton("ButtonToolsFurnaceWrite", "Write values");
   Button8 = NewButton("Button8", "Map incompatible values");
@@ -249,6 +256,12 @@ QWidget* TToolsTab::BuildMassFlowPage() {
   KvDoubleEditMFCFlow = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditMFCFlow", "Measured flow");
   KvDoubleEditMFCTotalizer = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditMFCTotalizer", "Totalizer value");
   KvDoubleEditMFCTarget = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditMFCTarget", "Target flow");
+  // The controller's singles in a few digits, not as the doubles they become.
+  for (const auto& [edit, format] : {std::pair{KvDoubleEditMFCRange, "0.#"},
+                                     {KvDoubleEditMFCFlow, "0.##"},
+                                     {KvDoubleEditMFCTotalizer, "0.##"},
+                                     {KvDoubleEditMFCTarget, "0.######"}})
+    edit->SetFormat(format);
   ComboBoxActiveGasType = Named(new QComboBox, "ComboBoxActiveGasType");
   values->addRow("Active gas type", ComboBoxActiveGasType);
   ButtonReadMFC = NewButton("ButtonReadMFC", "Read values");

@@ -11,6 +11,7 @@
 
 #include "app/FormMain.h"
 #include "app/ToolsTab.h"
+#include "base/FormatSettings.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
 #include "instruments/search/ComPortNames.h"
@@ -418,6 +419,29 @@ TEST_F(FurnaceToolTest, WritesAskFirstAndNoSendsNothing) {
   EXPECT_EQ(1, furnace.Parameter(320));
   EXPECT_EQ(0, furnace.Parameter(531));
   EXPECT_EQ("Are you sure to apply?", host_.Warnings.last().text);
+}
+
+// The set point and ramp rate edits show a typed value as the whole number that will be written.
+TEST_F(FurnaceToolTest, TypedValuesShowWhatIsWritten) {
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  const QString point(FormatSettings().DecimalSeparator);
+  const auto type = [](TKvDoubleEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  };
+  type(tools_->KvDoubleEditToolsFurnaceTargetSetpoint, "650" + point + "6");
+  type(tools_->KvDoubleEditToolsFurnaceRampRate, "49" + point + "5");
+  tools_->KvDoubleEditProportional->setFocus();  // leaving the edit shows its value as the page does
+  EXPECT_EQ("651", tools_->KvDoubleEditToolsFurnaceTargetSetpoint->text());
+  EXPECT_EQ("50", tools_->KvDoubleEditToolsFurnaceRampRate->text());
+  host_.QueueAnswer(IHost::TMsgResult::Yes);
+  Click(tools_->ButtonToolsFurnaceWrite);
+  WaitForWrites(2);
+  EXPECT_EQ(651, furnace.Parameter(2));
+  EXPECT_EQ(50, furnace.Parameter(35));
 }
 
 TEST_F(FurnaceToolTest, ValuesNoRegisterTakesAreRefused) {

@@ -110,6 +110,29 @@ TEST_F(MassFlowToolTest, ReadShowsTheValuesAndTheGasTypesAndKeepsTheActiveOne) {
   EXPECT_EQ(8 + 20 + 2, registers.size());
 }
 
+// The controller's floats are shown in each edit's own format, not as the double a single turns into.
+TEST_F(MassFlowToolTest, ReadValuesAreShownInTheirFormats) {
+  struct TCase {
+    std::uint16_t reg;
+    float value;
+    TKvDoubleEdit* TToolsTab::*edit;
+    const char* shown;
+  };
+  const TCase cases[] = {
+      {24608, 12.34f, &TToolsTab::KvDoubleEditMFCRange, "12.3"},
+      {0, 12.3456f, &TToolsTab::KvDoubleEditMFCFlow, "12.35"},
+      {4, 1234.567f, &TToolsTab::KvDoubleEditMFCTotalizer, "1234.57"},
+      {6, 0.1234567f, &TToolsTab::KvDoubleEditMFCTarget, "0.123457"},
+  };
+  for (const TCase& c : cases) redy.SetFloat(c.reg, c.value);
+  Click(tools_->ButtonReadMFC);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.reg);
+    EXPECT_EQ(c.value, float((tools_->*c.edit)->Value()));
+    EXPECT_EQ(c.shown, (tools_->*c.edit)->text());
+  }
+}
+
 TEST_F(MassFlowToolTest, ASilentControllerSeesNoWrite) {
   redy.SetFault(sim::TSimModbusSlave::TFault::Silent);
   Click(tools_->ButtonReadMFC);
