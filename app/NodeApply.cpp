@@ -87,8 +87,8 @@ TNodeApplyResult ApplyNodeData(TMeasurementNode& node, TMeasurement* measurement
   if (IsType(type, "ET")) {
     if (const int bad = BadSegmentProgramLine(page.MemoTemperatureSegmentProgram)) {
       result.Refusal = "The temperature segment program cannot be applied: line " + QString::number(bad) +
-                       " is not three whole numbers from 0 to 65535 (minutes, set point, ramp rate) separated "
-                       "by blanks. Nothing was applied to the node.";
+                       " is not three whole numbers separated by blanks: the minutes, then a set point and a ramp "
+                       "rate from 0 to 32767. Nothing was applied to the node.";
       return result;
     }
   }

@@ -14,6 +14,9 @@ namespace tyrne {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// The largest set point or ramp rate the furnace routine sends: a 16-bit register reads it alike signed
+// or unsigned.
+constexpr int kSegmentValueMax = 32767;
 
 const char* const kK2401Before[] = {
     ":SYST:BEEP:STAT OFF         // BEEP is OFF",
@@ -163,15 +166,15 @@ QString NodeVariablesText(const TMeasurementNode& node, const IClock& clock) {
   return text;
 }
 
-// A segment is three whole numbers of a furnace register (0 to 65535) between blanks; one line end may
-// close the program.
+// A segment is three whole numbers between blanks: the minutes, then a set point and a ramp rate the
+// furnace routine sends (0 to 32767); one line end may close the program.
 int BadSegmentProgramLine(const QString& program) {
-  static const QRegularExpression segment(QStringLiteral("^[ \\t]*(\\d{1,5})[ \\t]+(\\d{1,5})[ \\t]+(\\d{1,5})[ \\t]*$"));
+  static const QRegularExpression segment(QStringLiteral("^[ \\t]*(\\d{1,9})[ \\t]+(\\d{1,5})[ \\t]+(\\d{1,5})[ \\t]*$"));
   const QStringList lines = MemoLines(program);
   for (int i = 0; i < lines.size(); ++i) {
     const QRegularExpressionMatch m = segment.match(lines[i]);
     bool good = m.hasMatch();
-    for (int g = 1; good && g <= 3; ++g) good = m.captured(g).toInt() <= 65535;
+    for (int g = 2; good && g <= 3; ++g) good = m.captured(g).toInt() <= kSegmentValueMax;
     if (!good) return i + 1;
   }
   return 0;

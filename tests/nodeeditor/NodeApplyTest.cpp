@@ -335,7 +335,10 @@ TEST_F(NodeEditorTest, SegmentProgramLines) {
       {"0 25 10\r\n60 800 5\r\n", 0},
       {"0 25 10\n60 800 5", 0},
       {" 0\t25  10 ", 0},
-      {"65535 65535 65535", 0},
+      {"65535 32767 32767", 0},
+      {"70000 900 5", 0},  // more than 45 days after the node became active
+      {"1 32768 5", 1},    // read as negative by a signed register: the routine never sends it
+      {"1 900 65535", 1},
       {"10 200 5\r\nabc\r\n", 2},
       {"10 200", 1},
       {"1 2 3\r\n\r\n4 5 6", 2},
