@@ -120,7 +120,7 @@ void TExpressionGrammar::CheckBrackets() {
         throw EbcParserError(NestingMessage(), copy_.left(i + 1), copy_);
     } else if (c == QChar(')')) {
       if (open.empty())
-        throw EbcParserError(QStringLiteral("Bracket mismatch in expression %1 at index %2.").arg(copy_).arg(i + 1),
+        throw EbcParserError(QStringLiteral("Bracket mismatch in expression %1 at index %2.").arg(copy_, QString::number(i + 1)),
                              copy_.left(i + 1), copy_);
       closing_[std::size_t(open.back())] = i;
       open.pop_back();
@@ -280,8 +280,7 @@ TNodePtr TExpressionGrammar::Call(QStringView text, qsizetype pos, int depth) {
   while (nameLength < n && IsNameChar(text[nameLength])) ++nameLength;
   if (nameLength > TbcParser::kMaxNameLength)
     throw EbcParserError(QStringLiteral("Function name in %1 is too long. Maximum possible name length is %2.")
-                             .arg(text.toString())
-                             .arg(TbcParser::kMaxNameLength),
+                             .arg(text.toString(), QString::number(TbcParser::kMaxNameLength)),
                          text.first(TbcParser::kMaxNameLength).toString(), text.toString());
   qsizetype open = nameLength;
   while (open < n && IsBlank(text[open])) ++open;

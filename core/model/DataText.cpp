@@ -230,8 +230,7 @@ void ReadPoints(const char16_t* begin, const char16_t* end, std::vector<TMeasure
                      [&](std::u16string_view field) {
                        if (!ParseNumber(field, values[count]))
                          throw EDataTextError(QStringLiteral("'%1' is not a valid floating point value (point %2)")
-                                                  .arg(Preview(field))
-                                                  .arg(points.size() + 1)
+                                                  .arg(Preview(field), QString::number(points.size() + 1))
                                                   .toStdString());
                        return ++count < 4;
                      });

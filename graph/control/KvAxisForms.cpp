@@ -233,7 +233,7 @@ void WalkIni(TKeys& k, TKvAxisRecord& r, TIniDocument* out, const TIniDocument* 
       count = std::clamp(count, 0, RubricKeys(*in, section));
       if (count != stored)
         CommonLog(QStringLiteral("Axis section \"%1\": Rubrics.Count %2 is beyond the rubrics stored; %3 read")
-                      .arg(section).arg(stored).arg(count));
+                      .arg(section, QString::number(stored), QString::number(count)));
       r.rubrics.clear();
       for (int i = 0; i < count; ++i) r.rubrics << QString();
     } else {

@@ -549,10 +549,8 @@ void TKvBars::CalculatePoints() {
 // next; a text with placeholders is measured every time, as its values may have changed.
 void TKvBars::KeepMeasuredLabels() {
   const QString font = QStringLiteral("%1|%2|%3|%4")
-                           .arg(font_->Name())
-                           .arg(double(font_->GetSize()))
-                           .arg(int(font_->Style()))
-                           .arg(int(font_->DrawEffects()));
+                           .arg(font_->Name(), QString::number(double(font_->GetSize())),
+                                QString::number(int(font_->Style())), QString::number(int(font_->DrawEffects())));
   if (measuredFont_ != font || measured_.size() > 4 * qsizetype(bars_.size()) + 64) {
     measured_.clear();
     measuredFont_ = font;

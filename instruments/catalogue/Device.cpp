@@ -125,8 +125,7 @@ TDevice TDevice::Create(const QString& aText) {
   if (words.size() < 5)
     throw EDeviceTextError(EDeviceTextError::TKind::MissingWord,
                            QString("The device text \"%1\" has %2 word(s); at least five are needed")
-                               .arg(aText.left(200))
-                               .arg(words.size()));
+                               .arg(aText.left(200), QString::number(words.size())));
   if (words[4].contains(QLatin1String("LAN")))
     ParseLAN(words, d);
   else if (IsGPIBText(words))

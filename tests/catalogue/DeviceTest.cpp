@@ -121,6 +121,15 @@ TEST(DeviceText, ErrorsForTooFewWordsAndBadZiAPIPort) {
   }
 }
 
+TEST(DeviceText, TheErrorQuotesTheTextAsWritten) {
+  try {
+    TDevice::Create("Multimeter %1 COM3 %2");
+    ADD_FAILURE() << "no error raised";
+  } catch (const EDeviceTextError& e) {
+    EXPECT_EQ(e.Message().toStdString(), "The device text \"Multimeter %1 COM3 %2\" has 4 word(s); at least five are needed");
+  }
+}
+
 TEST(DeviceText, GetInstrumentData2IsTheSameParser) {
   const QString text = "Multimeter K2000 COM3 ADDR:16 EOS:1 GPIB IDN?:KEITHLEY";
   EXPECT_EQ(GetInstrumentData2(text), TDevice::Create(text));

@@ -163,6 +163,8 @@ const ErrorCase kErrors[] = {
     {"", "Expression is empty.", "", ""},
     {"(1+2))", "Bracket mismatch in expression (1+2)) at index 6.", "(1+2))", "(1+2))"},
     {"[1+2]]*3", "Bracket mismatch in expression (1+2))*3 at index 6.", "(1+2))", "(1+2))*3"},
+    // The expression's own "%2" (a remainder) stays in the message as typed.
+    {"(1%2))", "Bracket mismatch in expression (1%2)) at index 6.", "(1%2))", "(1%2))"},
     {"(1+2", "Missing bracket \")\" in expression (1+2.", "(1+2", "(1+2"},
     {"sin(1)+cos(", "Missing bracket \")\" in expression SIN(1)+COS(.", "SIN(1)+COS(", "SIN(1)+COS("},
     {"1+", "Syntax error in expression 1+", "1+", "1+"},
