@@ -126,6 +126,15 @@ bool ValidateBoth(const TMeasurement& measurement, TKvCustomSeries& series, cons
 
 int XCount(const TKvCustomSeries& series) { return series.XData() ? series.XData()->Count() : 0; }
 
+// A series over an impedance sweep node takes its points from the sweep, point by point; the newest
+// index of a pass belongs to the other nodes and names no point of the sweep.
+bool FollowsSweepNode(const TMeasurement& measurement, const TKvCustomSeries& series) {
+  const int k = series.SweepNode();
+  if (k == 0) return false;
+  const TMeasurementNode* node = FindMeasurementNode(measurement, QString('N' + QString::number(k)));
+  return node && node->NodeType == L("IS");
+}
+
 // The points a pass's update has gone through: the longest active node that is no sweep node.
 int NonSweepPointCount(const TMeasurement& measurement) {
   int count = 0;
@@ -318,6 +327,10 @@ void UpdateSeries(TMeasurement& measurement, IHost* host, const IClock& clock) {
       CommonLog(QString());
       CommonLog("Serie: " + series->Caption());
       CommonLog("Serie index: " + QString::number(owned.position));
+      if (FollowsSweepNode(measurement, *series)) {
+        CommonLog(QStringLiteral("  -> Sweep series, updated during its sweep"));
+        continue;
+      }
       TUndoPause pause(*series, graph);
       if (!ValidateBoth(measurement, *series, clock)) {
         CommonLog(QStringLiteral("  -> Cancel treatment"));

@@ -264,6 +264,33 @@ TEST_F(SweepSeriesTest, ALoadedSeriesGoesOnAfterItsPoints) {
   EXPECT_THAT(Ys(s), ElementsAre(10, 20, 30));
 }
 
+// The update at the end of each pass reads the newest index of the nodes that are no sweep: a sweep
+// series takes its points from the sweep alone, however many passes its measurement's other nodes make
+// after it; a series over a single-frequency impedance node is a pass series like any other.
+TEST_F(SweepSeriesTest, PassesAfterTheSweepAddNothingToItsSeries) {
+  TMeasurementNode* meter = AddNode("N1", "M2");
+  TMeasurementNode* single = AddNode("N4", "IC");
+  TKvPointSeries* reading = AddSeries("$I", "$N1.V1");
+  TKvPointSeries* impedance = AddSeries("$N4.F", "$N4.RS");
+  Live(10, 1000);
+  Live(20, 100);
+  Live(30, 10);
+  for (double v : {1.0, 2.0, 3.0, 4.0, 5.0}) {
+    AddPoint(meter, v);
+    AddPoint(single, v * 100, 0, 5000);
+    UpdateSeries(*m, &host, clock);
+  }
+  EXPECT_THAT(Xs(s), ElementsAre(1000, 100, 10));
+  EXPECT_THAT(Ys(s), ElementsAre(10, 20, 30));
+  EXPECT_TRUE(s->ExpressionsValid());
+  EXPECT_THAT(Ys(reading), ElementsAre(1, 2, 3, 4, 5));
+  EXPECT_THAT(Ys(impedance), ElementsAre(100, 200, 300, 400, 500));
+
+  // The next sweep still goes on after the points the series took.
+  Live(40, 1);
+  EXPECT_THAT(Ys(s), ElementsAre(10, 20, 30, 40));
+}
+
 // ---- the graph store on real graphs
 
 TEST_F(SeriesUpdateTest, TheStoreFindsPointSeriesByTheirVariable) {
