@@ -363,6 +363,11 @@ void UpdateSeriesSweeps(TMeasurement& measurement, IHost* host, const IClock& cl
         CommonLog("Node (" + QString::number(k) + ") required for the serie " + series->Caption() + " does not exist.");
         continue;
       }
+      if (node->NodeType != L("IS")) {
+        // A single-frequency node's points arrive with the passes, which update its series.
+        CommonLog("Skipped " + series->Caption() + " as non-sweep series");
+        continue;
+      }
       TUndoPause pause(*series, graph);
       if (!series->ExpressionsTested()) ValidateBoth(measurement, *series, clock);
       if (!series->ExpressionsValid()) {

@@ -291,6 +291,22 @@ TEST_F(SweepSeriesTest, PassesAfterTheSweepAddNothingToItsSeries) {
   EXPECT_THAT(Ys(s), ElementsAre(10, 20, 30, 40));
 }
 
+// A series over a single-frequency node takes its points from the passes alone: the sweeps of another
+// node of the measurement add none, also where a failed reading left a point of the node out.
+TEST_F(SweepSeriesTest, SweepsAddNothingToASingleFrequencySeries) {
+  TMeasurementNode* single = AddNode("N4", "IC");
+  TKvPointSeries* impedance = AddSeries("$N4.F", "$N4.RS");
+  const double readings[] = {100, NAN, 300, 400};
+  for (double r : readings) {
+    Live(10, 1000);  // a sweep point during the pass
+    AddPoint(single, r, 0, 5000);
+    UpdateSeries(*m, &host, clock);
+  }
+  Live(10, 1000);
+  EXPECT_THAT(Ys(impedance), ElementsAre(100, 300, 400));
+  EXPECT_THAT(Xs(impedance), ElementsAre(5000, 5000, 5000));
+}
+
 // ---- the graph store on real graphs
 
 TEST_F(SeriesUpdateTest, TheStoreFindsPointSeriesByTheirVariable) {
