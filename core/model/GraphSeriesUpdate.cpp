@@ -126,13 +126,13 @@ bool ValidateBoth(const TMeasurement& measurement, TKvCustomSeries& series, cons
 
 int XCount(const TKvCustomSeries& series) { return series.XData() ? series.XData()->Count() : 0; }
 
-// A series over an impedance sweep node takes its points from the sweep, point by point; the newest
-// index of a pass belongs to the other nodes and names no point of the sweep.
-bool FollowsSweepNode(const TMeasurement& measurement, const TKvCustomSeries& series) {
+// The impedance sweep node a series takes its points from, point by point, or nullptr: the newest index
+// of a pass belongs to the other nodes and names no point of the sweep.
+const TMeasurementNode* SweepNodeOf(const TMeasurement& measurement, const TKvCustomSeries& series) {
   const int k = series.SweepNode();
-  if (k == 0) return false;
+  if (k == 0) return nullptr;
   const TMeasurementNode* node = FindMeasurementNode(measurement, QString('N' + QString::number(k)));
-  return node && node->NodeType == L("IS");
+  return node && node->NodeType == L("IS") ? node : nullptr;
 }
 
 // The points a pass's update has gone through: the longest active node that is no sweep node.
@@ -327,10 +327,6 @@ void UpdateSeries(TMeasurement& measurement, IHost* host, const IClock& clock) {
       CommonLog(QString());
       CommonLog("Serie: " + series->Caption());
       CommonLog("Serie index: " + QString::number(owned.position));
-      if (FollowsSweepNode(measurement, *series)) {
-        CommonLog(QStringLiteral("  -> Sweep series, updated during its sweep"));
-        continue;
-      }
       TUndoPause pause(*series, graph);
       if (!ValidateBoth(measurement, *series, clock)) {
         CommonLog(QStringLiteral("  -> Cancel treatment"));
@@ -338,6 +334,10 @@ void UpdateSeries(TMeasurement& measurement, IHost* host, const IClock& clock) {
         continue;
       }
       ClearChangedData(*series);
+      if (const TMeasurementNode* sweep = SweepNodeOf(measurement, *series)) {
+        FollowSweepNode(measurement, *series, *sweep, clock);
+        continue;
+      }
       QString message;
       CalculateSeriePoints(measurement, *series, newest, series->YExpression(), series->XExpression(), message, clock);
     }

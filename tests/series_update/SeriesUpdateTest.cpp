@@ -291,6 +291,23 @@ TEST_F(SweepSeriesTest, PassesAfterTheSweepAddNothingToItsSeries) {
   EXPECT_THAT(Ys(s), ElementsAre(10, 20, 30, 40));
 }
 
+// A sweep series made or changed after its sweep takes the whole sweep at the end of the next pass.
+TEST_F(SweepSeriesTest, APassDrawsANewOrChangedSweepSeriesFromItsSweep) {
+  TMeasurementNode* meter = AddNode("N1", "M2");
+  Live(10, 1000);
+  Live(20, 100);
+  TKvPointSeries* late = AddSeries("$N3.F", "$N3.RS*2");
+  s->SetYExpression("$N3.RS*10");
+  for (double v : {1.0, 2.0}) {
+    AddPoint(meter, v);
+    UpdateSeries(*m, &host, clock);
+    EXPECT_THAT(Xs(s), ElementsAre(1000, 100));
+    EXPECT_THAT(Ys(s), ElementsAre(100, 200));
+    EXPECT_THAT(Xs(late), ElementsAre(1000, 100));
+    EXPECT_THAT(Ys(late), ElementsAre(20, 40));
+  }
+}
+
 // A series over a single-frequency node takes its points from the passes alone: the sweeps of another
 // node of the measurement add none, also where a failed reading left a point of the node out.
 TEST_F(SweepSeriesTest, SweepsAddNothingToASingleFrequencySeries) {
