@@ -560,7 +560,10 @@ void TMeasurementsTab::ResetMeasurement(TMeasurement* me) {
 
 void TMeasurementsTab::PageControlMeasurementDetailsChange() {
   QTreeWidgetItem* item = TreeViewMeasurements->currentItem();
-  if (qobject_cast<TMeasurementNode*>(ItemObject(item)) && FetchNodeData) FetchNodeData(*item);
+  if (qobject_cast<TMeasurementNode*>(ItemObject(item))) {
+    if (RefreshNodeData) RefreshNodeData(*item);
+    else if (FetchNodeData) FetchNodeData(*item);
+  }
   if (PageControlMeasurementDetails->currentWidget() == TabSheetMeasurementData && MakeMeasurementData)
     if (auto* me = qobject_cast<TMeasurement*>(SelectedObject())) MakeMeasurementData(*me);
 }

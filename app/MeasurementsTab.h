@@ -111,6 +111,9 @@ class TMeasurementsTab : public QWidget {
   // The node editor, the data table and the tools plug in here.
   std::function<void(QTreeWidgetItem& item)> FetchNodeData;
   std::function<void(TMeasurementNode& node)> ShowNode;
+  // A page change on a node: its running figures and data list brought up to date, what was typed kept
+  // (without it, FetchNodeData).
+  std::function<void(QTreeWidgetItem& item)> RefreshNodeData;
   // The node caption as typed on the node pages (without it, the text of EditNodeCaption).
   std::function<QString()> TypedNodeCaption;
   // The node half of Apply; false when it refused the pages (then the apply ends and the pages stay).

@@ -37,6 +37,21 @@ void TNodeEditorSession::Attach(const std::shared_ptr<TNodeEditorSession>& sessi
     session->Show();
     if (auto* node = qobject_cast<const TMeasurementNode*>(ItemObject(&item))) session->FetchList(*node, true);
   };
+  // Only what a pass changes is fetched again; the pages keep what was typed until Apply.
+  tab.RefreshNodeData = [session](QTreeWidgetItem& item) {
+    const auto* node = qobject_cast<const TMeasurementNode*>(ItemObject(&item));
+    if (!node) return;
+    session->Context.ZHInstrument = ZHInstrument.get();
+    session->Read();
+    TNodePageState fetched = session->Page;
+    FetchNodeData(*node, fetched, session->Context);
+    TNodePageState& page = session->Page;
+    page.DzHTMLTextNodeVariables = fetched.DzHTMLTextNodeVariables;
+    page.EditETFAM = fetched.EditETFAM;
+    page.EditSegmentExecutedLineIndex = fetched.EditSegmentExecutedLineIndex;
+    session->Show();
+    session->FetchList(*node, true);
+  };
   // The tab's ShowNode follows its fetch and may have made "Node data" the shown page.
   tab.ShowNode = [session](TMeasurementNode& node) {
     ShowNode(node, session->Page);

@@ -22,8 +22,9 @@ class TNodeEditorSession {
   // The node data list of a fetched node; it makes the list only while its page is shown (then true).
   std::function<bool(const TMeasurementNode& node)> FetchNodeList;
 
-  // Sets the tab's FetchNodeData, ShowNode, TypedNodeCaption and ApplyNode hooks, which hold the session, and takes the tab's
-  // device lines and clock and the set names of the data folder's default sets file as context.
+  // Sets the tab's FetchNodeData, RefreshNodeData, ShowNode, TypedNodeCaption and ApplyNode hooks, which hold
+  // the session, and takes the tab's device lines and clock and the set names of the data folder's default
+  // sets file as context.
   static void Attach(const std::shared_ptr<TNodeEditorSession>& session, TMeasurementsTab& tab);
 
  private:

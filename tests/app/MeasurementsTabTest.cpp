@@ -645,16 +645,18 @@ TEST_F(MeasurementsTabTest, SelectionFillsTheSwitchingDeviceList) {
 
 TEST_F(MeasurementsTabTest, PageChangeAsksForTheMeasurementData) {
   Add("Oven", {{"A10"}});
-  int made = 0, fetched = 0;
+  int made = 0, fetched = 0, refreshed = 0;
   tab_->MakeMeasurementData = [&](TMeasurement&) { ++made; };
   Select(Root(0));
   tab_->PageControlMeasurementDetails->setCurrentWidget(tab_->TabSheetMeasurementData);
   EXPECT_EQ(made, 1);
   tab_->FetchNodeData = [&](QTreeWidgetItem&) { ++fetched; };
+  tab_->RefreshNodeData = [&](QTreeWidgetItem&) { ++refreshed; };
   Select(Root(0)->child(0));
   fetched = 0;
   tab_->PageControlMeasurementDetails->setCurrentWidget(tab_->TabSheetCommands);
-  EXPECT_EQ(fetched, 1);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(fetched, 0) << "a page change fetches no node over what was typed";
 }
 
 // A picture of the tab for the developers to look at: two measurements, one expanded with three nodes,

@@ -21,6 +21,8 @@
 #include "app/FormMain.h"
 #include "app/MeasurementsTab.h"
 #include "app/NodePages.h"
+#include "core/model/Measurement.h"
+#include "core/model/MeasurementNode.h"
 #include "core/devices/DeviceTree.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
@@ -375,6 +377,44 @@ TEST_F(NodePagesTest, WindowShowsTheNodeAndATypeButtonFillsTheDeviceList) {
   pages_->RadioButtonTI->click();  // a timer uses no instrument
   EXPECT_FALSE(pages_->ListBoxNodeDevice->count() > 0 &&
                pages_->ListBoxNodeDevice->item(0)->text().contains("K2000"));
+}
+
+// Going to another page keeps what was typed on the pages until Apply writes it; the page change only
+// brings the node's running figures up to date.
+TEST_F(NodePagesTest, TypedValuesOutlastAPageChange) {
+  TMeasurement& m = Add("M", {{"A10 Sweep", "IS"}});
+  TMeasurementNode& node = *m.Node(0);
+  window_->resize(1200, 800);
+  window_->show();
+  window_->PageControlMain->setCurrentWidget(tab_);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  Select(Root(0)->child(0));
+  QTabWidget* details = tab_->PageControlMeasurementDetails;
+  const auto type = [](QWidget* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    qobject_cast<QLineEdit*>(edit)->selectAll();
+    QTest::keyClicks(edit, text);
+  };
+
+  details->setCurrentWidget(tab_->TabSheetNodeActivityRules);
+  type(tab_->EditNodeCaption, "A10 Impedance sweep");
+  type(pages_->EditNodeStart, "$N1.FAM>60");
+  details->setCurrentWidget(tab_->TabSheetlICandIS);
+  type(pages_->KvIntegerEditSweepPoints, "25");
+  details->setCurrentWidget(tab_->TabSheetNodeType);
+  EXPECT_EQ(tab_->EditNodeCaption->text().toStdString(), "A10 Impedance sweep");
+  EXPECT_EQ(pages_->EditNodeStart->text().toStdString(), "$N1.FAM>60");
+  EXPECT_EQ(pages_->KvIntegerEditSweepPoints->Value(), 25);
+
+  node.AddData(45000.5, 1, 2, 3);
+  details->setCurrentWidget(tab_->TabSheetNodeActivityRules);
+  EXPECT_TRUE(pages_->DzHTMLTextNodeVariables->text().contains("$I: 1"))
+      << pages_->DzHTMLTextNodeVariables->text().toStdString();
+
+  QTest::mouseClick(tab_->ButtonNodeApply, Qt::LeftButton);
+  EXPECT_EQ(node.Caption.toStdString(), "A10 Impedance sweep");
+  EXPECT_EQ(node.StartExpression.toStdString(), "$N1.FAM>60");
+  EXPECT_EQ(node.SweepPoints, 25);
 }
 
 // What a node's type hides stays with that node: the next node selected shows its own controls.
