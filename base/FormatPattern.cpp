@@ -138,12 +138,13 @@ struct TSectionLayout {
   bool scientific = false;
 };
 
-// Index just past the exponent marker at i ("E+" followed by up to four "0"), or -1 when there is none.
+// Index just past the exponent marker at i ("E+" and every "0" after it), or -1 when there is none. At most
+// four of the zeros count as exponent digits; the others are no digit placeholders of the number either.
 int ExponentEnd(const QString& s, int i, int* zeros = nullptr) {
   if (i + 1 >= s.size() || (s[i] != 'E' && s[i] != 'e') || (s[i + 1] != '+' && s[i + 1] != '-')) return -1;
-  int j = i + 2, n = 0;
-  while (j < s.size() && s[j] == '0' && n < 4) ++j, ++n;
-  if (zeros) *zeros = n;
+  int j = i + 2;
+  while (j < s.size() && s[j] == '0') ++j;
+  if (zeros) *zeros = std::min(j - i - 2, 4);
   return j;
 }
 

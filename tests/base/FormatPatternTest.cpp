@@ -65,6 +65,10 @@ TEST(FormatFloat, PatternsUnderBothSeparators) {
       {"0.00E+00", -12345, "-1.23E+04"},
       {"0.0e+0", 1e100, "1.0e+100"},
       {"00.0E+0", 12345, "12.3E+3"},
+      {"0.0E+0000", 123456789, "1.2E+0008"},
+      {"0.0E+00000", 123456789, "1.2E+0008"},  // four exponent digits at most; the fifth zero is no digit
+      {"0E+000000", 1, "1E+0000"},
+      {"0.0E-00000", 0.5, "5.0E-0001"},
       {"0.0;(0.0);'zero'", -1.25, "(1.3)"},
       {"0.0;(0.0);'zero'", 0, "zero"},
       {"0.0;(0.0);'zero'", 0.01, "zero"},  // rounds to zero under the first section
