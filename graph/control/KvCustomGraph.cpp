@@ -288,8 +288,8 @@ QString TKvCustomGraph::CaptionAsString() const {
   return Name();
 }
 
+// Measuring needs no window: a graph that is on none lays its title out as well.
 void TKvCustomGraph::ParseCaption() {
-  if (!Parent()) return;
   MeasureRichCaption(title_, nullptr, this);
   Modified();
 }

@@ -116,7 +116,7 @@ class TKvCustomGraph : public TComponent, public IKvCaptionContainer, public IKv
   TKvRichCaptionRec& TitleRec() { return title_; }
   const TKvRichCaptionRec& TitleRec() const { return title_; }
   QString CaptionAsString() const;  // the title without markup, or the component name
-  void ParseCaption();              // measures the title again (with a parent only), then Modified
+  void ParseCaption();              // measures the title again, then Modified
   void UpdateCaption() override;    // a variable the title shows has changed: ParseCaption, repaint
 
   // Update counter: while above 0, layout and polling do nothing.

@@ -463,7 +463,9 @@ void TKvGraph2D::Calculate() {
   TWaitCursor wait;
   CheckCoupled();
   SortLayers();
-  if (Parent()) MeasureRichCaption(TitleRec(), nullptr, this);
+  // The title is measured off the screen too, so that the layout leaves room for it in pictures of a
+  // graph that is on no window.
+  MeasureRichCaption(TitleRec(), nullptr, this);
   primaryX_->Calculate();
   for (const TSeriesEntry& e : series_) e.Series->TestVisbleChanged();
   recalculate_ = false;

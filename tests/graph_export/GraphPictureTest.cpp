@@ -81,6 +81,24 @@ TEST_F(PictureTest, CoupledGraphsMakeOnePictureWithTheChildAbove) {
   }
 }
 
+// A graph that is on no window measures its title for the layout too: its first picture already keeps
+// the data area below the title, as every later one does.
+TEST_F(PictureTest, TheFirstPictureLeavesRoomForTheTitle) {
+  ASSERT_EQ(graph->Widget()->parentWidget(), nullptr);
+  graph->SetCaption(QStringLiteral("Oven\rrun 3"));
+  graph->SetCaptionVisible(true);
+  const QImage first = graph->AsTBitmap(0x00FFFFFF);
+  const float top = graph->DrawingArea().Y;
+  EXPECT_GT(graph->TitleRec().Height, 20);
+  EXPECT_GE(top, graph->TitleRec().Height);
+  EXPECT_EQ(first, graph->AsTBitmap(0x00FFFFFF));
+  // A title of more lines takes more room at the next picture.
+  graph->SetCaption(QStringLiteral("Oven\rrun 3\rsample B"));
+  graph->AsTBitmap(0x00FFFFFF);
+  EXPECT_GT(graph->DrawingArea().Y, top);
+  EXPECT_GE(graph->DrawingArea().Y, graph->TitleRec().Height);
+}
+
 TEST_F(PictureTest, VisibleMarkersAndRichLabelsAreDrawnInvisibleOnesAreNot) {
   auto* marker = new TKvLabelWithArrowMarker(form.get());
   marker->SetName(QStringLiteral("M1"));
