@@ -1,13 +1,19 @@
 // The INI form of a graph: the golden section of a small graph, reading into existing objects, kept
 // records of classes that do not exist yet, and refused input that leaves the graph as it was.
 #include <QRegularExpression>
+#include <cmath>
 
 #include "base/FormatSettings.h"
 #include "graph/control/KvGraphRecord.h"
 #include "graph/control/KvGraphClasses.h"
 #include "graph/control/KvZoomSettings.h"
+#include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvFont.h"
+#include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvIO.h"
+#include "graph/foundations/KvLineSettings.h"
+#include "graph/foundations/KvPointSymbolSettings.h"
 #include "graph/series/KvLineSeries.h"
 #include "tests/common/TestSupport.h"
 #include "tests/graph_graphforms/GraphFormsFixture.h"
@@ -434,6 +440,131 @@ TEST(GraphIni, AWrittenTextReadsBackToItself) {
   EXPECT_EQ(written, IniText(*second.graph));
   ReadIni(*first.graph, written);
   EXPECT_EQ(written, IniText(*first.graph));
+}
+
+// A graph section written by hand from the documented keys, as a measurement file holds it: every value
+// reaches the graph, its vectors, axes and point series.
+TEST(GraphIni, AHandWrittenSectionReadsEveryValue) {
+  const QString text =
+      "[GraphSettings]\r\nName=FormMain.GL.G1\r\nVectors.Count=2\r\nAxes.Count=2\r\nRelatedSeries.Count=1\r\n"
+      "RelatedLegends.Count=0\r\nMarkers.Count=0\r\nVisible=1\r\nAnchors=15\r\nAlign=0\r\nTop=10\r\nLeft=20\r\n"
+      "Width=500\r\nHeight=350\r\nBorderStyle=1\r\nHint=hello\r\nParentShowHint=0\r\nShowHint=1\r\n"
+      "BackColor=Transparent\r\nDataAreaColor=$00000039\r\nZeroOrigin=1\r\nPrimaryXAxis=FormMain.GL.XAxis1\r\n"
+      "PrimaryYAxis=FormMain.GL.YAxis1\r\nDistanceBorderAxisTop=1.5\r\nDistanceBorderAxisLeft=3.25\r\n"
+      "Caption=Oven@\\rrun\r\nCaption.Visible=1\r\nCaption.Alignment=0\r\nCaption.Color=$FF123456\r\n"
+      "Caption.DistanceBefore=5.5\r\nCaption.Font.Name=Times New Roman\r\nCaption.Font.Size=14.5\r\n"
+      "Caption.Font.Style=3\r\nZoom.Auto=0\r\nZoom.BufferType=0\r\nZoom.StartZoom=10\r\nZoom.StartPanning=12\r\n"
+      "MajorGridHorizontal.Visible=1\r\nMajorGridHorizontal.Color=Red\r\nMajorGridHorizontal.Width=2.5\r\n"
+      "BackgroundGradient.Visible=1\r\nBackgroundGradient.Style=1\r\nDataAreaFrame.Color=$FF00FF00\r\n\r\n"
+      "[GraphSettings.Vectors(0)]\r\nName=FormMain.GL.G1.VX\r\nIncrement=256\r\nCapacity=512\r\nFromDatabase=0\r\n"
+      "Values=1 2.5 NAN 4E2\r\nOutliers=None\r\n\r\n"
+      "[GraphSettings.Vectors(1)]\r\nName=FormMain.GL.G1.VY\r\nIncrement=128\r\nCapacity=384\r\nFromDatabase=0\r\n"
+      "Values=10 -20 30 40\r\nOutliers=1 3\r\n\r\n"
+      "[GraphSettings.Axes(0)]\r\nName=FormMain.GL.XAxis1\r\nPosition=0\r\nCaption=Time@\\r(s)\r\n"
+      "Ends.Start=-5\r\nEnds.Stop=41192.4583333333\r\nEnds.StartEnd=2\r\nEnds.StopEnd=2\r\n"
+      "Rubrics.FromDatabase=0\r\nRubrics.Count=2\r\nCaptions[0]=one@\\rtwo\r\nCaptions[1]=three\r\nZoom=0\r\n\r\n"
+      "[GraphSettings.Axes(1)]\r\nName=FormMain.GL.YAxis1\r\nPosition=1\r\nZoom=0\r\n\r\n"
+      "[GraphSettings.RelatedSeries(0)]\r\nType=TKvPointSeries\r\nName=FormMain.GL.G1.S1\r\nCaption=R@\\rline\r\n"
+      "Visible=0\r\nXExpression=M1.T\r\nYExpression=M1.V1*2\r\nCoefRange=3\r\nCoefExtrapolate=1\r\n"
+      "ExpressionVariable=xx\r\nOutliersVisible=1\r\nAutoUpdate=1\r\nIncludeInLegend=0\r\nLayer=2\r\n"
+      "Line.Visible=0\r\nLine.Color=$FF010203\r\nLine.Width=3.5\r\nLine.DashStyle=1\r\nArea.Visible=1\r\n"
+      "Area.Style=5\r\nArea.Gradient.Visible=1\r\nArea.Gradient.LinearAngle=45\r\nXData=FormMain.GL.G1.VX\r\n"
+      "YData=FormMain.GL.G1.VY\r\nXAxis=FormMain.GL.XAxis1\r\nYAxis=FormMain.GL.YAxis1\r\n"
+      "MergeLegendItemWith=\r\nDrawBandTo=\r\nPointSymbol.Visible=1\r\nPointSymbol.Size=7.5\r\n"
+      "PointSymbol.BorderLineWidth=1.25\r\nPointSymbol.BorderColor=Navy\r\nPointSymbol.FillColor=$80FF0000\r\n"
+      "PointSymbol.Symbol=3\r\n";
+  for (char separator : {'.', ','}) {
+    TScopedFormatSettings fs{QChar(separator)};
+    TGraphTree tree("FormMain");
+    tree.graph->SetName("Fresh");
+    ReadIni(*tree.graph, text);
+    TKvGraph2D& g = *tree.graph;
+    EXPECT_EQ("G1", g.Name());
+    EXPECT_EQ(15, int(g.Anchors));
+    EXPECT_EQ(QRect(20, 10, 500, 350), QRect(g.Left(), g.Top(), g.Width(), g.Height()));
+    EXPECT_EQ(1, g.BorderStyle);
+    EXPECT_EQ("hello", g.Hint);
+    EXPECT_FALSE(g.ParentShowHint);
+    EXPECT_TRUE(g.ShowHint);
+    EXPECT_EQ(0x00FFFFFFu, g.BackColor());
+    EXPECT_EQ(0x00000039u, g.DataAreaColor());
+    EXPECT_TRUE(g.ZeroOrigin());
+    EXPECT_EQ(1.5f, g.DistanceBorderAxisTop());
+    EXPECT_EQ(3.25f, g.DistanceBorderAxisLeft());
+    EXPECT_EQ("Oven\rrun", g.Caption());
+    EXPECT_TRUE(g.CaptionVisible());
+    EXPECT_EQ(TAlignment::taLeftJustify, g.CaptionAlignment());
+    EXPECT_EQ(0xFF123456u, g.CaptionColor());
+    EXPECT_EQ(5.5f, g.CaptionDistanceBefore());
+    EXPECT_EQ("Times New Roman", g.CaptionFont()->Name());
+    EXPECT_EQ(14.5f, g.CaptionFont()->GetSize());
+    EXPECT_EQ(3, int(g.CaptionFont()->Style()));
+    EXPECT_FALSE(g.Zoom()->Auto());
+    EXPECT_EQ(10, ShiftStateToInt(g.Zoom()->StartZoom()));
+    EXPECT_EQ(12, ShiftStateToInt(g.Zoom()->StartPanning()));
+    EXPECT_TRUE(g.MajorGridHorizontal()->Visible());
+    EXPECT_EQ(0xFFFF0000u, g.MajorGridHorizontal()->Color());
+    EXPECT_EQ(2.5f, g.MajorGridHorizontal()->Width());
+    EXPECT_TRUE(g.BackgroundGradient()->Visible());
+    EXPECT_EQ(TKvGradientStyle::Radial, g.BackgroundGradient()->Style());
+    EXPECT_EQ(0xFF00FF00u, g.DataAreaFrame()->Color());
+
+    TKvAxis* x = g.PrimaryXAxis();
+    ASSERT_TRUE(x);
+    EXPECT_EQ(tree.list->FindComponent("XAxis1"), x);
+    EXPECT_EQ(TKvAxisPosition::Bottom, x->Position());
+    EXPECT_EQ("Time\r(s)", x->Caption());
+    EXPECT_EQ(QStringList({"one\rtwo", "three"}), x->RubricsItems());
+    EXPECT_EQ(-5, x->Start());  // with the vectors, the stored range
+    EXPECT_EQ(41192.4583333333, x->Stop());
+    EXPECT_EQ(tree.list->FindComponent("YAxis1"), g.PrimaryYAxis());
+
+    ASSERT_EQ(1, g.SeriesCount());
+    auto* s = qobject_cast<TKvPointSeries*>(g.RelatedSeries()[0]->SeriesComponent());
+    ASSERT_TRUE(s);
+    EXPECT_EQ("S1", s->Name());
+    EXPECT_EQ("R\rline", s->Caption());
+    EXPECT_FALSE(s->Visible());
+    EXPECT_EQ("M1.T", s->XExpression());
+    EXPECT_EQ("M1.V1*2", s->YExpression());
+    EXPECT_EQ(3, s->CoefRange());
+    EXPECT_TRUE(s->CoefExtrapolate());
+    EXPECT_EQ("xx", s->ExpressionVariable());
+    EXPECT_TRUE(s->OutliersVisible());
+    EXPECT_TRUE(s->AutoUpdate());
+    EXPECT_FALSE(s->IncludeInLegend());
+    EXPECT_EQ(2, s->Layer());
+    EXPECT_FALSE(s->Line()->Visible());
+    EXPECT_EQ(0xFF010203u, s->Line()->Color());
+    EXPECT_EQ(3.5f, s->Line()->Width());
+    EXPECT_EQ(TKvDashStyle::Dash, s->Line()->DashStyle());
+    EXPECT_TRUE(s->Area()->Visible());
+    EXPECT_EQ(5, int(s->Area()->AreaStyle()));
+    EXPECT_TRUE(s->Area()->Gradient()->Visible());
+    EXPECT_EQ(45.f, s->Area()->Gradient()->LinearAngle());
+    EXPECT_EQ(7.5f, s->PointSymbol()->Size());
+    EXPECT_EQ(1.25f, s->PointSymbol()->BorderLineWidth());
+    EXPECT_EQ(0xFF000080u, s->PointSymbol()->BorderColor());
+    EXPECT_EQ(0x80FF0000u, s->PointSymbol()->FillColor());
+    EXPECT_EQ(3, int(s->PointSymbol()->PointSymbol()));
+    EXPECT_EQ(x, s->XAxis());
+    EXPECT_EQ(g.PrimaryYAxis(), s->YAxis());
+
+    const TKvCustomDoubleVector* vx = s->XData();
+    const TKvCustomDoubleVector* vy = s->YData();
+    ASSERT_TRUE(vx && vy);
+    EXPECT_EQ(&g, vx->Owner());
+    EXPECT_EQ(4, vx->Count());
+    EXPECT_EQ(256, vx->Increment());
+    EXPECT_EQ(512, vx->Capacity());
+    EXPECT_EQ(2.5, vx->Value(1));
+    EXPECT_TRUE(std::isnan(vx->Value(2)));
+    EXPECT_EQ(400, vx->Value(3));
+    EXPECT_EQ(-20, vy->Value(1));
+    EXPECT_TRUE(vy->IsOutlier(1) && vy->IsOutlier(3) && !vy->IsOutlier(0));
+    EXPECT_EQ(30, vy->Maximum());
+    EXPECT_EQ(10, vy->Minimum());
+  }
 }
 
 }  // namespace
