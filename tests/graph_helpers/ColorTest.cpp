@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QSet>
+#include <iterator>
 #include <random>
 
 #include "graph/foundations/KvColor.h"
@@ -53,6 +55,41 @@ TEST(ColorText, TheTableHasItsRowsInOrder) {
     }
   }
   EXPECT_EQ(names.size(), kKvColorCount);
+}
+
+TEST(ColorText, WebRowsHaveTheSvgColourValuesInHueOrder) {
+  // Rows 28 to 167 in their order; the values come from Qt's SVG colour names, an outside table.
+  static const char* const kWebNames[] = {
+      "Black", "DimGray", "Gray", "DarkGray", "Silver", "LightGray", "Gainsboro", "WhiteSmoke", "White",
+      "RosyBrown", "IndianRed", "Brown", "Firebrick", "LightCoral", "Maroon", "DarkRed", "Red", "Snow",
+      "MistyRose", "Salmon", "Tomato", "DarkSalmon", "Coral", "OrangeRed", "LightSalmon", "Sienna", "SeaShell",
+      "Chocolate", "SaddleBrown", "SandyBrown", "PeachPuff", "Peru", "Linen", "Bisque", "DarkOrange",
+      "BurlyWood", "Tan", "AntiqueWhite", "NavajoWhite", "BlanchedAlmond", "PapayaWhip", "Moccasin", "Orange",
+      "Wheat", "OldLace", "FloralWhite", "DarkGoldenrod", "Goldenrod", "Cornsilk", "Gold", "Khaki",
+      "LemonChiffon", "PaleGoldenrod", "DarkKhaki", "Beige", "LightGoldenrodYellow", "Olive", "Yellow",
+      "LightYellow", "Ivory", "OliveDrab", "YellowGreen", "DarkOliveGreen", "GreenYellow", "Chartreuse",
+      "LawnGreen", "DarkSeaGreen", "ForestGreen", "LimeGreen", "LightGreen", "PaleGreen", "DarkGreen", "Green",
+      "Lime", "Honeydew", "SeaGreen", "MediumSeaGreen", "SpringGreen", "MintCream", "MediumSpringGreen",
+      "MediumAquamarine", "Aquamarine", "Turquoise", "LightSeaGreen", "MediumTurquoise", "DarkSlateGray",
+      "PaleTurquoise", "Teal", "DarkCyan", "Aqua", "Cyan", "LightCyan", "Azure", "DarkTurquoise", "CadetBlue",
+      "PowderBlue", "LightBlue", "DeepSkyBlue", "SkyBlue", "LightSkyBlue", "SteelBlue", "AliceBlue",
+      "DodgerBlue", "SlateGray", "LightSlateGray", "LightSteelBlue", "CornflowerBlue", "RoyalBlue",
+      "MidnightBlue", "Lavender", "Navy", "DarkBlue", "MediumBlue", "Blue", "GhostWhite", "SlateBlue",
+      "DarkSlateBlue", "MediumSlateBlue", "MediumPurple", "BlueViolet", "Indigo", "DarkOrchid", "DarkViolet",
+      "MediumOrchid", "Thistle", "Plum", "Violet", "Purple", "DarkMagenta", "Magenta", "Fuchsia", "Orchid",
+      "MediumVioletRed", "DeepPink", "HotPink", "LavenderBlush", "PaleVioletRed", "Crimson", "Pink",
+      "LightPink"};
+  ASSERT_EQ(std::size(kWebNames), 140u);
+  for (int i = 0; i < 140; ++i) {
+    const QString name = QString::fromLatin1(kWebNames[i]);
+    const int row = 28 + i;
+    EXPECT_EQ(KvColorName(row), name) << row;
+    const QColor svg = QColor::fromString(name.toLower());
+    ASSERT_TRUE(svg.isValid()) << kWebNames[i];
+    // The one deliberate difference from the SVG value.
+    const TKvColor want = name == "DarkSeaGreen" ? 0xFF8FBC8B : TKvColor(svg.rgba());
+    EXPECT_EQ(KvColorValue(row), want) << kWebNames[i];
+  }
 }
 
 TEST(ColorText, EveryNameAndASampleOfPatternsReadBack) {
