@@ -342,6 +342,45 @@ TEST_F(ZoomTest, ClickBesideTheDataGoesBackAndInsideDoesNot) {
   EXPECT_EQ(graph->ZoomStage(), 1);
 }
 
+// A drag up and to the left steps back or resets only when the settings ask for it and only where they say;
+// otherwise it zooms like any other drag.
+TEST_F(ZoomTest, UpAndLeftDragsGoBackOrResetWhenSetSo) {
+  const TGPRectF d = graph->DrawingArea();
+  const int left = int(d.X), top = int(d.Y);
+  struct Case {
+    const char* name;
+    bool back, reset;
+    QPoint from, to;
+    int stage;  // from stage 2
+  };
+  const Case cases[] = {
+      {"neither set: zooms", false, false, {300, 250}, {150, 120}, 3},
+      {"back inside the data", true, false, {300, 250}, {150, 120}, 1},
+      {"back under five pixels", true, false, {300, 250}, {297, 120}, 2},
+      {"back, drag down and right", true, false, {150, 120}, {300, 250}, 3},
+      {"reset ending left of the data", false, true, {300, 250}, {left - 10, 120}, 0},
+      {"reset ending above the data", false, true, {300, 250}, {150, top - 3}, 0},
+      {"reset ending inside the data", false, true, {300, 250}, {150, 120}, 3},
+      {"reset before back", true, true, {300, 250}, {left - 10, 120}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    graph->ZoomToStage(0);
+    graph->ZoomTo({100, 100}, {400, 300});
+    graph->ZoomTo({120, 110}, {380, 290});
+    ASSERT_EQ(graph->ZoomStage(), 2);
+    Zoom()->SetBackOnRightBottomLeftTopFrame(c.back);
+    Zoom()->SetResetOnRightBottomLeftTopFrame(c.reset);
+    Drag(c.from, c.to);
+    EXPECT_EQ(graph->ZoomStage(), c.stage);
+    EXPECT_EQ(X()->ZoomStage(), c.stage);
+    if (c.stage == 0) {
+      EXPECT_EQ(Range(X()), QPointF(0, 10));
+      EXPECT_EQ(Range(Y()), QPointF(0, 10));
+    }
+  }
+}
+
 // The axes stand beside the data area: a click on one steps back, a drag from one zooms and a double
 // click resets.
 TEST_F(ZoomTest, PressesOnTheAxesCountAsPressesBesideTheData) {
