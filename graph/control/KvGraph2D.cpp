@@ -536,6 +536,7 @@ void TKvGraph2D::UndoPushSeriesVectors() {
 
 void TKvGraph2D::ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
   lastMouse_ = QPoint(x, y);
+  afterDblClick_ = false;
   TComponent* under = ChildAt(x, y);
   if (auto* a = qobject_cast<TKvAxis*>(under)) return a->MouseDown(button, shift, x - a->Left(), y - a->Top());
   if (auto* item = dynamic_cast<IKvGraphChild*>(under)) {
@@ -590,8 +591,10 @@ void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
 }
 
 void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x, int y) {
-  // Only the left button clicks; the right one opens menus.
-  const bool click = button == Qt::LeftButton;
+  // Only the left button clicks; the right one opens menus. A double click clicks once, with its first
+  // release.
+  const bool click = button == Qt::LeftButton && !afterDblClick_;
+  afterDblClick_ = false;
   if (IKvGraphChild* item = Captured(captured_)) {
     const QPointer<TComponent> held = captured_;
     captured_ = nullptr;
@@ -618,6 +621,7 @@ void TKvGraph2D::ViewMouseUp(Qt::MouseButton button, TKvShiftState shift, int x,
 
 void TKvGraph2D::ViewDblClick(int x, int y) {
   lastMouse_ = QPoint(x, y);
+  afterDblClick_ = true;
   TComponent* under = ChildAt(x, y);
   if (auto* a = qobject_cast<TKvAxis*>(under)) a->DblClick();
   else if (auto* item = dynamic_cast<IKvGraphChild*>(under)) item->DblClick();

@@ -303,6 +303,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   QPointer<TComponent> hovered_;
   QPointer<TComponent> captured_;  // the child item that took the press, until the release
   QPoint lastMouse_;  // the pointer's last position in client coordinates
+  bool afterDblClick_ = false;  // the release that ends a double click is no click
   bool doHScroll_ = false, doVScroll_ = false;
   QPoint dragStart_, lastDrag_;           // of the last press and the zoom drag
   QList<double> initialStarts_, initialStops_;  // of the axes when a pan began (logarithms on log axes)

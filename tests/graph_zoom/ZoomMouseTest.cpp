@@ -434,6 +434,50 @@ TEST_F(ZoomTest, TheRightButtonBesideTheDataKeepsTheZoom) {
   }
 }
 
+// A double click as the window system delivers it: press, release, double-click press, release. Its first
+// click steps back once; the release after the double-click press is no second click.
+TEST_F(ZoomTest, ADoubleClickBesideIsOneClickAndOneDoubleClick) {
+  const TGPRectF d = graph->DrawingArea();
+  struct Case {
+    const char* name;
+    QPoint at;
+    bool reset;
+    TKvZoomBufferType buffer;
+    int stage;  // from stage 3
+  };
+  const QPoint corner(int(d.X + d.Width) + 5, 5), onY(Y()->Left() + Y()->Width() / 2, int(d.Y + d.Height / 2));
+  const Case cases[] = {
+      {"beside, no reset", corner, false, TKvZoomBufferType::AsStack, 2},
+      {"on the Y axis, no reset", onY, false, TKvZoomBufferType::AsStack, 2},
+      {"beside, reset", corner, true, TKvZoomBufferType::AsStack, 0},
+      {"beside, reset, circular", corner, true, TKvZoomBufferType::AsCircularBuffer, 0},
+      {"on the Y axis, reset, circular", onY, true, TKvZoomBufferType::AsCircularBuffer, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Zoom()->SetBufferType(TKvZoomBufferType::AsStack);
+    graph->ZoomToStage(0);
+    graph->ZoomTo({100, 100}, {400, 300});
+    graph->ZoomTo({120, 110}, {380, 290});
+    graph->ZoomTo({130, 120}, {370, 280});
+    ASSERT_EQ(graph->ZoomStage(), 3);
+    Zoom()->SetBufferType(c.buffer);
+    Zoom()->SetResetOnDoubleClickBeside(c.reset);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+      QMouseEvent e(type, QPointF(c.at), View()->mapToGlobal(QPointF(c.at)), Qt::LeftButton, held, Qt::NoModifier);
+      QCoreApplication::sendEvent(View(), &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(graph->ZoomStage(), c.stage);
+    EXPECT_EQ(X()->ZoomStage(), c.stage);
+    Click(c.at);  // the next click is one again
+    EXPECT_EQ(graph->ZoomStage(), c.stage == 2 ? 1 : c.buffer == TKvZoomBufferType::AsStack ? 0 : 3);
+  }
+}
+
 TEST_F(ZoomTest, DoubleClickBesideResetsToTheDataRange) {
   AddSeries({2, 4}, {3, 7});
   for (TKvAxis* a : {X(), Y()}) {
