@@ -78,8 +78,14 @@ bool TStartup::LockDataFolder(const QString& folder) {
     LogMainForm().Send("The data folder " + folder + " could not be locked");
     return true;
   }
-  host_.ShowMessage("The data folder " + folder + " is in use by another running instance of Tyrne.");
+  TellEnding("The data folder " + folder + " is in use by another running instance of Tyrne.");
   return false;
+}
+
+// A message after which the start ends: on the console when nobody can answer a message box.
+void TStartup::TellEnding(const QString& text) {
+  if (console_) console_("tyrne: " + text + " Ending.");
+  else host_.ShowMessage(text);
 }
 
 bool TStartup::Run(const QString& exeFolder) {
@@ -91,6 +97,10 @@ bool TStartup::Run(const QString& exeFolder) {
   if (RegistryStringExists(valueName)) {
     folder = ReadRegistryString(valueName);
     QDir().mkdir(folder);  // removed since the last run: made again where its parent allows it
+    if (!FolderWritable(folder) && console_) {
+      TellEnding("Cannot create required files and folders in " + folder + ".");
+      return false;
+    }
     if (!FolderWritable(folder)) {
       host_.ShowMessage("Cannot create required files and folders in " + folder +
                         ". Select a folder to save the data to.");
@@ -138,7 +148,7 @@ bool TStartup::Run(const QString& exeFolder) {
     EmbeddedResource(DefaultSetsResourceName(), data);
     QString error;
     if (!SaveFileAtomically(defaultSets, data, &error)) {
-      host_.ShowMessage(error);
+      TellEnding(error);
       return false;
     }
   }

@@ -23,7 +23,9 @@ class TStartup {
   bool Run(const QString& exeFolder);
 
   // Nobody can answer a dialog (a virtual display): a first start takes the proposed data folder without
-  // asking, or ends when it cannot be written; either is said through `console`.
+  // asking, or ends when it cannot be written; either is said through `console`. A start that would ask
+  // or tell the user before ending (an unusable stored folder, a folder in use, an unwritable default
+  // sets file) ends at once and says why through `console`.
   void SetUnattended(std::function<void(const QString& line)> console) { console_ = std::move(console); }
 
   // The "Reset Data Location" button: asks for a new writeable folder (starting at the current one),
@@ -44,6 +46,7 @@ class TStartup {
   bool AskUntilWritable(QString& candidate);  // false when the user cancels
   bool LockDataFolder(const QString& folder);  // false (the user told) when another instance has it
   void TellNotStored(const QString& folder);  // the settings file did not take the data folder
+  void TellEnding(const QString& text);
 
   IHost& host_;
   IClock& clock_;

@@ -251,6 +251,47 @@ TEST_F(StartupTest, RemovedStoredFolderIsMadeAgain) {
   ExpectLayout(Path("gone"));
 }
 
+// With nobody to answer (a virtual display), a start that has to end says why on the console: a message
+// box there would wait for ever.
+TEST_F(StartupTest, UnattendedStartThatMustEndSaysWhyOnTheConsole) {
+  struct TCase {
+    const char* name;
+    QString stored;
+    bool folderInUse;
+    bool defaultsBlocked;
+    QString reason;
+  };
+  const TCase cases[] = {
+      {"stored folder unusable", Unwritable(), false, false,
+       "Cannot create required files and folders in " + Unwritable() + "."},
+      {"folder in use by another instance", Path("data1"), true, false,
+       "The data folder " + Path("data1") + " is in use by another running instance of Tyrne."},
+      {"default sets file cannot be written", Path("data2"), false, true,
+       "Cannot create file \"" + Path("data2/Defaults/DefaultSets.ini") + "\"."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), c.stored));
+    TDataFolderLock other;
+    if (c.folderInUse) ASSERT_TRUE(other.Acquire(c.stored));
+    if (c.defaultsBlocked) temp_.write("data2/Defaults", "a file where the folder should be");
+    DataFolder.clear();
+    test::TRecordingHost host;
+    QStringList console;
+    TStartup startup(host, clock_);
+    startup.SetUnattended([&](const QString& line) { console << line; });
+
+    EXPECT_FALSE(startup.Run(Prog()));
+    EXPECT_TRUE(host.Messages.isEmpty()) << host.Messages.join(" | ").toStdString();
+    EXPECT_TRUE(host.FolderPrompts.isEmpty());
+    ASSERT_EQ(console.size(), 1);
+    EXPECT_TRUE(console[0].startsWith("tyrne: " + c.reason)) << console[0].toStdString();
+    EXPECT_TRUE(console[0].endsWith(" Ending.")) << console[0].toStdString();
+    EXPECT_EQ(Stored(Prog()), c.stored) << "nothing stored";
+    ProgramDataFolderLock().Release();
+  }
+}
+
 // One that cannot be written (or made again) names itself and brings the folder dialog; only a cancel ends.
 TEST_F(StartupTest, UnusableStoredFolderAsksForAnother) {
   struct TCase {
