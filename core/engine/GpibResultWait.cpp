@@ -13,7 +13,7 @@ bool WaitForGpibResult(TMeasuringEngine& e, TPrologix& link, const QString& id, 
   TimeStamp_TStringList& fb = e.Feedback();
   while (!e.CloseRequested()) {
     const double elapsed = (e.Now() - e.StartTime()) * 86400.0;
-    if (elapsed >= waitSeconds) break;
+    if (!(elapsed < waitSeconds)) break;  // also for a wait that is no number
     e.SetSweepText(statusPrefix + " *** Elapsed " + QString::number(elapsed, 'f', 0) + "/" +
                    QString::number(waitSeconds, 'f', 0) + " seconds");
     e.ShowEngineStatus();

@@ -153,7 +153,8 @@ TMfiaReading TMfiaCycles::Run(const QString& path) {
 
     const double elapsed = (e_.Now() - t0) * 86400.0;
     log_.Send(" -> Time " + QString::number(std::int64_t(elapsed)) + "/" + Num(n_.ImpTimeout));
-    timedOut = elapsed > n_.ImpTimeout || e_.CloseRequested();
+    // A time-out that is no number ends the wait too.
+    timedOut = !(elapsed <= n_.ImpTimeout) || e_.CloseRequested();
   }
   if (timedOut) {
     log_.Send("Timeout took place");

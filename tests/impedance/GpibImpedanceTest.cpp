@@ -246,6 +246,20 @@ TEST_F(GpibImpedance, NoResultBeforeTheDeadlineResetsTheAnalyserAndStoresMissing
   EXPECT_TRUE(Log().contains("Instrument was reset"));
 }
 
+// A time-out read as no number from a measurement file ends the wait at once instead of never.
+TEST_F(GpibImpedance, ATimeOutThatIsNoNumberDoesNotWaitForever) {
+  hioki.SetSilent(true);
+  m->ImpTimeout = std::numeric_limits<double>::quiet_NaN();
+  TMeasurementNode* node = Node("IC", "Hioki_3522-50", 1);
+  node->Frequency = 1000;
+  const double before = clock.Now();
+  Pass({node});
+  ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+  EXPECT_TRUE(std::isnan(Point().Value1));
+  EXPECT_LT((clock.Now() - before) * 86400.0, 15);
+  EXPECT_TRUE(Log().contains("Timeout or other failure while waiting for result at 1000 Hz"));
+}
+
 TEST_F(GpibImpedance, SampleCorrectionOnlyWithAUsableGeometry) {
   hioki.SetImpedance(100, -40);
   TMeasurementNode* node = Node("IC", "Hioki_3522-50", 1);

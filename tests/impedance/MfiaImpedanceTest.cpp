@@ -158,6 +158,15 @@ TEST_F(MfiaImpedance, TimeOutShorterThanOneCycle) {
   EXPECT_TRUE(EngineLog().contains("However, a valid result was obtained, using it"));
 }
 
+// A time-out read as no number from a measurement file ends the reading after its first cycle.
+TEST_F(MfiaImpedance, ATimeOutThatIsNoNumberEndsAfterOneCycle) {
+  node->MFIARR = 0;
+  m->ImpTimeout = std::nan("");
+  EXPECT_TRUE(std::isnan(Pass().Value1));
+  EXPECT_EQ(Cycles(), 1);
+  EXPECT_TRUE(EngineLog().contains("Timeout took place"));
+}
+
 TEST_F(MfiaImpedance, EndlessQueueStillEndsTheDrain) {
   node->MFIARR = 0.01;
   const TZIImpedanceSample s = Sample(321, -12);
