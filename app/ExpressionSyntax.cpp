@@ -60,6 +60,9 @@ QString SyntaxMarkup(const QString& s, int caret) {
     } else if (c == u'<' && i + 1 < s.size() && s[i + 1] == u'%') {
       out += QLatin1String("<%<%");
       ++i;
+    } else if (c == u'%' && i + 1 < s.size() && s[i + 1] == u'>') {
+      out += QLatin1String("%>%>");  // the edit reads "%>%>" as one "%>"
+      ++i;
     } else {
       out += ch;
     }

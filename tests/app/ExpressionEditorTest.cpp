@@ -65,7 +65,8 @@ TEST(SyntaxMarkupTest, RulesInOrder) {
       {"operators", "*+-/^%", 0, B(kOp, "*") + B(kOp, "+") + B(kOp, "-") + B(kOp, "/") + B(kOp, "^") + "%"},
       {"other text unchanged", "$N1.V1", 0, "$N" + D("1") + ".V" + D("1")},
       {"backslash escaped", "1\\+2", 0, D("1") + "\\\\" + B(kOp, "+") + D("2")},
-      {"placeholder opening escaped", "a<%b%>", 0, "a<%<%b%>"},
+      {"placeholder marks escaped", "a<%b%>", 0, "a<%<%b%>%>"},
+      {"closing mark escaped", "%>%>", 0, "%>%>%>%>"},
       {"caret beyond the text", "(", 5, B(kRound, "(")},
       {"empty", "", 0, ""},
   };
@@ -80,17 +81,19 @@ QString RandomExpression(QRandomGenerator& rng, int length) {
 }
 
 // The colouring never changes the expression: the markup's plain text is the input, in the drawing walk
-// (for texts without placeholders, which the walk does not read) and in the caption edit.
+// (for texts without placeholder marks, whose escapes the walk does not read) and in the caption edit.
 TEST(SyntaxMarkupTest, PlainTextIsTheInput) {
   QRandomGenerator rng(51);
   TKvCaptionEdit edit;
-  for (int round = 0; round < 300; ++round) {
-    const QString text = RandomExpression(rng, int(rng.bounded(40)));
+  for (int round = 0; round < 304; ++round) {
+    // A few marks the edit reads as escapes first, then random texts.
+    static const QStringList marks{"%>%>", "a%>b", "<%%>", "%<%>>"};
+    const QString text = round < marks.size() ? marks[round] : RandomExpression(rng, int(rng.bounded(40)));
     const int caret = int(rng.bounded(int(text.size()) + 2));
     const QString markup = SyntaxMarkup(text, caret);
     QString flat = text;
     flat.remove('\r');
-    if (!text.contains("<%")) {
+    if (!text.contains("<%") && !text.contains("%>")) {
       EXPECT_EQ(RichCaptionPlainText(WalkRichCaption(markup, 0)), flat) << text.toStdString();
     }
     edit.FNeedParse = true;

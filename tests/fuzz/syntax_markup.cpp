@@ -1,6 +1,6 @@
 // The expression colouring of arbitrary text (UTF-8 after two caret bytes): the markup's plain text is the
-// text itself, as drawn (without line breaks; placeholders are not drawn from markup) and as the caption
-// edit shows it.
+// text itself, as drawn (without line breaks and placeholder marks, whose escapes the walk does not read)
+// and as the caption edit shows it.
 #include <cstdint>
 #include <cstdlib>
 
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int caret = data[0] | (data[1] << 8);
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
   const QString markup = tyrne::SyntaxMarkup(text, caret);
-  if (!text.contains(QLatin1String("<%"))) {
+  if (!text.contains(QLatin1String("<%")) && !text.contains(QLatin1String("%>"))) {
     QString flat = text;
     flat.remove(QLatin1Char('\r'));
     if (tyrne::RichCaptionPlainText(tyrne::WalkRichCaption(markup, 0)) != flat) std::abort();
