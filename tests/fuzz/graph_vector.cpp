@@ -1,5 +1,5 @@
 // A data vector reading arbitrary input in one form: it never crashes; a refused record leaves the vector
-// as it was; an accepted one writes and reads back to the same values.
+// as it was; an accepted one writes a record that reads back and writes the same again.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -40,8 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Same(v, before)) std::abort();
     return 0;
   }
+  // The text forms write 15 significant digits, so a value read from longer text comes back rounded to
+  // them: the copy writes the same record.
   TKvDoubleVector again;
-  tyrne::fuzz::ReadForm(again, tyrne::fuzz::WriteForm(v));
-  if (!Same(v, again)) std::abort();
+  const QByteArray written = tyrne::fuzz::WriteForm(v);
+  tyrne::fuzz::ReadForm(again, written);
+  if (tyrne::fuzz::WriteForm(again) != written) std::abort();
   return 0;
 }
