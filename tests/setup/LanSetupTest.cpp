@@ -1,12 +1,5 @@
 // The set-up and the check of LAN instruments against the simulated SCPI instrument on 127.0.0.1.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <thread>
 
 #include "instruments/catalogue/Device.h"
 #include "instruments/setup/InstrumentSetup.h"
@@ -105,90 +98,17 @@ TEST_F(LanSetup, ValidationWithoutAConnectionIsFalse) {
   EXPECT_EQ(text, "Exception\r\n    Faulty LAN port 'port'\r\n    Could not connect to 2260B @ 127.0.0.1:port\r\n");
 }
 
-// A loopback peer that takes one connection, answers the first line it gets with `answer` and keeps
-// every byte it receives until the client closes.
-class RawPeer {
- public:
-  explicit RawPeer(QByteArray answer = QByteArray()) : answer_(std::move(answer)) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listen_, 1);
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &size);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~RawPeer() {
-    if (thread_.joinable()) thread_.join();
-    ::close(listen_);
-  }
-  std::uint16_t Port() const { return port_; }
-  // Every byte of the connection, once the client has closed it.
-  QByteArray Received() {
-    if (thread_.joinable()) thread_.join();
-    return received_;
-  }
-
- private:
-  void Serve() {
-    pollfd waiting{listen_, POLLIN, 0};
-    if (::poll(&waiting, 1, 5000) != 1) return;
-    const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    bool answered = answer_.isEmpty();
-    char buffer[256];
-    pollfd data{fd, POLLIN, 0};
-    while (::poll(&data, 1, 5000) == 1) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n <= 0) break;
-      received_.append(buffer, n);
-      if (!answered && received_.contains('\n')) {
-        answered = ::write(fd, answer_.constData(), size_t(answer_.size())) == answer_.size();
-      }
-    }
-    ::close(fd);
-  }
-
-  QByteArray answer_;
-  int listen_ = -1;
-  std::uint16_t port_ = 0;
-  QByteArray received_;
-  std::thread thread_;
-};
-
-// The exact bytes on the wire: every line ends with CR LF, nothing else is sent.
-TEST(LanSetupWire, LinesEndWithCRLF) {
-  TLanEnvironment env;
-  const auto device = [](const char* id, std::uint16_t port) {
-    TDevice d;
-    d.IDString = id;
-    d.IPAddress = "127.0.0.1";
-    d.Port = QString::number(port);
-    return d;
-  };
-  {
-    RawPeer peer;
-    InitializeLANInstrument(device("2260B", peer.Port()), env);
-    EXPECT_EQ(peer.Received(),
-              ":SYSTem:BEEPer 500, 0.1\r\n:SYSTem:BEEPer 600, 0.1\r\n:SYSTem:BEEPer 800, 0.1\r\n"
-              ":SYSTem:COFigure:BEEPer OFF\r\nSYSTem:KLOCk OFF\r\n");
-  }
-  {
-    RawPeer peer("KEITHLEY INSTRUMENTS,MODEL DMM6500,04,1.7\r\n");
-    QString log;
-    EXPECT_TRUE(ValidateLANDevice(device("DMM6500", peer.Port()), log, env));
-    EXPECT_EQ(peer.Received(), "*IDN?\r\n");
-    EXPECT_TRUE(log.endsWith("\r\n    IDN?: KEITHLEY INSTRUMENTS,MODEL DMM6500,04,1.7")) << log.toStdString();
-  }
-  {
-    RawPeer peer;
-    QString log;
-    EXPECT_TRUE(ValidateLANDevice(device("mf-dev1234", peer.Port()), log, env));
-    EXPECT_EQ(peer.Received(), "\r\n");
-  }
+// The exact bytes on the wire, connection by connection: every line ends with CR LF, nothing else is sent.
+TEST_F(LanSetup, LinesEndWithCRLF) {
+  InitializeLANInstrument(Device("2260B"), env);
+  QString log;
+  EXPECT_TRUE(ValidateLANDevice(Device("DMM6500"), log, env));
+  EXPECT_TRUE(log.endsWith("\r\n    IDN?: KEITHLEY INSTRUMENTS,MODEL DMM6500,04,1.7")) << log.toStdString();
+  EXPECT_TRUE(ValidateLANDevice(Device("mf-dev1234"), log, env));
+  ASSERT_TRUE(server.WaitForClosed(3, 5000));
+  EXPECT_EQ(server.Received(), Lines({":SYSTem:BEEPer 500, 0.1\r\n:SYSTem:BEEPer 600, 0.1\r\n:SYSTem:BEEPer 800, 0.1\r\n"
+                                      ":SYSTem:COFigure:BEEPer OFF\r\nSYSTem:KLOCk OFF\r\n",
+                                      "*IDN?\r\n", "\r\n"}));
 }
 
 }  // namespace

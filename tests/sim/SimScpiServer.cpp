@@ -65,6 +65,16 @@ bool TSimScpiServer::WaitForLines(int count, int timeoutMs) const {
   return linesChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return lines_.size() >= count; });
 }
 
+QList<QByteArray> TSimScpiServer::Received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+bool TSimScpiServer::WaitForClosed(int count, int timeoutMs) const {
+  std::unique_lock lock(mutex_);
+  return linesChanged_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return closed_ >= count; });
+}
+
 void TSimScpiServer::ClearLines() {
   std::lock_guard lock(mutex_);
   lines_.clear();
@@ -93,10 +103,16 @@ void TSimScpiServer::Run() {
     {
       std::lock_guard lock(mutex_);
       ++connections_;
+      received_ << QByteArray();
     }
     linesChanged_.notify_all();
     Serve(fd);
     ::close(fd);
+    {
+      std::lock_guard lock(mutex_);
+      ++closed_;
+    }
+    linesChanged_.notify_all();
   }
 }
 
@@ -107,6 +123,10 @@ void TSimScpiServer::Serve(int fd) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n <= 0) return;  // the client closed the connection
     partial.append(buffer, qsizetype(n));
+    {
+      std::lock_guard lock(mutex_);
+      received_.last().append(buffer, qsizetype(n));
+    }
     qsizetype end;
     while ((end = partial.indexOf('\n')) >= 0) {
       QByteArray line = partial.left(end);

@@ -35,6 +35,10 @@ class TSimScpiServer {
   QList<QByteArray> Lines() const;
   bool WaitForLines(int count, int timeoutMs) const;
   void ClearLines();
+  // Every byte each connection brought, one entry per connection in the order they were made, and a wait
+  // (really, with a time-out) until a number of connections were closed by the client.
+  QList<QByteArray> Received() const;
+  bool WaitForClosed(int count, int timeoutMs) const;
 
   // Failure knobs: never answer; answer this much later (real time).
   void SetSilent(bool silent) { silent_ = silent; }
@@ -57,7 +61,9 @@ class TSimScpiServer {
   mutable std::mutex mutex_;
   mutable std::condition_variable linesChanged_;
   QList<QByteArray> lines_;
+  QList<QByteArray> received_;
   int connections_ = 0;
+  int closed_ = 0;
 };
 
 }  // namespace tyrne::sim
