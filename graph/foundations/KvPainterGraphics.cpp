@@ -74,6 +74,13 @@ std::span<const TGPPointF> WithoutRepeatedStart(std::span<const TGPPointF> point
   return points;
 }
 
+// A solid pen of one pixel, or the hairline (the painter fades thinner ones).
+bool IsThinSolid(const TKvPen& pen) {
+  const float width = pen.GetWidth();
+  return pen.GetDashStyle() == TKvDashStyle::Solid && pen.Brush().Kind() == TKvBrushKind::Solid &&
+         (width == 1 || width <= 0);
+}
+
 }  // namespace
 
 TKvPainterGraphics::TKvPainterGraphics(QPainter& painter)
@@ -95,8 +102,10 @@ QTransform TKvPainterGraphics::DeviceTransform() const {
 void TKvPainterGraphics::StateChanged() {
   painter_.setRenderHint(QPainter::Antialiasing, SmoothingMode() == TKvSmoothingMode::AntiAlias);
   deviceClip_ = false;
+  QRectF pixelClip;  // the clip when it is a rectangle of whole pixels, else empty
   if (IsClipInfinite()) {
     const QPaintDevice* d = painter_.device();
+    if (d) pixelClip = QRectF(0, 0, d->width(), d->height());
     const QPaintEngine* engine = painter_.paintEngine();
     if (d && engine && engine->type() == QPaintEngine::Raster && d->devicePixelRatioF() == 1 &&
         painter_.window() == painter_.viewport()) {
@@ -119,8 +128,12 @@ void TKvPainterGraphics::StateChanged() {
     rect.addRect(r);
     const bool whole = r.left() == std::floor(r.left()) && r.top() == std::floor(r.top()) &&
                        r.right() == std::floor(r.right()) && r.bottom() == std::floor(r.bottom());
-    if (whole && clip.elementCount() == rect.elementCount() && clip == rect) painter_.setClipRect(r);
-    else painter_.setClipPath(clip);
+    if (whole && clip.elementCount() == rect.elementCount() && clip == rect) {
+      painter_.setClipRect(r);
+      pixelClip = r;
+    } else {
+      painter_.setClipPath(clip);
+    }
   }
   painter_.setWorldTransform(DeviceTransform());
   const QTransform t = Transform();
@@ -130,6 +143,19 @@ void TKvPainterGraphics::StateChanged() {
                  engine->type() == QPaintEngine::Raster && device->devicePixelRatioF() == 1 &&
                  painter_.window() == painter_.viewport() && t.type() <= QTransform::TxTranslate &&
                  t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+  blender_ = TKvAreaBlender();
+  if (SmoothingMode() == TKvSmoothingMode::AntiAlias && device && device->devType() == QInternal::Image && engine &&
+      engine->type() == QPaintEngine::Raster && device->devicePixelRatioF() == 1 &&
+      painter_.window() == painter_.viewport() && t.type() <= QTransform::TxTranslate &&
+      painter_.compositionMode() == QPainter::CompositionMode_SourceOver && painter_.opacity() == 1 &&
+      !pixelClip.isEmpty()) {
+    const QRectF inside = pixelClip & QRectF(0, 0, device->width(), device->height());
+    auto* image = static_cast<QImage*>(const_cast<QPaintDevice*>(device));
+    blender_ = TKvAreaBlender(image, inside.toRect());
+    // The painter's pixel centres lie at half-integers, ours at integers.
+    blendDx_ = t.dx() + 0.5;
+    blendDy_ = t.dy() + 0.5;
+  }
   pen_ = brush_ = TSlot::Unknown;  // hatch brushes follow the device grid
   pensMade_ = brushesMade_ = 0;
 }
@@ -300,12 +326,8 @@ void TKvPainterGraphics::DrawQPolygon(std::span<const TGPPointF> points) {
 }
 
 bool TKvPainterGraphics::DrawFrameAsFills(const TKvPen& pen, const TKvBrush* brush, TGPRectF rect) {
-  // Pens of one pixel alone (the painter fades thinner ones). A fill under a translucent pen would show
-  // through it: such frames go the painter's way.
-  const float width = pen.GetWidth();
-  if (!pixelFrames_ || pen.GetDashStyle() != TKvDashStyle::Solid || pen.Brush().Kind() != TKvBrushKind::Solid ||
-      !(width == 1 || width <= 0) || (brush && qAlpha(pen.GetColor()) != 255))
-    return false;
+  // A fill under a translucent pen would show through it: such frames go the painter's way.
+  if (!pixelFrames_ || !IsThinSolid(pen) || (brush && qAlpha(pen.GetColor()) != 255)) return false;
   constexpr float kFar = 1 << 24;
   const float right = rect.X + rect.Width, bottom = rect.Y + rect.Height;
   if (!(rect.Width >= 0 && rect.Height >= 0 && std::fabs(rect.X) < kFar && std::fabs(rect.Y) < kFar &&
@@ -332,13 +354,43 @@ bool TKvPainterGraphics::DrawFrameAsFills(const TKvPen& pen, const TKvBrush* bru
   return true;
 }
 
+bool TKvPainterGraphics::BlendRectangle(const TKvBrush* brush, const TKvPen* pen, TGPRectF rect) {
+  if (!blender_.Active() || (brush && brush->Kind() != TKvBrushKind::Solid) || (pen && !IsThinSolid(*pen)))
+    return false;
+  const double x0 = rect.X + blendDx_, y0 = rect.Y + blendDy_, x1 = x0 + rect.Width, y1 = y0 + rect.Height;
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+  if (!pen) return blender_.Blend(x0, y0, x1, y1, brush->Color());
+  const QRgb fill = brush ? QRgb(brush->Color()) : 0;
+  return blender_.BlendFrame(x0, y0, x1, y1, brush ? &fill : nullptr, pen->GetColor());
+}
+
+bool TKvPainterGraphics::BlendSegments(const TKvPen& pen, std::span<const TGPPointF> ends) {
+  if (!blender_.Active() || !IsThinSolid(pen)) return false;
+  // Lines along the axes alone; the painter draws a line without length as a dot.
+  for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+    const TGPPointF a = ends[i], b = ends[i + 1];
+    if (!((a.X == b.X) != (a.Y == b.Y)) || !std::isfinite(a.X) || !std::isfinite(a.Y) || !std::isfinite(b.X) ||
+        !std::isfinite(b.Y))
+      return false;
+  }
+  const TKvColor c = pen.GetColor();
+  for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+    const double ax = ends[i].X + blendDx_, ay = ends[i].Y + blendDy_;
+    const double bx = ends[i + 1].X + blendDx_, by = ends[i + 1].Y + blendDy_;
+    if (ay == by) blender_.Blend(ax, ay - 0.5, bx, by + 0.5, c);
+    else blender_.Blend(ax - 0.5, ay, bx + 0.5, by, c);
+  }
+  return true;
+}
+
 void TKvPainterGraphics::DrawRectangle(const TKvPen& pen, TGPRectF rect) {
-  if (DrawFrameAsFills(pen, nullptr, rect)) return;
+  if (DrawFrameAsFills(pen, nullptr, rect) || BlendRectangle(nullptr, &pen, rect)) return;
   Use(&pen, nullptr);
   painter_.drawRect(ToQRect(rect));
 }
 
 void TKvPainterGraphics::FillRectangle(const TKvBrush& brush, TGPRectF rect) {
+  if (BlendRectangle(&brush, nullptr, rect)) return;
   UseBrush(&brush);
   painter_.fillRect(ToQRect(rect), lastQBrush_);
 }
@@ -371,7 +423,7 @@ void TKvPainterGraphics::FillPath(const TKvBrush& brush, const TKvPath& path) {
 }
 
 void TKvPainterGraphics::FillDrawRectangle(const TKvBrush& brush, const TKvPen& pen, TGPRectF rect) {
-  if (DrawFrameAsFills(pen, &brush, rect)) return;
+  if (DrawFrameAsFills(pen, &brush, rect) || BlendRectangle(&brush, &pen, rect)) return;
   Use(&pen, &brush);
   painter_.drawRect(ToQRect(rect));
 }
@@ -387,6 +439,7 @@ void TKvPainterGraphics::FillDrawPolygon(const TKvBrush& brush, const TKvPen& pe
 }
 
 void TKvPainterGraphics::DrawSegments(const TKvPen& pen, std::span<const TGPPointF> ends) {
+  if (BlendSegments(pen, ends)) return;
   UsePen(&pen);
   QVarLengthArray<QLineF, 16> lines;
   for (size_t i = 0; i + 1 < ends.size(); i += 2)

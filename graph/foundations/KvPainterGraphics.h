@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "graph/foundations/KvAreaBlender.h"
 #include "graph/foundations/KvGraphics.h"
 
 class QPainter;
@@ -52,6 +53,10 @@ class TKvPainterGraphics : public TKvGraphics {
   // A frame (with `brush`, also its fill) drawn as whole-pixel fills; false where that would not give
   // the frame's picture.
   bool DrawFrameAsFills(const TKvPen& pen, const TKvBrush* brush, TGPRectF rect);
+  // A smoothed rectangle's fill (`brush`) and frame (`pen`), either may be null, and separate lines along
+  // the axes, blended into the image's pixels; false where the painter must draw them.
+  bool BlendRectangle(const TKvBrush* brush, const TKvPen* pen, TGPRectF rect);
+  bool BlendSegments(const TKvPen& pen, std::span<const TGPPointF> ends);
   // A polygon in the painter's current pen and brush.
   void DrawQPolygon(std::span<const TGPPointF> points);
   QTransform DeviceTransform() const;
@@ -76,6 +81,10 @@ class TKvPainterGraphics : public TKvGraphics {
   // A raster device at one pixel per unit without smoothing, moved by whole pixels at most: frames of
   // thin pens as whole-pixel fills.
   bool pixelFrames_ = false;
+  // A 32-bit image with smoothing, moved by a translation at most: solid fills and thin lines along the
+  // axes blended straight into its pixels, at the device offset of our coordinates.
+  TKvAreaBlender blender_;
+  double blendDx_ = 0, blendDy_ = 0;
 };
 
 }  // namespace tyrne

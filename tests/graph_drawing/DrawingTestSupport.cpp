@@ -18,6 +18,15 @@ QImage Render(int width, int height, const std::function<void(TKvGraphics&)>& pa
   return img;
 }
 
+float RandomCoordinate(std::mt19937& random, int lo, int hi) {
+  const float whole = float(std::uniform_int_distribution<int>(lo, hi)(random));
+  switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+    case 0: return whole;
+    case 1: return whole + 0.5f;
+    default: return whole + std::uniform_real_distribution<float>(0, 1)(random);
+  }
+}
+
 TKvColor Pixel(const QImage& img, int x, int y) { return img.pixel(x, y); }
 
 int ColorDistance(TKvColor a, TKvColor b) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <functional>
+#include <random>
 
 #include "graph/foundations/KvPainterGraphics.h"
 
@@ -16,6 +17,9 @@ TKvColor Pixel(const QImage& img, int x, int y);
 int ColorDistance(TKvColor a, TKvColor b);
 // The largest ColorDistance of two images of one size; `differing` counts the pixels that differ by more than 16.
 int LargestDifference(const QImage& a, const QImage& b, int* differing = nullptr);
+// A coordinate from `lo` to `hi` + 1 that lies on a pixel edge, on a pixel centre or anywhere between,
+// a third of the time each: the places where smoothed drawing rounds differently.
+float RandomCoordinate(std::mt19937& random, int lo, int hi);
 // Saves an image for looking at: into $TYRNE_RENDER_DIR when set.
 void SaveForInspection(const QImage& img, const QString& name);
 

@@ -18,6 +18,7 @@ namespace tyrne {
 namespace {
 
 using test::Pixel;
+using test::RandomCoordinate;
 using test::Render;
 
 constexpr int kSize = 48;
@@ -55,21 +56,12 @@ QImage LayerFrame(const TCase& c, TGPRectF r, TKvSmoothingMode mode, QTransform 
   }, mode);
 }
 
-float Coordinate(std::mt19937& random) {
-  const float whole = float(std::uniform_int_distribution<int>(6, 20)(random));
-  switch (std::uniform_int_distribution<int>(0, 2)(random)) {
-    case 0: return whole;
-    case 1: return whole + 0.5f;
-    default: return whole + std::uniform_real_distribution<float>(0, 1)(random);
-  }
-}
-
 TGPRectF Rect(std::mt19937& random) {
   static const float widths[] = {0, 0.5f, 1, 1, 1.5f, 2, 3, 7.25f};
   const float w = widths[std::uniform_int_distribution<int>(0, 7)(random)];
   const float h = std::uniform_int_distribution<int>(0, 3)(random) ? std::uniform_real_distribution<float>(0, 14)(random)
                                                                   : widths[std::uniform_int_distribution<int>(0, 7)(random)];
-  return {Coordinate(random), Coordinate(random), w, h};
+  return {RandomCoordinate(random, 6, 20), RandomCoordinate(random, 6, 20), w, h};
 }
 
 // The box of the pixels in `colour` (or, without one, of every pixel not white); empty when there are none.

@@ -156,8 +156,13 @@ TEST_F(PictureTest, EveryRasterFormatDecodesToTheScreenPaint) {
     const char* file;
     double tolerance;  // mean channel difference
   };
-  const Case cases[] = {{TKvImageFileFormat::BMP, "g.bmp", 0},    {TKvImageFileFormat::PNG, "g.png", 0},
-                        {TKvImageFileFormat::TIFF, "g.tif", 0},   {TKvImageFileFormat::JPEG, "g.jpg", 3},
+  // The lossless formats differ only where the picture's smoothed rectangles and lines along the axes are
+  // blended by their covered shares and the screen's painter rounds its own way: a few levels, at edges.
+  constexpr double kBlended = 0.01;
+  const Case cases[] = {{TKvImageFileFormat::BMP, "g.bmp", kBlended},
+                        {TKvImageFileFormat::PNG, "g.png", kBlended},
+                        {TKvImageFileFormat::TIFF, "g.tif", kBlended},
+                        {TKvImageFileFormat::JPEG, "g.jpg", 3},
                         {TKvImageFileFormat::GIF, "g.gif", 2}};
   const QImage screen = ScreenPaint(graph);
   for (const Case& c : cases) {
@@ -169,6 +174,9 @@ TEST_F(PictureTest, EveryRasterFormatDecodesToTheScreenPaint) {
     ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
     ASSERT_EQ(image.size(), screen.size());
     EXPECT_LE(MeanDifference(image, screen), c.tolerance);
+    if (c.tolerance == kBlended) {
+      EXPECT_LE(LargestDifference(image.convertToFormat(QImage::Format_ARGB32), screen), 12);
+    }
   }
 }
 
@@ -231,7 +239,13 @@ TEST_F(PictureTest, AnImagePaintHasThePixelsOfThePaintersOwnCalls) {
     paint(picture);
     played.fill(Qt::white);
     QPainter(&played).drawPicture(0, 0, picture);
-    EXPECT_EQ(direct, played) << int(mode);
+    // Smoothed, the image's rectangles and lines along the axes are blended by their covered shares, where
+    // the played picture reaches the painter: the painter's smoothing within a few levels.
+    if (mode == TKvCustomGraph::TKvSmoothingMode::None) {
+      EXPECT_EQ(direct, played);
+    } else {
+      EXPECT_LE(LargestDifference(direct, played), 12);
+    }
     if (mode == TKvCustomGraph::TKvSmoothingMode::None) test::SaveForInspection(direct, QStringLiteral("speed_paths"));
   }
 }

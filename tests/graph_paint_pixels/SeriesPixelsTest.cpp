@@ -170,10 +170,10 @@ void PrintTo(const TParam& p, std::ostream* os) { *os << p.Case->Name << (p.Smoo
 
 class SeriesPixels : public SeriesGraph, public ::testing::WithParamInterface<TParam> {
  public:
-  // The graph painted once, as a window paints it, into the image format of widgets.
-  QImage Picture() {
+  // The graph painted once, as a window paints it, into the image format of widgets (or another).
+  QImage Picture(QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
     for (int i = 0; i < 2; ++i) graph->PollingTick();
-    QImage img(graph->Width(), graph->Height(), QImage::Format_ARGB32_Premultiplied);
+    QImage img(graph->Width(), graph->Height(), format);
     img.fill(Qt::white);
     QPainter p(&img);
     TKvPainterGraphics g(p);
@@ -202,6 +202,11 @@ TEST_P(SeriesPixels, MatchesTheReferencePicture) {
       if (picture.pixel(x, y) != expected.pixel(x, y) && differing++ == 0) firstX = x, firstY = y;
   if (differing) SaveForInspection(picture, name);
   EXPECT_EQ(0, differing) << name.toStdString() << ": first at " << firstX << "," << firstY;
+  // Smoothed, bars and ticks are blended into such an image by their covered shares: within a few levels
+  // of what the painter itself draws (into an image of straight colours, where nothing is blended).
+  if (param.Smooth) {
+    EXPECT_LE(LargestDifference(picture, Picture(QImage::Format_ARGB32)), 12) << name.toStdString();
+  }
 }
 
 std::vector<TParam> Params() {
