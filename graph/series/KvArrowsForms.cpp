@@ -22,6 +22,7 @@ const char* const kDeltaNames[2] = {"DeltaX", "DeltaY"};
 // What a record holds of the arrow part.
 struct TArrowRecord {
   bool visible = true;
+  bool visibleGiven = true;  // false: the record has no value of its own
   float lengths[3] = {5, 3, 2};
   bool given[2] = {false, false};
   QString paths[2];
@@ -45,7 +46,8 @@ void Check(const TArrowRecord& r) {
 // Assigns a checked record through the setters.
 static void Apply(TKvArrows& s, const TArrowRecord& r, TKvCustomDoubleVector* const (&vectors)[2]) {
   TKvArrowSettings& a = *s.Arrow();
-  a.SetVisible(r.visible);
+  // The line part read before holds the same visibility: without a value of its own it stays as read.
+  if (r.visibleGiven) a.SetVisible(r.visible);
   a.SetPointLength(r.lengths[0]);
   a.SetInnerLength(r.lengths[1]);
   a.SetPointHeight(r.lengths[2]);
@@ -92,6 +94,7 @@ void TKvArrows::ReadFrom(const QDomElement& element) {
   const QDomElement e = element.firstChildElement(kArrows);
   TArrowRecord r = Current(*Arrow());
   r.visible = XmlTextBool(e.attribute(QStringLiteral("Visible")), r.visible);
+  r.visibleGiven = e.hasAttribute(QStringLiteral("Visible"));
   for (int k = 0; k < 3; ++k)
     if (e.hasAttribute(QLatin1String(kLengthNames[k])))
       r.lengths[k] = float(InvariantStrToFloat(e.attribute(QLatin1String(kLengthNames[k]))));
@@ -119,6 +122,7 @@ void TKvArrows::WriteTo(TIniDocument& ini, const QString& section) const {
 void TKvArrows::ReadFrom(const TIniDocument& ini, const QString& section) {
   TArrowRecord r = Current(*Arrow());
   r.visible = ini.ReadBool(section, QStringLiteral("Arrow.Visible"), r.visible);
+  r.visibleGiven = ini.ValueExists(section, QStringLiteral("Arrow.Visible"));
   for (int k = 0; k < 3; ++k)
     r.lengths[k] = float(ini.ReadFloat(section, QStringLiteral("Arrow.%1").arg(QLatin1String(kLengthNames[k])), r.lengths[k]));
   for (int k = 0; k < 2; ++k)

@@ -29,7 +29,8 @@ class TKvBarsPainter {
     pen.Pen = flat && r.Line()->Gradient()->Visible() ? r.Line()->GetPen(rect, 0) : r.LinePen();
     pen.Visible = r.Line()->Visible();
     TKvBrushEventArgs brush;
-    brush.Brush = r.Area()->GetBrush(rect);
+    // A brush of the area settings for this bar, unless an outside brush was given to the series.
+    brush.Brush = r.OwnsAreaBrush() ? r.Area()->GetBrush(rect) : r.AreaBrush();
     brush.Visible = r.Area()->Visible();
     if (!r.Area()->Visible()) colors.Fill = kKvNoFrameColor;
     if (!r.Line()->Visible()) pen.Pen.SetColor(kKvNoFrameColor);

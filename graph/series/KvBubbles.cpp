@@ -96,16 +96,18 @@ void TKvBubbles::Calculate() {
     return;
   count_ = ValidPointCount();
   if (lastCount_ >= count_ || count_ < minCount_) return;
-  double y0 = DBL_MAX, y1 = -DBL_MAX, x0 = DBL_MAX, x1 = -DBL_MAX;
+  double y0 = DBL_MAX, y1 = -DBL_MAX;
   for (int i = 0; i < count_; ++i) {
     if (!HasValuesAt(i)) continue;
     const double y = TransformY(YData()->Value(i), i), r = RadiusValue(i);
     if (!std::isfinite(y) || !std::isfinite(r)) continue;
     y0 = std::min(y0, y - r);
     y1 = std::max(y1, y + r);
-    const double x = TransformX(XData()->Value(i), i);
-    if (std::isfinite(x)) x0 = std::min(x0, x), x1 = std::max(x1, x);
   }
+  // The X range starts from the X data's own extent, as a plain series' does (from the points where the
+  // radius data is shorter, so that it reaches no further than the bubbles).
+  double x0 = 0, x1 = 0;
+  AxisRange(true, x0, x1, radius_[0]->Count() < XData()->Count());
   // The X axis' units per pixel over the Y axis', estimated from the data ranges and the axes' current
   // lengths; without a Y extent or an axis length the ratio is undefined and taken as 1.
   double f = 1;
@@ -172,7 +174,8 @@ void TKvBubbles::PaintGr(TKvGraphics& graphics) {
   if (count_ <= 0) return;
   TKvBrushEventArgs brush;
   brush.Visible = Area()->Visible();
-  const bool gradient = Area()->Gradient()->Visible();
+  // A gradient is laid over each bubble, unless an outside brush was given to the series.
+  const bool gradient = Area()->Gradient()->Visible() && OwnsAreaBrush();
   TKvPenEventArgs pen;
   pen.Pen = LinePen();
   pen.Visible = Line()->Visible();
@@ -185,7 +188,6 @@ void TKvBubbles::PaintGr(TKvGraphics& graphics) {
     const TKvSinglePoint size = sizes_.Value(i);
     const TGPRectF rect{p.X, p.Y, size.X, size.Y};
     const int index = points_.PointIndex[size_t(i)];
-    // A gradient is laid over each bubble; any other fill is the series brush.
     brush.Brush = gradient ? Area()->GetBrush(rect) : AreaBrush();
     if (OnGetBrush) {
       brush.Index = index;

@@ -42,6 +42,8 @@ class TKvBubbles : public TKvCustomSeries {
   void DrawListItem(TKvLegendItemDrawArgs& e, LegendItemStyle style) override;
   void DrawListItem(TKvLegendItemDrawArgs& e) override { DrawListItem(e, LegendItemStyle::Filled); }
   void TestAllAssigned() override;
+  // The X and Y data alone: the radius data is not reloaded from a dataset.
+  void CheckDBVectors() override { ReloadXYFromDB(); }
 
   void WriteToNode(QDomElement& element) const override;
   void ReadFrom(const QDomElement& element) override;

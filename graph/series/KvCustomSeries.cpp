@@ -175,9 +175,13 @@ void TKvCustomSeries::SwapXY() {
   RangesModified();
 }
 
-void TKvCustomSeries::CheckDBVectors() {
+void TKvCustomSeries::ReloadXYFromDB() {
   for (TKvCustomDoubleVector* v : {xData_.data(), yData_.data()})
     if (auto* d = qobject_cast<TKvDoubleVector*>(v); d && d->DBData()) d->UpdateDB();
+}
+
+void TKvCustomSeries::CheckDBVectors() {
+  ReloadXYFromDB();
   ReloadDBVectors(ExtraVectors());
 }
 
@@ -351,6 +355,7 @@ void TKvCustomSeries::SetLinePen(const TKvPen& pen) {
 
 void TKvCustomSeries::SetAreaBrush(const TKvBrush& brush) {
   areaBrush_ = brush;
+  ownsAreaBrush_ = false;
   Invalidate();
 }
 
@@ -379,6 +384,7 @@ void TKvCustomSeries::RebuildPens() {
   }
   linePen_ = line_->GetPen(area, 0);
   areaBrush_ = area_->GetBrush(area);
+  ownsAreaBrush_ = true;
 }
 
 void TKvCustomSeries::TestVisbleChanged() {

@@ -162,7 +162,11 @@ class TKvCustomSeries : public TComponent,
   const TKvPen& LinePen() const { return linePen_; }
   void SetLinePen(const TKvPen& pen);
   const TKvBrush& AreaBrush() const { return areaBrush_; }
+  // An outside brush: kept until the settings change again (which make the series' own brush).
   void SetAreaBrush(const TKvBrush& brush);
+  // False while the area brush is one given through SetAreaBrush: shapes that make a brush of their own
+  // from the area settings take that one instead.
+  bool OwnsAreaBrush() const { return ownsAreaBrush_; }
   const TKvPen& SymbolBorderPen() const { return symbolPen_; }
   void SetSymbolBorderPen(const TKvPen& pen);
   const TKvBrush& SymbolFillBrush() const { return symbolBrush_; }
@@ -349,8 +353,11 @@ class TKvCustomSeries : public TComponent,
   int lastCount_ = 0;
 
   // The data range of one direction after the transformations (on a logarithmic axis from the smallest
-  // positive value when the data reach below 0).
-  void AxisRange(bool x, double& start, double& stop);
+  // positive value when the data reach below 0). `overPoints`: from the points' values even where the
+  // vector's own statistics would do (another vector the points need is shorter).
+  void AxisRange(bool x, double& start, double& stop, bool overPoints = false);
+  // The X and Y data bound to a dataset reload their values.
+  void ReloadXYFromDB();
   // Stores a new range and tells the axis when it differs.
   void StoreRange(double& startField, double& stopField, double start, double stop, TKvAxis* axis);
   // Stores both ranges, then what every range computation does after it: snapped markers, the points
@@ -432,6 +439,7 @@ class TKvCustomSeries : public TComponent,
   std::unique_ptr<TKvPointSymbolSettings> pointSymbol_;
   TKvPen linePen_;
   TKvBrush areaBrush_;
+  bool ownsAreaBrush_ = true;
   TKvPen symbolPen_;
   TKvBrush symbolBrush_;
   float lastSymbolSize_ = 0;

@@ -42,6 +42,12 @@ class TKvCustomOHLC : public TKvCustomSeries {
 
   const TKvValueTransformation& Transformation(TPart part) const { return transforms_[part]; }
   void SetTransformation(TPart part, TKvValueTransformation value);
+  const TKvValueTransformation& LowValueTransformation() const { return transforms_[Low]; }
+  void SetLowValueTransformation(TKvValueTransformation value) { SetTransformation(Low, std::move(value)); }
+  const TKvValueTransformation& OpenValueTransformation() const { return transforms_[Open]; }
+  void SetOpenValueTransformation(TKvValueTransformation value) { SetTransformation(Open, std::move(value)); }
+  const TKvValueTransformation& HighValueTransformation() const { return transforms_[High]; }
+  void SetHighValueTransformation(TKvValueTransformation value) { SetTransformation(High, std::move(value)); }
   const TKvValueTransformation& CloseValueTransformation() const { return YValueTransformation(); }
   void SetCloseValueTransformation(TKvValueTransformation value) { SetYValueTransformation(std::move(value)); }
 

@@ -44,12 +44,12 @@ void TKvCustomSeries::SetLastCount(int value) {
 // one assigned the range comes from the transformed values themselves; so it does when the other vector
 // is shorter (the vector's statistics would reach beyond the points). Values that are not finite are
 // gaps and take no part.
-void TKvCustomSeries::AxisRange(bool x, double& start, double& stop) {
+void TKvCustomSeries::AxisRange(bool x, double& start, double& stop, bool overPoints) {
   const TKvCustomDoubleVector* v = x ? xData_.data() : yData_.data();
   const TKvCustomDoubleVector* other = x ? yData_.data() : xData_.data();
   const bool transformed = bool(x ? xTransform_ : yTransform_);
   auto transform = [&](double value, int i) { return x ? TransformX(value, i) : TransformY(value, i); };
-  if (transformed || other->Count() < v->Count()) {
+  if (overPoints || transformed || other->Count() < v->Count()) {
     start = DBL_MAX;
     stop = -DBL_MAX;
     for (int i = 0; i < count_; ++i) {

@@ -209,6 +209,33 @@ TEST_F(Arrows, PersistenceForms) {
   EXPECT_FLOAT_EQ(1e-5f, t->Arrow()->InnerLength()) << "head lengths are clamped";
 }
 
+// The line part of a record holds the arrow's visibility too: a record whose arrow part has no value of
+// its own keeps what the line part said.
+TEST_F(Arrows, AnArrowPartWithoutVisibilityKeepsTheLinePartsOne) {
+  TKvArrows* s = Make({1, 2}, {1, 1}, {0.5, 0.5}, {1, 1});
+  s->Arrow()->SetVisible(false);
+  TIniDocument ini;
+  s->WriteTo(ini, QStringLiteral("S"));
+  ini.DeleteKey(QStringLiteral("S"), QStringLiteral("Arrow.Visible"));
+  auto* fromIni = new TKvArrows(graph);
+  fromIni->ReadFrom(ini, QStringLiteral("S"));
+  EXPECT_FALSE(fromIni->Arrow()->Visible()) << "ini";
+  QDomDocument doc;
+  QDomElement root = doc.createElement(QStringLiteral("Root"));
+  doc.appendChild(root);
+  s->WriteTo(root);
+  QDomElement arrows = root.firstChildElement().firstChildElement(QStringLiteral("Arrows"));
+  ASSERT_FALSE(arrows.isNull());
+  arrows.removeAttribute(QStringLiteral("Visible"));
+  auto* fromXml = new TKvArrows(graph);
+  fromXml->ReadFrom(root.firstChildElement());
+  EXPECT_FALSE(fromXml->Arrow()->Visible()) << "xml";
+  // A value of its own still decides.
+  ini.WriteBool(QStringLiteral("S"), QStringLiteral("Arrow.Visible"), true);
+  fromIni->ReadFrom(ini, QStringLiteral("S"));
+  EXPECT_TRUE(fromIni->Arrow()->Visible());
+}
+
 TEST_F(Arrows, AGraphWrittenWithValuesKeepsTheDeltas) {
   Make({1, 2}, {1, 1}, {0.5, 0.25}, {1, -1});
   TComponent other;

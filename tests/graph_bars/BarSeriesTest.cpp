@@ -16,6 +16,7 @@
 #include "graph/control/KvStringList.h"
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvPainterGraphics.h"
@@ -419,6 +420,19 @@ TEST_F(BarSeries, FlatBarsFillTheirRectanglesAndLeaveTheGaps) {
   EXPECT_LT(ColorDistance(kGreen, at(1.5, 6)), 40);
   EXPECT_LT(ColorDistance(kWhite, at(0.5, 6)), 40) << "above the lower bar";
   EXPECT_LT(ColorDistance(kWhite, at(1.05, 2)), 40) << "in the gap between classes";
+}
+
+// A flat bar takes a brush of the area settings over its own rectangle, until an outside brush is given
+// to the series: then that one.
+TEST_F(BarSeries, AnOutsideBrushReplacesTheBarsOwnGradients) {
+  TKvBars* s = Make({4, 8});
+  s->Area()->Gradient()->SetVisible(true);
+  Fix(X(), 0, 2);
+  Fix(Y(), 0, 10);
+  Paint();
+  EXPECT_EQ(std::vector<TKvBrushKind>(2, TKvBrushKind::LinearGradient), BrushKinds(s));
+  s->SetAreaBrush(TKvBrush::Solid(kGreen));
+  EXPECT_EQ(std::vector<TKvBrushKind>(2, TKvBrushKind::Solid), BrushKinds(s));
 }
 
 TEST_F(BarSeries, CuboidAndCylinderBodiesStayInsideTheirDepth) {

@@ -5,6 +5,7 @@
 
 #include "base/IniDocument.h"
 #include "graph/foundations/KvAreaSettings.h"
+#include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvRecordingGraphics.h"
 #include "graph/foundations/KvUndoStack.h"
@@ -67,6 +68,51 @@ TEST_F(Bubbles, TheXRangeWidensByTheRadiusInXUnits) {
   s->Calculate();
   EXPECT_DOUBLE_EQ(-1, s->XStart()) << "elliptical: the radius in X units";
   EXPECT_DOUBLE_EQ(5, s->XStop());
+}
+
+// The X range starts from the X data's own extent (its outliers left out unless shown), then takes in
+// each shown bubble's reach; where the radius data is shorter it starts from the bubbles' centres.
+TEST_F(Bubbles, TheXRangeStartsFromTheXData) {
+  enum TOutlier { None, InX, InY };
+  struct Case {
+    const char* what;
+    std::initializer_list<double> r;
+    TOutlier outlier;
+    bool outliersVisible;
+    double x0, x1;
+  } cases[] = {
+      {"a hidden bubble's centre stays in the range", {1, 1, 1}, InY, false, -1, 20},
+      {"an outlier of X leaves it", {1, 1, 1}, InX, false, -1, 11},
+      {"shown outliers count", {1, 1, 1}, InX, true, -1, 21},
+      {"a shorter radius vector", {1, 1}, None, false, -1, 11},
+  };
+  for (const Case& c : cases) {
+    TKvBubbles* s = Make({0, 10, 20}, {5, 5, 5}, c.r);
+    s->SetElliptical(true);  // the radius in X units
+    if (c.outlier == InX) static_cast<TKvDoubleVector*>(s->XData())->AddOutlier(2);
+    if (c.outlier == InY) static_cast<TKvDoubleVector*>(s->YData())->AddOutlier(2);
+    s->SetOutliersVisible(c.outliersVisible);
+    s->Calculate();
+    EXPECT_DOUBLE_EQ(c.x0, s->XStart()) << c.what;
+    EXPECT_DOUBLE_EQ(c.x1, s->XStop()) << c.what;
+    delete s;
+  }
+}
+
+// A dataset-bound radius vector is not reloaded by the series' check; the X and Y data are (without a
+// dataset layer a reload unbinds the vector).
+TEST_F(Bubbles, CheckingTheDatasetVectorsLeavesTheRadiusData) {
+  auto* source = new TComponent(&owner);
+  source->SetName(QStringLiteral("DS"));
+  TIniDocument ini;
+  ini.FromText("[B]\nFromDatabase=1\nDataSource=F1.DS\nDataField=F\nOutliers=None\n");
+  TKvBubbles* s = Make({1}, {5}, {1});
+  for (TKvCustomDoubleVector* v : {s->XData(), s->RadiusData()}) static_cast<TKvDoubleVector*>(v)->ReadFrom(ini, "B");
+  ASSERT_TRUE(static_cast<TKvDoubleVector*>(s->XData())->DBData());
+  ASSERT_TRUE(static_cast<TKvDoubleVector*>(s->RadiusData())->DBData());
+  s->CheckDBVectors();
+  EXPECT_FALSE(static_cast<TKvDoubleVector*>(s->XData())->DBData()) << "X data reloaded";
+  EXPECT_TRUE(static_cast<TKvDoubleVector*>(s->RadiusData())->DBData()) << "radius data left alone";
 }
 
 TEST_F(Bubbles, AnUndefinedRatioIsOneAndNoRangeIsNaN) {
@@ -137,6 +183,23 @@ TEST_F(Bubbles, FillWithoutOutlineAndEventsThatCarryOver) {
   s->PaintGr(rec);
   ASSERT_EQ(2u, rec.Calls().size());
   for (const TKvDrawCall& c : rec.Calls()) EXPECT_EQ(TKvDrawOp::DrawEllipse, c.Op) << "the fill stays off";
+}
+
+// Each bubble takes a brush of the area settings over its own box, until an outside brush is given to the
+// series: then that one, until the settings change again.
+TEST_F(Bubbles, AnOutsideBrushReplacesTheBubblesOwnGradients) {
+  TKvBubbles* s = Make({1, 2}, {5, 5}, {1, 1});
+  s->Area()->SetVisible(true);
+  s->Area()->Gradient()->SetVisible(true);
+  Fix(X(), 0, 3);
+  Fix(Y(), 0, 10);
+  Paint();
+  const std::vector<TKvBrushKind> gradients(2, TKvBrushKind::LinearGradient), solid(2, TKvBrushKind::Solid);
+  EXPECT_EQ(gradients, BrushKinds(s));
+  s->SetAreaBrush(TKvBrush::Solid(0xFF00FF00));
+  EXPECT_EQ(solid, BrushKinds(s)) << "the outside brush";
+  s->Area()->SetForeColor(0xFFFF0000);
+  EXPECT_EQ(gradients, BrushKinds(s)) << "the settings' own brushes again";
 }
 
 TEST_F(Bubbles, CircleAndEllipseOnAnImage) {

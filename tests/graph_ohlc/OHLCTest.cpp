@@ -96,15 +96,21 @@ TEST_F(OHLC, AnOutlierInAnyVectorIsNeitherRangedNorDrawn) {
 
 TEST_F(OHLC, TransformationsApplyToTheirOwnValuesOnly) {
   TKvOHLC* s = Make({{1, 2}, {3, 4}, {6, 8}, {1, 2}, {4, 5}});
-  s->SetTransformation(TKvCustomOHLC::High, [](QObject*, const TKvTransformEventArgs& e) { return e.Value * 10; });
+  s->SetHighValueTransformation([](QObject*, const TKvTransformEventArgs& e) { return e.Value * 10; });
   s->Calculate();
   EXPECT_DOUBLE_EQ(80, s->YStop());
   EXPECT_DOUBLE_EQ(1, s->YStart());
   EXPECT_DOUBLE_EQ(3, s->OpenValue(0));
-  s->SetTransformation(TKvCustomOHLC::Low, [](QObject*, const TKvTransformEventArgs& e) { return e.Value - 5; });
+  s->SetLowValueTransformation([](QObject*, const TKvTransformEventArgs& e) { return e.Value - 5; });
   s->Calculate();
   EXPECT_DOUBLE_EQ(-4, s->YStart());
   EXPECT_DOUBLE_EQ(80, s->YStop());
+  s->SetOpenValueTransformation([](QObject*, const TKvTransformEventArgs& e) { return e.Value + 1; });
+  s->Calculate();
+  EXPECT_DOUBLE_EQ(4, s->OpenValue(0));
+  EXPECT_DOUBLE_EQ(-4, s->YStart()) << "the open value takes no part in the range";
+  EXPECT_TRUE(s->LowValueTransformation() && s->OpenValueTransformation() && s->HighValueTransformation());
+  EXPECT_TRUE(s->Transformation(TKvCustomOHLC::Open));
   s->SetCloseValueTransformation([](QObject*, const TKvTransformEventArgs& e) { return -e.Value; });
   EXPECT_DOUBLE_EQ(-4, s->TransformY(4, 0)) << "the close transformation is the Y transformation";
 }

@@ -16,6 +16,7 @@
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvPainterGraphics.h"
+#include "graph/foundations/KvRecordingGraphics.h"
 #include "graph/series/KvCustomSeries.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
@@ -73,6 +74,16 @@ class SeriesGraph : public ::testing::Test {
     }
     if (!name.isEmpty()) SaveForInspection(img, name);
     return img;
+  }
+
+  // The kinds of the brushes that one paint of `s` fills with, in order.
+  static std::vector<TKvBrushKind> BrushKinds(TKvCustomSeries* s) {
+    TKvRecordingGraphics rec;
+    s->PaintGr(rec);
+    std::vector<TKvBrushKind> kinds;
+    for (const TKvDrawCall& c : rec.Calls())
+      if (c.Brush) kinds.push_back(c.Brush->Kind());
+    return kinds;
   }
 
   // A new series on the graph read from what `s` writes, in each of the three forms; `check` is told the
