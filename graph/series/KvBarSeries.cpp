@@ -234,8 +234,8 @@ void TKvBars::SetCaptions(TKvStringList* value) {
   if (captions_ && UndoStack()) UndoStack()->PushProperty(this, kCaptionsComment, QStringLiteral("Captions"));
   UnhookCaptions();
   if (!value) {
-    // None clears: the series' own list, emptied.
-    if (!captions_ || !ownsCaptions_) {
+    // None clears the current list, the series' own or an outside one, and keeps it.
+    if (!captions_) {
       captions_ = new TKvStringList();
       ownsCaptions_ = true;
     } else {

@@ -21,6 +21,9 @@
 namespace tyrne {
 namespace {
 
+// Captions a section may count beyond its keys (each read as empty).
+constexpr int kMaxKeylessCaptions = 1 << 16;
+
 // What a record holds of the bars, read and checked before any of it is assigned.
 struct TBarsRecord {
   int overlay = 0, style = 0, position = 0, from = 0;
@@ -300,8 +303,9 @@ void TKvBars::ReadFrom(const TIniDocument& ini, const QString& section) {
     r.field = ini.ReadString(section, QStringLiteral("CaptionsField"));
   } else {
     const int n = number("Captions.Count", -1);
-    // No more captions than keys in the section.
-    if (n > 0 && n > ini.ReadSection(section).size())
+    // Captions without a key of their own are empty; a count far beyond the section's keys is refused
+    // rather than filling memory with empty captions.
+    if (n > kMaxKeylessCaptions && n > ini.ReadSection(section).size())
       throw EConvertError(QStringLiteral("Captions.Count %1 exceeds the keys of [%2]").arg(n).arg(section));
     r.captionsGiven = n >= 0;
     for (int i = 0; i < n; ++i)

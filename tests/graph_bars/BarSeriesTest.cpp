@@ -396,6 +396,12 @@ TEST_F(BarSeries, CaptionsListIsKeptAndAFreedListIsReplaced) {
   EXPECT_EQ(list, s->Captions()) << "kept, not copied";
   list->Add(QStringLiteral("b"));
   EXPECT_EQ(QStringList({"a", "b"}), s->CaptionsText());
+  // None clears the list in use and keeps it.
+  s->SetCaptions(nullptr);
+  EXPECT_EQ(list, s->Captions());
+  EXPECT_EQ(0, list->Count());
+  list->Add(QStringLiteral("c"));
+  EXPECT_EQ(QStringList({"c"}), s->CaptionsText()) << "still followed";
   delete list;
   ASSERT_NE(nullptr, s->Captions());
   EXPECT_TRUE(s->CaptionsText().isEmpty());
@@ -565,6 +571,11 @@ TEST_F(BarSeries, IniFormWithAndWithoutCaptions) {
   EXPECT_EQ(QStringLiteral("0.0"), t->LabelFormat());
   t->ReadFrom(without, QStringLiteral("S"));
   EXPECT_EQ(s->CaptionsText(), t->CaptionsText()) << "a count of -1 leaves the captions";
+  // A hand-written section: captions without a key of their own are empty.
+  TIniDocument hand;
+  hand.FromText("[H]\nCaptions.Count=3\nCaptions[1]=b\n");
+  t->ReadFrom(hand, QStringLiteral("H"));
+  EXPECT_EQ(QStringList({"", "b", ""}), t->CaptionsText());
 }
 
 TEST_F(BarSeries, EveryFormReadsBackWhatItWrote) {
