@@ -4,6 +4,7 @@
 #include <QDomElement>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "base/IniDocument.h"
 #include "graph/control/KvSeriesGraph.h"
@@ -137,14 +138,18 @@ void TKvPointWithErrorSeries::CalculateBarEnds() {
   for (TKvSingleVector& v : barEnds_) v.Clear();
   if (count_ == 0 || !errorIndicator_->Visible() || !XData() || !YData() || !XAxis() || !YAxis()) return;
   const TKvAxisMapping mx = XAxis()->Mapping(), my = YAxis()->Mapping();
+  // An end that is not a finite number (a missing delta) is a gap: NaN, and no bar is drawn to it.
+  const auto end = [](const TKvAxisMapping& m, double v) {
+    return std::isfinite(v) ? m.Map(v) : std::numeric_limits<float>::quiet_NaN();
+  };
   for (int i = 0; i < points_.PointCount; ++i) {
     const int d = points_.PointIndex[size_t(i)];
     const double tx = TransformX(XData()->Value(d), d), ty = TransformY(YData()->Value(d), d);
     auto has = [&](TDelta k) { return deltas_[k] && d < deltas_[k]->Count(); };
-    if (has(XPlus)) barEnds_[XPlus].Add(mx.Map(tx + GetDxPlus(d)));
-    if (has(XMinus)) barEnds_[XMinus].Add(mx.Map(tx - GetDxMinus(d)));
-    if (has(YPlus)) barEnds_[YPlus].Add(my.Map(ty + GetDyPlus(d)));
-    if (has(YMinus)) barEnds_[YMinus].Add(my.Map(ty - GetDyMinus(d)));
+    if (has(XPlus)) barEnds_[XPlus].Add(end(mx, tx + GetDxPlus(d)));
+    if (has(XMinus)) barEnds_[XMinus].Add(end(mx, tx - GetDxMinus(d)));
+    if (has(YPlus)) barEnds_[YPlus].Add(end(my, ty + GetDyPlus(d)));
+    if (has(YMinus)) barEnds_[YMinus].Add(end(my, ty - GetDyMinus(d)));
   }
 }
 
@@ -167,13 +172,13 @@ void TKvPointWithErrorSeries::DrawErrorBars(TKvGraphics& graphics) {
     }
     if (!e.Visible) continue;
     for (TDelta k : {XPlus, XMinus})
-      if (i < barEnds_[k].Count()) {
+      if (i < barEnds_[k].Count() && std::isfinite(barEnds_[k].Value(i))) {
         const float x = barEnds_[k].Value(i);
         graphics.DrawLine(e.Pen, p, TGPPointF{x, p.Y});
         graphics.DrawLine(e.Pen, TGPPointF{x, p.Y - h}, TGPPointF{x, p.Y + h});
       }
     for (TDelta k : {YPlus, YMinus})
-      if (i < barEnds_[k].Count()) {
+      if (i < barEnds_[k].Count() && std::isfinite(barEnds_[k].Value(i))) {
         const float y = barEnds_[k].Value(i);
         graphics.DrawLine(e.Pen, p, TGPPointF{p.X, y});
         graphics.DrawLine(e.Pen, TGPPointF{p.X - h, y}, TGPPointF{p.X + h, y});

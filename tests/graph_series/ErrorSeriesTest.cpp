@@ -93,6 +93,46 @@ TEST_F(ErrorBars, DeltaTransformationGivesTheAmount) {
   EXPECT_DOUBLE_EQ(s->GetDyMinus(1), 0);  // no vector: no bar
 }
 
+// A delta that is not a number (or a transformation that gives none) is a gap: that point has no bar
+// on that side, as it takes no part in the range, while its other bars stay.
+TEST_F(ErrorBars, AMissingDeltaDrawsNoBar) {
+  const double nan = std::nan("");
+  struct Case {
+    const char* what;
+    std::vector<double> plus;
+    bool transformed;
+  } cases[] = {
+      {"a missing value", {1, nan, 1}, false},
+      {"a transformation without a number", {1, 1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vx->SetInternalArray({2, 5, 8});
+    vy->SetInternalArray({5, 5, 5});
+    delta->SetInternalArray(c.plus);
+    auto* minus = new TKvDoubleVector(graph);
+    minus->SetName(QStringLiteral("M"));
+    Fill(minus, {1, 1, 1});
+    s->SetDeltaYPlus(delta);
+    s->SetDeltaYMinus(minus);
+    if (c.transformed)
+      s->SetDeltaTransformation(TKvPointWithErrorSeries::YPlus, [nan](QObject*, const TKvTransformEventArgs& e) {
+        return e.Index == 1 ? nan : e.Value;
+      });
+    s->Calculate();
+    EXPECT_DOUBLE_EQ(6, s->YStop());
+    s->ConvertAll();
+    TKvRecordingGraphics g;
+    s->DrawErrorBars(g);
+    EXPECT_EQ(Lines(g), 10) << "bar and cap on both sides of points 0 and 2, below point 1";
+    for (const TKvDrawCall& call : g.Calls())
+      for (const TGPPointF& p : call.Points) EXPECT_TRUE(std::isfinite(p.Y) && std::fabs(p.Y) < 10000) << p.Y;
+    s->SetDeltaTransformation(TKvPointWithErrorSeries::YPlus, nullptr);
+    s->SetDeltaYMinus(nullptr);
+    delete minus;
+  }
+}
+
 TEST_F(ErrorBars, AShortDeltaVectorGivesBarsOnlyWhereItHasValues) {
   Fill(vx, {1, 2, 3, 4, 5});
   Fill(vy, {1, 2, 3, 4, 5});
