@@ -1,6 +1,7 @@
 #include "graph/foundations/KvDoubleVector.h"
 
 #include <algorithm>
+#include <limits>
 #include <cfloat>
 #include <cmath>
 
@@ -50,7 +51,8 @@ void TKvCustomDoubleVector::SetIncrement(int value) {
 
 void TKvCustomDoubleVector::Grow(int n) {
   if (n >= Capacity()) {
-    const qint64 steps = (qint64(n) - Capacity()) / increment_ + 1;
+    // By whole increments, at least one, until the capacity reaches n.
+    const qint64 steps = std::max<qint64>(1, (qint64(n) - Capacity() + increment_ - 1) / increment_);
     storage_.resize(size_t(Capacity() + steps * increment_), 0.0);
   }
   if (n >= count_) count_ = n;
@@ -126,7 +128,7 @@ int TKvCustomDoubleVector::Descent(int a, double va, int b, double vb) const {
 }
 
 void TKvCustomDoubleVector::SetValue(int i, double value) {
-  if (i < 0) RangeError(i);
+  if (i < 0 || i == std::numeric_limits<int>::max()) RangeError(i);  // the count i + 1 must be an int
   const int oldCount = count_;
   Grow(i + 1);
   double& slot = storage_[size_t(i)];

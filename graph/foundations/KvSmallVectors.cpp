@@ -1,6 +1,7 @@
 #include "graph/foundations/KvSmallVectors.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "graph/foundations/KvErrors.h"
 
@@ -19,7 +20,8 @@ TKvSmallVector<T>::TKvSmallVector(int newCount) : increment_(newCount > 0 ? newC
 template <class T>
 void TKvSmallVector<T>::Grow(int n) {
   if (n >= Capacity()) {
-    const qint64 steps = (qint64(n) - Capacity()) / increment_ + 1;
+    // By whole increments, at least one, until the capacity reaches n.
+    const qint64 steps = std::max<qint64>(1, (qint64(n) - Capacity() + increment_ - 1) / increment_);
     array_.resize(qsizetype(Capacity() + steps * increment_));
   }
   if (n > count_) count_ = n;
@@ -52,7 +54,7 @@ T TKvSmallVector<T>::Value(int i) const {
 
 template <class T>
 void TKvSmallVector<T>::SetValue(int i, const T& value) {
-  if (i < 0) RangeError(i);
+  if (i < 0 || i == std::numeric_limits<int>::max()) RangeError(i);  // the count i + 1 must be an int
   Grow(i + 1);
   array_[i] = value;
 }

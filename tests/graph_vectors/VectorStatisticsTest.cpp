@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "graph/foundations/KvDoubleVector.h"
@@ -150,6 +151,31 @@ TEST(DoubleVector, GrowthAndCapacity) {
   EXPECT_EQ(w.Capacity(), 128);
   w.SetCapacity(1000);
   EXPECT_EQ(w.Capacity(), 1000);
+}
+
+// Growing to n raises the capacity by whole increments, at least one, until it reaches n; the last index
+// has no count after it.
+TEST(DoubleVector, GrowthStepsToTheFirstCapacityThatHoldsTheCount) {
+  const struct {
+    int index;  // set on a new vector of capacity and increment 128
+    int capacity;
+  } rows[] = {{126, 128}, {127, 256}, {128, 256}, {255, 256}, {256, 384}, {383, 384}, {384, 512}};
+  for (const auto& r : rows) {
+    TKvDoubleVector v;
+    v.SetValue(r.index, 1);
+    EXPECT_EQ(v.Capacity(), r.capacity) << r.index;
+    TKvIntegerVector iv;
+    iv.SetValue(r.index, 1);
+    EXPECT_EQ(iv.Capacity(), r.capacity) << r.index;
+  }
+  TKvDoubleVector range;
+  range.AddRange(std::vector<double>(256, 1.0));
+  EXPECT_EQ(range.Capacity(), 256);
+  TKvDoubleVector v;
+  EXPECT_THROW(v.SetValue(std::numeric_limits<int>::max(), 1), ERangeError);
+  TKvIntegerVector iv;
+  EXPECT_THROW(iv.SetValue(std::numeric_limits<int>::max(), 1), ERangeError);
+  EXPECT_EQ(v.Count(), 0);
 }
 
 TEST(DoubleVector, RangeErrors) {
