@@ -541,7 +541,8 @@ void TKvGraph2D::ViewMouseDown(Qt::MouseButton button, TKvShiftState shift, int 
   if (auto* a = qobject_cast<TKvAxis*>(under)) return a->MouseDown(button, shift, x - a->Left(), y - a->Top());
   if (auto* item = dynamic_cast<IKvGraphChild*>(under)) {
     const QRect b = item->ChildBounds();
-    if (item->MouseDown(button, shift, x - b.left(), y - b.top())) {
+    // A legend keeps the presses on it, taken or not: they neither zoom nor reach the graph's handlers.
+    if (item->MouseDown(button, shift, x - b.left(), y - b.top()) || dynamic_cast<IKvGraphLegend*>(under)) {
       captured_ = under;
       return;
     }

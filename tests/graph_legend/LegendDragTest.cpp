@@ -70,6 +70,52 @@ TEST_F(LegendDrag, OtherKeysDockedLegendsAndPressesBesideDoNothing) {
   EXPECT_TRUE(undo->UndoList().isEmpty());
 }
 
+// Presses on a legend stay with it, whether it takes them or not: a drag across a docked legend zooms
+// nothing and the graph's own mouse events never hear of it; the same drag beside the legend zooms.
+TEST_F(LegendDrag, PressesOnALegendNeitherZoomNorReachTheGraph) {
+  legend->SetPosition(TKvLegendPosition::RightTopOfAxis);
+  Paint();
+  int downs = 0, ups = 0;
+  QObject::connect(graph, &TKvCustomGraph::OnMouseDown, [&] { ++downs; });
+  QObject::connect(graph, &TKvCustomGraph::OnMouseUp, [&] { ++ups; });
+  TKvAxis* x = graph->PrimaryXAxis();
+  const double start = x->Start(), stop = x->Stop();
+  const struct {
+    const char* what;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers keys;
+  } presses[] = {{"left", Qt::LeftButton, Qt::NoModifier}, {"ctrl left", Qt::LeftButton, Qt::ControlModifier}};
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.what);
+    const QPoint at = legend->ChildBounds().center();
+    QTest::mousePress(W(), p.button, p.keys, at);
+    QTest::mouseMove(W(), QPoint(60, 200));
+    QTest::mouseRelease(W(), p.button, p.keys, QPoint(60, 200));
+    EXPECT_EQ(x->Start(), start);
+    EXPECT_EQ(x->Stop(), stop);
+    EXPECT_EQ(downs, 0);
+    EXPECT_EQ(ups, 0);
+  }
+  const QRect area = legend->ChildBounds();
+  QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, QPoint(area.left() - 150, area.center().y()));
+  QTest::mouseMove(W(), QPoint(60, 200));
+  QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 200));
+  EXPECT_EQ(downs, 1);
+  EXPECT_TRUE(x->Start() != start || x->Stop() != stop) << "beside the legend the same drag zooms";
+}
+
+// A freed series leaves the legend at once: no empty row where its item was.
+TEST_F(LegendDrag, AFreedSeriesLeavesTheLegendAtOnce) {
+  Make<TKvLineSeries>("S2");
+  TKvLineSeries* third = Make<TKvLineSeries>("S3");
+  Paint();
+  const int withThree = legend->ChildBounds().height();
+  delete third;
+  EXPECT_TRUE(legend->NeedsRecalculate());
+  Paint();
+  EXPECT_LT(legend->ChildBounds().height(), withThree);
+}
+
 TEST_F(LegendDrag, LegendFreedWhileDraggedIsLetGo) {
   QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, Inside());
   delete legend;
