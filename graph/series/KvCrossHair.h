@@ -58,6 +58,7 @@ class TKvCrossHair : public TKvMovable {
 
  protected:
   void HelperMoving(TKvMovable* helper) override;
+  bool CaptionPositionInBaseRecord() const override { return false; }
   int CaptionPositionValue() const override { return int(position_); }
   void SetCaptionPositionValue(int value) override;
   void RaiseChildren() override;

@@ -23,6 +23,7 @@ double Number(const QString& t, double current) { return t.isEmpty() ? current :
 void TKvCrossHair::WriteTo(QIODevice& stream) const {
   TKvMovable::WriteTo(stream);
   TKvStreamWriter out(stream);
+  out.WriteByte(quint8(CaptionPositionValue()));
   out.WriteString(AxisPath(XAxis()));
   out.WriteString(AxisPath(YAxis()));
   out.WriteDouble(X());
@@ -36,12 +37,14 @@ void TKvCrossHair::WriteTo(QIODevice& stream) const {
 void TKvCrossHair::ReadFrom(QIODevice& stream) {
   TKvMovable::ReadFrom(stream);
   TKvStreamReader in(stream);
+  const int quadrant = in.ReadByte();
   const QString xAxis = in.ReadString(), yAxis = in.ReadString();
   const double x = in.ReadDouble(), y = in.ReadDouble();
   SetXAxis(StoredAxis(*this, xAxis));
   SetYAxis(StoredAxis(*this, yAxis));
   SetX(Finite(x, X()));
   SetY(Finite(y, Y()));
+  SetCaptionPositionValue(quadrant);
   if (in.ReadByte() != 0) {
     horizontal_->ReadFrom(stream);
     vertical_->ReadFrom(stream);
@@ -52,6 +55,7 @@ void TKvCrossHair::ReadFrom(QIODevice& stream) {
 
 void TKvCrossHair::WriteTo(TIniDocument& ini, const QString& section) const {
   TKvMovable::WriteTo(ini, section);
+  ini.WriteInteger(section, K("Caption.Position"), CaptionPositionValue());
   ini.WriteString(section, K("XAxis"), AxisPath(XAxis()));
   ini.WriteString(section, K("X"), FloatToInvariantStr(X()));
   ini.WriteString(section, K("YAxis"), AxisPath(YAxis()));
@@ -62,6 +66,7 @@ void TKvCrossHair::WriteTo(TIniDocument& ini, const QString& section) const {
 
 void TKvCrossHair::ReadFrom(const TIniDocument& ini, const QString& section) {
   TKvMovable::ReadFrom(ini, section);
+  SetCaptionPositionValue(ini.ReadInteger(section, K("Caption.Position"), CaptionPositionValue()));
   SetXAxis(StoredAxis(*this, ini.ReadString(section, K("XAxis"))));
   SetYAxis(StoredAxis(*this, ini.ReadString(section, K("YAxis"))));
   SetX(Number(ini.ReadString(section, K("X")), X()));

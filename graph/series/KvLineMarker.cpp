@@ -83,12 +83,14 @@ void TKvLineMarker::SetCaptionPositionValue(int value) {
   SetCaptionPosition(A(value));
 }
 
-bool TKvLineMarker::ClippedOut() const {
+bool TKvLineMarker::InAxisRange() const {
   const TKvAxis* a = ValueAxis();
-  if (!ClipToData() || !a) return false;
+  if (!a) return true;
   const double v = Value();
-  return !(v >= std::min(a->Start(), a->Stop()) && v <= std::max(a->Start(), a->Stop()));
+  return v >= std::min(a->Start(), a->Stop()) && v <= std::max(a->Start(), a->Stop());
 }
+
+bool TKvLineMarker::ClippedOut() const { return ClipToData() && !InAxisRange(); }
 
 // ---- layout
 
@@ -221,7 +223,9 @@ void TKvLineMarker::PaintGr(TKvGraphics& g) {
   const auto point = [h, c](float u) { return h ? TGPPointF{u, c} : TGPPointF{c, u}; };
   bool split = false;
   float b0 = 0, b1 = 0;
-  if (CaptionShown()) {
+  // Beyond the axis' range the line may show (without clipping), its caption never does.
+  const bool caption = CaptionShown() && InAxisRange();
+  if (caption) {
     const QRect& r = captionRect_;
     b0 = float(h ? r.left() : r.top());
     b1 = b0 + float(h ? r.width() : r.height());
@@ -235,7 +239,7 @@ void TKvLineMarker::PaintGr(TKvGraphics& g) {
   } else {
     g.DrawLine(pen, point(u0), point(u1));
   }
-  if (CaptionShown()) {
+  if (caption) {
     DrawCaptionBox(g);
     Font()->SetFillColor(ForeColor());
     DrawRichCaption(captionRec_, g);

@@ -41,6 +41,8 @@ class TKvLineMarker : public TKvMovable {
   double Value() const { return Horizontal() ? Y() : X(); }
   // ClipToData hides a marker whose value lies outside its axis's range.
   bool ClippedOut() const;
+  // Whether the value lies within the value axis' range (true without an axis).
+  bool InAxisRange() const;
 
  private:
   TKvContentAlignment position_;

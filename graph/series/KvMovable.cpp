@@ -248,12 +248,17 @@ void TKvMovable::SetUndoStack(TKvUndoStack* stack) {
 
 TComponent* TKvMovable::SnappedSeries() const { return snappedSeries_; }
 
-void TKvMovable::SetSnappedSeries(TKvCustomSeries* value) {
-  if (undo_) undo_->PushProperty(this, Text("Marker snapped series"), QStringLiteral("SnappedSeries"));
-  snapToSingle_ = value != nullptr;
+// The series snapped to, told when it is freed (which forgets it and its index).
+void TKvMovable::TakeSnappedSeries(TKvCustomSeries* value) {
   if (snappedSeries_ && snappedSeries_ != value) RemoveFreeNotification(snappedSeries_);
   snappedSeries_ = value;
   if (value) FreeNotification(value);
+}
+
+void TKvMovable::SetSnappedSeries(TKvCustomSeries* value) {
+  if (undo_) undo_->PushProperty(this, Text("Marker snapped series"), QStringLiteral("SnappedSeries"));
+  snapToSingle_ = value != nullptr;
+  TakeSnappedSeries(value);
   if (!snapToFunctions_ && value && value->IsFunctionSeries()) snapToFunctions_ = true;
 }
 
@@ -294,7 +299,6 @@ void TKvMovable::SnapToNearestPoint() {
       if (best.Found) bestSeries = snappedSeries_;
     }
   } else {
-    snappedSeries_ = nullptr;
     const TKvAxis* axis = xAxis_ ? xAxis_.data() : yAxis_.data();
     for (TComponent* c : axis->RelatedSeries()) {
       auto* s = qobject_cast<TKvCustomSeries*>(c);
@@ -305,7 +309,7 @@ void TKvMovable::SnapToNearestPoint() {
         bestSeries = s;
       }
     }
-    snappedSeries_ = bestSeries;
+    TakeSnappedSeries(bestSeries);
   }
   if (!bestSeries) return;
   snappedIdx_ = bestSeries->IsFunctionSeries() ? -1 : best.Index;

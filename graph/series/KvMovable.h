@@ -245,6 +245,9 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   void DrawCaptionBox(TKvGraphics& g) const;
   // What the forms write about the caption position (the label-with-arrow marker has none).
   virtual bool HasCaptionPosition() const { return true; }
+  // Whether the stream and INI forms hold it in the base record (the cross hair's quadrant comes first in
+  // its own part instead).
+  virtual bool CaptionPositionInBaseRecord() const { return HasCaptionPosition(); }
   virtual int CaptionPositionValue() const { return 0; }
   virtual void SetCaptionPositionValue(int) {}
 
@@ -267,6 +270,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
 
   QPointer<TKvGraph2D> graph_;
   QPointer<TKvAxis> xAxis_, yAxis_;
+  void TakeSnappedSeries(TKvCustomSeries* value);
   QPointer<TKvCustomSeries> snappedSeries_;
   QPointer<TKvUndoStack> undo_;
   int left_ = 1, top_ = 1, width_ = 0, height_ = 0;

@@ -94,7 +94,7 @@ void TKvMovable::WriteTo(QIODevice& stream) const {
   out.WriteBool(captionVertical_);
   out.WriteInt32(captionDeltaX_);
   out.WriteInt32(captionDeltaY_);
-  if (HasCaptionPosition()) out.WriteByte(quint8(CaptionPositionValue()));
+  if (CaptionPositionInBaseRecord()) out.WriteByte(quint8(CaptionPositionValue()));
   out.WriteByte(1);
   out.WriteInt32(snappedIdx_);
   out.WriteByte(1);
@@ -130,7 +130,7 @@ void TKvMovable::ReadFrom(QIODevice& stream) {
   SetCaptionVertical(in.ReadBool());
   SetCaptionDeltaX(in.ReadInt32());
   SetCaptionDeltaY(in.ReadInt32());
-  if (HasCaptionPosition()) SetCaptionPositionValue(in.ReadByte());
+  if (CaptionPositionInBaseRecord()) SetCaptionPositionValue(in.ReadByte());
   if (in.ReadByte() != 0) snappedIdx_ = std::max(-1, int(in.ReadInt32()));
   else return;
   if (in.ReadByte() == 0) return;
@@ -165,7 +165,7 @@ void TKvMovable::WriteTo(TIniDocument& ini, const QString& section) const {
   ini.WriteBool(section, K("Caption.Vertical"), captionVertical_);
   ini.WriteInteger(section, K("Caption.DeltaX"), captionDeltaX_);
   ini.WriteInteger(section, K("Caption.DeltaY"), captionDeltaY_);
-  if (HasCaptionPosition()) ini.WriteInteger(section, K("Caption.Position"), CaptionPositionValue());
+  if (CaptionPositionInBaseRecord()) ini.WriteInteger(section, K("Caption.Position"), CaptionPositionValue());
   WriteFontToIni(ini, section, K("Font"), *font_);
   ini.WriteString(section, K("Caption.BackColor"), ARGBToString(backColor_, false));
   WriteGradientSettingsToIni(ini, section, K("Caption.BackGradient"), *backGradient_);
@@ -188,8 +188,8 @@ void TKvMovable::ReadFrom(const TIniDocument& ini, const QString& section) {
   MouseDrag = flag("MouseDrag", MouseDrag);
   Hint = text("Hint", Hint);
   StartMovingKeys = IntToShiftState(number("StartMovingKeys", ShiftStateToInt(StartMovingKeys)));
-  if (ini.ValueExists(section, K("SnappedSeries")))
-    SetSnappedSeries(ResolveStored<TKvCustomSeries>(*this, text("SnappedSeries", {}), "snapped series"));
+  // Without the key: no series.
+  SetSnappedSeries(ResolveStored<TKvCustomSeries>(*this, text("SnappedSeries", {}), "snapped series"));
   SetForeColor(StringToARGB(text("ForeColor", ARGBToString(ForeColor(), true))));
   ReadSimpleLineSettingsFromIni(ini, section, K("Line"), *line_);
   SetCaption(UnescapeLineBreaks(text("Caption", EscapeLineBreaks(Caption()))));
@@ -197,7 +197,7 @@ void TKvMovable::ReadFrom(const TIniDocument& ini, const QString& section) {
   SetCaptionVertical(flag("Caption.Vertical", captionVertical_));
   SetCaptionDeltaX(number("Caption.DeltaX", captionDeltaX_));
   SetCaptionDeltaY(number("Caption.DeltaY", captionDeltaY_));
-  if (HasCaptionPosition()) SetCaptionPositionValue(number("Caption.Position", CaptionPositionValue()));
+  if (CaptionPositionInBaseRecord()) SetCaptionPositionValue(number("Caption.Position", CaptionPositionValue()));
   ReadFontFromIni(ini, section, K("Font"), *font_);
   SetCaptionBackColor(StringToARGB(text("Caption.BackColor", ARGBToString(backColor_, true))));
   ReadGradientSettingsFromIni(ini, section, K("Caption.BackGradient"), *backGradient_);

@@ -171,6 +171,18 @@ TEST_P(MarkerFormsTest, WithoutSnappedSeriesSingleSeriesSnappingIsOff) {
 
 class MarkerIniTest : public MarkerFormsTest {};
 
+// An INI section without a snapped series takes none, whatever the marker snapped to before.
+TEST_F(MarkerIniTest, ASectionWithoutASnappedSeriesLeavesNone) {
+  TKvLabelWithArrowMarker* m = Configured();
+  ASSERT_NE(m->SnappedSeries(), nullptr);
+  TIniDocument ini;
+  m->WriteTo(ini, QStringLiteral("M"));
+  ini.DeleteKey(QStringLiteral("M"), QStringLiteral("SnappedSeries"));
+  m->ReadFrom(ini, QStringLiteral("M"));
+  EXPECT_EQ(m->SnappedSeries(), nullptr);
+  EXPECT_FALSE(m->SnapToSingleSeries());
+}
+
 // An older stream record: the base stops after the marker line (continuation byte 0), the arrow's part
 // stops before the dragging options.
 TEST_F(MarkerIniTest, OlderStreamRecordStopsAtItsContinuationBytes) {

@@ -250,6 +250,10 @@ TEST_F(MovableTest, SnapsToTheNearestPointAndTheEarlierSeriesWinsATie) {
   EXPECT_EQ(m->SnappedIdx(), 1);
   EXPECT_EQ(Hot(*m), At(9, 2));
   m->EndDrag();
+  // The series snapped to is freed: the marker forgets it and its index.
+  delete b;
+  EXPECT_EQ(m->SnappedSeries(), nullptr);
+  EXPECT_EQ(m->SnappedIdx(), -1);
 }
 
 TEST_F(MovableTest, SingleSeriesSnappingSearchesOnlyThatSeries) {

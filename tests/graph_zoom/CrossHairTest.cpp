@@ -5,8 +5,10 @@
 
 #include "base/IniDocument.h"
 #include "graph/control/KvGraphClasses.h"
+#include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvPainterGraphics.h"
+#include "graph/foundations/KvStream.h"
 #include "graph/series/KvCrossHair.h"
 #include "tests/graph_zoom/ZoomFixture.h"
 
@@ -186,6 +188,37 @@ TEST_F(CrossHairTest, FormsReadBackWhatTheyWrote) {
     EXPECT_EQ(m2.VerticalMarker()->Caption(), QStringLiteral("v")) << kind;
     EXPECT_DOUBLE_EQ(m2.VerticalMarker()->X(), 2.5) << kind;
   });
+}
+
+// The cross hair's quadrant is not part of the base record: it opens the cross hair's own part of the
+// stream form, right before the X axis path, and stands before "XAxis" in the INI form.
+TEST_F(CrossHairTest, TheQuadrantOpensTheCrossHairsOwnPart) {
+  TKvCrossHair* c = Place(2.5, 7.25);
+  c->SetCaption(QStringLiteral("abc"));
+  c->SetCaptionPosition(Q::LeftTop);
+  QByteArray bytes;
+  {
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    c->WriteTo(out);
+  }
+  // The X axis path as the stream writes it, length first.
+  QByteArray path;
+  {
+    QBuffer out(&path);
+    out.open(QIODevice::WriteOnly);
+    TKvStreamWriter(out).WriteString(ComponentFullName(X()));
+  }
+  const qsizetype at = bytes.indexOf(path);
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(int(quint8(bytes[at - 1])), int(Q::LeftTop));
+  TIniDocument ini;
+  c->WriteTo(ini, QStringLiteral("C"));
+  const QStringList keys = ini.ReadSection(QStringLiteral("C"));
+  const qsizetype position = keys.indexOf(QStringLiteral("Caption.Position"));
+  ASSERT_GE(position, 0);
+  EXPECT_EQ(keys.value(position + 1), QStringLiteral("XAxis"));
+  EXPECT_EQ(keys.count(QStringLiteral("Caption.Position")), 1);
 }
 
 TEST_F(CrossHairTest, PictureOfAZoomedGraphWithMarkers) {

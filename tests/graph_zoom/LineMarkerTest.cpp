@@ -165,8 +165,12 @@ TEST_F(LineMarkerTest, ClipToDataHidesAMarkerOutsideTheRangeCaptionIncluded) {
   EXPECT_TRUE(m->Visible());
   EXPECT_EQ(Calls(*m), 0);
   EXPECT_FALSE(m->ChildHitTest(m->LineRect().left() + 5, m->HotDelta().Y));
+  // Without clipping the line shows beyond the range, its caption does not.
   m->SetClipToData(false);
-  EXPECT_GT(Calls(*m), 0);
+  EXPECT_EQ(DrawnLines(*m), 1);
+  EXPECT_EQ(Calls(*m), 1) << "the line alone";
+  m->SetY(5);
+  EXPECT_GT(Calls(*m), 1) << "within the range the caption again";
 }
 
 TEST_F(LineMarkerTest, FormsReadBackWhatTheyWroteAndTheRegistryMakesTheClasses) {
