@@ -7,15 +7,18 @@
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
 #include "graph/controls/KvFloatEdit.h"
+#include "graph/controls/KvIntegerEdit.h"
 #include "graph/controls/KvPropertyLinks.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvStream.h"
 #include "platform/Component.h"
+#include "tests/graph_controls/EditFixture.h"
 #include "tests/graph_controls/LinkFixture.h"
 
 namespace tyrne {
@@ -202,6 +205,44 @@ TEST_F(PropertyLinks, AMasterThatClampsDifferentlyDoesNotPingPong) {
   Idle();
   EXPECT_EQ(edit->Value(), 10);
   EXPECT_LE(target->levelWrites, writes + 2);
+}
+
+// Leaving an edit clamps a typed value the links did not take; at the next idle the control takes the
+// master's value again, so that the control and its properties end up showing one value.
+TEST_F(PropertyLinks, AClampingCommitEndsWithTheControlAndItsTargetsAlike) {
+  TEditWindow w;
+  auto* ints = w.Add(new TKvIntegerEdit);
+  auto* doubles = w.Add(new TKvDoubleEdit);
+  const struct {
+    const char* name;
+    TKvNumberEditBase* edit;
+    const char* property;
+    std::function<double()> master, second, value;
+  } cases[] = {
+      {"integer edit", ints, "Count", [&] { return double(target->Count()); }, [&] { return double(other->Count()); },
+       [&] { return double(ints->Value()); }},
+      {"double edit", doubles, "Level", [&] { return target->Level(); }, [&] { return other->Level(); },
+       [&] { return doubles->Value(); }},
+  };
+  ints->SetMaxValue(1000);
+  doubles->SetMaxValue(1000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit->PropertyLinks()->SetItems({QStringLiteral("LinkForm.Target.%1").arg(QLatin1String(c.property)),
+                                       QStringLiteral("LinkForm.Other.%1").arg(QLatin1String(c.property))});
+    Idle();
+    w.Enter(c.edit);
+    c.edit->selectAll();
+    QTest::keyClick(c.edit, Qt::Key_Backspace);
+    QTest::keyClicks(c.edit, "2000");
+    EXPECT_EQ(c.master(), 200) << "the last value typed into the range";
+    w.Leave();
+    EXPECT_EQ(c.value(), 1000) << "clamped on leaving";
+    Idle();
+    EXPECT_EQ(c.value(), c.master());
+    EXPECT_EQ(c.second(), c.master());
+    EXPECT_EQ(c.edit->text().toDouble(), c.value());
+  }
 }
 
 TEST_F(PropertyLinks, AFreedTargetIsNeverWritten) {
