@@ -133,6 +133,9 @@ void TKvGraph2D::StopAutoZoom(bool horizontal) {
 }
 
 void TKvGraph2D::ZoomTo(QPoint corner1, QPoint corner2) {
+  // The pixels are read at the axes' present scales: a zoom since the last layout is laid out first.
+  if (recalculate_ || std::any_of(axes_.begin(), axes_.end(), [](const TKvAxis* a) { return a->NeedsRecalculate(); }))
+    Calculate();
   float left = std::min(corner1.x(), corner2.x()), right = std::max(corner1.x(), corner2.x());
   float top = std::min(corner1.y(), corner2.y()), bottom = std::max(corner1.y(), corner2.y());
   const TGPRectF d = drawingArea_;

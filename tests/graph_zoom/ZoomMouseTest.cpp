@@ -101,6 +101,29 @@ TEST_F(ZoomTest, OptimizeSeriesTakesTheBoundsOfThePointsInside) {
   EXPECT_EQ(graph->ZoomStage(), 1);
 }
 
+// Zooms that follow one another before the next paint read the pixels at the scales of the zoom before:
+// each rectangle lies within the range it was drawn on.
+TEST_F(ZoomTest, ZoomsInARowReadThePixelsAtTheNewScales) {
+  const QPoint a{100, 100}, b{300, 250};
+  graph->ZoomTo(a, b);
+  const QPointF x1 = Range(X()), y1 = Range(Y());
+  graph->ZoomTo(a, b);
+  const QPointF x2 = Range(X()), y2 = Range(Y());
+  EXPECT_GE(x2.x(), x1.x());
+  EXPECT_LE(x2.y(), x1.y());
+  EXPECT_GE(y2.x(), y1.x());
+  EXPECT_LE(y2.y(), y1.y());
+  EXPECT_LT(x2.y() - x2.x(), x1.y() - x1.x());
+  // Back to the first zoom and the same rectangle again: the second zoom's range once more.
+  graph->ZoomBack();
+  EXPECT_EQ(Range(X()), x1);
+  graph->ZoomTo(a, b);
+  EXPECT_NEAR(Range(X()).x(), x2.x(), 1e-9);
+  EXPECT_NEAR(Range(X()).y(), x2.y(), 1e-9);
+  EXPECT_NEAR(Range(Y()).x(), y2.x(), 1e-9);
+  EXPECT_NEAR(Range(Y()).y(), y2.y(), 1e-9);
+}
+
 TEST_F(ZoomTest, BufferTypesAtTheEndsOfTheHistory) {
   graph->ZoomTo({100, 100}, {300, 250});
   const QPointF zoomed = Range(X());
@@ -345,23 +368,24 @@ TEST_F(ZoomTest, ClickBesideTheDataGoesBackAndInsideDoesNot) {
 // A drag up and to the left steps back or resets only when the settings ask for it and only where they say;
 // otherwise it zooms like any other drag.
 TEST_F(ZoomTest, UpAndLeftDragsGoBackOrResetWhenSetSo) {
-  const TGPRectF d = graph->DrawingArea();
-  const int left = int(d.X), top = int(d.Y);
+  // Where a drag ends: at a point, or just beside the data area as the zoomed graph lays it out.
+  enum TEnd { AtPoint, LeftOfData, AboveData };
   struct Case {
     const char* name;
     bool back, reset;
     QPoint from, to;
     int stage;  // from stage 2
+    TEnd end = AtPoint;
   };
   const Case cases[] = {
       {"neither set: zooms", false, false, {300, 250}, {150, 120}, 3},
       {"back inside the data", true, false, {300, 250}, {150, 120}, 1},
       {"back under five pixels", true, false, {300, 250}, {297, 120}, 2},
       {"back, drag down and right", true, false, {150, 120}, {300, 250}, 3},
-      {"reset ending left of the data", false, true, {300, 250}, {left - 10, 120}, 0},
-      {"reset ending above the data", false, true, {300, 250}, {150, top - 3}, 0},
+      {"reset ending left of the data", false, true, {300, 250}, {}, 0, LeftOfData},
+      {"reset ending above the data", false, true, {300, 250}, {}, 0, AboveData},
       {"reset ending inside the data", false, true, {300, 250}, {150, 120}, 3},
-      {"reset before back", true, true, {300, 250}, {left - 10, 120}, 0},
+      {"reset before back", true, true, {300, 250}, {}, 0, LeftOfData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -369,9 +393,14 @@ TEST_F(ZoomTest, UpAndLeftDragsGoBackOrResetWhenSetSo) {
     graph->ZoomTo({100, 100}, {400, 300});
     graph->ZoomTo({120, 110}, {380, 290});
     ASSERT_EQ(graph->ZoomStage(), 2);
+    Settle();
+    const TGPRectF d = graph->DrawingArea();
+    const QPoint to = c.end == LeftOfData ? QPoint(int(d.X) - 10, 120)
+                      : c.end == AboveData ? QPoint(150, int(d.Y) - 3)
+                                           : c.to;
     Zoom()->SetBackOnRightBottomLeftTopFrame(c.back);
     Zoom()->SetResetOnRightBottomLeftTopFrame(c.reset);
-    Drag(c.from, c.to);
+    Drag(c.from, to);
     EXPECT_EQ(graph->ZoomStage(), c.stage);
     EXPECT_EQ(X()->ZoomStage(), c.stage);
     if (c.stage == 0) {
@@ -437,21 +466,20 @@ TEST_F(ZoomTest, TheRightButtonBesideTheDataKeepsTheZoom) {
 // A double click as the window system delivers it: press, release, double-click press, release. Its first
 // click steps back once; the release after the double-click press is no second click.
 TEST_F(ZoomTest, ADoubleClickBesideIsOneClickAndOneDoubleClick) {
-  const TGPRectF d = graph->DrawingArea();
+  enum TPlace { Corner, OnY };  // beside the data area's top right corner, or on the Y axis
   struct Case {
     const char* name;
-    QPoint at;
+    TPlace place;
     bool reset;
     TKvZoomBufferType buffer;
     int stage;  // from stage 3
   };
-  const QPoint corner(int(d.X + d.Width) + 5, 5), onY(Y()->Left() + Y()->Width() / 2, int(d.Y + d.Height / 2));
   const Case cases[] = {
-      {"beside, no reset", corner, false, TKvZoomBufferType::AsStack, 2},
-      {"on the Y axis, no reset", onY, false, TKvZoomBufferType::AsStack, 2},
-      {"beside, reset", corner, true, TKvZoomBufferType::AsStack, 0},
-      {"beside, reset, circular", corner, true, TKvZoomBufferType::AsCircularBuffer, 0},
-      {"on the Y axis, reset, circular", onY, true, TKvZoomBufferType::AsCircularBuffer, 0},
+      {"beside, no reset", Corner, false, TKvZoomBufferType::AsStack, 2},
+      {"on the Y axis, no reset", OnY, false, TKvZoomBufferType::AsStack, 2},
+      {"beside, reset", Corner, true, TKvZoomBufferType::AsStack, 0},
+      {"beside, reset, circular", Corner, true, TKvZoomBufferType::AsCircularBuffer, 0},
+      {"on the Y axis, reset, circular", OnY, true, TKvZoomBufferType::AsCircularBuffer, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -461,10 +489,15 @@ TEST_F(ZoomTest, ADoubleClickBesideIsOneClickAndOneDoubleClick) {
     graph->ZoomTo({120, 110}, {380, 290});
     graph->ZoomTo({130, 120}, {370, 280});
     ASSERT_EQ(graph->ZoomStage(), 3);
+    // The places as the zoomed graph lays itself out.
+    Settle();
+    const TGPRectF d = graph->DrawingArea();
+    const QPoint at = c.place == Corner ? QPoint(int(d.X + d.Width) + 5, 5)
+                                        : QPoint(Y()->Left() + Y()->Width() / 2, int(d.Y + d.Height / 2));
     Zoom()->SetBufferType(c.buffer);
     Zoom()->SetResetOnDoubleClickBeside(c.reset);
     auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
-      QMouseEvent e(type, QPointF(c.at), View()->mapToGlobal(QPointF(c.at)), Qt::LeftButton, held, Qt::NoModifier);
+      QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), Qt::LeftButton, held, Qt::NoModifier);
       QCoreApplication::sendEvent(View(), &e);
     };
     send(QEvent::MouseButtonPress, Qt::LeftButton);
@@ -473,7 +506,7 @@ TEST_F(ZoomTest, ADoubleClickBesideIsOneClickAndOneDoubleClick) {
     send(QEvent::MouseButtonRelease, Qt::NoButton);
     EXPECT_EQ(graph->ZoomStage(), c.stage);
     EXPECT_EQ(X()->ZoomStage(), c.stage);
-    Click(c.at);  // the next click is one again
+    Click(at);  // the next click is one again
     EXPECT_EQ(graph->ZoomStage(), c.stage == 2 ? 1 : c.buffer == TKvZoomBufferType::AsStack ? 0 : 3);
   }
 }
