@@ -64,8 +64,9 @@ void TKvIntegerEdit::CommitText() {
   lastValid_ = text();
   value_ = v;
   KvBeep();
-  emit ValueChanged();  // The links keep the last value typed into the range; at the next idle the control takes the
-  // master's value again, so that the control and its properties never stay apart.
+  emit ValueChanged();
+  // The links keep the last value typed into the range; at the next idle the control takes the master's
+  // value again, so that the control and its properties never stay apart.
   link_->Modified();
 }
 

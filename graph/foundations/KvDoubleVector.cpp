@@ -1,9 +1,9 @@
 #include "graph/foundations/KvDoubleVector.h"
 
 #include <algorithm>
-#include <limits>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "graph/foundations/KvErrors.h"
 
