@@ -129,6 +129,8 @@ TKvAreaBlender::TKvAreaBlender(QImage* image, QRect clip) {
   if (!clip_.isEmpty()) image_ = image;
 }
 
+// A plain fill has a path of its own: BlendFrame with a pen of no colour gives the same pixels, but its
+// bands cost several times as much on the small rectangles of ticks and wicks.
 bool TKvAreaBlender::Blend(double x0, double y0, double x1, double y1, QRgb color) const {
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
   if (!image_) return true;

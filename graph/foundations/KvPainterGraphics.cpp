@@ -139,22 +139,22 @@ void TKvPainterGraphics::StateChanged() {
   const QTransform t = Transform();
   const QPaintDevice* device = painter_.device();
   const QPaintEngine* engine = painter_.paintEngine();
-  pixelFrames_ = SmoothingMode() == TKvSmoothingMode::None && device && engine &&
-                 engine->type() == QPaintEngine::Raster && device->devicePixelRatioF() == 1 &&
-                 painter_.window() == painter_.viewport() && t.type() <= QTransform::TxTranslate &&
-                 t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+  // A raster device at one pixel per unit, moved by a translation at most.
+  const bool rasterPixels = device && engine && engine->type() == QPaintEngine::Raster &&
+                            device->devicePixelRatioF() == 1 && painter_.window() == painter_.viewport() &&
+                            t.type() <= QTransform::TxTranslate;
+  pixelFrames_ = SmoothingMode() == TKvSmoothingMode::None && rasterPixels && t.dx() == std::floor(t.dx()) &&
+                 t.dy() == std::floor(t.dy());
   blender_ = TKvAreaBlender();
-  if (SmoothingMode() == TKvSmoothingMode::AntiAlias && device && device->devType() == QInternal::Image && engine &&
-      engine->type() == QPaintEngine::Raster && device->devicePixelRatioF() == 1 &&
-      painter_.window() == painter_.viewport() && t.type() <= QTransform::TxTranslate &&
+  if (SmoothingMode() == TKvSmoothingMode::AntiAlias && rasterPixels && device->devType() == QInternal::Image &&
       painter_.compositionMode() == QPainter::CompositionMode_SourceOver && painter_.opacity() == 1 &&
       !pixelClip.isEmpty()) {
-    const QRectF inside = pixelClip & QRectF(0, 0, device->width(), device->height());
     auto* image = static_cast<QImage*>(const_cast<QPaintDevice*>(device));
-    blender_ = TKvAreaBlender(image, inside.toRect());
-    // The painter's pixel centres lie at half-integers, ours at integers.
-    blendDx_ = t.dx() + 0.5;
-    blendDy_ = t.dy() + 0.5;
+    blender_ = TKvAreaBlender(image, pixelClip.toRect());
+    // Our coordinates in device pixels, where pixel i spans i..i+1.
+    const QTransform d = DeviceTransform();
+    blendDx_ = d.dx();
+    blendDy_ = d.dy();
   }
   pen_ = brush_ = TSlot::Unknown;  // hatch brushes follow the device grid
   pensMade_ = brushesMade_ = 0;

@@ -45,13 +45,9 @@ TKvCustomSeries::~TKvCustomSeries() {
   UnregisterDoubleVariables(this);
   if (xAxis_) xAxis_->RemoveRelatedSeries(this);
   if (yAxis_) yAxis_->RemoveRelatedSeries(this);
-  if (IKvSeriesGraph* g = ReferenceGraph(); g && !g->GraphDestroying()) {
-    g->UnregisterSeries(this);
-    // Out of the graph's list the series sends it no removal notice: its legends and points follow here.
-    g->SeriesModified();
-    g->LegendsModified();
-  }
-  graph_ = nullptr;
+  // Out of the graph's list the series sends it no removal notice: it leaves as from a detaching, so that
+  // the graph's range, points and legends follow.
+  LeaveGraph();
 }
 
 void TKvCustomSeries::InitDefaultCaption() {

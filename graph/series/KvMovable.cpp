@@ -267,7 +267,7 @@ void TKvMovable::SetSnapToFunctions(bool value) {
                      Text("Marker snap to functions")))
     return;
   if (!value && snappedSeries_ && snappedSeries_->IsFunctionSeries()) {
-    snappedSeries_ = nullptr;
+    TakeSnappedSeries(nullptr);
     snapToSingle_ = false;
   }
 }

@@ -76,8 +76,9 @@ TEST_F(LegendDrag, PressesOnALegendNeitherZoomNorReachTheGraph) {
   legend->SetPosition(TKvLegendPosition::RightTopOfAxis);
   Paint();
   int downs = 0, ups = 0;
-  QObject::connect(graph, &TKvCustomGraph::OnMouseDown, [&] { ++downs; });
-  QObject::connect(graph, &TKvCustomGraph::OnMouseUp, [&] { ++ups; });
+  QObject counting;  // the counters' connections end with the test
+  QObject::connect(graph, &TKvCustomGraph::OnMouseDown, &counting, [&] { ++downs; });
+  QObject::connect(graph, &TKvCustomGraph::OnMouseUp, &counting, [&] { ++ups; });
   TKvAxis* x = graph->PrimaryXAxis();
   const double start = x->Start(), stop = x->Stop();
   const struct {
