@@ -1,6 +1,7 @@
 #include "core/expr/ExprProgram.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -104,6 +105,15 @@ bool TakesFromStack(TSource source) {
 bool ShortConstant(NUMBER value, double& out) {
   out = double(value);
   return NUMBER(out) == value;  // false for NaN too
+}
+
+// The extended constant as the exact sum of two doubles (high + low), which two plain loads and an add
+// give back in a register faster than one 80-bit load. A zero takes its own sign twice.
+bool PairConstant(NUMBER value, double& high, double& low) {
+  high = double(value);
+  if (!(high - high == 0)) return false;  // NaN, or beyond a double's range
+  low = high == 0 ? high : double(value - NUMBER(high));
+  return NUMBER(high) + NUMBER(low) == value && std::signbit(NUMBER(high) + NUMBER(low)) == std::signbit(value);
 }
 
 // A constant exponent that the power operator takes by multiplication.
@@ -402,10 +412,16 @@ void TExprProgram::MakeChain() {
   chain_ = std::move(chain);
   chainCell_ = cell;
   // Chains of up to three steps (most conversions) run as code of their own steps, without a dispatch,
-  // and with constants that load as doubles where a double holds every one of them.
-  bool shortValues = true;
-  for (TChainStep& step : chain_) shortValues = ShortConstant(step.value, step.shortValue) && shortValues;
-  runChain_ = shortValues ? TChainRuns::Find<double>(chain_) : TChainRuns::Find<NUMBER>(chain_);
+  // and with constants that load as doubles where a double holds every one of them, or else as pairs of
+  // doubles where two hold each of them.
+  bool shortValues = true, pairValues = true;
+  for (TChainStep& step : chain_) {
+    shortValues = ShortConstant(step.value, step.shortValue) && shortValues;
+    pairValues = PairConstant(step.value, step.shortValue, step.lowValue) && pairValues;
+  }
+  runChain_ = shortValues ? TChainRuns::Find<double>(chain_)
+              : pairValues ? TChainRuns::Find<TDoublePair>(chain_)
+                           : TChainRuns::Find<NUMBER>(chain_);
 }
 
 template <typename TValue, int... Steps>
@@ -413,6 +429,8 @@ NUMBER TExprProgram::RunChainOf(const TExprProgram& program, TbcParser& parser) 
   const TChainStep* step = program.chain_.data();
   NUMBER top = *program.chainCell_;
   if constexpr (std::is_same_v<TValue, double>) ((top = ChainStep<Steps>(top, step->shortValue), ++step), ...);
+  else if constexpr (std::is_same_v<TValue, TDoublePair>)
+    ((top = ChainStep<Steps>(top, NUMBER(step->shortValue) + step->lowValue), ++step), ...);
   else ((top = ChainStep<Steps>(top, step->value), ++step), ...);
   if (IsFinite(top)) return top;
   return program.Execute(program.code_.data(), nullptr, parser);

@@ -53,7 +53,8 @@ class TExprProgram {
   // A step of a chain: the value so far and a constant.
   struct TChainStep {
     NUMBER value = 0;
-    double shortValue = 0;  // the same, where every constant of the chain is a double
+    double shortValue = 0;  // the same, where every constant of the chain is a double, or its high part
+    double lowValue = 0;    // the low part, where every constant is a pair of doubles
     std::uint8_t op = 0;    // ExprProgram.cpp
   };
 
@@ -79,6 +80,7 @@ class TExprProgram {
   // A program that is one variable taken through sums, differences, products and quotients with
   // constants ("X-273.15", "X*9/5+32") runs as a chain, without the stack and the checks between.
   void MakeChain();
+  struct TDoublePair {};  // the constants' type of a chain that takes them as pairs of doubles
   using TRunChain = NUMBER (*)(const TExprProgram& program, TbcParser& parser);
   // A chain of any length, and one of the given steps with constants of the given type.
   static NUMBER RunChain(const TExprProgram& program, TbcParser& parser);

@@ -98,10 +98,12 @@ TEST(Program, ChainsOfArithmeticAsTheTreeGivesThem) {
 }
 
 // Constants in every operand position, of which a double holds some exactly and others not (more than
-// 53 bits, beyond its range, below its subnormals): each keeps its extended value.
+// 53 bits, beyond its range, below its subnormals, a rest below a double's subnormals, just above its
+// largest value): each keeps its extended value.
 TEST(Program, ConstantsKeepTheirExtendedValue) {
   const char* const constants[] = {"0.1", "3", "2.5", "123456789012345678", "1E400", "1E-4940",
-                                   "4.9406564584124654E-324", "-0", "1E-3", "45123.25"};
+                                   "4.9406564584124654E-324", "-0", "1E-3", "45123.25", "273.15",
+                                   "1E-300", "2.2250738585072014E-308", "1.79769313486231580794E308"};
   const char* const forms[] = {"X+%1", "%1-X", "X*Y-%1", "%1*(X+Y)", "X>%1", "MIN(%1,X)", "IF(X<%1,%1,X)",
                                "IF(X>0,%1,Y)", "%1", "X/%1", "%1/X"};
   const NUMBER values[] = {0, 1, 0.1L, -3, 1e-4940L, 123456789012345677.0L};
