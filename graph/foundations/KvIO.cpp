@@ -161,11 +161,17 @@ bool HasChildNode(const QDomNode& node, const QString& name) {
 QString EscapeLineBreaks(const QString& text) {
   QString out;
   out.reserve(text.size());
-  for (QChar c : text) {
-    if (c == '\r') out += QStringLiteral("@\\r");
-    else if (c == '\n') out += QStringLiteral("@\\n");
-    else if (c == '@') out += QStringLiteral("@@");
-    else out += c;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == '\r') {
+      out += QStringLiteral("@\\r");
+    } else if (c == '\n') {
+      out += QStringLiteral("@\\n");
+    } else if (c == '@' && i + 1 < text.size() && QStringView(u"@\\\r\n").contains(text[i + 1])) {
+      out += QStringLiteral("@@");  // else the reader would take it for the start of an escape
+    } else {
+      out += c;
+    }
   }
   return out;
 }

@@ -63,8 +63,9 @@ QString ReadStreamString(QIODevice& stream);
 // True when a child element of the node bears exactly this name.
 bool HasChildNode(const QDomNode& node, const QString& name);
 
-// INI escaping of texts: CR as "@\r", LF as "@\n", "@" as "@@"; UnescapeLineBreaks reverses it and
-// reads every other "@" as it stands (so texts written before "@" was escaped read back unchanged).
+// INI escaping of texts: CR as "@\r", LF as "@\n", and "@" as "@@" where a "@", a backslash or a line
+// break follows it (where it would otherwise read as part of an escape); every other "@" stays as it is.
+// UnescapeLineBreaks reverses it and reads every other "@" as it stands.
 QString EscapeLineBreaks(const QString& text);
 QString UnescapeLineBreaks(const QString& text);
 

@@ -98,7 +98,7 @@ QString DressedIni(const QString& form) {
   return QStringLiteral("[GraphSettings]\r\nName=%1.GL.G1\r\n").arg(form) +
          "Vectors.Count=0\r\nAxes.Count=0\r\nRelatedSeries.Count=0\r\nRelatedLegends.Count=0\r\nMarkers.Count=0\r\n"
          "Visible=1\r\nAnchors=3\r\nAlign=0\r\nTop=0\r\nLeft=0\r\nWidth=600\r\nHeight=400\r\nBorderStyle=0\r\n"
-         "Hint=two@\\nlines @@ once\r\nParentShowHint=1\r\nShowHint=0\r\n"
+         "Hint=two@\\nlines @ once\r\nParentShowHint=1\r\nShowHint=0\r\n"
          "BackColor=ActiveBorder\r\nDataAreaColor=$00000039\r\nZeroOrigin=0\r\nPrimaryXAxis=\r\nPrimaryYAxis=\r\n"
          "DistanceBorderAxisTop=0\r\nDistanceBorderAxisBottom=0\r\nDistanceBorderAxisLeft=2.5\r\n"
          "DistanceBorderAxisRight=0\r\n"

@@ -121,7 +121,7 @@ TEST(GraphIni, ValuesAndNestedSectionsInOrder) {
   EXPECT_EQ("Vectors.Count=2", lines.value(1));
   EXPECT_TRUE(lines.contains("DataAreaColor=$00000039"));
   EXPECT_TRUE(lines.contains("Caption=Oven@\\rrun 3"));
-  EXPECT_TRUE(lines.contains("Hint=two@\\nlines @@ once"));
+  EXPECT_TRUE(lines.contains("Hint=two@\\nlines @ once"));
   const QStringList series = Section(text, "GraphSettings.RelatedSeries(0)");
   EXPECT_EQ("Type=TKvPointSeries", series.value(0));
   EXPECT_EQ("Name=F1.GL.G1.S1", series.value(1));

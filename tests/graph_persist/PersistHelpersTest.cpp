@@ -64,14 +64,32 @@ TEST(StreamStrings, BadCountsAreRefusedOrEmpty) {
 
 TEST(LineBreaks, EscapingIsReversible) {
   const QString texts[] = {
-      "one\r\ntwo", "@\\r literally", "a@b", "@@", "trailing@", "\n\n", "@\\n", "plain",
+      "one\r\ntwo", "@\\r literally", "a@b", "@@", "trailing@", "\n\n", "@\\n", "plain", "@\r", "@\n",
+      "@@\\r", "@\\x", "\\r",
   };
   for (const QString& t : texts) {
     const QString escaped = EscapeLineBreaks(t);
     EXPECT_FALSE(escaped.contains('\r') || escaped.contains('\n')) << t.toStdString();
     EXPECT_EQ(UnescapeLineBreaks(escaped), t) << t.toStdString();
   }
+  // Every text of these characters up to six long.
+  const QString alphabet = QStringLiteral("@\\rn\r\nx");
+  for (int length = 1, count = int(alphabet.size()); length <= 6; ++length, count *= int(alphabet.size())) {
+    for (int k = 0; k < count; ++k) {
+      QString t;
+      for (int i = 0, rest = k; i < length; ++i, rest /= int(alphabet.size())) t += alphabet[rest % alphabet.size()];
+      const QString escaped = EscapeLineBreaks(t);
+      ASSERT_FALSE(escaped.contains('\r') || escaped.contains('\n')) << t.toStdString();
+      ASSERT_EQ(UnescapeLineBreaks(escaped), t) << t.toStdString();
+    }
+  }
   EXPECT_EQ(EscapeLineBreaks("one\r\ntwo"), "one@\\r@\\ntwo");
+  // A "@" that cannot be taken for an escape is written as it stands.
+  EXPECT_EQ(EscapeLineBreaks("mail@host"), "mail@host");
+  EXPECT_EQ(EscapeLineBreaks("T @ 500 C@"), "T @ 500 C@");
+  EXPECT_EQ(EscapeLineBreaks("@@"), "@@@");
+  EXPECT_EQ(EscapeLineBreaks("@\\r"), "@@\\r");
+  EXPECT_EQ(EscapeLineBreaks("@\r"), "@@@\\r");
   // Texts written before line feeds and "@" were escaped read as they did.
   EXPECT_EQ(UnescapeLineBreaks("one@\\rtwo"), "one\rtwo");
   EXPECT_EQ(UnescapeLineBreaks("mail@host"), "mail@host");

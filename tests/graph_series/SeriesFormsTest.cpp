@@ -106,7 +106,7 @@ TEST_F(Forms, GoldenPointSeriesSection) {
   TIniDocument ini;
   s->WriteTo(ini, QStringLiteral("S"));
   const QString expected = QStringLiteral(
-      "[S]\r\nType=TKvPointSeries\r\nName=F1.G1.S1\r\nCaption=Z'@@100 Hz\r\nVisible=1\r\n"
+      "[S]\r\nType=TKvPointSeries\r\nName=F1.G1.S1\r\nCaption=Z'@100 Hz\r\nVisible=1\r\n"
       "XExpression=$N3.T\r\nYExpression=$N3.Z@\\n*2\r\nCoefRange=10\r\nCoefExtrapolate=1\r\nExpressionVariable=$S1\r\n"
       "OutliersVisible=0\r\nAutoUpdate=1\r\nIncludeInLegend=1\r\nLayer=0\r\n") + QLatin1String(kLineKeys) +
       QStringLiteral("XData=F1.G1.VX\r\nYData=F1.G1.VY\r\nXAxis=F1.G1.XA\r\nYAxis=F1.G1.YA\r\nMergeLegendItemWith=\r\n"
