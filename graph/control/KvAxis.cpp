@@ -230,7 +230,8 @@ void TKvAxis::SetScaling(TKvAxisScaling value) {
         scaling_ == TKvAxisScaling::Rubrics)
       autoTickParts_ = true;
     hasLogScaling_ = scaling_ == TKvAxisScaling::Log || scaling_ == TKvAxisScaling::LogEE;
-    if (parent_ && parent_->IsGraph()) parent_->ZoomReset();
+    // A read sets the zoom of the axes it reads itself.
+    if (parent_ && parent_->IsGraph() && !parent_->Loading()) parent_->ZoomReset();
     Modified();
   }, Text("Axis scaling"));
 }

@@ -73,6 +73,8 @@ void WalkXml(TKeys& axis, TKvAxisRecord& r) {
   cp.Color("Color", r.captionColor, false);
   cp.Single("DistanceBefore", r.captionBefore);
   cp.Single("DistanceAfter", r.captionAfter);
+  // The caption and label colours are their fonts' fill colours: a font without one keeps the colour read.
+  if (!c.Writing()) r.captionFont.SetFillColor(r.captionColor);
   c.XmlFont(r.captionFont);
 
   TKeys s = axis.Child("Scaling");
@@ -98,6 +100,7 @@ void WalkXml(TKeys& axis, TKvAxisRecord& r) {
     t.Real("Minor", r.tickPart);
   }
   t.Int("MajorGridMode", r.gridMode);
+  if (!s.Writing()) r.font.SetFillColor(r.numbersColor);
   s.XmlFont(r.font);
   TKeys e = s.Child("Ends");
   e.Real("Start", r.start);
@@ -185,8 +188,13 @@ void WalkIni(TKeys& k, TKvAxisRecord& r, TIniDocument* out, const TIniDocument* 
   k.Color("Caption.Color", r.captionColor, false);
   k.Single("Caption.DistanceBefore", r.captionBefore);
   k.Single("Caption.DistanceAfter", r.captionAfter);
-  if (out) WriteFontToIni(*out, section, "Caption.Font", r.captionFont);
-  else ReadFontFromIni(*in, section, "Caption.Font", r.captionFont);
+  // The caption and label colours are their fonts' fill colours: a font without one keeps the colour read.
+  if (out) {
+    WriteFontToIni(*out, section, "Caption.Font", r.captionFont);
+  } else {
+    r.captionFont.SetFillColor(r.captionColor);
+    ReadFontFromIni(*in, section, "Caption.Font", r.captionFont);
+  }
   k.Int("Scaling", r.scaling);
   if (!k.Writing()) r.logLevel = 0;  // the one key whose default is not the current value
   k.Real("LogToNormalScalingLevel", r.logLevel);
@@ -209,8 +217,12 @@ void WalkIni(TKeys& k, TKvAxisRecord& r, TIniDocument* out, const TIniDocument* 
     k.Real("TickParts.Minor", r.tickPart);
   }
   k.Int("TickParts.MajorGridMode", r.gridMode);
-  if (out) WriteFontToIni(*out, section, "Font", r.font);
-  else ReadFontFromIni(*in, section, "Font", r.font);
+  if (out) {
+    WriteFontToIni(*out, section, "Font", r.font);
+  } else {
+    r.font.SetFillColor(r.numbersColor);
+    ReadFontFromIni(*in, section, "Font", r.font);
+  }
   k.Real("Ends.Start", r.start);
   k.Real("Ends.Stop", r.stop);
   k.Real("Ends.ValuesStart", r.valuesStart);
@@ -258,7 +270,7 @@ void WalkIni(TKeys& k, TKvAxisRecord& r, TIniDocument* out, const TIniDocument* 
 }  // namespace
 
 void TKvAxis::WriteTo(QDomNode& node) const {
-  QDomDocument doc = node.isDocument() ? node.toDocument() : node.ownerDocument();
+  QDomDocument doc = DocumentOf(node);
   QDomElement e = doc.createElement(QStringLiteral("TKvAxis"));
   node.appendChild(e);
   e.setAttribute(QStringLiteral("Name"), ComponentFullName(this));

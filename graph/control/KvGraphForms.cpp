@@ -321,7 +321,7 @@ void TKvGraph2D::ReadFrom(const TIniDocument& ini, const QString& section) {
 
 void TKvGraph2D::WriteTo(QDomNode& node, bool includeValues) const {
   const TKvGraphWriting w(*this, includeValues);
-  QDomDocument doc = node.isDocument() ? node.toDocument() : node.ownerDocument();
+  QDomDocument doc = DocumentOf(node);
   QDomElement e = doc.createElement(Key("TKvGraph2D"));
   node.appendChild(e);
   e.setAttribute(Key("Name"), ComponentFullName(this));

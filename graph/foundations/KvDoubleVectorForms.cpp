@@ -181,7 +181,7 @@ void TKvDoubleVector::ReadFrom(const QString& fileName) {
 }
 
 void TKvDoubleVector::WriteTo(QDomNode& parent) const {
-  QDomDocument doc = parent.isDocument() ? parent.toDocument() : parent.ownerDocument();
+  QDomDocument doc = DocumentOf(parent);
   QDomElement e = doc.createElement(kElement);
   e.setAttribute(QStringLiteral("Name"), ComponentFullName(this));
   WriteFields(*this, kFields, e);

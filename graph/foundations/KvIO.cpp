@@ -1,6 +1,7 @@
 #include "graph/foundations/KvIO.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QDomNode>
 #include <QIODevice>
 #include <QHash>
@@ -156,6 +157,11 @@ bool HasChildNode(const QDomNode& node, const QString& name) {
   for (QDomNode n = node.firstChild(); !n.isNull(); n = n.nextSibling())
     if (n.isElement() && n.nodeName() == name) return true;
   return false;
+}
+
+QDomDocument DocumentOf(const QDomNode& node) {
+  if (node.isNull()) throw EKvError(QStringLiteral("Cannot write into an empty XML node"));
+  return node.isDocument() ? node.toDocument() : node.ownerDocument();
 }
 
 QString EscapeLineBreaks(const QString& text) {

@@ -8,6 +8,7 @@
 
 #include "graph/foundations/KvColor.h"
 
+class QDomDocument;
 class QDomNode;
 class QObject;
 class QIODevice;
@@ -59,6 +60,10 @@ void WriteStreamBytes(QIODevice& stream, const QByteArray& bytes);
 QByteArray ReadStreamBytes(QIODevice& stream);
 void WriteStreamString(QIODevice& stream, const QString& text);
 QString ReadStreamString(QIODevice& stream);
+
+// The document that elements written under `node` are made in (the node itself when it is a document).
+// Raises EKvError for a null node, such as a document never set up, which would take nothing written.
+QDomDocument DocumentOf(const QDomNode& node);
 
 // True when a child element of the node bears exactly this name.
 bool HasChildNode(const QDomNode& node, const QString& name);

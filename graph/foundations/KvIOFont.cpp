@@ -7,6 +7,7 @@
 #include "base/Rounding.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFields.h"
+#include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvFontGradient.h"
 #include "graph/foundations/KvStream.h"
@@ -79,7 +80,7 @@ void ReadFontFromStream(QIODevice& stream, TKvFont& font) {
 }
 
 void WriteFontToXml(QDomNode& node, const TKvFont& font) {
-  QDomDocument doc = node.isDocument() ? node.toDocument() : node.ownerDocument();
+  QDomDocument doc = DocumentOf(node);
   QDomElement e = doc.createElement(QStringLiteral("Font"));
   WriteFields(font, kFontFields, e);
   WriteFontGradient(e, font);

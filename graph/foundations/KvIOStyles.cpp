@@ -1,5 +1,6 @@
 #include "graph/foundations/KvIOStyles.h"
 
+#include <QDomDocument>
 #include <QDomElement>
 #include <QIODevice>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFields.h"
+#include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvStream.h"
 
@@ -78,7 +80,7 @@ void ReadWithGradient(QIODevice& stream, QObject& settings, TKvFields fields, TK
 
 // XML: the element with the fields as attributes and the gradient as its "Gradient" child.
 QDomElement AddElement(QDomNode& node, const QString& name) {
-  QDomDocument doc = node.isDocument() ? node.toDocument() : node.ownerDocument();
+  QDomDocument doc = DocumentOf(node);
   QDomElement e = doc.createElement(name);
   node.appendChild(e);
   return e;

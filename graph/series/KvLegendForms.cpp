@@ -395,7 +395,7 @@ void TKvLegend::ReadFrom(QIODevice& stream) {
 }
 
 void TKvLegend::WriteTo(QDomNode& parent) const {
-  QDomDocument doc = parent.isDocument() ? parent.toDocument() : parent.ownerDocument();
+  QDomDocument doc = DocumentOf(parent);
   QDomElement e = doc.createElement(Key("TKvLegend"));
   parent.appendChild(e);
   e.setAttribute(Key("Name"), ComponentFullName(this));

@@ -213,7 +213,7 @@ void TKvMovable::ReadFrom(const TIniDocument& ini, const QString& section) {
 // ---- XML
 
 void TKvMovable::WriteTo(QDomNode& node) const {
-  QDomDocument doc = node.isDocument() ? node.toDocument() : node.ownerDocument();
+  QDomDocument doc = DocumentOf(node);
   QDomElement e = doc.createElement(ClassName());
   node.appendChild(e);
   WriteMarkerToNode(e);

@@ -206,7 +206,7 @@ void TKvCustomSeries::ReadFrom(QIODevice& stream) {
 // ---- XML
 
 void TKvCustomSeries::WriteTo(QDomNode& parent) const {
-  QDomDocument doc = parent.isDocument() ? parent.toDocument() : parent.ownerDocument();
+  QDomDocument doc = DocumentOf(parent);
   QDomElement e = doc.createElement(ClassName());
   parent.appendChild(e);
   WriteToNode(e);

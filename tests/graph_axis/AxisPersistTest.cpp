@@ -433,6 +433,47 @@ TEST(AxisPersist, MissingKeysKeepTheCurrentSettings) {
   EXPECT_EQ(std::pair(a.Start(), a.Stop()), std::pair(5.0, 6.0));
 }
 
+// The caption and label colours are their fonts' fill colours: a stored colour without a fill colour in
+// its font section is the one the axis takes, in the INI and the XML form.
+TEST(AxisPersist, StoredColoursHoldWhereTheFontsHaveNoFillColour) {
+  TKvAxis stored;
+  stored.SetCaptionColor(TKvColor(0xFFFF0000));
+  stored.SetNumbersColor(TKvColor(0xFF00FF00));
+  const std::function<void(TKvAxis&)> reads[] = {
+      [&](TKvAxis& to) {
+        TIniDocument ini;
+        stored.WriteTo(ini, "A");
+        QStringList lines = ini.ToText().split("\r\n");
+        lines.removeIf([](const QString& l) { return l.contains("Font.FillColor="); });
+        ASSERT_EQ(lines.filter("Font.FillColor=").size(), 0);
+        TIniDocument back;
+        back.FromText(lines.join("\r\n"));
+        to.ReadFrom(back, "A", false);
+      },
+      [&](TKvAxis& to) {
+        QDomDocument doc;
+        doc.appendChild(doc.createElement("Graph"));
+        QDomElement root = doc.documentElement();
+        stored.WriteTo(root);
+        const QDomNodeList fonts = doc.elementsByTagName("Font");
+        ASSERT_EQ(fonts.size(), 2);
+        for (int i = 0; i < fonts.size(); ++i) {
+          ASSERT_TRUE(fonts.at(i).toElement().hasAttribute("FillColor"));
+          fonts.at(i).toElement().removeAttribute("FillColor");
+        }
+        to.ReadFrom(root.firstChildElement("TKvAxis"), false);
+      },
+  };
+  for (const auto& read : reads) {
+    TKvAxis axis;
+    axis.SetCaptionColor(TKvColor(0xFF8B0000));
+    axis.SetNumbersColor(TKvColor(0xFF00008B));
+    read(axis);
+    EXPECT_EQ(quint32(axis.CaptionColor()), 0xFFFF0000u);
+    EXPECT_EQ(quint32(axis.NumbersColor()), 0xFF00FF00u);
+  }
+}
+
 TEST(AxisPersist, DataBoundRubricsStoreTheirSourceAndBindTheReader) {
   TComponent form;
   form.SetName("F1");

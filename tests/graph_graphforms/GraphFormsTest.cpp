@@ -279,6 +279,22 @@ TEST(GraphXml, TheElementOfTheFormat) {
   EXPECT_EQ(DressedIni("F2"), IniText(*target.graph));
 }
 
+// A document never set up (a null node) takes nothing: writing into it raises instead of writing nothing.
+TEST(GraphXml, WritingIntoADocumentNeverSetUpRaises) {
+  TGraphTree source("F1");
+  source.Fill();
+  QDomDocument graphDoc;
+  EXPECT_THROW(source.graph->WriteTo(graphDoc, true), EKvError);
+  QDomDocument axisDoc;
+  EXPECT_THROW(source.graph->PrimaryXAxis()->WriteTo(axisDoc), EKvError);
+  // A document with its content set takes the element itself.
+  QDomDocument set;
+  ASSERT_TRUE(set.setContent(QStringLiteral("<Graphs/>")));
+  QDomElement root = set.documentElement();
+  source.graph->WriteTo(root, true);
+  EXPECT_FALSE(root.firstChildElement("TKvGraph2D").isNull());
+}
+
 TEST(GraphXml, ReadsVectorsOnlyWhenTheyComeFirst) {
   TGraphTree source("F1");
   source.Fill();

@@ -294,6 +294,36 @@ TEST(GraphIni, RefusedTextsLeaveTheGraphAsItWas) {
   }
 }
 
+// A read that sets another scaling on one axis leaves the zoom it reads into the other axes, so a text
+// read back into its graph, and a failed read, leave the graph with the text it had.
+TEST(GraphIni, AScalingReadLeavesTheZoomOfTheOtherAxes) {
+  TGraphTree tree("F1");
+  tree.Fill();
+  tree.graph->CheckCoupled();  // the axes the zoom takes back, as a layout finds them
+  TKvAxis* x = tree.graph->PrimaryXAxis();
+  TKvAxis* y = tree.graph->PrimaryYAxis();
+  y->SetStart(1);
+  y->SetStop(100);
+  y->SetScaling(TKvAxisScaling::Log);
+  x->ZoomIn(1.5, 2.5);
+  ASSERT_EQ(x->ZoomStage(), 1);
+  const QString zoomedLog = IniText(*tree.graph);
+  y->SetScaling(TKvAxisScaling::Normal);  // by hand: the zoom goes back to its start
+  ASSERT_EQ(x->ZoomStage(), 0);
+  x->ZoomIn(1.5, 2.5);
+  const QString zoomedNormal = IniText(*tree.graph);
+
+  ReadIni(*tree.graph, zoomedLog);
+  EXPECT_EQ(zoomedLog, IniText(*tree.graph));
+  EXPECT_EQ(x->ZoomStage(), 1);
+
+  ReadIni(*tree.graph, zoomedNormal);
+  QString broken = zoomedLog;
+  broken.replace("Name=F1.GL.G1.S1", "Name=F1.GL.G1.S 1");
+  EXPECT_THROW(ReadIni(*tree.graph, broken), EKvError);
+  EXPECT_EQ(zoomedNormal, IniText(*tree.graph));
+}
+
 // A series of another class that the graph does not own is never freed for a stored path naming it.
 TEST(GraphIni, FreesOnlyWhatIsTheGraphsOwn) {
   TGraphTree tree("F1");
