@@ -129,12 +129,18 @@ QString TSerialLink::WaitFailureStatus(TWaitResult result) const {
   return QString();
 }
 
-bool TSerialLink::ReadAnswer(ISerialDevice& device, int cap, QByteArray& bytes, bool& truncated) const {
-  // One byte more than the cap tells an answer that did not fit from one that did.
-  std::vector<char> buffer(std::size_t(cap) + 1);
+bool TSerialLink::ReadAnswer(ISerialDevice& device, int cap, bool text, QByteArray& bytes, bool& truncated) const {
+  // Bytes past the cap tell an answer that did not fit from one that did. A text answer is trimmed of
+  // blanks and control characters, so only a printable byte past the cap cuts it off: a line end just
+  // beyond it (a full-length reading and its CR LF) does not, while a tail that fills what was read
+  // might hide more.
+  constexpr int kTextTail = 16;
+  std::vector<char> buffer(std::size_t(cap) + (text ? kTextTail : 1));
   const std::int64_t n = device.Read(buffer.data(), buffer.size());
   if (n < 0) return false;
   truncated = n > cap;
+  if (truncated && text && n < std::int64_t(buffer.size()))
+    truncated = std::any_of(buffer.begin() + cap, buffer.begin() + n, [](char c) { return quint8(c) > 32; });
   bytes = QByteArray(buffer.data(), qsizetype(std::min<std::int64_t>(n, cap)));
   return true;
 }
@@ -176,7 +182,7 @@ TSerialResponse TSerialLink::TextExchange(const QByteArray& message, bool waitFo
 
   QByteArray bytes;
   bool truncated = false;
-  if (!ReadAnswer(*device, kTextReadCap, bytes, truncated)) {
+  if (!ReadAnswer(*device, kTextReadCap, true, bytes, truncated)) {
     r.Status = kStatusReadFailed;
     return r;
   }
@@ -219,7 +225,7 @@ TSerialResponse TSerialLink::FrameExchange(const void* data, std::uint32_t size,
 
   QByteArray bytes;
   bool truncated = false;
-  if (!ReadAnswer(*device, kFrameReadCap, bytes, truncated)) {
+  if (!ReadAnswer(*device, kFrameReadCap, false, bytes, truncated)) {
     r.Status = kStatusReadFailed;
     return r;
   }

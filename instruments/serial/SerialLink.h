@@ -106,8 +106,9 @@ class TSerialLink : public TComponent {
                                 const std::function<void(int)>& timePoint = {}) const;
 
  private:
-  // Reads once, at most `cap` bytes. False when the read failed; `truncated` when more was waiting.
-  bool ReadAnswer(ISerialDevice& device, int cap, QByteArray& bytes, bool& truncated) const;
+  // Reads once, at most `cap` bytes. False when the read failed; `truncated` when more was waiting (for a
+  // text, more than blanks and control characters).
+  bool ReadAnswer(ISerialDevice& device, int cap, bool text, QByteArray& bytes, bool& truncated) const;
   // Writes all bytes in one write and traces the count; false when not all of them went out. Before a
   // message that awaits an answer it drops what is waiting in the input (a late answer to an earlier
   // message), so that it never mixes into this one's answer.

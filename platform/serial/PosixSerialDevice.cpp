@@ -225,6 +225,10 @@ bool TPosixSerialDevice::Configure(const TSerialConfig& config) {
   const bool standard = StandardSpeed(config.BaudRate, code);
   ::cfsetispeed(&tio, code);
   ::cfsetospeed(&tio, code);
+#ifdef CIBAUD
+  // An input speed of its own (left by another speed) would stay: none means the output speed.
+  if (standard) tio.c_cflag &= ~tcflag_t(CIBAUD);
+#endif
   // The line keeps its settings from one opening to the next; settings it already has are not set again.
   const bool unchanged = standard && SameSettings(current, tio);
   if (!unchanged && ::tcsetattr(fd_, TCSANOW, &tio) != 0) return Fail("tcsetattr: " + ErrnoText());

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +32,19 @@ class PosixSerialDevice : public ::testing::Test {
     ::tcgetattr(fd, &t);
     ::close(fd);
     return t;
+  }
+  // The input and output speeds the line keeps, in baud, as the kernel's own record of them tells.
+  std::pair<unsigned, unsigned> LineSpeeds() const {
+    struct {  // the kernel's termios2
+      tcflag_t iflag, oflag, cflag, lflag;
+      cc_t line, cc[19];
+      speed_t ispeed, ospeed;
+    } t{};
+    const int fd = ::open(peer.DevicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::ioctl(fd, _IOR('T', 0x2A, decltype(t)), &t), 0);  // TCGETS2
+    ::close(fd);
+    return {t.ispeed, t.ospeed};
   }
   sim::TSimPtyPeer peer;
   TempFolder folder;
@@ -194,6 +208,15 @@ TEST_F(PosixSerialDevice, SpeedsStandardAndOther) {
   EXPECT_EQ(::cfgetospeed(&left), speed_t(B115200));
   ASSERT_TRUE(device.Open(peer.DevicePath()));
   EXPECT_TRUE(device.Configure(TSerialConfig{250000, 0, 0, 8})) << device.LastError().toStdString();
+  device.Close();
+  EXPECT_EQ(LineSpeeds(), std::pair(250000u, 250000u));
+  // A standard speed after another one sets both directions again.
+  for (const int baud : {9600, 19200, 250000, 115200}) {
+    ASSERT_TRUE(device.Open(peer.DevicePath()));
+    ASSERT_TRUE(device.Configure(TSerialConfig{baud, 0, 0, 8})) << device.LastError().toStdString();
+    device.Close();
+    EXPECT_EQ(LineSpeeds(), std::pair(unsigned(baud), unsigned(baud)));
+  }
 }
 
 TEST_F(PosixSerialDevice, SettingsThisPlatformLacksAreRefused) {

@@ -152,6 +152,26 @@ TEST_F(SerialPortLogic, TextAnswerIsCappedAt80BytesAndALongerOneIsReported) {
   EXPECT_FALSE(r.Ok());
 }
 
+// A reading that fills the 80 bytes is whole when only its line end (or other blanks and control
+// characters) lies beyond them; a printable byte beyond them cuts it off.
+TEST_F(SerialPortLogic, ALineEndBeyondTheCapDoesNotCutTheAnswerOff) {
+  const struct {
+    int length;
+    const char* tail;
+    bool cut;
+  } cases[] = {
+      {78, "\r\n", false}, {79, "\r\n", false}, {80, "\r\n", false}, {80, "\n", false},  {80, "", false},
+      {80, " \t\r\n\r\n", false}, {79, "\r\nX", true}, {80, "Z", true},     {80, "\r\n+1", true},
+  };
+  for (const auto& c : cases) {
+    const QByteArray reading = QByteArray(c.length - 1, '7') + 'E';
+    line.AnswerEveryWrite(reading + c.tail, 1);
+    const TSerialResponse r = port.Send2(QByteArray("READ?\r"), true);
+    EXPECT_EQ(r.Response, reading.left(80)) << c.length << " " << c.tail;
+    EXPECT_EQ(r.Status, c.cut ? TruncatedStatus(80) : QString()) << c.length << " " << c.tail;
+  }
+}
+
 TEST_F(SerialPortLogic, EmptyMessageWritesNothingAndReadsWhatIsWaiting) {
   line.ArriveAfterOpen("leftover\r\n", 30);
   const TSerialResponse r = port.Send2(QByteArray(), true);
