@@ -10,6 +10,18 @@ int TZITreeNode::Level() const {
   return level;
 }
 
+// Frees the nodes below without recursion, so that a tree of any depth (a node path of very many parts)
+// cannot exhaust the stack.
+TZITreeNode::~TZITreeNode() {
+  std::vector<std::unique_ptr<TZITreeNode>> pending = std::move(children_);
+  while (!pending.empty()) {
+    std::unique_ptr<TZITreeNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->children_) pending.push_back(std::move(child));
+    node->children_.clear();
+  }
+}
+
 TZITree::TZITree() : root_(std::make_unique<TZITreeNode>()) {}
 TZITree::~TZITree() = default;
 

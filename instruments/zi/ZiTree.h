@@ -15,6 +15,10 @@ class TZITreeNode {
   int Count() const { return int(children_.size()); }
   TZITreeNode* Item(int index) const { return children_[std::size_t(index)].get(); }
   int Level() const;
+  TZITreeNode() = default;
+  TZITreeNode(const TZITreeNode&) = delete;
+  TZITreeNode& operator=(const TZITreeNode&) = delete;
+  ~TZITreeNode();
 
  private:
   friend class TZITree;

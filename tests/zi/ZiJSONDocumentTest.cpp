@@ -1,6 +1,8 @@
 // The JSON node document: stripping, unquoting, parsing and the tree filling rules.
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <nlohmann/json.hpp>
 
 #include "instruments/zi/ZiJSONDocument.h"
@@ -140,6 +142,27 @@ TEST(ZiJSON, TreeErrorsAndLookup) {
   deep.SetJSONText("{\"a\": " + QString(200, '[') + QString(200, ']') + "}");
   EXPECT_NO_THROW(deep.FillTreeView(&tree, "Root"));
   tree.Clear();
+
+  // A node path of very many parts, as long as a node list the library hands over can hold, is filled,
+  // cleared and freed on a small stack.
+  bool done = false;
+  QThread* worker = QThread::create([&done] {
+    TZIJSONDocument path;
+    path.SetJSONText("{\"" + QString("a/").repeated(200000) + "\": 1}");
+    TZITree pathTree;
+    path.FillTreeView(&pathTree, "Root");
+    int depth = 0;
+    for (const TZITreeNode* n = pathTree.First(); n && n->Count() > 0; n = n->Item(0)) ++depth;
+    EXPECT_GE(depth, 200000);
+    pathTree.Clear();
+    path.FillTreeView(&pathTree, "Root");
+    done = true;
+  });
+  worker->setStackSize(1 << 20);
+  worker->start();
+  worker->wait();
+  delete worker;
+  EXPECT_TRUE(done);
 
   TZITreeNode* a = tree.AddChild(nullptr, "Dev");
   TZITreeNode* b = tree.AddChild(a, "Imps");
