@@ -4,7 +4,6 @@
 #include "base/Common.h"
 #include "base/ComponentObjectList.h"
 #include "base/FormatSettings.h"
-#include "base/NumberText.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
 
@@ -69,7 +68,8 @@ QString TMeasurementDataModel::Line(int row, const TFormatSettings& fs) const {
   for (const TNode& node : nodes_) {
     const qsizetype index = qsizetype(node.points->size()) - 1 - row;
     for (int column = 1; column <= node.columns; ++column)
-      line += Cell(index >= 0 ? FloatToStr(Value((*node.points)[size_t(index)], column), fs) : QString());
+      line += index >= 0 ? NumberToWidth(Value((*node.points)[size_t(index)], column), kMeasurementDataCellWidth, fs)
+                         : Cell(QString());
   }
   return line;
 }

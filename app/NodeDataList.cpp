@@ -5,7 +5,6 @@
 #include "base/Common.h"
 #include "base/FormatPattern.h"
 #include "base/FormatSettings.h"
-#include "base/NumberText.h"
 #include "core/model/MeasurementNode.h"
 
 namespace tyrne {
@@ -34,9 +33,8 @@ QString NodeDataLine(const std::vector<TMeasurementResult>& points, int index, c
   const TMeasurementResult& p = points[size_t(index)];
   return FitToWidth(QString::number(index + 1), kNodeDataRowWidth) +
          FitToWidth(TimeText(p.Time, fs), kNodeDataTimeWidth) +
-         FitToWidth(FloatToStr(p.Value1, fs), kNodeDataValueWidth) +
-         FitToWidth(FloatToStr(p.Value2, fs), kNodeDataValueWidth) +
-         FitToWidth(FloatToStr(p.Value3, fs), kNodeDataValueWidth);
+         NumberToWidth(p.Value1, kNodeDataValueWidth, fs) + NumberToWidth(p.Value2, kNodeDataValueWidth, fs) +
+         NumberToWidth(p.Value3, kNodeDataValueWidth, fs);
 }
 
 void TNodeDataModel::SetNode(const TMeasurementNode& node) {

@@ -66,6 +66,15 @@ QString FitToWidth(const QString& text, int width) {
   return text.left(width - 1) + ' ';
 }
 
+QString NumberToWidth(double value, int width, const TFormatSettings& fs) {
+  QString text;
+  for (int precision = 15; precision >= 1; --precision) {
+    text = FloatToStr(value, fs, precision);
+    if (text.size() < width) break;
+  }
+  return FitToWidth(text, width);
+}
+
 double NewStrToFloat(const QString& text, QChar decimalSeparator) {
   double value = 0;
   if (TryStrToFloat(text, value, decimalSeparator)) return value;

@@ -9,6 +9,8 @@
 
 namespace tyrne {
 
+struct TFormatSettings;
+
 // Sorts case-insensitively in the locale's order and drops case-insensitive duplicates (the first stays).
 void SortUnique(QStringList& list);
 
@@ -20,6 +22,11 @@ QString StripRichCodes(const QString& text);
 
 // Exactly `width` characters: shorter texts padded with blanks, longer ones cut to width - 1 plus a blank.
 QString FitToWidth(const QString& text, int width);
+
+// A number's text in exactly `width` characters, at least one of them a blank after it: the value with
+// as many of its 15 significant digits as leave room for the blank, so a column of numbers never runs
+// into the next and never loses an exponent.
+QString NumberToWidth(double value, int width, const TFormatSettings& fs);
 
 // The number in text, written with `decimalSeparator`; 0 and a "Common" log line when it is none.
 double NewStrToFloat(const QString& text, QChar decimalSeparator);

@@ -91,7 +91,7 @@ TEST_F(MeasurementDataTest, TableOfTheNodesOtherThanSweepsNewestFirst) {
                           P("$N1.Frequency", 20) + P("$N123.Current", 20) + "$N123.Applied volta " +
                           P("$N4.AF1/Setpoint", 20) + P("$N4.AF2/Ramprate", 20)).toStdString());
   EXPECT_EQ(Shown().join("\n").toStdString(), (QStringList{
-                         P("3", 8) + P("03-05 14:07:02", 20) + "1.23456789012345E-3 " + P("-1", 20) + P("1000", 20) +
+                         P("3", 8) + P("03-05 14:07:02", 20) + P("1.234567890123E-300", 20) + P("-1", 20) + P("1000", 20) +
                              P("0.002", 20) + P("5", 20) + P("810.5", 20) + P("10", 20),
                          P("2", 8) + P("03-05 14:07:01", 20) + P("101", 20) + P("-1.25", 20) + P("1000", 20) +
                              P("0.001", 20) + P("5", 20) + P("805", 20) + P("10", 20),

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 #include <mutex>
@@ -65,6 +66,35 @@ TEST(FitToWidth, PadsOrCutsToExactlyTheWidth) {
       {"abcdef", 4, "abc "}, {"ab", 4, "ab  "}, {"abcd", 4, "abcd"}, {"", 3, "   "}, {"abc", 1, " "}, {"abc", 0, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FitToWidth(c.in, c.width).toStdString(), c.out) << c.in << "/" << c.width;
+}
+
+// Numbers of every length keep a blank after them and their whole exponent; those that fit keep all
+// their digits, longer ones as many as fit, and each reads back to its value at the digits it shows.
+TEST(NumberToWidth, KeepsABlankAndTheWholeExponent) {
+  const TScopedFormatSettings dot(u'.');
+  const struct {
+    double value;
+    const char* out;  // in 20 characters
+  } cases[] = {
+      {1.5, "1.5                 "},
+      {-2.0 / 3 * 1e-7, "-6.6666666666667E-8 "},  // all 15 digits: 20 characters, no blank
+      {1.23456789012346E-11, "1.2345678901235E-11 "},
+      {-1.23456789012346E-10, "-1.234567890123E-10 "},
+      {-1.23456789012345e-300, "-1.23456789012E-300 "},
+      {-1.5e100 / 7, "-2.1428571428571E99 "},
+      {123456.789, "123456.789          "},
+      {std::nan(""), "NAN                 "},
+  };
+  for (const auto& c : cases) {
+    const QString cell = NumberToWidth(c.value, 20, FormatSettings());
+    EXPECT_EQ(cell, c.out);
+    if (std::isnan(c.value)) continue;
+    const int shown = int(cell.trimmed().section(u'E', 0, 0).count(QRegularExpression("[0-9]")));
+    EXPECT_NEAR(cell.trimmed().toDouble(), c.value, std::fabs(c.value) * 1.5 * std::pow(10.0, 1 - shown))
+        << cell.toStdString();
+  }
+  // A narrow cell keeps at least the first digit and the exponent.
+  EXPECT_EQ(NumberToWidth(-1.23456789012345e-300, 9, FormatSettings()), "-1E-300  ");
 }
 
 TEST(NewStrToFloat, ReadsWithTheGivenSeparatorAndLogsWhatIsNoNumber) {

@@ -53,9 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                               Blanks(18) + "1E-7" + Blanks(16)},
         TLineCase{"comma", ',', {45000.5, 1.5, -2.25, 1234567}, "3" + Blanks(7) + kTime + "1,5" + Blanks(17) +
                                                                     "-2,25" + Blanks(15) + "1234567" + Blanks(13)},
-        TLineCase{"long values cut", '.', {45000.5, -1.23456789012345e-300, 1.0 / 3, 0},
-                  "3" + Blanks(7) + kTime + "-1.23456789012345E- " + "0.333333333333333" + Blanks(3) + "0" +
+        // Long values keep their exponent and a blank before the next: as many digits as fit.
+        TLineCase{"long values shortened", '.', {45000.5, -1.23456789012345e-300, 1.0 / 3, 0},
+                  "3" + Blanks(7) + kTime + "-1.23456789012E-300 " + "0.333333333333333" + Blanks(3) + "0" +
                       Blanks(19)},
+        TLineCase{"values of twenty characters", '.', {45000.5, 1.23456789012346E-11, -2.5e-7 / 3, 123456.789},
+                  "3" + Blanks(7) + kTime + "1.2345678901235E-11 " + "-8.3333333333333E-8 " + "123456.789" +
+                      Blanks(10)},
         TLineCase{"missing values and time", '.', {kNaN, kNaN, 0, kNaN},
                   "3" + Blanks(7) + Blanks(30) + "NAN" + Blanks(17) + "0" + Blanks(19) + "NAN" + Blanks(17)},
         TLineCase{"negative time", ',', {-1, 0.5, 0, 0},
