@@ -162,20 +162,46 @@ bool TSerialPortMap::SetEntries(const QList<TEntry>& entries, QString* error) {
   return WriteLocked(cleaned, error);
 }
 
+// The file's text with these entries: the user's comments, blank lines and lines that are no entry stay
+// where they are, an entry line takes its port's new path (the first line of a port; later ones and those
+// of ports no longer mapped go), and ports the file did not hold follow at the end.
+QByteArray TSerialPortMap::MergedText(const QList<TEntry>& entries) const {
+  QFile file(fileName_);
+  const QByteArray old = file.open(QIODevice::ReadOnly) ? file.read(kMaxFileBytes) : QByteArray();
+  QByteArray text;
+  QList<bool> written(entries.size(), false);
+  const auto line = [](const TEntry& e) { return e.first.toUtf8() + '=' + e.second.toUtf8() + '\n'; };
+  QList<QByteArray> lines = old.split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (const QByteArray& raw : lines) {
+    const QList<TEntry> parsed = Parse(raw);
+    if (parsed.isEmpty()) {
+      text += raw + '\n';
+      continue;
+    }
+    const int i = IndexOfName(entries, parsed.first().first);
+    if (i < 0 || written[i]) continue;
+    text += line(entries[i]);
+    written[i] = true;
+  }
+  for (int i = 0; i < entries.size(); ++i)
+    if (!written[i]) text += line(entries[i]);
+  return text;
+}
+
 bool TSerialPortMap::WriteLocked(const QList<TEntry>& entries, QString* error) {
   if (entries.size() > kMaxEntries) {
     if (error) *error = "The port map is full";
     return false;
   }
-  QByteArray text;
-  for (const TEntry& e : entries) text += e.first.toUtf8() + '=' + e.second.toUtf8() + '\n';
+  const QByteArray text = MergedText(entries);
   QDir().mkpath(QFileInfo(fileName_).absolutePath());
   QSaveFile file(fileName_);
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
     if (error) *error = "Cannot write " + fileName_ + ": " + file.errorString();
     return false;
   }
-  entries_ = entries;
+  entries_ = Parse(text);  // in the file's order
   loaded_ = StampOf(fileName_);
   return true;
 }

@@ -56,6 +56,7 @@ class TSerialPortMap {
   };
   static TFileStamp StampOf(const QString& fileName);
   void RefreshLocked() const;
+  QByteArray MergedText(const QList<TEntry>& entries) const;
   bool WriteLocked(const QList<TEntry>& entries, QString* error);
 
   mutable std::mutex mutex_;

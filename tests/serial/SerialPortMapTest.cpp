@@ -92,6 +92,41 @@ TEST(SerialPortMap, SetEntrySavesAndKeepsTheOtherLines) {
   EXPECT_EQ(TSerialPortMap(file).Entries(), map.Entries());
 }
 
+// The map is the user's file too: a change by the program keeps the user's comments, blank lines and
+// lines it does not read where they stand, and changes only the lines of the ports it maps.
+TEST(SerialPortMap, ChangesKeepTheUsersOwnLines) {
+  TempFolder folder;
+  folder.write("ports.map",
+               "# furnace rack\r\n"
+               "COM3=/dev/ttyUSB0\r\n"
+               "\n"
+               "; spare adapter, do not use\n"
+               "COM9=ttyS2\n"
+               "COM4=/dev/ttyUSB1\n"
+               "com3=/dev/ttyUSB7\n");
+  TSerialPortMap map(folder.file("ports.map"));
+  ASSERT_EQ(map.Resolve("COM3"), "/dev/ttyUSB7");
+  ASSERT_TRUE(map.SetEntry("COM4", "/dev/ttyACM0"));
+  ASSERT_TRUE(map.SetEntry("COM5", "/dev/ttyS0"));
+  EXPECT_EQ(folder.read("ports.map"),
+            "# furnace rack\r\n"
+            "COM3=/dev/ttyUSB7\n"
+            "\n"
+            "; spare adapter, do not use\n"
+            "COM9=ttyS2\n"
+            "COM4=/dev/ttyACM0\n"
+            "COM5=/dev/ttyS0\n");
+  ASSERT_TRUE(map.SetEntries({{"COM5", "/dev/ttyS0"}, {"COM4", "/dev/ttyACM0"}}));
+  EXPECT_EQ(folder.read("ports.map"),
+            "# furnace rack\r\n"
+            "\n"
+            "; spare adapter, do not use\n"
+            "COM9=ttyS2\n"
+            "COM4=/dev/ttyACM0\n"
+            "COM5=/dev/ttyS0\n");
+  EXPECT_EQ(TSerialPortMap(folder.file("ports.map")).Entries(), map.Entries());
+}
+
 TEST(SerialPortMap, SetEntryRefusesWhatCouldNotBeReadBack) {
   TempFolder folder;
   folder.write("ports.map", "COM3=/dev/ttyUSB0\n");
