@@ -361,7 +361,13 @@ void TFormMain::FormCloseQuery() {
 
 void TFormMain::FormClose() {
   Timer1->stop();
-  FreeActiveEngine();
+  // A measuring thread that did not end may still work on the measurements and the analyser's driver:
+  // they are left to end with the program instead of being freed under it.
+  if (!FreeActiveEngine()) {
+    if (MeasurementsList && MeasurementsList->Owner()) MeasurementsList->Owner()->RemoveComponent(MeasurementsList);
+    MeasurementsList = nullptr;
+    return;
+  }
   FreeZHInstrument();
   // Every open measurement is freed; nothing is saved.
   if (MeasurementsList) MeasurementsList->Clear();

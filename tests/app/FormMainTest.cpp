@@ -376,10 +376,15 @@ TEST_F(FormMainTest, CloseEndsEvenWhenThePassNeverFinishes) {
   engine->destroyed = &destroyed;
   engine->finished = [] { return false; };
   ActiveEngine = engine.get();
+  std::unique_ptr<TComponentObjectList> list(window_->MeasurementsList);
+  QPointer<TComponent> measurement = new TComponent(list.get());
   window_->show();
   EXPECT_TRUE(window_->close());
   EXPECT_EQ(ActiveEngine, nullptr);
   EXPECT_FALSE(destroyed) << "a running thread is left to end with the process";
+  EXPECT_FALSE(measurement.isNull()) << "nor are the measurements it works on freed under it";
+  EXPECT_EQ(window_->MeasurementsList, nullptr);
+  EXPECT_EQ(list->Owner(), nullptr) << "not even with the window";
   EXPECT_GE(engine->terminates, 1);
   EXPECT_GE(clock_.TotalSleptMs(), kEngineCloseWaitMs);
   engine->destroyed = nullptr;
