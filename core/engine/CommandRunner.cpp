@@ -23,7 +23,6 @@ void RunCommandSteps(TMeasuringEngine& engine, const QString& text,
       }
     }
     if (step.Kind == TCommandStep::TKind::Pause) {
-      if (step.PauseCapped) fb.Add("Pause cut to " + QString::number(step.PauseMs) + " ms: " + step.Line);
       fb.Add("Sleeping for " + QString::number(step.PauseMs) + " ms");
       engine.Sleep(step.PauseMs);
       continue;

@@ -47,11 +47,7 @@ QList<TCommandStep> TCommandText::Parse(const QString& text) {
       TCommandStep step;
       step.Kind = TCommandStep::TKind::Pause;
       step.Line = line;
-      const std::int64_t ms = PauseMilliseconds(line.mid(7));
-      if (ms > 0) {
-        step.PauseCapped = ms > kMaxPauseMs;
-        step.PauseMs = step.PauseCapped ? kMaxPauseMs : ms;
-      }
+      step.PauseMs = PauseMilliseconds(line.mid(7));
       steps << step;
       continue;
     }

@@ -12,15 +12,11 @@ struct TCommandStep {
   enum class TKind { Pause, Command };
   TKind Kind = TKind::Command;
   QString Line;            // the command line ("$GPIB1" not yet replaced)
-  std::int64_t PauseMs = 0;  // Pause: milliseconds, 0 .. kMaxPauseMs
-  bool PauseCapped = false;  // the written pause was longer than kMaxPauseMs
+  std::int64_t PauseMs = 0;  // Pause: milliseconds, 0 .. 2^31 - 1
 };
 
 class TCommandText {
  public:
-  // The longest pause a line can ask for; a longer one is cut to this.
-  static constexpr std::int64_t kMaxPauseMs = 600000;
-
   // Lines end at CR LF, CR or LF. A "//" starts a remark: the part before it is trimmed of blanks and
   // control characters (a line without "//" stays as written). "#SLEEP n" / "*SLEEP n" (any case) pause
   // n ms (0 when n, blanks around it aside, is no whole number, negative or too big for 32 bits). Empty

@@ -30,7 +30,9 @@ TEST(CommandText, LinesRemarksAndPauses) {
       {"#SLEEP abc", "P0"},
       {"#SLEEP -500", "P0"},
       {"#SLEEP 99999999999", "P0"},
-      {"#SLEEP 9999999", "P600000"},
+      {"#SLEEP 9999999", "P9999999"},
+      {"#SLEEP 2147483647", "P2147483647"},  // the longest: 32 bits
+      {"#SLEEP 2147483648", "P0"},
       {"#SLEEP 20 // wait", "P20"},
       {"#SLEEP", "C#SLEEP"},  // no blank: a command
       {"", ""},

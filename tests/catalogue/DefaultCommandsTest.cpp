@@ -149,7 +149,6 @@ TEST(DefaultCommands, EveryScriptParsesAsCommandText) {
           const std::string line = step.Line.toStdString();
           if (step.Kind == TCommandStep::TKind::Pause) {
             EXPECT_GT(step.PauseMs, 0) << line;
-            EXPECT_FALSE(step.PauseCapped) << line;
             continue;
           }
           EXPECT_FALSE(step.Line.startsWith('#')) << line;
