@@ -104,41 +104,48 @@ TImpedanceAnalyser ImpedanceAnalyserOf(const QString& id) {
 
 std::int64_t SettlingWaitMs(double dcBiasWait) { return dcBiasWait > 1 ? Milliseconds(dcBiasWait) : 1000; }
 
-QList<TAnalyserStep> AnalyserSetUp(TImpedanceAnalyser analyser, const TMeasurementNode& n, double f) {
-  const std::int64_t w = SettlingWaitMs(n.DCBiasWait);
+QList<TAnalyserStep> AnalyserSetUp(TImpedanceAnalyser analyser, const TMeasurementNode& n, double f,
+                                   QString* notFinite) {
+  // Every node value the set-up reads passes through `use`, which notes the first that is no finite number.
+  auto use = [notFinite](const char* name, double value) {
+    if (notFinite != nullptr && notFinite->isEmpty() && !std::isfinite(value))
+      *notFinite = QString(name) + " = " + FloatToStr(value);
+    return value;
+  };
+  auto settle = [&] { return Pause(SettlingWaitMs(use("DCBiasWait", n.DCBiasWait))); };
   QList<TAnalyserStep> s;
   switch (analyser) {
     case TImpedanceAnalyser::Hioki:
       s << Send("*CLS") << Send("*CLS") << Send("*CLS");
       if (n.ConstantVoltage)
-        s << Send(":LEV CV") << Send(":LEV:CVOLT " + FloatToSciStr(n.ACVoltage));
+        s << Send(":LEV CV") << Send(":LEV:CVOLT " + FloatToSciStr(use("ACVoltage", n.ACVoltage)));
       else if (n.ConstantCurrent)
-        s << Send(":LEV CC") << Send(":LEV:CCURR " + FloatToSciStr(n.ACCurrent));
-      s << Send(":FREQ " + FloatToSciStr(f)) << Pause(w) << Send("*TRG;:MEAS?");
+        s << Send(":LEV CC") << Send(":LEV:CCURR " + FloatToSciStr(use("ACCurrent", n.ACCurrent)));
+      s << Send(":FREQ " + FloatToSciStr(f)) << settle() << Send("*TRG;:MEAS?");
       break;
     case TImpedanceAnalyser::Solartron1260: {
       auto arrow = [](const QString& c) { return Send(c, "->" + c); };
       s << Send("*CLS", "*CLS") << Pause(250) << arrow("GT 0") << Pause(250)
-        << arrow("VA " + FloatToSignedSciStr(n.ACVoltage)) << Pause(250) << arrow("FR " + FloatToSignedSciStr(f))
-        << Pause(250);
-      if (n.DCBias != 0) s << arrow("VB " + FloatToSignedSciStr(n.DCBias));
-      s << Pause(w) << arrow("SI");
+        << arrow("VA " + FloatToSignedSciStr(use("ACVoltage", n.ACVoltage))) << Pause(250)
+        << arrow("FR " + FloatToSignedSciStr(f)) << Pause(250);
+      if (use("DCBias", n.DCBias) != 0) s << arrow("VB " + FloatToSignedSciStr(n.DCBias));
+      s << settle() << arrow("SI");
       break;
     }
-    case TImpedanceAnalyser::Solartron1287: s << Send("RU1") << Pause(w); break;
+    case TImpedanceAnalyser::Solartron1287: s << Send("RU1") << settle(); break;
     case TImpedanceAnalyser::Novocontrol:
-      s << Send("ACV=" + Plain(n.ACVoltage)) << Send("GFR=" + Plain(f));
-      if (n.DCBias != 0) {
+      s << Send("ACV=" + Plain(use("ACVoltage", n.ACVoltage))) << Send("GFR=" + Plain(f));
+      if (use("DCBias", n.DCBias) != 0) {
         s << Send("DCE=1") << Send("DCV=" + Plain(n.DCBias));
-        if (n.DCBiasWait != 0) s << Pause(Milliseconds(n.DCBiasWait));
+        if (use("DCBiasWait", n.DCBiasWait) != 0) s << Pause(Milliseconds(n.DCBiasWait));
         s << Pause(250);
       }
-      s << Pause(w) << Send("MST");
+      s << settle() << Send("MST");
       break;
     case TImpedanceAnalyser::HP4192A: {
       auto sent = [](const QString& c) { return Send(c, "Sent: " + c); };
-      s << sent("OL" + Pattern("0.000", n.ACVoltage) + "EN") << Pause(500)
-        << sent("FR" + Pattern("####0.0000", f / 1000) + "EN") << Pause(w) << sent("EX");
+      s << sent("OL" + Pattern("0.000", use("ACVoltage", n.ACVoltage)) + "EN") << Pause(500)
+        << sent("FR" + Pattern("####0.0000", f / 1000) + "EN") << settle() << sent("EX");
       break;
     }
     case TImpedanceAnalyser::Other: break;

@@ -26,8 +26,11 @@ struct TAnalyserStep {
 
 // The settling wait before a measurement is started: DCBiasWait seconds when above 1, else 1 s.
 std::int64_t SettlingWaitMs(double dcBiasWait);
-// The set-up of one reading at f Hz, ending with the command that starts the measurement.
-QList<TAnalyserStep> AnalyserSetUp(TImpedanceAnalyser analyser, const TMeasurementNode& node, double f);
+// The set-up of one reading at f Hz, ending with the command that starts the measurement. notFinite, when
+// given and empty, receives the first node value the set-up uses that is no finite number ("DCBias = NAN");
+// a set-up that fills it must not be sent.
+QList<TAnalyserStep> AnalyserSetUp(TImpedanceAnalyser analyser, const TMeasurementNode& node, double f,
+                                   QString* notFinite = nullptr);
 // The pause after a status poll that did not report a result.
 std::int64_t AnalyserPollPauseMs(TImpedanceAnalyser analyser);
 // Sent once the result was read (whether or not it could be used).

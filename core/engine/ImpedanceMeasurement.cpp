@@ -42,6 +42,7 @@ class TImpedanceReading {
 
  private:
   void Store(double r, double x, double f);
+  void Refuse(double f, const QString& why);
   void Send(const QList<TAnalyserStep>& steps);
   void Send(const QString& command) { link_.GPIBSend2(command, false); }
   void MeasureGpib(double f);
@@ -65,6 +66,15 @@ void TImpedanceReading::Store(double r, double x, double f) {
     e_.AddLivePoint(n_, point);
   else
     n_.AddData(point);
+}
+
+// A reading that cannot be set up: the point is missing, nothing is sent.
+void TImpedanceReading::Refuse(double f, const QString& why) {
+  const QString line = "No impedance reading at " + Num(f) + " Hz: " + why;
+  fb_.Add(line);
+  LogEngine().Send(line);
+  Store(kNaN, kNaN, f);
+  e_.FlushFeedback();
 }
 
 void TImpedanceReading::Send(const QList<TAnalyserStep>& steps) {
@@ -163,17 +173,19 @@ void TImpedanceReading::MeasureIC(double f) {
   // The potentiostat takes no frequency: any stands for its reading (its point holds F = 1).
   const bool usesFrequency = analyser_ != TImpedanceAnalyser::Solartron1287;
   if (usesFrequency && (!(f > 0) || !std::isfinite(f))) {
-    // No wait or poll time can be had from it: the point is missing, nothing is sent.
-    const QString line = "No impedance reading at " + Num(f) + " Hz: the frequency must be above 0";
-    fb_.Add(line);
-    LogEngine().Send(line);
-    Store(kNaN, kNaN, f);
-    e_.FlushFeedback();
+    // No wait or poll time can be had from it.
+    Refuse(f, "the frequency must be above 0");
+    return;
+  }
+  QString notFinite;
+  const QList<TAnalyserStep> setUp = AnalyserSetUp(analyser_, n_, f, &notFinite);
+  if (!notFinite.isEmpty()) {
+    Refuse(f, notFinite + " is no finite number");
     return;
   }
   const bool mfia = d_.InterfaceType == TDeviceInterfaceType::ditAPIZ;
   if (mfia && d_.IDString == u"mf-dev") ParseAndSendZIAPI(e_, n_.GPIBBeforePoint, f);
-  Send(AnalyserSetUp(analyser_, n_, f));
+  Send(setUp);
   if (d_.InterfaceType == TDeviceInterfaceType::ditGPIB)
     MeasureGpib(f);
   else if (mfia)

@@ -314,6 +314,49 @@ TEST_F(GpibImpedance, NoFrequencyAboveZeroGivesAMissingPointAndSendsNothingExcep
   }
 }
 
+// A level, bias or wait that is no finite number (a measurement file may hold NAN or INF) is never set:
+// the reading is refused as one at no frequency is, and nothing reaches the analyser.
+TEST_F(GpibImpedance, ALevelBiasOrWaitThatIsNoFiniteNumberSendsNothing) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    const char* id;
+    int address;
+    bool constantCurrent;
+    const char* field;
+    double value;
+    const char* why;
+  } cases[] = {
+      {"Hioki_3522-50", 1, false, "ACVoltage", kInf, "ACVoltage = INF"},
+      {"Hioki_3522-50", 1, true, "ACCurrent", kNaN, "ACCurrent = NAN"},
+      {"Hioki_3522-50", 1, false, "DCBiasWait", kInf, "DCBiasWait = INF"},
+      {"Solartron1260", 2, false, "ACVoltage", kNaN, "ACVoltage = NAN"},
+      {"Solartron1260", 2, false, "DCBias", kNaN, "DCBias = NAN"},
+      {"Solartron1287", 3, false, "DCBiasWait", kNaN, "DCBiasWait = NAN"},
+      {"NovocontrolAlphaAT", 4, false, "ACVoltage", -kInf, "ACVoltage = -INF"},
+      {"NovocontrolAlphaAT", 4, false, "DCBias", kInf, "DCBias = INF"},
+      {"HP4192A", 5, false, "ACVoltage", kNaN, "ACVoltage = NAN"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.why);
+    sim::TSimInstrument* analyser = analysers[c.address - 1].second;
+    const qsizetype sent = analyser->Commands().size();
+    TMeasurementNode* node = Node("IC", c.id, c.address);
+    node->Frequency = 1000;
+    node->DCBias = 1;
+    node->ConstantVoltage = !c.constantCurrent;
+    node->ConstantCurrent = c.constantCurrent;
+    ASSERT_TRUE(node->setProperty(c.field, c.value));
+    Pass({node});
+    ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+    EXPECT_TRUE(std::isnan(Point().Value1));
+    EXPECT_TRUE(std::isnan(Point().Value2));
+    EXPECT_EQ(Point().Value3, 1000);
+    EXPECT_EQ(analyser->Commands().mid(sent).join('|').toStdString(), "");
+    EXPECT_TRUE(Log().contains(QString("No impedance reading at 1000 Hz: ") + c.why + " is no finite number"));
+  }
+}
+
 // The potentiostat reading of "P1" nodes waits on the same serial-poll loop.
 TEST_F(GpibImpedance, PotentiostatReadingOnTheSameStatusWait) {
   potentiostat.SetRawAnswer("\"+1.5E+00\",-2.5E-03");

@@ -14,6 +14,8 @@ namespace {
 
 using A = TImpedanceAnalyser;
 constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(ImpedanceAnswer, ConvertsEachAnalysersAnswerForm) {
   struct TCase {
@@ -106,6 +108,54 @@ TEST(ImpedanceSetUp, SequencesOfTheFiveAnalysers) {
   EXPECT_EQ(Commands(AnalyserSetUp(A::Hioki, n, 10)),
             QStringList({"*CLS", "*CLS", "*CLS", ":FREQ 1.0000000E+01", "pause 1000", "*TRG;:MEAS?"}));
   EXPECT_EQ(Commands(AnalyserSetUp(A::Novocontrol, n, 10)), QStringList({"ACV=0.5", "GFR=10", "pause 1000", "MST"}));
+}
+
+// The set-up names the first node value it uses that is no finite number; values it does not use (the
+// level of the other mode, a bias the analyser takes none of) are not looked at.
+TEST(ImpedanceSetUp, NamesAValueItUsesThatIsNoFiniteNumber) {
+  struct TCase {
+    A analyser;
+    bool constantCurrent;
+    const char* field;
+    double value;
+    const char* notFinite;
+  } cases[] = {
+      {A::Hioki, false, "ACVoltage", kInf, "ACVoltage = INF"},
+      {A::Hioki, false, "ACCurrent", kNaN, ""},
+      {A::Hioki, true, "ACCurrent", -kInf, "ACCurrent = -INF"},
+      {A::Hioki, true, "ACVoltage", kNaN, ""},
+      {A::Hioki, false, "DCBias", kNaN, ""},
+      {A::Hioki, false, "DCBiasWait", kInf, "DCBiasWait = INF"},
+      {A::Solartron1260, false, "ACVoltage", kNaN, "ACVoltage = NAN"},
+      {A::Solartron1260, false, "DCBias", kNaN, "DCBias = NAN"},
+      {A::Solartron1260, false, "DCBiasWait", -kInf, "DCBiasWait = -INF"},
+      {A::Solartron1260, false, "ACCurrent", kNaN, ""},
+      {A::Solartron1287, false, "ACVoltage", kNaN, ""},
+      {A::Solartron1287, false, "DCBias", kInf, ""},
+      {A::Solartron1287, false, "DCBiasWait", kNaN, "DCBiasWait = NAN"},
+      {A::Novocontrol, false, "ACVoltage", -kInf, "ACVoltage = -INF"},
+      {A::Novocontrol, false, "DCBias", kInf, "DCBias = INF"},
+      {A::Novocontrol, false, "DCBiasWait", kNaN, "DCBiasWait = NAN"},
+      {A::Novocontrol, false, "ACCurrent", kInf, ""},
+      {A::HP4192A, false, "ACVoltage", kNaN, "ACVoltage = NAN"},
+      {A::HP4192A, false, "DCBias", kNaN, ""},
+      {A::Other, false, "ACVoltage", kNaN, ""},
+      {A::Other, false, "DCBiasWait", kNaN, ""},
+      {A::Hioki, false, "ACVoltage", 0.25, ""},
+  };
+  for (const TCase& c : cases) {
+    TMeasurementNode n;
+    n.ACVoltage = 0.5;
+    n.ACCurrent = 0.002;
+    n.DCBias = 1.5;
+    n.DCBiasWait = 2.5;
+    n.ConstantVoltage = !c.constantCurrent;
+    n.ConstantCurrent = c.constantCurrent;
+    ASSERT_TRUE(n.setProperty(c.field, c.value)) << c.field;
+    QString notFinite;
+    AnalyserSetUp(c.analyser, n, 1000, &notFinite);
+    EXPECT_EQ(notFinite.toStdString(), c.notFinite) << int(c.analyser) << " " << c.field << " " << c.value;
+  }
 }
 
 TEST(ImpedanceSetUp, FeedbackLinesOfSolartronAndHP) {
