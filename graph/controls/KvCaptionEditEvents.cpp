@@ -144,10 +144,7 @@ QMimeData* TKvCaptionEdit::createMimeDataFromSelection() const {
   const QTextCursor c = textCursor();
   const int s = c.selectionStart(), e = c.selectionEnd();
   if (setting_ || s == e) return data;
-  bool variable = false;
-  for (int k = 0; k < variables_.Count() && !variable; ++k)
-    variable = variables_[k].EditStart >= s && variables_[k].EditStart <= e;
-  if (!variable) return data;
+  // The markup goes along with every copy: the HTML keeps neither the scripts' offsets nor the variables.
   // The edit's own data object lists a fixed set of formats: the three go into a plain one.
   auto* all = new QMimeData;
   all->setText(data->text());

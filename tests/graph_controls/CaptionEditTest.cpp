@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <cstdlib>
 #include <memory>
 
 #include "graph/controls/KvCaptionEdit.h"
@@ -273,6 +274,39 @@ TEST_F(CaptionEdit, CopyAndPasteKeepTheVariable) {
   Caret(6, 0);
   QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(edit->GetCaption(), "KT=<%T%> ");
+}
+
+// A copy pasted into the edit comes back with every format the markup holds, scripts included.
+TEST_F(CaptionEdit, CopyAndPasteKeepTheFormats) {
+  const struct {
+    const char* markup;
+    int anchor, position;  // the selection copied
+    int caret;             // where it is pasted
+    const char* written;
+  } cases[] = {
+      {"H\\-2\\-O", 0, 3, 3, "H\\-2\\-OH\\-2\\-O"},
+      {"x\\+2\\+", 0, 2, 2, "x\\+2\\+x\\+2\\+"},
+      {"x\\+2\\+", 2, 1, 0, "\\+2\\+x\\+2\\+"},  // part of a run, before the text
+      {"H\\-2\\-O", 1, 2, 3, "H\\-2\\-O\\-2\\-"},
+      {"\\c[A=128, R=0, G=0, B=255]half\\c[] x", 0, 4, 6,
+       "\\c[A=128, R=0, G=0, B=255]half\\c[] x\\c[A=128, R=0, G=0, B=255]half\\c[]"},
+      {"a\\b\\ib\\b\\i", 1, 2, 0, "\\b\\ib\\b\\ia\\b\\ib\\b\\i"},
+      {"\\f[Courier New]c\\f[] d", 0, 1, 3, "\\f[Courier New]c\\f[] d\\f[Courier New]c\\f[]"},
+      {"T=<%T%> K", 2, 5, 7, "T=<%T%> K<%T%>"},
+  };
+  for (const auto& c : cases) {
+    Show(QString::fromUtf8(c.markup));
+    w.Enter(edit);
+    Caret(c.position, c.anchor);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    Caret(c.caret);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->GetCaption(), QString::fromUtf8(c.written)) << c.markup;
+    EXPECT_EQ(edit->textCursor().position(), c.caret + std::abs(c.position - c.anchor)) << c.markup;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasText() && data->hasHtml()) << c.markup << ": other programs get text and HTML";
+  }
 }
 
 TEST_F(CaptionEdit, OwnFormatDataIsCheckedBeforeUse) {
