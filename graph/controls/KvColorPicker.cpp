@@ -269,9 +269,10 @@ void TKvColorPickCombo::showPopup() {
   if (directTune_) {
     TKvTuneColorsForm* tune = TKvTuneColorsForm::Shared();
     tune->move(PlaceBelow(anchor, tune->size(), AvailableFor(*this)));
+    // The alpha setting first: the colour keeps its alpha only where the form allows one.
+    tune->SetEnableAlpha(enableAlpha_);
     tune->SetActiveColor(activeColor_);
     tune->SetFousControl(focusControl_);
-    tune->SetEnableAlpha(enableAlpha_);
     QPointer<TKvColorPickCombo> self(this);
     tune->Show([self](TKvColor value) {
       if (self) self->SetActiveColor(value);

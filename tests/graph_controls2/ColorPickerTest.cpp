@@ -248,6 +248,35 @@ TEST_F(ColorPicker, DirectTuningShowsTheTuningFormInsteadOfThePalette) {
   tune->SetEnableAlpha(true);
 }
 
+// The tuning form is shared: a combo opening it takes its own alpha setting, whatever the one before had.
+TEST_F(ColorPicker, DirectTuningTakesTheAlphaOfTheComboThatOpensIt) {
+  auto* second = new TKvColorPickCombo(&window);
+  window.layout()->addWidget(second);
+  TKvTuneColorsForm* tune = TKvTuneColorsForm::Shared();
+  const struct {
+    bool firstAlpha, secondAlpha;
+    int shownAlpha;
+    TKvColor chosen;
+  } cases[] = {{false, true, 0x80, 0x80FF0000}, {true, false, 255, 0xFFFF0000}};
+  for (const auto& c : cases) {
+    for (TKvColorPickCombo* picker : {combo, second}) picker->SetDirectlyShowTuneColors(true);
+    combo->SetEnableAlpha(c.firstAlpha);
+    second->SetEnableAlpha(c.secondAlpha);
+    QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_TRUE(tune->isVisible());
+    QTest::mouseClick(tune->CancelBtn(), Qt::LeftButton);
+    ASSERT_FALSE(tune->isVisible());
+    second->SetActiveColor(0x80FF0000);
+    QTest::keyClick(second, Qt::Key_Down);
+    ASSERT_TRUE(tune->isVisible());
+    EXPECT_EQ(tune->AlphaEdit()->AsInteger(), c.shownAlpha) << c.secondAlpha;
+    EXPECT_EQ(tune->AlphaEdit()->isEnabled(), c.secondAlpha);
+    QTest::mouseClick(tune->OKBtn(), Qt::LeftButton);
+    EXPECT_EQ(second->ActiveColor(), c.chosen) << c.secondAlpha;
+  }
+  tune->SetEnableAlpha(true);
+}
+
 TEST_F(ColorPicker, ATunedColourAfterTheComboIsGoneReachesNoOne) {
   combo->SetDirectlyShowTuneColors(true);
   combo->showPopup();
