@@ -86,19 +86,29 @@ QStringList ReadDefaultSetNames(const QString& fileName) {
   return ini.ReadSections();
 }
 
+namespace {
+
+// A text of several lines from the set, or the fallback as it stands (not through the file's line marks)
+// when the set has no such key.
+QString ReadSetLines(const TIniDocument& ini, const QString& name, const QString& key, const QString& fallback) {
+  return ini.ValueExists(name, key) ? DecodeSetLines(ini.ReadString(name, key, QString())) : fallback;
+}
+
+}  // namespace
+
 TDefaultSet ReadDefaultSet(const QString& fileName, const QString& name, const TDefaultSet& fallback) {
   TIniDocument ini;
   ini.LoadFromFile(fileName);
   TDefaultSet set;
   set.Name = name;
   set.Directory = ini.ReadString(name, kDirectory, fallback.Directory);
-  set.Info = DecodeSetLines(ini.ReadString(name, kInfo, EncodeSetLines(fallback.Info)));
+  set.Info = ReadSetLines(ini, name, kInfo, fallback.Info);
   set.CorrectForGeometry = ini.ReadBool(name, kCorrect, fallback.CorrectForGeometry);
   set.SampleArea = ReadNumber(ini, name, kArea, fallback.SampleArea);
   set.SampleThickness = ReadNumber(ini, name, kThickness, fallback.SampleThickness);
   set.SampleDensity = ReadNumber(ini, name, kDensity, fallback.SampleDensity);
-  set.SwitchingBefore = DecodeSetLines(ini.ReadString(name, kBefore, EncodeSetLines(fallback.SwitchingBefore)));
-  set.SwitchingAfter = DecodeSetLines(ini.ReadString(name, kAfter, EncodeSetLines(fallback.SwitchingAfter)));
+  set.SwitchingBefore = ReadSetLines(ini, name, kBefore, fallback.SwitchingBefore);
+  set.SwitchingAfter = ReadSetLines(ini, name, kAfter, fallback.SwitchingAfter);
   return set;
 }
 

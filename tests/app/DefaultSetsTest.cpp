@@ -66,6 +66,17 @@ TEST_F(DefaultSetsTest, MissingKeysGiveTheDefaultsOrTheCallersValues) {
   EXPECT_EQ(applied.SampleDensity, node.SampleDensity);
   EXPECT_EQ(applied.SwitchingBefore, node.SwitchingBefore);
   EXPECT_EQ(applied.SwitchingAfter, node.SwitchingAfter);
+
+  // ... exactly: not through the file's line marks, which would turn its line feeds into CR LF and a
+  // "§" of its own into a line break.
+  TDefaultSet own = node;
+  own.Info = QString::fromUtf8("keep\nme");
+  own.SwitchingBefore = QString::fromUtf8("X 1\nY \u00a7 2");
+  own.SwitchingAfter = QString::fromUtf8("Z\r3");
+  const TDefaultSet kept = ReadDefaultSet(File(), "Lean", own);
+  EXPECT_EQ(kept.Info, own.Info);
+  EXPECT_EQ(kept.SwitchingBefore, own.SwitchingBefore);
+  EXPECT_EQ(kept.SwitchingAfter, own.SwitchingAfter);
 }
 
 // A file written under a comma locale reads the same under a point locale and the other way round;
