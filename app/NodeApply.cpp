@@ -79,6 +79,12 @@ QString TNodeApplyResult::Message() const {
   return LimitWarnings.isEmpty() ? Warnings : Warnings + kCrLf + kCrLf + LimitWarnings;
 }
 
+// The geometry edits show at most kGeometryEditMax: a larger stored value (from a default set or a file)
+// that its edit still shows cut stays as it is.
+double UntouchedGeometry(double stored, double shown) {
+  return stored > kGeometryEditMax && shown == kGeometryEditMax ? stored : shown;
+}
+
 TNodeApplyResult ApplyNodeData(TMeasurementNode& node, TMeasurement* measurement, TNodePageState& page,
                                const TNodeEditorContext& context) {
   TNodeApplyResult result;
@@ -93,7 +99,10 @@ TNodeApplyResult ApplyNodeData(TMeasurementNode& node, TMeasurement* measurement
     }
   }
 
+  const double area = node.SampleArea, thickness = node.SampeThickness, density = node.SampleDensity;
   CopyPlainFieldsToNode(page, node);
+  node.SampleArea = UntouchedGeometry(area, node.SampleArea);
+  node.SampeThickness = UntouchedGeometry(thickness, node.SampeThickness);
   if (measurement) node.MeasurementCaption = measurement->Caption;
   node.NodeType = type;
   if (const QString* line = SelectedLine(page.ListBoxNodeDeviceItems, page.ListBoxNodeDeviceIndex))
@@ -125,7 +134,8 @@ TNodeApplyResult ApplyNodeData(TMeasurementNode& node, TMeasurement* measurement
                                 page.KvDoubleEditACFrequency, page.KvDoubleEditACFrequencyRange);
   // An untouched ratio keeps the stored value exactly.
   if (page.KvDoubleEditMFIAratio != node.MFIARR + 1) node.MFIARR = RatioLessOne(page.KvDoubleEditMFIAratio);
-  node.SampleDensity = page.KvDoubleEditACSampleDensity == 0 ? 1.0 : page.KvDoubleEditACSampleDensity;
+  node.SampleDensity =
+      page.KvDoubleEditACSampleDensity == 0 ? 1.0 : UntouchedGeometry(density, page.KvDoubleEditACSampleDensity);
 
   if (context.DefaultCommands) {
     const TDevice device = NodeDevice(node);

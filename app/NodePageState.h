@@ -9,6 +9,9 @@
 
 namespace tyrne {
 
+// The largest value the sample geometry edits of a node show.
+constexpr double kGeometryEditMax = 1000;
+
 // The range of a number edit; it applies when MinValue < MaxValue.
 struct TEditRange {
   double MinValue = 0;

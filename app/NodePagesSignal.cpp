@@ -15,6 +15,7 @@
 
 #include "app/MeasurementsTab.h"
 #include "app/NamedWidgets.h"
+#include "app/NodePageState.h"
 #include "app/NodePages.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
@@ -156,10 +157,11 @@ void TNodePages::BuildGeometryPage(QWidget* page) {
   auto* geometry = new QFormLayout(GroupBoxSampleGeometry);
   CheckBoxICCorrectforGeometry = Named(new QCheckBox("Apply correction"), "CheckBoxICCorrectforGeometry");
   geometry->addRow(CheckBoxICCorrectforGeometry);
-  KvDoubleEditICSampleArea = AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditICSampleArea", "Area", 0, 0, 1000);
+  KvDoubleEditICSampleArea = AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditICSampleArea", "Area", 0, 0, kGeometryEditMax);
   KvDoubleEditICSampleThickness =
-      AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditICSampleThickness", "Thickness or distance", 0, 0, 1000);
-  KvDoubleEditACSampleDensity = AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditACSampleDensity", "Density", 0, 0, 1000);
+      AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditICSampleThickness", "Thickness or distance", 0, 0, kGeometryEditMax);
+  KvDoubleEditACSampleDensity = AddNumberEdit<TKvDoubleEdit>(geometry, "KvDoubleEditACSampleDensity", "Density", 0, 0,
+                                                             kGeometryEditMax);
   row->addWidget(GroupBoxSampleGeometry, 1);
 
   GroupBoxGeometryTest = NewGroup("GroupBoxGeometryTest", "Test ");

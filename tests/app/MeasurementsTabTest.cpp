@@ -21,6 +21,7 @@
 #include "app/DefaultsTab.h"
 #include "app/FormMain.h"
 #include "app/MeasurementsTab.h"
+#include "app/NodePages.h"
 #include "base/ComponentObjectList.h"
 #include "base/FormatSettings.h"
 #include "core/model/Measurement.h"
@@ -350,6 +351,32 @@ TEST_F(MeasurementsTabTest, BlankNodeCaptionIsRefused) {
   QTest::mouseClick(tab_->ButtonNodeApply, Qt::LeftButton);
   EXPECT_EQ(node.Caption, "A10 Furnace");
   EXPECT_EQ(m.Caption, "Oven 2");
+}
+
+// The geometry edits show at most 1000; a node holding more (from a default set or a file) keeps it
+// through an Apply that leaves the edits alone, and takes what is typed into them.
+TEST_F(MeasurementsTabTest, ApplyKeepsALargerGeometryThatTheEditsShowCut) {
+  TMeasurement& m = Add("Oven", {{"A10"}});
+  TMeasurementNode& node = *m.Node(0);
+  node.SampleArea = 2500;
+  node.SampeThickness = 1500;
+  node.SampleDensity = 1200;
+  window_->show();
+  window_->PageControlMain->setCurrentWidget(tab_);
+  Select(Root(0)->child(0));
+  TNodePages* pages = window_->NodePages;
+  ASSERT_EQ(pages->KvDoubleEditICSampleArea->Value(), 1000);
+  QTest::mouseClick(tab_->ButtonNodeApply, Qt::LeftButton);
+  EXPECT_EQ(node.SampleArea, 2500);
+  EXPECT_EQ(node.SampeThickness, 1500);
+  EXPECT_EQ(node.SampleDensity, 1200);
+
+  pages->KvDoubleEditICSampleArea->selectAll();
+  QTest::keyClicks(pages->KvDoubleEditICSampleArea, "500");
+  QTest::keyClick(pages->KvDoubleEditICSampleArea, Qt::Key_Tab);
+  QTest::mouseClick(tab_->ButtonNodeApply, Qt::LeftButton);
+  EXPECT_EQ(node.SampleArea, 500);
+  EXPECT_EQ(node.SampeThickness, 1500);
 }
 
 TEST_F(MeasurementsTabTest, ApplySortsTheTreeIgnoringCase) {
