@@ -114,8 +114,12 @@ bool ParseNumber(std::u16string_view field, double& value) {
     auto [lptr, lec] = std::from_chars(first, last, lv, std::chars_format::general);
     if (lptr != last) return false;
     if (lec == std::errc()) {
-      if (lv > std::numeric_limits<double>::max()) v = kInf;
-      else if (lv < -std::numeric_limits<double>::max()) v = -kInf;
+      // The largest double is written with 15 digits as 1.79769313486232E308, just beyond it: that text
+      // (and what lies between) reads back as the largest double, anything beyond as an infinity.
+      constexpr long double kLargestWritten = 1.79769313486232e308L;
+      const long double magnitude = lv < 0 ? -lv : lv;
+      const double limit = magnitude <= kLargestWritten ? std::numeric_limits<double>::max() : kInf;
+      if (magnitude > std::numeric_limits<double>::max()) v = lv < 0 ? -limit : limit;
       else v = static_cast<double>(lv);
     } else {
       const std::string_view s(first, size_t(last - first));

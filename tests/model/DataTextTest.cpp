@@ -47,6 +47,11 @@ TEST_P(DataTextBySeparator, RoundTrip) {
   };
   const QString text = DataPointsToText(points, FormatSettings().DecimalSeparator);
   ExpectSamePoints(points, DataPointsFromText(text));
+  // The largest doubles (the analysers' overflow marks) are written with 15 digits just beyond the
+  // double range: they come back as themselves, not as infinities.
+  constexpr double kMax = std::numeric_limits<double>::max();
+  const std::vector<TMeasurementResult> largest = {{45000.5, kMax, -kMax, 1.79769313486231e308}};
+  ExpectSamePoints(largest, DataPointsFromText(DataPointsToText(largest, FormatSettings().DecimalSeparator)));
 }
 
 // A file written under either locale reads under either.
@@ -98,6 +103,7 @@ TEST(DataText, AcceptedForms) {
       {"1/2/3/4", {{1, 2, 3, 4}}},
       {"inf/+Inf/-INF/NAN", {{kInf, kInf, -kInf, kNaN}}},
       {"1E400/-1e400/1e-400/+2", {{kInf, -kInf, 0, 2}}},
+      {"1.79769313486233E308/-1.8e308/1.79769313486232e308/2", {{kInf, -kInf, std::numeric_limits<double>::max(), 2}}},
       {"1/2/3/4/5", {{1, 2, 3, 4}}},                     // fields past the fourth are not read
       {"1/2/3/4 5/6/7/8", {{1, 2, 3, 4}, {5, 6, 7, 8}}},  // blanks separate points as "!" does
       {" 1/2/3/4 ! 5/6/7/8 ", {{1, 2, 3, 4}, {5, 6, 7, 8}}},
