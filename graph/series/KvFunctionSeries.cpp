@@ -244,7 +244,11 @@ void TKvFunctionSeries::Calculate() {
   if (!x || !y) return;
   if (lastCount_ >= x->Count() && lastCount_ >= y->Count()) return;
   count_ = ValidPointCount();
-  if (lastCount_ >= count_ || count_ < minCount_) return;
+  if (lastCount_ >= count_) return;
+  if (count_ < minCount_) {
+    DropCurve();
+    return;
+  }
   double lo = 0, hi = 0;
   AxisRange(true, lo, hi);
   if (!couple_) {
@@ -255,6 +259,7 @@ void TKvFunctionSeries::Calculate() {
   try {
     RunCalculation();
     failed_ = false;
+    hasCurve_ = true;
     if (ObjectsToUpdate().Count() > 0) UpdateCaptions(ObjectsToUpdate());
     if (TKvAxis* axis = YAxis()) axis->RangeModified();
     points_.RecalculatePoints = true;
@@ -266,6 +271,19 @@ void TKvFunctionSeries::Calculate() {
     OnCalculationError(this, e);
   }
   lastCount_ = count_;
+  Invalidate();
+}
+
+// Fewer points than a setting now asks for: the curve of the last run is drawn no more and its Y range
+// leaves the Y axis. Once only, so that the axis' restart of a clipped curve asks nothing more.
+void TKvFunctionSeries::DropCurve() {
+  if (!hasCurve_) return;
+  hasCurve_ = false;
+  ClearCurvePoints();
+  points_.RecalculatePoints = true;
+  yStart_ = DBL_MAX;
+  yStop_ = -DBL_MAX;
+  if (TKvAxis* axis = YAxis()) axis->RangeModified();
   Invalidate();
 }
 

@@ -89,7 +89,8 @@ class TKvFunctionSeries : public TKvLineSeries {
   // Runs the calculation and finds the curve's Y range.
   virtual void RunCalculation();
   // Recalculates when points arrived since the last run or a setting changed; a failure goes to
-  // OnCalculationError when assigned, otherwise to the caller.
+  // OnCalculationError when assigned, otherwise to the caller. Below the class's minimum nothing runs,
+  // and a curve drawn before is taken away.
   void Calculate() override;
   // The curve sampled once per pixel column of the X axis within the display range.
   void CalculatePoints() override;
@@ -160,6 +161,7 @@ class TKvFunctionSeries : public TKvLineSeries {
  private:
   void SetAutoFlag(bool& field, bool value, const char* property, const char* rangeProperty, const char* comment);
   void SetDisplayEnd(double& field, double value, const char* property, const char* comment, bool recalc);
+  void DropCurve();
   bool pendingBreak_ = false;
 
   std::unique_ptr<TKvCalculation> calculation_;
@@ -171,6 +173,7 @@ class TKvFunctionSeries : public TKvLineSeries {
   double calcStart_ = 0, calcStop_ = 0;
   double displayStart_ = 0, displayStop_ = 0;
   bool failed_ = false;
+  bool hasCurve_ = false;  // a run's curve and Y range stand
 };
 
 }  // namespace tyrne

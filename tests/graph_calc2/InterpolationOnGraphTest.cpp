@@ -1,6 +1,7 @@
 // The interpolation series on a real graph: the derivative of x^2 and the integral of 1 drawn within a
-// pixel of their lines in an offscreen image, the second axis a derivative takes by default, and a
-// picture of data, curve and derivative to look at.
+// pixel of their lines in an offscreen image, curves taken away while a setting asks for more points than
+// there are, the second axis a derivative takes by default, and a picture of data, curve and derivative
+// to look at.
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include "graph/foundations/KvPointSymbolSettings.h"
 #include "graph/control/KvAxis.h"
 #include "graph/series/KvIntegral.h"
+#include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointSeries.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/graph_calc/GraphRender.h"
@@ -46,19 +48,29 @@ class InterpolationOnGraph : public ::testing::Test {
       vy->Add(f(x));
     }
     auto* s = new T(g);
-    s->SetName(QStringLiteral("S1"));
-    s->Line()->SetColor(kRed);
-    s->SetXAxis(g->PrimaryXAxis());
-    s->SetYAxis(g->PrimaryYAxis());
-    s->SetXData(vx);
-    s->SetYData(vy);
+    Dress(*s);
     return s;
+  }
+  // Named "S1", red, over VX and VY on the primary axes.
+  void Dress(TKvCustomSeries& s) {
+    s.SetName(QStringLiteral("S1"));
+    s.Line()->SetColor(kRed);
+    s.SetXAxis(g->PrimaryXAxis());
+    s.SetYAxis(g->PrimaryYAxis());
+    s.SetXData(vx);
+    s.SetYData(vy);
   }
   void FixAxis(TKvAxis* a, double start, double stop) {
     a->SetStartEnd(TKvAxisEnd::Fixed);
     a->SetStopEnd(TKvAxisEnd::Fixed);
     a->SetEndRounding(TKvAxisEndRounding::RndNothing);
     a->SetStartStop(start, stop);
+  }
+  static int RedPixels(const QImage& image) {
+    int red = 0;
+    for (int px = 0; px < image.width(); ++px)
+      for (int py = 0; py < image.height(); ++py) red += Reddish(image.pixel(px, py));
+    return red;
   }
   // Every column of the line's range has a red pixel within one pixel of the expected row.
   void ExpectLine(const QImage& image, const std::function<double(double)>& expected, double from, double to) {
@@ -99,6 +111,69 @@ TEST_F(InterpolationOnGraph, TheIntegralOfOneIsTheLineYEqualsX) {
   EXPECT_FALSE(i->CalculationFailed());
   ExpectLine(image, [](double x) { return x; }, 0, 10);
 }
+
+// A setting that raises the minimum point count above the points present: the curve drawn before goes,
+// with its Y range, and comes back once the points reach the new minimum.
+struct TMinimumRow {
+  const char* name;
+  std::function<TKvFunctionSeries*(TComponent* owner)> make;
+  std::vector<double> x, y;
+  std::function<void(TKvFunctionSeries&)> raise;
+  std::vector<double> more;  // X = Y points added until the minimum is reached
+};
+
+class RaisedMinimum : public InterpolationOnGraph, public ::testing::WithParamInterface<TMinimumRow> {};
+
+TEST_P(RaisedMinimum, TakesTheCurveAwayUntilThePointsReachIt) {
+  const TMinimumRow& row = GetParam();
+  for (size_t i = 0; i < row.x.size(); ++i) {
+    vx->Add(row.x[i]);
+    vy->Add(row.y[i]);
+  }
+  TKvFunctionSeries* s = row.make(g);
+  Dress(*s);
+  FixAxis(g->PrimaryXAxis(), 0, 10);
+  FixAxis(g->PrimaryYAxis(), -2, 12);
+  EXPECT_GT(RedPixels(Render(*g)), 100);
+  EXPECT_TRUE(s->HasYRange());
+  row.raise(*s);
+  EXPECT_GT(s->MinCount(), s->ValidPointCount());
+  EXPECT_EQ(RedPixels(Render(*g)), 0);
+  double lo = 0, hi = 0;
+  s->DataRange(false, lo, hi);
+  EXPECT_LT(hi, lo);  // nothing left to scale the Y axis
+  EXPECT_EQ(s->FindPoint(300, 200, 400), -1);
+  for (size_t i = 0; i < row.more.size(); ++i) {
+    vx->Add(row.more[i]);
+    vy->Add(row.more[i]);
+    const int red = RedPixels(Render(*g));
+    if (i + 1 < row.more.size()) EXPECT_EQ(red, 0) << "with " << s->ValidPointCount() << " points";
+    else EXPECT_GT(red, 100);
+  }
+  EXPECT_FALSE(s->CalculationFailed());
+  EXPECT_TRUE(s->HasYRange());
+}
+
+const TMinimumRow kMinimumRows[] = {
+    {"ApproximativeSplineOnFivePoints",
+     [](TComponent* g) { return new TKvInterpolation(g); }, {0, 2, 4, 6, 8}, {0, 3, 4, 7, 8},
+     [](TKvFunctionSeries& s) {
+       static_cast<TKvInterpolation&>(s).SetInterpolationMethod(TKvInterpolationMethod::ApproximativeSpline);
+     },
+     {9.5}},
+    {"ApproximativeSplineOfADerivative",
+     [](TComponent* g) { return new TKvDifferential(g); }, {0, 2, 4, 6}, {0, 1, 4, 9},
+     [](TKvFunctionSeries& s) {
+       static_cast<TKvDifferential&>(s).SetInterpolationMethod(TKvInterpolationMethod::ApproximativeSpline);
+     },
+     {7, 8}},
+    {"PolynomialOfOrderFiveOnFourPoints",
+     [](TComponent* g) { return new TKvPolynomial(g); }, {0, 3, 6, 9}, {0, 3, 6, 9},
+     [](TKvFunctionSeries& s) { static_cast<TKvPolynomial&>(s).SetOrder(5); }, {1, 2}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RaisedMinimum, ::testing::ValuesIn(kMinimumRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The default Y axis of a derivative or integral series.
 struct TAxisRow {
@@ -187,14 +262,13 @@ TEST_F(InterpolationOnGraph, APictureOfDataCurveAndDerivative) {
   }
   const QString file = QDir::temp().filePath(QStringLiteral("tyrne-interpolation.png"));
   ASSERT_TRUE(image.save(file));
-  int red = 0, blue = 0;
+  int blue = 0;
   for (int px = 0; px < 600; ++px)
     for (int py = 0; py < 400; ++py) {
       const QRgb c = image.pixel(px, py);
-      red += Reddish(c);
       blue += qBlue(c) > 150 && qRed(c) < 60 && qGreen(c) < 140;
     }
-  EXPECT_GT(red, 300);
+  EXPECT_GT(RedPixels(image), 300);
   EXPECT_GT(blue, 300);
   // The second axis holds the derivative's range.
   EXPECT_LE(second->Start(), slope->YStart());
