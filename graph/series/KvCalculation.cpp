@@ -35,8 +35,13 @@ bool TKvCalculation::IsValid(int idx) const {
   if (OutliersVisible) return true;
   for (const TKvCustomDoubleVector* v : {XData.data(), YData.data(), Weight.data()})
     if (v && v->AnyOutliers() && v->IsOutlier(idx)) return false;
-  return x >= Start && x <= Stop;
+  return InRange(mXValueTransformation ? Transformed(mXValueTransformation, x, idx) : x);
 }
+
+// Start .. Stop are X as the series' range gives it and the calculation uses it: after the transformation.
+// A transformed X that is not finite has no place in the range; each calculation leaves such a point off
+// its curve itself.
+bool TKvCalculation::InRange(double x) const { return !std::isfinite(x) || (x >= Start && x <= Stop); }
 
 namespace {
 
@@ -163,8 +168,10 @@ void TKvCalculation::CollectValid(TPoints& points) const {
       const double y = ys ? ys[i] : YData->Value(i);
       const double w = !weight ? 1.0 : ws ? ws[i] : weight->Value(i);
       if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w)) continue;
-      if (!OutliersVisible && ((!outlier.empty() && outlier[size_t(i)]) || !(x >= Start && x <= Stop))) continue;
-      points.X[k] = mXValueTransformation ? Transformed(mXValueTransformation, x, i) : x;
+      if (!OutliersVisible && !outlier.empty() && outlier[size_t(i)]) continue;
+      const double tx = mXValueTransformation ? Transformed(mXValueTransformation, x, i) : x;
+      if (!OutliersVisible && !InRange(tx)) continue;
+      points.X[k] = tx;
       points.Y[k] = mYValueTransformation ? Transformed(mYValueTransformation, y, i) : y;
       if (ones) points.W[k] = !weight ? 1.0 : std::fabs(mWeightValueTransformation ? Transformed(mWeightValueTransformation, w, i) : w);
       ++k;

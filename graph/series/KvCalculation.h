@@ -20,8 +20,10 @@ class TKvCalculation {
   TKvCalculation(const TKvCalculation&) = delete;
   TKvCalculation& operator=(const TKvCalculation&) = delete;
 
-  double Start;  // the most negative double after creation
-  double Stop;   // the largest double after creation
+  // The X range taken, in X after the transformation; after creation the most negative and the largest
+  // double.
+  double Start;
+  double Stop;
   QPointer<TKvCustomDoubleVector> XData;
   QPointer<TKvCustomDoubleVector> YData;
   QPointer<TKvCustomDoubleVector> Weight;  // none: every weight 1
@@ -36,7 +38,7 @@ class TKvCalculation {
   // The absolute weight (through its transformation), 1 without a weight vector.
   double Wi(int idx) const;
   // The index takes part: its raw values are finite and, unless outliers are visible, it is an outlier of
-  // no vector and its raw X lies in Start .. Stop.
+  // no vector and its X, through the X transformation when one is assigned, lies in Start .. Stop.
   bool IsValid(int idx) const;
   // The number of indices the vectors share: the smallest count of X, Y and (when set) the weight.
   int SharedCount() const;
@@ -59,6 +61,7 @@ class TKvCalculation {
 
  private:
   double Transformed(const TKvValueTransformation& t, double value, int idx) const;
+  bool InRange(double x) const;
 };
 
 // Checked arithmetic: a division by zero (0/0 too), a root or logarithm outside its domain, or a result
