@@ -197,12 +197,12 @@ void TKvInterpolationCalculation::Discard() {
   for (std::vector<double>* v : {&x_, &a_, &b_, &c_, &d_}) v->clear();
 }
 
-// The segment of the last point: value, slope and curvature of the curve at that point, no cubic term.
+// The segment of the last point: the point's own value, which every build leaves in A, so that the curve
+// passes exactly through it; the slope and curvature of the segment before at its end; no cubic term.
 bool TKvInterpolationCalculation::AddContinuation() {
   const size_t i = x_.size() - 2;
-  for (std::vector<double>* v : {&a_, &b_, &c_, &d_}) v->resize(i + 2);
+  for (std::vector<double>* v : {&b_, &c_, &d_}) v->resize(i + 2);
   const double h = x_[i + 1] - x_[i];
-  a_[i + 1] = a_[i] + h * (b_[i] + h * (c_[i] + h * d_[i]));
   b_[i + 1] = b_[i] + h * (2 * c_[i] + 3 * h * d_[i]);
   c_[i + 1] = c_[i] + 3 * h * d_[i];
   d_[i + 1] = 0;

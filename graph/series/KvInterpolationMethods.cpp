@@ -1,6 +1,6 @@
 // The three builds of the interpolation curve over the points taken (x_ and the given Y values): the
-// coefficients A, B, C, D of every segment between two points. The segment of the last point is added
-// afterwards.
+// coefficients A, B, C, D of every segment between two points, and A at the last point. The rest of the
+// last point's segment is added afterwards.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -24,12 +24,12 @@ std::uint64_t NotFinite(double v) {
   return ((std::bit_cast<std::uint64_t>(v) >> 52 & 0x7ff) + 1) >> 11;
 }
 
-// The segments of a spline from the curve values at the points and the C coefficients; false when one
-// is not finite.
+// The segments of a spline from the curve values at the points and the C coefficients, A holding the
+// value at every point, the last too; false when one is not finite.
 bool SplineSegments(const std::vector<double>& x, const std::vector<double>& values, const std::vector<double>& c,
                     std::vector<double>& a, std::vector<double>& b, std::vector<double>& d) {
   const size_t n = x.size();
-  a.assign(values.begin(), values.end() - 1);
+  a.assign(values.begin(), values.end());
   b.resize(n - 1);
   d.resize(n - 1);
   bool finite = true;
@@ -49,8 +49,7 @@ bool SplineSegments(const std::vector<double>& x, const std::vector<double>& val
 // the coefficients of a block each in a loop of their own over small buffers, so that the divisions
 // run side by side and the data are read once.
 bool TKvInterpolationCalculation::BuildAkima(std::vector<double>& values) {
-  // A is Y at each point; the last value is needed for the last slope before the continuation
-  // replaces it.
+  // A is Y at each point, the last one too.
   a_.swap(values);
   bool rising = true;
   return AkimaSegments(x_.data(), a_.data(), x_.size(), false, rising);

@@ -73,7 +73,7 @@ struct TReferenceCurve {
       const double e = std::fabs(m[i + 3] - m[i + 2]), f = std::fabs(m[i + 1] - m[i]);
       t[i] = f + e == 0 ? (m[i + 1] + m[i + 2]) / 2 : (e * m[i + 1] + f * m[i + 2]) / (f + e);
     }
-    a.assign(y.begin(), y.end() - 1);
+    a = y;  // the last point's value too
     b.assign(t.begin(), t.end() - 1);
     c.resize(n - 1);
     d.resize(n - 1);
@@ -82,10 +82,9 @@ struct TReferenceCurve {
       c[i] = (3 * m[i + 2] - 2 * t[i] - t[i + 1]) / h;
       d[i] = (t[i] + t[i + 1] - 2 * m[i + 2]) / (h * h);
     }
-    // The last point's segment continues the curve.
+    // The last point's segment continues the curve from the point's own value.
     const size_t i = n - 2;
     const double h = x[i + 1] - x[i];
-    a.push_back(a[i] + h * (b[i] + h * (c[i] + h * d[i])));
     b.push_back(b[i] + h * (2 * c[i] + 3 * h * d[i]));
     c.push_back(c[i] + 3 * h * d[i]);
     d.push_back(0);

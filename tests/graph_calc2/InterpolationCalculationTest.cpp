@@ -389,6 +389,41 @@ TEST(InterpolationCalculation, APointOfValueZeroIsAnExtremumOfTheIntegral) {
   EXPECT_NEAR(d.calc.IntegralMinima()[0].Y, d.calc.Integral(1), 1e-15);
 }
 
+// The curve takes every point's own value, the last one's too, so a zero at the last point is an extremum
+// of the integral like any other. Built over vectors and, for Akima, over arrays a caller collected.
+TEST(InterpolationCalculation, TheCurvePassesExactlyThroughEveryPointUpToTheLast) {
+  const struct {
+    const char* name;
+    M method;
+    bool arrays;
+  } builds[] = {{"Akima", M::Akima, false}, {"Akima from arrays", M::Akima, true}, {"cubic spline", M::CubicSpline, false}};
+  std::mt19937 rng(59);
+  std::vector<std::pair<std::vector<double>, std::vector<double>>> sets;
+  // Rounding gave 2.78e-17 at the end of this one.
+  sets.push_back({{0, 0.1, 0.2, 0.3, 0.4, 0.5}, {}});
+  for (int i = 0; i < 5; ++i) sets.back().second.push_back(0.3 + 0.7 * std::sin(1.3 * i + 1));
+  sets.back().second.push_back(0);
+  for (int set = 0; set < 100; ++set) {
+    std::vector<double> x, y;
+    RandomData(rng, 4 + set % 30, x, y);
+    y.back() = 0;
+    sets.push_back({x, y});
+  }
+  for (const auto& b : builds) {
+    int n = 0;
+    for (const auto& [x, y] : sets) {
+      TCurve d(x, y);
+      d.calc.SetInterpolationMethod(b.method);
+      if (b.arrays) d.calc.Calculate(x.data(), y.data(), x.size());
+      for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(d.calc.Interpolate(x[i]), y[i]) << b.name << ", set " << n << ", point " << i;
+      std::vector<double> zeros = Xs(d.calc.IntegralMinima());
+      for (double z : Xs(d.calc.IntegralMaxima())) zeros.push_back(z);
+      EXPECT_NE(std::find(zeros.begin(), zeros.end(), x.back()), zeros.end()) << b.name << ", set " << n;
+      ++n;
+    }
+  }
+}
+
 TEST(InterpolationCalculation, TheIntegralDoesNotDependOnTheOrderOfCalls) {
   std::mt19937 rng(41);
   std::vector<double> x, y;
