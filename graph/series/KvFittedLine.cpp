@@ -10,6 +10,7 @@
 #include "graph/foundations/KvStream.h"
 #include "graph/foundations/KvStringFunctions.h"
 #include "graph/foundations/KvVariableRegistry.h"
+#include "graph/series/KvReadChecks.h"
 
 namespace tyrne {
 namespace {
@@ -35,6 +36,7 @@ struct TKvFittedLine::TRecord {
       throw EConvertError(QStringLiteral("Iterations out of range: %1").arg(iterations));
     if (coefficients.size() > size_t(kMaxCoefficients))
       throw EConvertError(QStringLiteral("Too many coefficients: %1").arg(coefficients.size()));
+    for (double c : coefficients) FiniteValue(c, "Coefficient");
     // The expression must parse as the setter will parse it.
     TKvSimplexFit trial;
     trial.Iterations = iterations;

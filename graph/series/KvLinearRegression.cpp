@@ -13,6 +13,7 @@
 #include "graph/foundations/KvSetProperty.h"
 #include "graph/foundations/KvStream.h"
 #include "graph/foundations/KvStringFunctions.h"
+#include "graph/series/KvReadChecks.h"
 
 namespace tyrne {
 namespace {
@@ -141,7 +142,7 @@ void TKvLinearRegression::RegisterVariables() {
     RegisterDoubleVariable(QLatin1String(v.name), QLatin1String(v.comment), this, [this, get = v.get] { return (this->*get)(); });
 }
 
-// ---- persistence: FixedOffset, and Offset only when it is fixed
+// ---- persistence: FixedOffset, and Offset only when it is fixed (a finite number, or nothing is read)
 
 void TKvLinearRegression::WriteStreamTail(QIODevice& stream) const {
   TKvFunctionSeries::WriteStreamTail(stream);
@@ -155,7 +156,7 @@ void TKvLinearRegression::ReadStreamTail(QIODevice& stream, bool apply) {
   TKvFunctionSeries::ReadStreamTail(stream, apply);
   TKvStreamReader in(stream);
   const bool fixed = in.ReadBool();
-  const double offset = fixed ? in.ReadDouble() : regr_->Offset;
+  const double offset = fixed ? FiniteValue(in.ReadDouble(), "Offset") : regr_->Offset;
   in.ReadByte();
   if (!apply) return;
   SetFixedOffset(fixed);
@@ -173,13 +174,14 @@ TOwnRecord ReadXmlRecord(const QDomElement& element, bool fixed, double offset) 
   const QDomElement e = element.firstChildElement(kElement);
   if (e.isNull()) return {fixed, offset};
   if (e.hasAttribute(kFixed)) fixed = XmlTextBool(e.attribute(kFixed), fixed);
-  if (fixed && e.hasAttribute(kOffset)) offset = InvariantStrToFloat(e.attribute(kOffset));
+  if (fixed && e.hasAttribute(kOffset)) offset = FiniteValue(InvariantStrToFloat(e.attribute(kOffset)), "Offset");
   return {fixed, offset};
 }
 
 TOwnRecord ReadIniRecord(const TIniDocument& ini, const QString& section, bool fixed, double offset) {
   fixed = ini.ReadBool(section, kFixed, fixed);
-  if (fixed && ini.ValueExists(section, kOffset)) offset = InvariantStrToFloat(ini.ReadString(section, kOffset));
+  if (fixed && ini.ValueExists(section, kOffset))
+    offset = FiniteValue(InvariantStrToFloat(ini.ReadString(section, kOffset)), "Offset");
   return {fixed, offset};
 }
 

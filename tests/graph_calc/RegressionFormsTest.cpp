@@ -5,6 +5,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QtEndian>
+#include <cstdlib>
 
 #include "base/FormatSettings.h"
 #include "base/IniDocument.h"
@@ -143,8 +144,8 @@ TEST_F(RegressionForms, MissingIniKeysKeepTheCurrentValues) {
 struct TBadRow {
   const char* name;
   Form form;
-  const char* key;  // the key or attribute spoilt
-  const char* value;
+  const char* key;    // the key or attribute spoilt; in the stream "Offset", the double before the closing byte
+  const char* value;  // in the stream: that double's text, or without a key the bytes cut off
 };
 
 class RegressionBadRecords : public RegressionForms, public ::testing::WithParamInterface<TBadRow> {};
@@ -178,10 +179,13 @@ TEST_P(RegressionBadRecords, RaiseAndLeaveTheSeriesAsItWas) {
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     source->WriteTo(out);
-    bytes.chop(QByteArray(row.value).toInt());  // cut inside the tail
+    const bool spoilt = *row.key != 0;
+    if (spoilt) qToLittleEndian<double>(std::strtod(row.value, nullptr), bytes.data() + bytes.size() - 9);
+    else bytes.chop(QByteArray(row.value).toInt());  // cut inside the tail
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
-    EXPECT_THROW(r->ReadFrom(in), EStreamError);
+    if (spoilt) EXPECT_THROW(r->ReadFrom(in), EConvertError);
+    else EXPECT_THROW(r->ReadFrom(in), EStreamError);
   }
   TIniDocument after;
   r->WriteTo(after, QStringLiteral("S"));
@@ -195,6 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TBadRow{"IniOffset", Form::Ini, "Offset", "two"},
                       TBadRow{"XmlDisplayStop", Form::Xml, "DisplayStop", "x"},
                       TBadRow{"XmlOffset", Form::Xml, "Offset", "1e"},
+                      TBadRow{"IniOffsetNaN", Form::Ini, "Offset", "NAN"},
+                      TBadRow{"IniOffsetInfinite", Form::Ini, "Offset", "-INF"},
+                      TBadRow{"XmlOffsetNaN", Form::Xml, "Offset", "NAN"},
+                      TBadRow{"XmlOffsetInfinite", Form::Xml, "Offset", "INF"},
+                      TBadRow{"StreamOffsetNaN", Form::Stream, "Offset", "NAN"},
                       TBadRow{"StreamWithoutItsLastByte", Form::Stream, "", "1"},
                       TBadRow{"StreamCutInTheOffset", Form::Stream, "", "5"},
                       TBadRow{"StreamCutInTheRanges", Form::Stream, "", "20"}),

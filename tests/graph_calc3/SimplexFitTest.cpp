@@ -12,10 +12,12 @@
 
 #include "base/IniDocument.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvStringFunctions.h"
 #include "graph/foundations/KvVariableRegistry.h"
 #include "graph/series/KvFittedLine.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/graph_calc/CalculationData.h"
+#include "tests/graph_series/BadRecord.h"
 #include "tests/graph_series/SeriesFixture.h"
 
 namespace tyrne::test {
@@ -410,7 +412,58 @@ INSTANTIATE_TEST_SUITE_P(Rows, FittedLineBadIni,
                          ::testing::Values(TBadIni{"TooManyIterations", "Iterations", "1000001"},
                                            TBadIni{"OrderBeyondTheNumbers", "Order", "3"},
                                            TBadIni{"OrderAbove16", "Order", "17"},
-                                           TBadIni{"BadExpression", "Expression", "a*sinx"}),
+                                           TBadIni{"BadExpression", "Expression", "a*sinx"},
+                                           TBadIni{"NaNCoefficient", "Coefficients", "NAN 2"},
+                                           TBadIni{"InfiniteCoefficient", "Coefficients", "2 -INF"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A coefficient that is not finite in the XML and stream forms: refused before anything is applied.
+struct TNonFiniteRow {
+  const char* name;
+  Form form;
+  double value;  // written in place of the second coefficient
+};
+
+class FittedLineNonFiniteCoefficient : public FittedLineSeries, public ::testing::WithParamInterface<TNonFiniteRow> {};
+
+TEST_P(FittedLineNonFiniteCoefficient, IsRefusedAndTheSeriesStaysAsItWas) {
+  const TNonFiniteRow& row = GetParam();
+  TKvFittedLine* source = Line(QStringLiteral("L2"));
+  source->SetExpression(QStringLiteral("a+b*x"));
+  source->SetCoefficients({1, 2});
+  auto* target = Make<TKvFittedLine>(QStringLiteral("L1"));
+  ExpectLeftAsItWas(*target, *undo, [&] {
+    if (row.form == Form::Xml) {
+      QDomDocument doc;
+      QDomElement root = doc.createElement(QStringLiteral("Graph"));
+      doc.appendChild(root);
+      source->WriteTo(root);
+      QDomElement item = root.firstChildElement().firstChildElement(QStringLiteral("Fit"))
+                             .firstChildElement(QStringLiteral("Coefficients")).lastChildElement(QStringLiteral("Item"));
+      ASSERT_EQ(item.text(), QStringLiteral("2"));
+      item.firstChild().setNodeValue(FloatToInvariantStr(row.value));
+      EXPECT_THROW(target->ReadFrom(root.firstChildElement()), EConvertError);
+      return;
+    }
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    source->WriteTo(out);
+    // ... the second double, the expression (4 + 5 bytes), 0.
+    char* second = bytes.data() + bytes.size() - 1 - 9 - 8;
+    ASSERT_EQ(qFromLittleEndian<double>(second), 2);
+    qToLittleEndian<double>(row.value, second);
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    EXPECT_THROW(target->ReadFrom(in), EConvertError);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FittedLineNonFiniteCoefficient,
+                         ::testing::Values(TNonFiniteRow{"XmlNaN", Form::Xml, NAN},
+                                           TNonFiniteRow{"XmlInfinite", Form::Xml, INFINITY},
+                                           TNonFiniteRow{"StreamNaN", Form::Stream, NAN},
+                                           TNonFiniteRow{"StreamInfinite", Form::Stream, -INFINITY}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FittedLineSeries, AStreamCountBeyondTheBytesIsRefused) {

@@ -25,39 +25,47 @@ struct TBadRow {
   int streamOffset;  // from the end: the byte or double spoilt
 };
 
-// `spoil` writes the bad byte or double of a stream row at the place given.
-inline void ExpectBadRecordRefused(const TKvCustomSeries& source, TKvCustomSeries& target, const TKvUndoStack& undo,
-                                   const TBadRow& row, const QString& xmlChild,
-                                   const std::function<void(const TBadRow& row, char* at)>& spoil) {
+// Runs `read`, which expects its read to raise, and checks that the target and the undo stack are as they
+// were before.
+inline void ExpectLeftAsItWas(const TKvCustomSeries& target, const TKvUndoStack& undo, const std::function<void()>& read) {
   TIniDocument before;
   target.WriteTo(before, QStringLiteral("S"));
   const int records = undo.UndoCount();
-  if (row.form == Form::Ini) {
-    TIniDocument ini;
-    source.WriteTo(ini, QStringLiteral("S"));
-    ini.WriteString(QStringLiteral("S"), QLatin1String(row.key), QLatin1String(row.value));
-    EXPECT_THROW(target.ReadFrom(ini, QStringLiteral("S")), EConvertError);
-  } else if (row.form == Form::Xml) {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("Graph"));
-    doc.appendChild(root);
-    source.WriteTo(root);
-    root.firstChildElement().firstChildElement(xmlChild).setAttribute(QLatin1String(row.key), QLatin1String(row.value));
-    EXPECT_THROW(target.ReadFrom(root.firstChildElement()), EConvertError);
-  } else {
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    source.WriteTo(out);
-    spoil(row, bytes.data() + bytes.size() - row.streamOffset);
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    EXPECT_THROW(target.ReadFrom(in), EKvError);
-  }
+  read();
   TIniDocument after;
   target.WriteTo(after, QStringLiteral("S"));
   EXPECT_EQ(after.ToText(), before.ToText());
   EXPECT_EQ(undo.UndoCount(), records);
+}
+
+// `spoil` writes the bad byte or double of a stream row at the place given.
+inline void ExpectBadRecordRefused(const TKvCustomSeries& source, TKvCustomSeries& target, const TKvUndoStack& undo,
+                                   const TBadRow& row, const QString& xmlChild,
+                                   const std::function<void(const TBadRow& row, char* at)>& spoil) {
+  ExpectLeftAsItWas(target, undo, [&] {
+    if (row.form == Form::Ini) {
+      TIniDocument ini;
+      source.WriteTo(ini, QStringLiteral("S"));
+      ini.WriteString(QStringLiteral("S"), QLatin1String(row.key), QLatin1String(row.value));
+      EXPECT_THROW(target.ReadFrom(ini, QStringLiteral("S")), EConvertError);
+    } else if (row.form == Form::Xml) {
+      QDomDocument doc;
+      QDomElement root = doc.createElement(QStringLiteral("Graph"));
+      doc.appendChild(root);
+      source.WriteTo(root);
+      root.firstChildElement().firstChildElement(xmlChild).setAttribute(QLatin1String(row.key), QLatin1String(row.value));
+      EXPECT_THROW(target.ReadFrom(root.firstChildElement()), EConvertError);
+    } else {
+      QByteArray bytes;
+      QBuffer out(&bytes);
+      out.open(QIODevice::WriteOnly);
+      source.WriteTo(out);
+      spoil(row, bytes.data() + bytes.size() - row.streamOffset);
+      QBuffer in(&bytes);
+      in.open(QIODevice::ReadOnly);
+      EXPECT_THROW(target.ReadFrom(in), EKvError);
+    }
+  });
 }
 
 }  // namespace tyrne::test
