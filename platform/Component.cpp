@@ -10,6 +10,12 @@ TComponent::TComponent(TComponent* owner) {
 
 TComponent::~TComponent() {
   destroying_ = true;
+  NotifyFree();
+  DestroyComponents();
+  if (owner_) owner_->RemoveComponent(this);
+}
+
+void TComponent::NotifyFree() {
   // A notified component may drop its own or others' entries: walk a copy, skipping those dropped.
   const QList<QPointer<TComponent>> notifies = freeNotifies_;
   for (const QPointer<TComponent>& other : notifies) {
@@ -19,8 +25,6 @@ TComponent::~TComponent() {
     }
   }
   freeNotifies_.clear();
-  DestroyComponents();
-  if (owner_) owner_->RemoveComponent(this);
 }
 
 QString TComponent::ClassName() const { return MetaClassName(metaObject()); }

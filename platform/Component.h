@@ -61,6 +61,10 @@ class TComponent : public QObject {
 
  protected:
   virtual void Notification(TComponent* component, TOperation operation);
+  // Tells the components that asked (FreeNotification) that this one goes, once. A class whose objects
+  // others hold weak references to by the class's own type calls it first in its destructor, while the
+  // object is still of that type, so that their handlers may compare and cast those references.
+  void NotifyFree();
 
  private:
   using QObject::setObjectName;

@@ -53,6 +53,7 @@ TKvAxis::TKvAxis(TComponent* owner)
 }
 
 TKvAxis::~TKvAxis() {
+  NotifyFree();  // markers and series hold it as an axis
   destroying_ = true;
   UnchainList();
   if (parent_) {

@@ -88,7 +88,7 @@ struct TRestoringGuard {
 
 TKvUndoStack::TKvUndoStack(TComponent* owner) : TComponent(owner) {}
 
-TKvUndoStack::~TKvUndoStack() = default;
+TKvUndoStack::~TKvUndoStack() { NotifyFree(); }  // graph parts hold it as an undo stack
 
 bool TKvUndoStack::CanUndo() const { return enabled_ && undoActive_ > 0; }
 bool TKvUndoStack::CanRedo() const { return enabled_ && redo_ && redo_->GroupCount() > 0; }

@@ -40,6 +40,7 @@ TKvCustomSeries::TKvCustomSeries(TComponent* owner) : TComponent(owner) {
 }
 
 TKvCustomSeries::~TKvCustomSeries() {
+  NotifyFree();  // markers and legends hold it as a series
   destroying_ = true;
   UnregisterStringVariables(this);
   UnregisterDoubleVariables(this);
