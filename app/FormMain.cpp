@@ -338,6 +338,10 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (!closed_ && MeasurementsTab && MeasurementsTab->Files && MeasurementsTab->Files->CloseWaitsForCommand(this)) {
+    event->ignore();
+    return;
+  }
   if (!closed_) {
     closing_ = true;
     FormCloseQuery();

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTime>
+#include <QTimer>
 #include <QTreeWidget>
 #include <exception>
 #include <memory>
@@ -46,12 +47,18 @@ const char* const kTemplateText =
 const char* const kTemplateExistsTitle = "Replace the template file?";
 const char* const kCloseTitle = "Close measurement?";
 
+// File commands run window messages (the loading window, Load all between files): a close of the main
+// window that comes meanwhile waits until the outermost command has ended (CloseWaitsForCommand).
+int gCommandDepth = 0;
+QPointer<QWidget> gCloseAfterCommand;
+
 // Timer1 off and the main page control hidden for the length of a command, both restored as found; the
 // hourglass cursor and a status text meanwhile.
 class TCommandGuard {
  public:
   TCommandGuard(IHost& host, QTabWidget* mainPages, const QString& status)
       : busy_(host, status), host_(host), timerWasOn_(host.TimerEnabled()), pages_(mainPages) {
+    ++gCommandDepth;
     if (timerWasOn_) host_.SetTimerEnabled(false);
     if (pages_ && !pages_->isHidden()) {
       pagesWereShown_ = true;
@@ -61,6 +68,11 @@ class TCommandGuard {
   ~TCommandGuard() {
     if (pages_ && pagesWereShown_) pages_->show();
     if (timerWasOn_) host_.SetTimerEnabled(true);
+    if (--gCommandDepth == 0 && gCloseAfterCommand) {
+      QWidget* window = gCloseAfterCommand;
+      gCloseAfterCommand = nullptr;
+      QTimer::singleShot(0, window, [window] { window->close(); });
+    }
   }
   TCommandGuard(const TCommandGuard&) = delete;
   TCommandGuard& operator=(const TCommandGuard&) = delete;
@@ -357,6 +369,7 @@ void TMeasurementFiles::ButtonMeasurementSaveClick() {
     QString file;
     if (host.SaveFileDialog(options, file)) {
       const TCommandGuard guard(host, tab_.PageControlMain, "Saving measurement to disk");
+      WaitForAutosave();  // one the timer began while the dialog was open
       me->Template = false;
       me->Caption = QFileInfo(file).completeBaseName();
       tab_.EditMeasurementCaption->setText(me->Caption);
@@ -486,6 +499,13 @@ bool TMeasurementFiles::AutosaveRunning() const { return saves_->Running(); }
 
 void TMeasurementFiles::WaitForAutosave() { saves_->Wait(); }
 
+bool TMeasurementFiles::CloseWaitsForCommand(QWidget* window) {
+  if (gCommandDepth == 0) return false;
+  gCloseAfterCommand = window;
+  cancelLoadAll_ = true;  // Load all stops before its next file
+  return true;
+}
+
 void TMeasurementFiles::ButtonLoadAllClick() {
   WaitForAutosave();
   IHost& host = tab_.Host();
@@ -536,6 +556,7 @@ void TMeasurementFiles::ButtonTemplateClick() {
       host.AskWarning(kTemplateExistsTitle, "The template file '" + file +
                                                 "' already exists. Do you want to replace it?") != IHost::TMsgResult::Yes)
     return;
+  WaitForAutosave();  // one the timer began while the questions were open
   if (!tab_.ResetMeasurementGuarded(*me)) return;
   me->Template = true;
   if (me->Save(file, &host)) NoteSaved(*me);

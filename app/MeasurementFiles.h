@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace tyrne {
 
 class TFormLoad;
@@ -42,6 +44,10 @@ class TMeasurementFiles : public QObject {
   bool AutosaveRunning() const;
   // Blocks until a running autosave has written everything and reported it.
   void WaitForAutosave();
+  // While a file command runs (it runs window messages), a close of `window` waits for it: true when the
+  // close is to be ignored now; the window is closed again once the command has ended, and Load all stops
+  // before its next file.
+  bool CloseWaitsForCommand(QWidget* window);
   TSaveRun& Saves() { return *saves_; }
   // Opens one measurement file beside the open ones and selects it; reports its own failures. With
   // `form`, that loading window is used and left open (Load all keeps one for all its files).

@@ -177,6 +177,31 @@ TEST_F(AutosaveTest, CommandsWaitForIt) {
   }
 }
 
+// An autosave that the timer begins while the Save as dialog or the template questions are open ends before
+// the command writes: its older snapshot never lands on the user's own save.
+TEST_F(AutosaveTest, SaveAsWaitsForAnAutosaveBegunWhileItsDialogWasOpen) {
+  const QString file = WriteFile("Measurements/oven.mea", "Oven", 4, 1, 3);
+  host_.QueueFile(file);
+  tab_->BitBtn3->click();
+  TMeasurement& m = *Open(0);
+  Select(tab_->MeasurementItem(&m));
+  {
+    TGate gate(Saves());
+    Saves().WaitStarted = [&] { gate.Open(); };
+    host_.WhileFileDialogOpen = [&] {
+      host_.WhileFileDialogOpen = nullptr;
+      files_->Autosave();                    // the hourly tick, its worker held
+      m.Node(0)->AddData(46000, 9, 9, 9);  // and a pass after it
+    };
+    host_.QueueFile(file);
+    tab_->BitBtn4->click();
+  }
+  files_->WaitForAutosave();
+  const auto saved = Load(file);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Node(0)->DataCount(), 4) << "the user's save, not the autosave's snapshot";
+}
+
 // Closing the window waits for the writes, and frees the measurements only after them.
 TEST_F(AutosaveTest, TheWindowsCloseWaitsForIt) {
   AddWithPoints("Oven", 2000);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -467,6 +468,36 @@ TEST_F(MeasurementFilesTest, LoadAllStopsWhenTheLoadingWindowIsClosed) {
   });
   tab_->ButtonLoadAll->click();
   EXPECT_EQ(OpenCount(), 1);
+}
+
+// A close of the window (its title bar) while Open or Load all runs waits for the command, which Load all
+// ends before its next file; then the window closes and frees the measurements.
+class WindowCloseDuringALoad : public MeasurementFilesTest {
+ protected:
+  void ExpectTheCloseWaits(const std::function<void()>& run, int opened) {
+    QByteArray list;
+    for (const char* name : {"a", "b", "c"})
+      list += WriteFile(QString("Measurements/%1.mea").arg(name), name).toUtf8() + "\r\n";
+    WriteList(list);
+    window_->show();
+    QTimer::singleShot(0, window_.get(), [this] { window_->close(); });
+    run();
+    EXPECT_EQ(OpenCount(), opened) << "the command ended, with the file it was loading";
+    QTest::qWait(50);
+    EXPECT_EQ(window_->MeasurementsList, nullptr) << "closed once the command had ended";
+    EXPECT_FALSE(window_->isVisible());
+  }
+};
+
+TEST_F(WindowCloseDuringALoad, LoadAll) {
+  ExpectTheCloseWaits([&] { tab_->ButtonLoadAll->click(); }, 0);  // the close came before the first file
+}
+
+TEST_F(WindowCloseDuringALoad, Open) {
+  ExpectTheCloseWaits([&] {
+    host_.QueueFile(Data("Measurements/b.mea"));
+    tab_->BitBtn3->click();
+  }, 1);
 }
 
 TEST_F(MeasurementFilesTest, CloseAsksOnlyForUnsavedChanges) {

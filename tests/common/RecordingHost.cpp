@@ -43,6 +43,7 @@ bool TRecordingHost::SelectFolder(const QString& caption, QString& folder) {
 
 bool TRecordingHost::FileDialog(bool save, const TFileDialogOptions& options, QString& fileName) {
   FileDialogs.append({save, options});
+  if (WhileFileDialogOpen) WhileFileDialogOpen();
   if (!fileFilters_.isEmpty()) fileFilters_.removeFirst();
   return Take(fileAnswers_, fileName);
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "base/Host.h"
@@ -50,6 +51,8 @@ class TRecordingHost : public IHost {
     fileFilters_.append(filterIndex);
   }
   void QueueInput(std::optional<QString> answer) { inputAnswers_.append(answer); }
+  // Runs while a file dialog is open, before it answers (what the program does meanwhile: a timer tick).
+  std::function<void()> WhileFileDialogOpen;
   TMsgResult DefaultAnswer = TMsgResult::Cancel;
   // ShowMessage raises instead of showing (a window that cannot show a box).
   bool MessageFails = false;
