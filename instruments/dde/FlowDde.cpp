@@ -73,9 +73,10 @@ bool TFlowDde::ReadFlow(int channel, double& value) {
   for (int attempt = 0; attempt <= kExtraReads; ++attempt) {
     if (attempt > 0) clock_.Sleep(kRereadPauseMs);
     QString text;
-    if (RequestOnce(channel, flowdde::kMeasured, text) && TryStrToFloatEitherSeparator(text.trimmed(), value))
-      return true;
-    if (error_.isEmpty()) error_ = "No number: '" + text + "'";
+    // Only a text that is no number is read again; a request that failed (no server) gives up at once.
+    if (!RequestOnce(channel, flowdde::kMeasured, text)) return false;
+    if (TryStrToFloatEitherSeparator(text.trimmed(), value)) return true;
+    error_ = "No number: '" + text + "'";
   }
   return false;
 }

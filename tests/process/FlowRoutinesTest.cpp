@@ -111,9 +111,20 @@ TEST_F(FlowTest, DdeTextThatIsNoNumberIsReadSixTimes) {
   EXPECT_EQ(3, dde.Exchanges.size());
   EXPECT_EQ(3.5, node->Data()[1].Value1);
 
+  // A request that fails is not repeated: no server answers a second time either.
+  dde.Exchanges.clear();
   dde.Throws = true;
+  const std::int64_t sleptBefore = f.Clock.TotalSleptMs();
   Run({node});
   EXPECT_TRUE(std::isnan(node->Data()[2].Value1));
+  EXPECT_EQ(1, dde.Exchanges.size());
+  EXPECT_LT(f.Clock.TotalSleptMs() - sleptBefore, 5 * 50) << "no pauses between reads";
+  dde.Exchanges.clear();
+  dde.Throws = false;
+  dde.Available = false;
+  Run({node});
+  EXPECT_TRUE(std::isnan(node->Data()[3].Value1));
+  EXPECT_EQ(1, dde.Exchanges.size());
 }
 
 TEST_F(FlowTest, WithoutADdeServerNodesGetMissingValues) {
