@@ -22,6 +22,12 @@ namespace {
   throw EFileError(QString("%1 \"%2\": %3").arg(what, fileName, reason).toStdString());
 }
 
+// The temporary file goes when the QSaveFile does; the target stays as it was.
+[[noreturn]] void CancelAndFail(QSaveFile& file, const QString& fileName, const QString& reason) {
+  file.cancelWriting();
+  Fail("Cannot write file", fileName, reason);
+}
+
 bool StartsWith(QByteArrayView bytes, const char* mark, qsizetype n) {
   return bytes.size() >= n && std::equal(mark, mark + n, bytes.data());
 }
@@ -164,11 +170,13 @@ TAtomicFile::~TAtomicFile() {
   if (file_->isOpen()) file_->cancelWriting();
 }
 
+// The system writes as much of a piece as it can and says why only when nothing more goes in (a full disk
+// takes part of a piece without an error), so the rest is written again until it fails with the reason.
 void TAtomicFile::Write(QByteArrayView bytes) {
-  if (file_->write(bytes.data(), bytes.size()) != bytes.size()) {
-    const QString reason = file_->errorString();
-    file_->cancelWriting();
-    Fail("Cannot write file", fileName_, reason);
+  while (!bytes.isEmpty()) {
+    const qint64 written = file_->write(bytes.data(), bytes.size());
+    if (written <= 0) CancelAndFail(*file_, fileName_, file_->errorString());
+    bytes = bytes.sliced(written);
   }
 }
 
