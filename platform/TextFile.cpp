@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -27,6 +29,8 @@ namespace {
   file.cancelWriting();
   Fail("Cannot write file", fileName, reason);
 }
+
+std::atomic<TFileSync> fileSync{&::fdatasync};
 
 bool StartsWith(QByteArrayView bytes, const char* mark, qsizetype n) {
   return bytes.size() >= n && std::equal(mark, mark + n, bytes.data());
@@ -180,9 +184,17 @@ void TAtomicFile::Write(QByteArrayView bytes) {
   }
 }
 
-// QSaveFile::commit flushes the file to disk (fdatasync) before it renames it over the target.
+// QSaveFile::commit flushes the file to disk as well, but renames it over the target even when that fails;
+// the flush whose outcome counts is made here, and commit's own fdatasync then finds nothing left to write.
 void TAtomicFile::Commit() {
+  if (!file_->flush()) CancelAndFail(*file_, fileName_, file_->errorString());
+  int result = 0;
+  do result = fileSync.load()(int(file_->handle()));
+  while (result != 0 && errno == EINTR);
+  if (result != 0) CancelAndFail(*file_, fileName_, QString::fromLocal8Bit(std::strerror(errno)));
   if (!file_->commit()) Fail("Cannot write file", fileName_, file_->errorString());
 }
+
+TFileSync SetFileSync(TFileSync sync) { return fileSync.exchange(sync ? sync : &::fdatasync); }
 
 }  // namespace tyrne

@@ -45,8 +45,8 @@ void WriteTextFile(const QString& fileName, QStringView text, TTextEncoding enco
 void WriteFileAtomically(const QString& fileName, QByteArrayView bytes);
 
 // The same piece by piece: the pieces go into a temporary file in the target's folder, which Commit flushes
-// to disk once and renames over the target. Without Commit the temporary file is removed and the target
-// stays as it was. Raises EFileError.
+// to disk and renames over the target. Without Commit, or when the flush fails, the temporary file is
+// removed and the target stays as it was. Raises EFileError.
 class TAtomicFile {
  public:
   explicit TAtomicFile(const QString& fileName);
@@ -60,5 +60,10 @@ class TAtomicFile {
   QString fileName_;
   std::unique_ptr<QSaveFile> file_;
 };
+
+// The call with which Commit flushes a file's data to disk (0, or -1 with errno set): ::fdatasync. The seam
+// through which tests make it fail; null puts ::fdatasync back. Returns the call before.
+using TFileSync = int (*)(int fd);
+TFileSync SetFileSync(TFileSync sync);
 
 }  // namespace tyrne

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +91,77 @@ TEST_F(AtomicFileTest, AWriteCutShortGivesTheSystemsReason) {
     EXPECT_EQ(dir_.read("x.bin"), old_);
     EXPECT_EQ(Entries(), QStringList{"x.bin"});
   }
+}
+
+// Stands in for fdatasync: fails with the errno the case sets.
+int failWith = 0;
+int FailingSync(int) {
+  errno = failWith;
+  return -1;
+}
+
+class TSyncGuard {
+ public:
+  explicit TSyncGuard(TFileSync sync) : before_(SetFileSync(sync)) {}
+  ~TSyncGuard() { SetFileSync(before_); }
+  TSyncGuard(const TSyncGuard&) = delete;
+  TSyncGuard& operator=(const TSyncGuard&) = delete;
+
+ private:
+  TFileSync before_;
+};
+
+// Data the disk did not take must not replace the previous file, nor create one where there was none.
+TEST_F(AtomicFileTest, AFailedFlushToDiskKeepsWhatWasThere) {
+  struct Case {
+    bool existed;
+    int error;
+  };
+  for (const Case c : {Case{true, EIO}, Case{false, ENOSPC}, Case{true, EDQUOT}}) {
+    SCOPED_TRACE(std::strerror(c.error));
+    QFile::remove(target_);
+    if (c.existed) dir_.write("x.bin", old_);
+    failWith = c.error;
+    TSyncGuard guard(&FailingSync);
+    ExpectReason(Failure([&] { WriteFileAtomically(target_, QByteArray("new contents")); }), c.error);
+    EXPECT_EQ(QFile::exists(target_), c.existed);
+    EXPECT_EQ(dir_.read("x.bin"), c.existed ? old_ : QByteArray());
+    EXPECT_EQ(Entries(), c.existed ? QStringList{"x.bin"} : QStringList{});
+  }
+}
+
+// What the flush saw: how often it ran, the size of the file it flushed and the target at that moment.
+struct TFlushSeen {
+  int calls = 0;
+  qint64 size = -1;
+  QByteArray target;
+};
+TFlushSeen seen;
+QString seenTarget;
+int RecordingSync(int fd) {
+  ++seen.calls;
+  struct stat info {};
+  if (fstat(fd, &info) == 0) seen.size = info.st_size;
+  QFile target(seenTarget);
+  if (target.open(QIODevice::ReadOnly)) seen.target = target.readAll();
+  return fdatasync(fd);
+}
+
+// One flush per save, of the whole file, before the rename.
+TEST_F(AtomicFileTest, ASaveFlushesTheWholeFileOnceBeforeTheRename) {
+  dir_.write("x.bin", old_);
+  seen = {};
+  seenTarget = target_;
+  TSyncGuard guard(&RecordingSync);
+  {
+    TAtomicFile file(target_);
+    for (const char* piece : {"new ", "contents ", "in pieces"}) file.Write(QByteArray(piece));
+    file.Commit();
+  }
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.size, qint64(std::strlen("new contents in pieces")));
+  EXPECT_EQ(seen.target, old_);
+  EXPECT_EQ(dir_.read("x.bin"), QByteArray("new contents in pieces"));
 }
 
 }  // namespace
