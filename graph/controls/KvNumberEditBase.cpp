@@ -103,8 +103,11 @@ void TKvNumberEditBase::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  // Keys without a character (arrows, Home, Delete) and the edit's own commands go to the edit.
-  if (text.isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Escape ||
+  // Keys without a character (arrows, Home, Delete) and the edit's own commands go to the edit; so do
+  // Ctrl+A, C, V, X and Z (characters 1, 3, 22, 24, 26), whichever text the platform gives them.
+  const bool command = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier &&
+                       (key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X || key == Qt::Key_Z);
+  if (text.isEmpty() || command || key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Escape ||
       key == Qt::Key_Tab || key == Qt::Key_Backtab) {
     QLineEdit::keyPressEvent(event);
     return;

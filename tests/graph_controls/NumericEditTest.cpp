@@ -77,6 +77,23 @@ TEST_F(IntegerEdit, KeyFilterAndBadPastes) {
   }
 }
 
+// The edit commands Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z pass the key filter without a beep.
+TEST_F(IntegerEdit, EditCommandKeysPassTheFilter) {
+  edit->SetValue(1234);
+  w.Enter(edit);
+  edit->deselect();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit->selectedText(), "1234") << "select all";
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), "") << "cut";
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), "1234") << "paste";
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), "") << "undo";
+  EXPECT_EQ(w.beeps, 0);
+}
+
 TEST_F(IntegerEdit, HashesWhenTooNarrowAndTheFullTextOnEntry) {
   edit->setFixedWidth(40);
   QApplication::processEvents();
