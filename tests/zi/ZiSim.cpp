@@ -30,6 +30,8 @@ TZiSim::TZiSim(const char* libraryFile) {
   queue_ = Lookup<SimZiQueueImpedanceFn>(handle_, "simZiQueueImpedance");
   arrival_ = Lookup<SimZiQueueImpedanceArrivalFn>(handle_, "simZiQueueImpedanceArrival");
   stream_ = Lookup<SimZiSetImpedanceStreamFn>(handle_, "simZiSetImpedanceStream");
+  pollsWait_ = Lookup<SimZiSetPollsWaitFn>(handle_, "simZiSetPollsWait");
+  waitedMs_ = Lookup<SimZiPollWaitedMsFn>(handle_, "simZiPollWaitedMs");
   setString_ = Lookup<SimZiSetNodeStringFn>(handle_, "simZiSetNodeString");
   setInt_ = Lookup<SimZiSetNodeIntFn>(handle_, "simZiSetNodeInt");
   log_ = Lookup<SimZiCallLogFn>(handle_, "simZiCallLog");
@@ -49,6 +51,8 @@ void TZiSim::Force(const char* function, ZIResult code, int times) const { force
 void TZiSim::QueueImpedance(const char* path, const TZIImpedanceSample& sample) const { queue_(path, &sample); }
 void TZiSim::QueueArrival(const char* path, const TZIImpedanceSample& sample) const { arrival_(path, &sample); }
 void TZiSim::SetStream(const char* path, const TZIImpedanceSample* sample) const { stream_(path, sample); }
+void TZiSim::SetPollsWait(bool on) const { pollsWait_(on ? 1 : 0); }
+std::int64_t TZiSim::PollWaitedMs() const { return waitedMs_(); }
 void TZiSim::SetNode(const char* path, const QString& text) const { setString_(path, text.toUtf8().constData()); }
 void TZiSim::SetNode(const char* path, std::int64_t value) const { setInt_(path, value); }
 

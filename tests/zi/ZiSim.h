@@ -20,6 +20,10 @@ class TZiSim {
   void QueueArrival(const char* path, const TZIImpedanceSample& sample) const;
   // nullptr ends the stream.
   void SetStream(const char* path, const TZIImpedanceSample* sample) const;
+  // Polls that find nothing sleep their time-out (off after a reset).
+  void SetPollsWait(bool on) const;
+  // The time-outs of the polls that found nothing since the reset, in ms.
+  std::int64_t PollWaitedMs() const;
   void SetNode(const char* path, const QString& text) const;
   void SetNode(const char* path, std::int64_t value) const;
   // The call log, one "name args" line per call.
@@ -37,6 +41,8 @@ class TZiSim {
   SimZiQueueImpedanceFn queue_;
   SimZiQueueImpedanceArrivalFn arrival_;
   SimZiSetImpedanceStreamFn stream_;
+  SimZiSetPollsWaitFn pollsWait_;
+  SimZiPollWaitedMsFn waitedMs_;
   SimZiSetNodeStringFn setString_;
   SimZiSetNodeIntFn setInt_;
   SimZiCallLogFn log_;

@@ -5,6 +5,7 @@
 // ziAPIGetValueAsPollData. One file because every export shares the same small state.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -59,6 +61,8 @@ struct TState {
   // Current samples asked for with ziAPIGetValueAsPollData, delivered whether subscribed or not.
   std::deque<std::pair<std::string, TZIImpedanceSample>> polled;
   std::map<std::string, std::pair<ZIResult, int>> forced;
+  bool pollsWait = false;  // a poll that finds nothing sleeps its time-out
+  std::int64_t waitedMs = 0;  // the time-outs of the polls that found nothing
   std::vector<std::string> log;
   std::set<TConn*> conns;
   std::set<TZIEvent*> events;
@@ -528,7 +532,7 @@ SIM_EXPORT ZIResult ziAPIUnSubscribe(ZIConnection conn, const char* path) {
 
 SIM_EXPORT ZIResult ziAPIPollDataEx(ZIConnection conn, TZIEvent* event, std::uint32_t timeoutMs) {
   TState& s = S();
-  std::lock_guard guard(s.lock);
+  std::unique_lock guard(s.lock);
   // Polls are not logged one by one (the benchmark drains thousands); forced results still apply.
   if (auto it = s.forced.find("ziAPIPollDataEx"); it != s.forced.end() && it->second.second > 0) {
     const ZIResult code = it->second.first;
@@ -557,6 +561,11 @@ SIM_EXPORT ZIResult ziAPIPollDataEx(ZIConnection conn, TZIEvent* event, std::uin
     event->valueType = 0;
     event->value = nullptr;
     event->path[0] = '\0';
+    s.waitedMs += timeoutMs;
+    if (s.pollsWait && timeoutMs > 0) {
+      guard.unlock();  // the tests' control calls go on meanwhile
+      std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    }
     return kOk;
   }
   event->valueType = tyrne::ZI_VALUE_TYPE_IMPEDANCE_SAMPLE;
@@ -674,6 +683,8 @@ SIM_EXPORT void simZiReset() {
   s.arrivals.clear();
   s.stream.reset();
   s.forced.clear();
+  s.pollsWait = false;
+  s.waitedMs = 0;
   s.log.clear();
   s.lastError.clear();
 }
@@ -703,6 +714,18 @@ SIM_EXPORT void simZiSetImpedanceStream(const char* path, const TZIImpedanceSamp
     s.stream.reset();
   else
     s.stream = std::make_unique<std::pair<std::string, TZIImpedanceSample>>(P(path), *sample);
+}
+
+SIM_EXPORT void simZiSetPollsWait(std::int32_t on) {
+  TState& s = S();
+  std::lock_guard guard(s.lock);
+  s.pollsWait = on != 0;
+}
+
+SIM_EXPORT std::int64_t simZiPollWaitedMs() {
+  TState& s = S();
+  std::lock_guard guard(s.lock);
+  return s.waitedMs;
 }
 
 SIM_EXPORT void simZiSetNodeString(const char* path, const char* utf8) {

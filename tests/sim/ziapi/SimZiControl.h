@@ -17,6 +17,11 @@ using SimZiQueueImpedanceArrivalFn = void (*)(const char* path, const tyrne::TZI
 // While set (sample not null), every poll that finds nothing else delivers this sample: a queue that never
 // runs dry.
 using SimZiSetImpedanceStreamFn = void (*)(const char* path, const tyrne::TZIImpedanceSample* sample);
+// While on (not 0), a poll with a time-out that finds nothing sleeps that long before it returns, as the
+// vendor library does; off after a reset.
+using SimZiSetPollsWaitFn = void (*)(std::int32_t on);
+// The time-outs of the polls that found nothing, summed since the reset (whether they slept or not).
+using SimZiPollWaitedMsFn = std::int64_t (*)();
 using SimZiSetNodeStringFn = void (*)(const char* path, const char* utf8);
 using SimZiSetNodeIntFn = void (*)(const char* path, std::int64_t value);
 // The calls so far, one line each ("name arg arg"), written up to size - 1 bytes; the full length.
