@@ -1,5 +1,6 @@
 #include "core/engine/MfiaReading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -31,9 +32,24 @@ class TMfiaCycles {
   TMfiaReading Run(const QString& path);
 
  private:
-  // A poll that delivered an event: the call succeeded and the buffer holds at least one value.
+  // A poll that delivered an event: the call succeeded and the buffer holds at least one value. A longer
+  // wait is made of library polls of at most kMfiaPollSliceMs, so a close request ends it after the current
+  // one.
   bool Poll(std::uint32_t timeoutMs) {
-    return api_.PollData(index_, timeoutMs) == ZI_SUCCESS && api_.Event(index_).count > 0;
+    std::uint32_t left = timeoutMs;
+    do {
+      const std::uint32_t slice = std::min(left, kMfiaPollSliceMs);
+      if (api_.PollData(index_, slice) != ZI_SUCCESS) return false;
+      if (api_.Event(index_).count > 0) return true;
+      left -= slice;
+    } while (left > 0 && !e_.CloseRequested());
+    return false;
+  }
+  // A close request ends the reading: the ratio test waits no longer and does not pass.
+  bool Closing() const {
+    if (!e_.CloseRequested()) return false;
+    log_.Send("Close requested, no second result");
+    return true;
   }
   bool Sample(TZIImpedanceSample& sample) const { return EventToImpedanceSample(api_.Event(index_), sample); }
   // Reads and drops what is queued, at most kMfiaMaxDrainEvents events.
@@ -60,8 +76,13 @@ class TMfiaCycles {
 bool TMfiaCycles::RatioTest() {
   const double rr = n_.MFIARR;
   log_.Send("User defined RR>1, acquiring second result");
-  Drain(Poll(pollMs_));
+  // s2_ still holds the first sample, which would agree with itself if a close cut the second poll short.
+  if (Closing()) return false;
+  const bool queued = Poll(pollMs_);
+  if (Closing()) return false;
+  Drain(queued);
   if (Poll(pollMs_)) Sample(s2_);
+  if (Closing()) return false;
   const double rR = s2_.realz == 0 ? -1 : s1_.realz / s2_.realz;
   const double rI = s2_.imagz == 0 ? -1 : s1_.imagz / s2_.imagz;
   log_.Send(" -> Desired ratio: " + Num(1 - rr) + " to " + Num(1 + rr));

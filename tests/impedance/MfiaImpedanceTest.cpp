@@ -2,8 +2,12 @@
 // repeatability and flag tests, time-outs, the drain, the reset, all in virtual time.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "core/engine/InstrumentPath.h"
 #include "core/engine/MfiaReading.h"
@@ -50,13 +54,21 @@ class MfiaImpedance : public ZiTest {
   void TearDown() override {
     ZHInstrument.reset();
   }
-  // One pass on the calling thread; the copy's point.
-  TMeasurementResult Pass() {
+  // One pass on the calling thread; the copy's point. With closeAfterMs of 0 or more, another thread asks
+  // the engine to close that long (in real time) after the start, as the window's close does.
+  TMeasurementResult Pass(int closeAfterMs = -1) {
     TEngineEnvironment e = f.Environment(false);
     e.Routines = &routines;
     engine = std::make_unique<TMeasuringEngine>(e);
     engine->AddCopy(*node, *m);
+    std::thread closer;
+    if (closeAfterMs >= 0)
+      closer = std::thread([this, closeAfterMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(closeAfterMs));
+        engine->Terminate();
+      });
     engine->Start();
+    if (closer.joinable()) closer.join();
     EXPECT_EQ(engine->Copy(0)->DataCount(), 1);
     return engine->Copy(0)->DataCount() ? engine->Copy(0)->GetData(0) : TMeasurementResult{};
   }
@@ -175,6 +187,59 @@ TEST_F(MfiaImpedance, EndlessQueueStillEndsTheDrain) {
   EXPECT_EQ(p.Value1, 321);
   EXPECT_EQ(p.Value2, -12);
   EXPECT_TRUE(EngineLog().contains("Drain stopped after " + QString::number(kMfiaMaxDrainEvents) + " events"));
+}
+
+// The library's polls sleep while nothing comes. A close request ends whichever wait of the cycle it falls
+// into within one poll slice, although the poll time is 15 s: the reading has no result (the lone first
+// sample passes no ratio test) and the analyser is reset. Without the close the same cycle hands the
+// library the same time-outs in all and gives the same point as ever.
+TEST_F(MfiaImpedance, CloseEndsTheWaitsWithinAPollSlice) {
+  const double nan = std::nan("");
+  const TZIImpedanceSample first = Sample(470, -33, 0.1);
+  struct TCase {
+    const char* wait;  // the one the close falls into
+    double rr;
+    std::vector<TZIImpedanceSample> arrivals;
+    int pollTimes;  // the time-outs of the polls that found nothing, without a close, in poll times
+    double kept;    // R without a close
+  };
+  const TCase cases[] = {
+      {"first sample", 0, {}, 1, nan},
+      {"first sample before the ratio test", 0.001, {}, 3, nan},
+      {"poll before the drain", 0.001, {first}, 2, 470},
+      {"second sample", 0.001, {first, Sample(1, 1, 0.1)}, 1, 470},
+  };
+  const QStringList reset{"ziAPISetValueI /dev1234/imps/0/bias/enable 0", "ziAPISetValueI /dev1234/imps/0/output/on 0",
+                          "ziAPISetValueI /dev1234/imps/0/enable 0"};
+  node->Frequency = 0.1;
+  const std::int64_t pollMs = 15000;  // 1000 / f + 5000
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.wait);
+    node->MFIARR = c.rr;
+
+    sim.Reset();
+    engineLog.Clear();
+    m->ImpTimeout = 1;  // one cycle
+    for (const TZIImpedanceSample& a : c.arrivals) sim.QueueArrival(kSample, a);
+    EXPECT_THAT(Pass().Value1, testing::NanSensitiveDoubleEq(c.kept));
+    EXPECT_EQ(sim.PollWaitedMs(), c.pollTimes * pollMs);
+
+    sim.Reset();
+    engineLog.Clear();
+    m->ImpTimeout = 600;
+    sim.SetPollsWait(true);
+    for (const TZIImpedanceSample& a : c.arrivals) sim.QueueArrival(kSample, a);
+    QElapsedTimer took;
+    took.start();
+    const TMeasurementResult p = Pass(300);
+    EXPECT_LT(took.elapsed(), 1500);
+    EXPECT_TRUE(std::isnan(p.Value1));
+    EXPECT_TRUE(std::isnan(p.Value2));
+    EXPECT_EQ(Cycles(), 1);
+    EXPECT_EQ(sim.Calls().filter(QRegularExpression("^ziAPISet")), reset);
+    EXPECT_EQ(sim.Calls("ziAPIUnSubscribe"), QStringList({"ziAPIUnSubscribe /DEV1234/IMPS/0/SAMPLE"}));
+    EXPECT_EQ(sim.LiveEvents(), 0);
+  }
 }
 
 TEST_F(MfiaImpedance, BeforeTextAndResetReachTheAnalyser) {
