@@ -38,6 +38,7 @@ QSlider* AddTrack(QWidget* parent, const char* name, int x, int max, const QStri
   track->setRange(0, max);
   track->setPageStep(10);
   track->setInvertedAppearance(true);  // 0 at the top, as the strips
+  track->setInvertedControls(true);    // and Up, PageUp and the wheel up towards it
   track->setTickPosition(QSlider::NoTicks);
   track->setToolTip(hint);
   return track;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QColor>
 #include <QLineEdit>
+#include <functional>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -169,6 +171,39 @@ TEST_F(TuneColors, StripsSetHueAndOpacityAndDragsClamp) {
   EXPECT_EQ(Int(form->HEdit()), 90);
   form->AlphaTrack()->setValue(55);
   EXPECT_EQ(Int(form->AlphaEdit()), 200);
+}
+
+// The bars keep the strips' direction for keys and the wheel too: Up and PageUp move the thumb up,
+// towards hue 0 and full opacity.
+TEST_F(TuneColors, KeysAndTheWheelMoveTheBarsTheWayTheyShow) {
+  form->show();
+  form->HueTrack()->setValue(180);
+  form->AlphaTrack()->setValue(128);
+  const struct {
+    const char* what;
+    std::function<void(QWidget*)> act;
+    int step;  // of the bar's value
+  } cases[] = {
+      {"up", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Up); }, -1},
+      {"down", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Down); }, 1},
+      {"page up", [](QWidget* w) { QTest::keyClick(w, Qt::Key_PageUp); }, -10},
+      {"wheel up", [](QWidget* w) {
+         QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(w, &e);
+       }, -3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (QSlider* track : {form->HueTrack(), form->AlphaTrack()}) {
+      track->setFocus();
+      const int before = track->value();
+      c.act(track);
+      EXPECT_EQ(track->value() - before, c.step);
+    }
+  }
+  EXPECT_EQ(Int(form->HEdit()), form->HueTrack()->value());
+  EXPECT_EQ(Int(form->AlphaEdit()), 255 - form->AlphaTrack()->value());
 }
 
 // The square's colour at (x, y) by the path gradient: from the centre colour at (200,0) to the outline
