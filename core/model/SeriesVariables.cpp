@@ -49,16 +49,9 @@ struct TPresent {
 TPresent Present(const TKvCustomDoubleVector& v) {
   const double sum = v.Sum();
   if (!std::isnan(sum)) return {sum, v.Count()};
-  // As the vector's own: outliers count, but are not summed.
-  TPresent p;
-  const bool outliers = v.AnyOutliers();
-  for (int i = 0; i < v.Count(); ++i) {
-    const double d = v.Value(i);
-    if (std::isnan(d)) continue;
-    ++p.count;
-    if (!outliers || !v.IsOutlier(i)) p.sum += d;
-  }
-  return p;
+  // As the vector's own: outliers count, but are not summed; kept up with every value added, so that a
+  // formula reading them at every point of a long series costs no pass over it.
+  return {v.PresentSum(), v.PresentCount()};
 }
 
 double Sum(const TKvCustomDoubleVector* v) { return v ? Present(*v).sum : NAN; }

@@ -63,7 +63,8 @@ void TKvCustomDoubleVector::ResetStatistics() const {
   min_ = minInc_ = DBL_MAX;
   max_ = maxInc_ = -DBL_MAX;
   minIdx_ = maxIdx_ = minIdxInc_ = maxIdxInc_ = -1;
-  sum_ = sumInc_ = 0;
+  sum_ = sumInc_ = presentSum_ = 0;
+  presentCount_ = 0;
   descents_ = 0;
   lastPlain_ = -1;
 }
@@ -75,7 +76,12 @@ void TKvCustomDoubleVector::UpdateStatistics() const {
     if (v < minInc_) { minInc_ = v; minIdxInc_ = i; }
     if (v > maxInc_) { maxInc_ = v; maxIdxInc_ = i; }
     sumInc_ += v;
-    if (any && IsOutlier(i)) continue;
+    const bool outlier = any && IsOutlier(i);
+    if (!std::isnan(v)) {
+      ++presentCount_;
+      if (!outlier) presentSum_ += v;
+    }
+    if (outlier) continue;
     if (v < min_) { min_ = v; minIdx_ = i; }
     if (v > max_) { max_ = v; maxIdx_ = i; }
     sum_ += v;
@@ -101,6 +107,8 @@ TYRNE_STAT(int, MaximumIdxIncludingOutliers, maxIdxInc_)
 TYRNE_STAT(bool, OnlyAscending, descents_ == 0)
 TYRNE_STAT(double, Sum, sum_)
 TYRNE_STAT(double, SumIncludingOutliers, sumInc_)
+TYRNE_STAT(double, PresentSum, presentSum_)
+TYRNE_STAT(int, PresentCount, presentCount_)
 #undef TYRNE_STAT
 
 double TKvCustomDoubleVector::Value(int i) const {
@@ -150,6 +158,7 @@ void TKvCustomDoubleVector::SetValue(int i, double value) {
   sumInc_ += value - old;
   if (!outlier) {
     sum_ += value - old;
+    presentSum_ += value - old;  // both are numbers here
     const int p = PrevPlain(i), q = NextPlain(i);
     const double vp = p >= 0 ? storage_[size_t(p)] : 0, vq = q >= 0 ? storage_[size_t(q)] : 0;
     descents_ += Descent(p, vp, i, value) + Descent(i, value, q, vq) - Descent(p, vp, i, old) - Descent(i, old, q, vq);
@@ -209,8 +218,10 @@ void TKvCustomDoubleVector::Delete(int index, bool withLinkedMarkers) {
   if (Taken(index)) {
     reset = IsExtremeIndex(index) || !std::isfinite(v);
     sumInc_ -= v;
+    --presentCount_;  // a number, or the statistics start again below
     if (!outlier) {
       sum_ -= v;
+      presentSum_ -= v;
       const int p = PrevPlain(index), q = NextPlain(index);
       const double vp = p >= 0 ? storage_[size_t(p)] : 0, vq = q >= 0 ? storage_[size_t(q)] : 0;
       descents_ += Descent(p, vp, q, vq) - Descent(p, vp, index, v) - Descent(index, v, q, vq);

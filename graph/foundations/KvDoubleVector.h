@@ -97,6 +97,10 @@ class TKvCustomDoubleVector : public TComponent {
   virtual bool OnlyAscending() const;
   virtual double Sum() const;
   virtual double SumIncludingOutliers() const;
+  // The sum of the values that are numbers and no outliers, and the number of values that are numbers
+  // (outliers among them): what is there beside the gaps (NaN) that make Sum missing.
+  double PresentSum() const;
+  int PresentCount() const;
   // The extreme over the index range, clipped to the values (0 for an empty vector).
   double MinimumR(int lowRange, int highRange) const;
   double MaximumR(int lowRange, int highRange) const;
@@ -131,6 +135,8 @@ class TKvCustomDoubleVector : public TComponent {
   mutable int lastCount_ = 0;
   mutable int minIdx_ = -1, maxIdx_ = -1, minIdxInc_ = -1, maxIdxInc_ = -1;
   mutable double min_ = 0, max_ = 0, minInc_ = 0, maxInc_ = 0, sum_ = 0, sumInc_ = 0;
+  mutable double presentSum_ = 0;
+  mutable int presentCount_ = 0;
   mutable int descents_ = 0;  // pairs of neighbouring plain values that do not strictly ascend
   mutable int lastPlain_ = -1;  // the last plain index taken in
   QList<TKvVectorClient*> related_;

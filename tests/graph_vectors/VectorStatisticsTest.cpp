@@ -35,6 +35,8 @@ void Fill(TKvCustomDoubleVector& v, std::initializer_list<double> values) {
 // The statistics a full scan gives, to compare the incremental ones against.
 struct TStats {
   double min = DBL_MAX, max = -DBL_MAX, minInc = DBL_MAX, maxInc = -DBL_MAX, sum = 0, sumInc = 0;
+  double presentSum = 0;  // of the numbers that are no outliers
+  int presentCount = 0;   // of the numbers
   int minIdx = -1, maxIdx = -1;
   bool ascending = true;
 };
@@ -48,6 +50,10 @@ TStats Scan(const TKvCustomDoubleVector& v) {
     if (x < s.minInc) s.minInc = x;
     if (x > s.maxInc) s.maxInc = x;
     s.sumInc += x;
+    if (!std::isnan(x)) {
+      ++s.presentCount;
+      if (!v.IsOutlier(i)) s.presentSum += x;
+    }
     if (v.IsOutlier(i)) continue;
     if (x < s.min) { s.min = x; s.minIdx = i; }
     if (x > s.max) { s.max = x; s.maxIdx = i; }
@@ -73,6 +79,8 @@ void ExpectMatchesScan(const TKvCustomDoubleVector& v, const std::string& label)
   ExpectSameDouble(v.MaximumIncludingOutliers(), s.maxInc, "MaximumIncludingOutliers");
   ExpectSameDouble(v.Sum(), s.sum, "Sum");
   ExpectSameDouble(v.SumIncludingOutliers(), s.sumInc, "SumIncludingOutliers");
+  ExpectSameDouble(v.PresentSum(), s.presentSum, "PresentSum");
+  EXPECT_EQ(v.PresentCount(), s.presentCount);
   EXPECT_EQ(v.MinimumIdx(), s.minIdx);
   EXPECT_EQ(v.MaximumIdx(), s.maxIdx);
   EXPECT_EQ(v.OnlyAscending(), s.ascending);
