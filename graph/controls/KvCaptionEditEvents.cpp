@@ -67,7 +67,8 @@ void TKvCaptionEdit::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::Cut)) return CutToClipboard();
     if (e->matches(QKeySequence::Paste)) return PasteFromClipboard();
     const bool selection = textCursor().hasSelection();
-    if (mods == Qt::NoModifier && (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
+    // With any modifiers too: Ctrl+Backspace and Ctrl+Delete take a word, Shift+Backspace a character.
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
       if (selection) PushEditUndo(QStringLiteral("Edit clear selection"));
       else if (!modified_) PushEditUndo(QStringLiteral("Edit enter text"));
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -178,7 +178,7 @@ QString TKvCaptionEdit::RichTextToCaption(int start, int count) const {
                    [this](int a, int b) { return variables_[a].EditStart < variables_[b].EditStart; });
   size_t nextVar = 0;
   while (nextVar < order.size() && variables_[order[nextVar]].EditStart < start) ++nextVar;
-  const QString controlFont = font().family();
+  const QString controlFont = oldFontName_;  // the font the text was built in (also during a font change)
   auto codes = [&](const TKvCaptionState& s) {
     for (const auto& st : kStyleCodes)
       if ((s.style & st.bit) != (t.style & st.bit)) {

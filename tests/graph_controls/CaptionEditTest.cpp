@@ -47,6 +47,10 @@ class CaptionEdit : public ::testing::Test {
     c.setPosition(position + 1);
     return c.charFormat();
   }
+  // The font family the character at `position` shows in.
+  QString StateFontAt(int position) {
+    return FormatAt(position).font().resolve(edit->document()->defaultFont()).family();
+  }
   void Caret(int position, int anchor = -1) {
     QTextCursor c = edit->textCursor();
     c.setPosition(anchor < 0 ? position : anchor);
@@ -137,6 +141,48 @@ TEST_F(CaptionEdit, ScriptsKeepTheirTwips) {
   EXPECT_EQ(FormatAt(1).intProperty(TKvCaptionEdit::kSizeTwips), 200);
   EXPECT_EQ(FormatAt(1).intProperty(TKvCaptionEdit::kOffsetTwips), 0);
   EXPECT_EQ(Written(), "H2O x\\+3\\+");
+}
+
+// A new control font takes the text that was in the old one, typed or not; runs in a font of their own
+// keep theirs.
+TEST_F(CaptionEdit, ANewControlFontTakesTheTextInTheOldOne) {
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed);
+    edit->setFont(QFont("Arial", 10));
+    Show("a\\f[Times New Roman]b\\f[]c");
+    if (typed) {
+      w.Enter(edit);
+      Caret(3);
+      QTest::keyClicks(edit, "d");
+    }
+    edit->setFont(QFont("Courier New", 10));
+    EXPECT_EQ(edit->GetCaption(), typed ? "a\\f[Times New Roman]b\\f[]cd" : "a\\f[Times New Roman]b\\f[]c");
+    EXPECT_EQ(StateFontAt(typed ? 3 : 2), "Courier New");
+  }
+}
+
+// Every key that deletes records the text before it, whatever modifiers it has.
+TEST_F(CaptionEdit, DeletingKeysWithModifiersCanBeUndone) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int caret;
+  } cases[] = {
+      {Qt::Key_Backspace, Qt::NoModifier, 6},      {Qt::Key_Backspace, Qt::ControlModifier, 6},
+      {Qt::Key_Backspace, Qt::ShiftModifier, 6},   {Qt::Key_Delete, Qt::ControlModifier, 0},
+      {Qt::Key_Delete, Qt::NoModifier, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mods));
+    Show("ab <%T%>");
+    w.Enter(edit);
+    Caret(c.caret);
+    QTest::keyClick(edit, c.key, c.mods);
+    ASSERT_NE(Written(), "ab <%T%>");
+    ASSERT_TRUE(edit->CanUndo());
+    edit->Undo();
+    EXPECT_EQ(edit->GetCaption(), "ab <%T%>");
+  }
 }
 
 TEST_F(CaptionEdit, WithoutAChangeTheCaptionIsTheOneSet) {
