@@ -74,6 +74,11 @@ void TbcParser::Parse() {
   FDirty = false;
 }
 
+NUMBER TbcParser::Evaluate() {
+  if (FDirty || !FNode) Parse();
+  return FProgram.Run(*this);
+}
+
 NUMBER TbcParser::ResolveUnknownVariable(const QString& varName) {
   NUMBER value = 0;
   if (FOnVariableFound) FOnVariableFound(this, varName, value);

@@ -43,11 +43,7 @@ class TbcParser : public TComponent {
 
   virtual void SetExpression(const QString& text);
   virtual void Parse();
-  // Inline, so that a caller holding the evaluator itself runs the program without a call between.
-  virtual NUMBER Evaluate() {
-    if (FDirty || !FNode) Parse();
-    return FProgram.Run(*this);
-  }
+  virtual NUMBER Evaluate();
   virtual void CreateVar(const QString& name, NUMBER value);
   virtual void CreateOneParamFunc(const QString& name, TOneParamFunc func);
   virtual void CreateTwoParamFunc(const QString& name, TTwoParamFunc func);
