@@ -39,6 +39,7 @@ QString EurothermModel(int word) {
 }  // namespace
 
 bool TSearchHelpers::TestModbusDevice(std::uint8_t aPort, std::uint8_t aDeviceAddress) {
+  if (!ModbusAddressProblem(aDeviceAddress).isEmpty()) return false;  // 0 would reach every device
   TModbusPort port;
   Attach(port, PortNumberToString(aPort));
   port.SetReadoutTimeoutMS(1000);

@@ -15,6 +15,10 @@ TEST_F(ModbusHelpers, TestModbusDeviceEchoesOnlyAtItsAddress) {
   EXPECT_TRUE(helpers->TestModbusDevice(1, 2));
   EXPECT_FALSE(helpers->TestModbusDevice(1, 3));
   EXPECT_FALSE(helpers->TestModbusDevice(2, 1));  // no such port
+  // The broadcast and the reserved addresses go to no device.
+  const QByteArray before = Written("COM1");
+  for (const std::uint8_t address : {0, 248, 255}) EXPECT_FALSE(helpers->TestModbusDevice(1, address)) << int(address);
+  EXPECT_EQ(Written("COM1"), before);
 }
 
 TEST_F(ModbusHelpers, ReadEurothermModelDecodesRegister122) {
