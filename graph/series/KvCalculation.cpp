@@ -39,8 +39,8 @@ bool TKvCalculation::IsValid(int idx) const {
 }
 
 // Start .. Stop are X as the series' range gives it and the calculation uses it: after the transformation.
-// A transformed X that is not finite has no place in the range; each calculation leaves such a point off
-// its curve itself.
+// A transformed X that is not finite is not judged by the range: each calculation leaves such a point off
+// its curve itself (a moving average still counts it).
 bool TKvCalculation::InRange(double x) const { return !std::isfinite(x) || (x >= Start && x <= Stop); }
 
 namespace {
