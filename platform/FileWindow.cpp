@@ -7,17 +7,11 @@
 #include "platform/TextFile.h"
 
 namespace tyrne {
-namespace {
-
-[[noreturn]] void Fail(const QString& what, const QString& fileName, const QString& reason) {
-  throw EFileError(QString("%1 \"%2\": %3").arg(what, fileName, reason).toStdString());
-}
-
-}  // namespace
 
 TFileWindow::TFileWindow(const QString& fileName, qsizetype chunkBytes, qint64 memoryLimit)
     : file_(fileName), chunk_(std::max<qsizetype>(chunkBytes, 1)), memoryLimit_(memoryLimit) {
-  if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) Fail("Cannot open file", fileName, file_.errorString());
+  if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    ThrowFileError("Cannot open file", fileName, file_.errorString());
   total_ = file_.size();
 }
 
@@ -30,7 +24,8 @@ qsizetype TFileWindow::Refill(qsizetype keep) {
   // A buffer more than half full of kept bytes doubles, so that every read fills at least half of it.
   if (buffer_.empty() || kept > qsizetype(buffer_.size()) / 2) Grow(std::max(chunk_, 2 * kept));
   const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()) + kept, qint64(buffer_.size()) - kept);
-  if (got < 0 || file_.error() != QFileDevice::NoError) Fail("Cannot read file", file_.fileName(), file_.errorString());
+  if (got < 0 || file_.error() != QFileDevice::NoError)
+    ThrowFileError("Cannot read file", file_.fileName(), file_.errorString());
   if (got == 0) eof_ = true;
   size_ += qsizetype(got);
   return qsizetype(got);
@@ -41,8 +36,8 @@ qsizetype TFileWindow::Refill(qsizetype keep) {
 void TFileWindow::Grow(qsizetype bytes) {
   const qsizetype wanted = std::max(bytes, qsizetype(buffer_.size()) * 2);
   const auto refuse = [&] {
-    Fail("Cannot read file", file_.fileName(),
-         QStringLiteral("a token needs more memory than is available (%1 bytes)").arg(wanted));
+    ThrowFileError("Cannot read file", file_.fileName(),
+                   QStringLiteral("a token needs more memory than is available (%1 bytes)").arg(wanted));
   };
   if (!buffer_.empty() && wanted - qint64(buffer_.size()) > memoryLimit_) refuse();
   try {

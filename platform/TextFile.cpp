@@ -20,14 +20,10 @@
 namespace tyrne {
 namespace {
 
-[[noreturn]] void Fail(const QString& what, const QString& fileName, const QString& reason) {
-  throw EFileError(QString("%1 \"%2\": %3").arg(what, fileName, reason).toStdString());
-}
-
 // The temporary file goes when the QSaveFile does; the target stays as it was.
 [[noreturn]] void CancelAndFail(QSaveFile& file, const QString& fileName, const QString& reason) {
   file.cancelWriting();
-  Fail("Cannot write file", fileName, reason);
+  ThrowFileError("Cannot write file", fileName, reason);
 }
 
 std::atomic<TFileSync> fileSync{&::fdatasync};
@@ -105,12 +101,12 @@ qint64 AvailableMemory() {
 
 QByteArray ReadFileBytes(const QString& fileName, qint64 memoryLimit, qint64 perByte) {
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) Fail("Cannot open file", fileName, file.errorString());
+  if (!file.open(QIODevice::ReadOnly)) ThrowFileError("Cannot open file", fileName, file.errorString());
   const auto tooLarge = [&](qint64 size) {
-    Fail("Cannot read file", fileName,
-         QStringLiteral("the file (%1 bytes) needs more memory than is available (%2 bytes)")
-             .arg(size)
-             .arg(memoryLimit));
+    ThrowFileError("Cannot read file", fileName,
+                   QStringLiteral("the file (%1 bytes) needs more memory than is available (%2 bytes)")
+                       .arg(size)
+                       .arg(memoryLimit));
   };
   const qint64 bytesLimit = memoryLimit / (1 + perByte);
   if (file.size() > bytesLimit) tooLarge(file.size());
@@ -125,7 +121,8 @@ QByteArray ReadFileBytes(const QString& fileName, qint64 memoryLimit, qint64 per
       if (bytes.size() < used + piece)
         bytes.resize(std::min(std::max({used + piece, file.size() + 1, 2 * bytes.size()}), bytesLimit + 1));
       const qint64 got = file.read(bytes.data() + used, piece);
-      if (got < 0 || file.error() != QFileDevice::NoError) Fail("Cannot read file", fileName, file.errorString());
+      if (got < 0 || file.error() != QFileDevice::NoError)
+        ThrowFileError("Cannot read file", fileName, file.errorString());
       if (got == 0) break;
       used += got;
     }
@@ -143,7 +140,7 @@ QString ReadTextFile(const QString& fileName, TTextEncoding* detected, qint64 me
   try {
     return DecodeText(bytes, detected);
   } catch (const std::bad_alloc&) {
-    Fail("Cannot read file", fileName, QStringLiteral("not enough memory for the text of the file"));
+    ThrowFileError("Cannot read file", fileName, QStringLiteral("not enough memory for the text of the file"));
   }
 }
 
@@ -167,7 +164,7 @@ void WriteFileAtomically(const QString& fileName, QByteArrayView bytes) {
 
 TAtomicFile::TAtomicFile(const QString& fileName) : fileName_(fileName), file_(std::make_unique<QSaveFile>(fileName)) {
   if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    Fail("Cannot create file", fileName, file_->errorString());
+    ThrowFileError("Cannot create file", fileName, file_->errorString());
 }
 
 TAtomicFile::~TAtomicFile() {
@@ -192,7 +189,7 @@ void TAtomicFile::Commit() {
   do result = fileSync.load()(int(file_->handle()));
   while (result != 0 && errno == EINTR);
   if (result != 0) CancelAndFail(*file_, fileName_, QString::fromLocal8Bit(std::strerror(errno)));
-  if (!file_->commit()) Fail("Cannot write file", fileName_, file_->errorString());
+  if (!file_->commit()) ThrowFileError("Cannot write file", fileName_, file_->errorString());
 }
 
 TFileSync SetFileSync(TFileSync sync) { return fileSync.exchange(sync ? sync : &::fdatasync); }

@@ -18,6 +18,11 @@ class EFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Raises EFileError with the message `<what> "<fileName>": <reason>`.
+[[noreturn]] inline void ThrowFileError(const QString& what, const QString& fileName, const QString& reason) {
+  throw EFileError(QString("%1 \"%2\": %3").arg(what, fileName, reason).toStdString());
+}
+
 enum class TTextEncoding { Cp1252, Utf8, Utf16LE, Utf16BE };
 
 // The text of file bytes: a byte-order mark selects its encoding (and is dropped), else Windows-1252.
