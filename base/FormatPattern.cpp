@@ -261,7 +261,7 @@ QString ApplySection(const QString& s, const TSectionLayout& l, const TDecimal& 
 
 // ---- FloatToStrF ---------------------------------------------------------------------------------
 
-QString GeneralText(double value, int precision, int digits, const TFormatSettings& fs) {
+QString GeneralFormatText(double value, int precision, int digits, const TFormatSettings& fs) {
   QString s = FloatToStr(value, fs, precision);
   const int e = int(s.indexOf('E'));
   if (e < 0) return s;
@@ -425,7 +425,7 @@ QString FormatFloat(const QString& pattern, double value, const TFormatSettings&
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
   if (!std::isfinite(value)) return SpecialText(value);
   precision = std::clamp(precision, 1, kMaxDigits);
-  if (format == TFloatFormat::General) return GeneralText(value, precision, digits, fs);
+  if (format == TFloatFormat::General) return GeneralFormatText(value, precision, digits, fs);
   TDecimal d = ToDecimal(value);
   if (format == TFloatFormat::Exponent) {
     RoundTo(d, precision);
@@ -444,7 +444,7 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
   }
   // Fixed and Number.
   digits = std::clamp(digits, 0, kMaxDigits);
-  if (d.point > precision) return GeneralText(value, precision, 0, fs);
+  if (d.point > precision) return GeneralFormatText(value, precision, 0, fs);
   RoundTo(d, std::min(precision, d.point + digits));
   QString out;
   if (value < 0 && !d.IsZero()) out += '-';
