@@ -10,8 +10,7 @@ namespace tyrne {
 namespace {
 
 // Reads return at once with what is waiting; writes may take 10 ms a byte plus a second.
-const TSerialTimeouts kTimeouts{0, 0, 0, 10, 1000};
-constexpr std::uint32_t kQueueBytes = 4096;
+const TSerialTimeouts kReadAtOnceTimeouts{0, 0, 0, 10, 1000};
 
 }  // namespace
 
@@ -33,8 +32,9 @@ bool TComPort::Open() {
   if (!device_) return Fail("No serial device");
   if (!device_->Open(port_)) return Fail("The port " + port_ + " could not be opened");
   if (!device_->Configure(config_)) return Fail("The line settings of " + port_ + " were refused");
-  if (!device_->SetTimeouts(kTimeouts)) return Fail("The time-outs of " + port_ + " were refused");
-  if (!device_->SetQueueSizes(kQueueBytes, kQueueBytes)) return Fail("The queue sizes of " + port_ + " were refused");
+  if (!device_->SetTimeouts(kReadAtOnceTimeouts)) return Fail("The time-outs of " + port_ + " were refused");
+  if (!device_->SetQueueSizes(kSerialQueueBytes, kSerialQueueBytes))
+    return Fail("The queue sizes of " + port_ + " were refused");
   return true;
 }
 

@@ -21,7 +21,6 @@ namespace tyrne {
 namespace {
 
 const TSerialTimeouts kTimeouts{20, 10, 200, 10, 1000};
-constexpr std::uint32_t kQueueBytes = 4096;
 constexpr std::int64_t kPauseSliceMs = 20;
 
 QString Label(const char* label) { return QString::fromLatin1(label).leftJustified(25, ' ') + ": "; }
@@ -49,7 +48,7 @@ bool TSerialLink::SetTimeOuts(ISerialDevice* device) const {
 
 bool TSerialLink::SetBuffers(ISerialDevice* device) const {
   if (!device || !device->IsOpen()) return false;
-  return device->SetQueueSizes(kQueueBytes, kQueueBytes);
+  return device->SetQueueSizes(kSerialQueueBytes, kSerialQueueBytes);
 }
 
 IClock& TSerialLink::Clock() const { return env_.Clock ? *env_.Clock : SystemClock(); }

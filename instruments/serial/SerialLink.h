@@ -17,6 +17,9 @@ namespace tyrne {
 
 class IClock;
 
+// The input and output queue sizes every serial port is given.
+inline constexpr std::uint32_t kSerialQueueBytes = 4096;
+
 // What an exchange runs on. Every member may be left empty: the system clock, no abort flag, the termios
 // device and the "Common" log category.
 struct TSerialEnvironment {

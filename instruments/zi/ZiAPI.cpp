@@ -22,8 +22,6 @@ F Fn(TZIEntry entry) {
   return ZIFunction<F>(entry);
 }
 
-QByteArray Ansi(const QString& text) { return EncodeCp1252(text); }
-
 void RequireLibrary() {
   if (!APILoaded()) throw EZIAPIException(kZIUnavailableText);
 }
@@ -44,7 +42,7 @@ QString ZIWrapperCodeText(ZIResult code) {
   }
 }
 
-QByteArray ZIPathText(const QString& path) { return path.isEmpty() ? QByteArray("/") : Ansi(path); }
+QByteArray ZIPathText(const QString& path) { return path.isEmpty() ? QByteArray("/") : ZIAnsiText(path); }
 
 QString ZIBufferText(const char* buffer, std::size_t size) {
   return DecodeCp1252(QByteArrayView(buffer, qsizetype(qstrnlen(buffer, size))));
@@ -100,7 +98,7 @@ ZIResult TziAPI::Deinit() {
 
 ZIResult TziAPI::Connect(const QString& host, std::uint16_t port) {
   if (connected_) return ZI_WRAP_ALREADY_CONNECTED;
-  const ZIResult r = Record(Fn<ZIConnectFn>(TZIEntry::Connect)(connection_, Ansi(host).constData(), port));
+  const ZIResult r = Record(Fn<ZIConnectFn>(TZIEntry::Connect)(connection_, ZIAnsiText(host).constData(), port));
   connected_ = r == ZI_SUCCESS;
   return r;
 }
@@ -109,7 +107,7 @@ ZIResult TziAPI::ConnectEx(const QString& host, std::uint16_t port, std::int32_t
                            const QString& implementation) {
   if (connected_) return ZI_WRAP_ALREADY_CONNECTED;
   const ZIResult r = Record(Fn<ZIConnectExFn>(TZIEntry::ConnectEx)(
-      connection_, Ansi(host).constData(), port, apiLevel, Ansi(implementation).constData()));
+      connection_, ZIAnsiText(host).constData(), port, apiLevel, ZIAnsiText(implementation).constData()));
   connected_ = r == ZI_SUCCESS;
   if (connected_) serverHost_ = host;
   return r;
@@ -171,13 +169,13 @@ ZIResult TziAPI::PollData(int index, std::uint32_t timeoutMs) {
 ZIResult TziAPI::Subscribe(const QString& path) {
   if (!connected_) return ZI_WRAP_NOT_CONNECTED;
   if (path.isEmpty()) return ZI_WRAP_NO_PATH;
-  return Fn<ZIConnTextFn>(TZIEntry::Subscribe)(connection_, Ansi(path).constData());
+  return Fn<ZIConnTextFn>(TZIEntry::Subscribe)(connection_, ZIAnsiText(path).constData());
 }
 
 ZIResult TziAPI::Unsubscribe(const QString& path) {
   if (!connected_) return ZI_WRAP_NOT_CONNECTED;
   if (path.isEmpty()) return ZI_WRAP_NO_PATH;
-  return Fn<ZIConnTextFn>(TZIEntry::UnSubscribe)(connection_, Ansi(path).constData());
+  return Fn<ZIConnTextFn>(TZIEntry::UnSubscribe)(connection_, ZIAnsiText(path).constData());
 }
 
 ZIResult TziAPI::GetValueAsPollData(const QString& path) {
@@ -273,7 +271,7 @@ void TziAPI::SetDebugLevel(TZIDebugLevel level) {
 }
 
 void TziAPI::WriteDebugLog(const QString& msg, TZIDebugLevel level) {
-  Fn<ZIWriteDebugLogFn>(TZIEntry::WriteDebugLog)(std::int32_t(level), Ansi(msg).constData());
+  Fn<ZIWriteDebugLogFn>(TZIEntry::WriteDebugLog)(std::int32_t(level), ZIAnsiText(msg).constData());
 }
 
 ZIResult TziAPI::utlAPIServerVersionCheck() {

@@ -13,6 +13,7 @@
 
 #include "instruments/zi/ZiTypes.h"
 #include "instruments/zi/ZiValues.h"
+#include "platform/Cp1252.h"
 
 namespace tyrne {
 
@@ -33,6 +34,8 @@ enum : ZIResult {
 // The text of a wrapper code; empty for any other code.
 QString ZIWrapperCodeText(ZIResult code);
 
+// A text as the library gets it: ANSI.
+inline QByteArray ZIAnsiText(const QString& text) { return EncodeCp1252(text); }
 // The path as the library gets it: ANSI, "/" when empty.
 QByteArray ZIPathText(const QString& path);
 // The text of the zero-terminated ANSI bytes of the buffer.

@@ -12,12 +12,6 @@
 
 namespace tyrne {
 
-namespace {
-
-QByteArray Ansi(const QString& text) { return EncodeCp1252(text); }
-
-}  // namespace
-
 TSession::TSession(TZIEventRegistry* events, const QString& key)
     : devices_(std::make_unique<TziDevices>(this)), id_(key), events_(events) {
   TZIUtilities::LoadAPI();
@@ -55,7 +49,7 @@ ZIResult TSession::Connect(const QString& host, std::uint16_t port) {
     Record(ZI_WRAP_ALREADY_CONNECTED);
     throw EziAlreadyConnected();
   }
-  connected_ = Record(ZIFunction<ZIConnectFn>(TZIEntry::Connect)(connection_, Ansi(host).constData(), port)) ==
+  connected_ = Record(ZIFunction<ZIConnectFn>(TZIEntry::Connect)(connection_, ZIAnsiText(host).constData(), port)) ==
                ZI_SUCCESS;
   if (connected_) {
     serverAddress_ = ZIResolveIPv4(host);
@@ -72,7 +66,7 @@ ZIResult TSession::ConnectEx(const QString& host, std::uint16_t port, std::int32
   }
   connected_ = Record(ZIFunction<ZIConnectExFn>(TZIEntry::ConnectEx)(connection_, ZIPathText(host).constData(),
                                                                      port, level,
-                                                                     Ansi(implementation).constData())) ==
+                                                                     ZIAnsiText(implementation).constData())) ==
                ZI_SUCCESS;
   if (connected_) {
     serverAddress_ = ZIResolveIPv4(host);
@@ -96,17 +90,18 @@ void TSession::RequireConnected() {
 ZIResult TSession::DeviceConnect(const QString& serial, const QString& interface, const QString& parameters) {
   RequireConnected();
   return Record(ZIFunction<ZIConnectDeviceFn>(TZIEntry::ConnectDevice)(
-      connection_, Ansi(serial).constData(), Ansi(interface).constData(), Ansi(parameters).constData()));
+      connection_, ZIAnsiText(serial).constData(), ZIAnsiText(interface).constData(),
+      ZIAnsiText(parameters).constData()));
 }
 
 ZIResult TSession::DeviceDisconnect(const QString& serial) {
   if (!connected_) return 0x800C;
-  return Record(ZIFunction<ZIConnTextFn>(TZIEntry::DisconnectDevice)(connection_, Ansi(serial).constData()));
+  return Record(ZIFunction<ZIConnTextFn>(TZIEntry::DisconnectDevice)(connection_, ZIAnsiText(serial).constData()));
 }
 
 ZIResult TSession::DeviceEcho(const QString& serial) {
   if (!connected_) return ZI_WRAP_NOT_CONNECTED;
-  return Record(ZIFunction<ZIConnTextFn>(TZIEntry::EchoDevice)(connection_, Ansi(serial).constData()));
+  return Record(ZIFunction<ZIConnTextFn>(TZIEntry::EchoDevice)(connection_, ZIAnsiText(serial).constData()));
 }
 
 ZIResult TSession::DevicesUpdate() { return Record(ZIFunction<ZIConnFn>(TZIEntry::UpdateDevices)(connection_)); }
@@ -123,7 +118,7 @@ QString TSession::DiscoverAllDevices() {
 QString TSession::DiscoverDevice(const QString& dev) {
   if (!connected_) return {};
   const char* answer = nullptr;
-  Record(ZIFunction<ZIDiscoveryFindFn>(TZIEntry::DiscoveryFind)(connection_, Ansi(dev).constData(), &answer));
+  Record(ZIFunction<ZIDiscoveryFindFn>(TZIEntry::DiscoveryFind)(connection_, ZIAnsiText(dev).constData(), &answer));
   return answer ? DecodeCp1252(answer) : QString();
 }
 
