@@ -12,9 +12,8 @@ namespace tyrne {
 namespace {
 
 bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
-bool IsDigit(QChar c) { return c >= QChar('0') && c <= QChar('9'); }
 bool IsLetter(QChar c) { return c >= QChar('A') && c <= QChar('Z'); }
-bool IsNameChar(QChar c) { return IsLetter(c) || IsDigit(c) || c == QChar('_'); }
+bool IsNameChar(QChar c) { return IsLetter(c) || IsDecimalDigit(c) || c == QChar('_'); }
 
 // Precedence class of an operator character (1 binds loosest), 0 for other characters.
 int Precedence(QChar c) {
@@ -48,10 +47,10 @@ bool IsNumber(QStringView t, NUMBER& value) {
 
 // A "+" or "-" at i directly after the exponent mark of a number ("1E-5", not "X1E-5").
 bool IsExponentSign(QStringView t, qsizetype i) {
-  if (i < 2 || t[i - 1] != QChar('E') || !IsDigit(t[i - 2])) return false;
+  if (i < 2 || t[i - 1] != QChar('E') || !IsDecimalDigit(t[i - 2])) return false;
   qsizetype k = i - 2;
-  while (k >= 0 && (IsDigit(t[k]) || t[k] == QChar('.'))) --k;
-  if (k < 0) return IsDigit(t[0]);
+  while (k >= 0 && (IsDecimalDigit(t[k]) || t[k] == QChar('.'))) --k;
+  if (k < 0) return IsDecimalDigit(t[0]);
   return !(IsLetter(t[k]) || t[k] == QChar('_'));
 }
 

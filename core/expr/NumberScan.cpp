@@ -4,11 +4,6 @@
 #include <string>
 
 namespace tyrne {
-namespace {
-
-bool IsDigit(QChar c) { return c >= QChar('0') && c <= QChar('9'); }
-
-}  // namespace
 
 bool ScanDecimalNumber(QStringView text, long double& value, QChar decimalSeparator) {
   const qsizetype n = text.size();
@@ -22,13 +17,13 @@ bool ScanDecimalNumber(QStringView text, long double& value, QChar decimalSepara
   long long magnitude = 0;
   bool significant = false;
   qsizetype digits = 0;
-  for (; i < n && IsDigit(text[i]); ++i, ++digits) {
+  for (; i < n && IsDecimalDigit(text[i]); ++i, ++digits) {
     if (significant) ++magnitude;
     else if (text[i] != QChar('0')) significant = true;
   }
   if (i < n && text[i] == decimalSeparator) {
     ++i;
-    for (; i < n && IsDigit(text[i]); ++i, ++digits) {
+    for (; i < n && IsDecimalDigit(text[i]); ++i, ++digits) {
       if (!significant) {
         --magnitude;
         if (text[i] != QChar('0')) significant = true;
@@ -46,7 +41,7 @@ bool ScanDecimalNumber(QStringView text, long double& value, QChar decimalSepara
       ++i;
     }
     const qsizetype expStart = i;
-    for (; i < n && IsDigit(text[i]); ++i)
+    for (; i < n && IsDecimalDigit(text[i]); ++i)
       if (exponent < 1000000000LL) exponent = exponent * 10 + (text[i].unicode() - '0');
     if (i == expStart) return false;
     if (negExp) exponent = -exponent;

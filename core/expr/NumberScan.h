@@ -8,4 +8,7 @@ namespace tyrne {
 
 bool ScanDecimalNumber(QStringView text, long double& value, QChar decimalSeparator = QChar('.'));
 
+// '0' to '9' only.
+inline bool IsDecimalDigit(QChar c) { return c >= QChar('0') && c <= QChar('9'); }
+
 }  // namespace tyrne

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "core/expr/ExprArithmetic.h"
+
 namespace tyrne {
 namespace {
 
 constexpr long double kPi = 3.14159265358979323851L;
-constexpr long double kLn2 = 0.693147180559945309417232121458176568L;
 
 long double Residual(long double a, long double b, long double x) {
   return std::fabs(std::exp(-kPi * a / x) + std::exp(-kPi * b / x) - 1);

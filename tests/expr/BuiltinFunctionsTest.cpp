@@ -14,13 +14,13 @@ namespace {
 using test::ErrorOf;
 using test::Eval;
 
-struct ValueCase {
+struct FunctionCase {
   const char* expression;
   NUMBER value;
   NUMBER tolerance;  // 0: exact
 };
 
-const ValueCase kValues[] = {
+const FunctionCase kFunctionValues[] = {
     {"ABS(-2.5)", 2.5, 0},
     {"ATAN(1)*4", 3.14159265358979323846L, 1e-18L},
     {"CEIL(-1.5)", -1, 0},
@@ -77,7 +77,7 @@ const ValueCase kValues[] = {
 };
 
 TEST(BuiltinFunctions, Values) {
-  for (const ValueCase& c : kValues) {
+  for (const FunctionCase& c : kFunctionValues) {
     for (bool optimization : {true, false}) {
       const NUMBER v = Eval(c.expression, optimization);
       if (c.tolerance == 0) EXPECT_EQ(v, c.value) << c.expression;

@@ -20,7 +20,7 @@ namespace {
 using L = std::numeric_limits<NUMBER>;
 
 // The ten bytes of the value ("NaN" for any NaN), or the error message.
-std::string Outcome(const std::function<NUMBER()>& f) {
+std::string BytesOutcome(const std::function<NUMBER()>& f) {
   try {
     const NUMBER r = f();
     return std::isnan(r) ? "NaN" : std::string(reinterpret_cast<const char*>(&r), 10);
@@ -30,7 +30,7 @@ std::string Outcome(const std::function<NUMBER()>& f) {
 }
 
 std::string Expected(NUMBER x) {
-  return Outcome([x] { return CheckResult(std::exp(x), x, 0, "EXP"); });
+  return BytesOutcome([x] { return CheckResult(std::exp(x), x, 0, "EXP"); });
 }
 
 // Arguments from every part of the range in turn.
@@ -52,11 +52,11 @@ const NUMBER kFixed[] = {0,    -0.0L, 1,     -1,   0x1p-67L, -0x1p-67L, std::nex
                          L::denorm_min(), L::infinity(), -L::infinity(), L::quiet_NaN()};
 
 TEST(Exp, AsTheLibraryGivesItBitForBit) {
-  for (NUMBER x : kFixed) EXPECT_EQ(Outcome([x] { return CheckedExp(x, "EXP"); }), Expected(x)) << double(x);
+  for (NUMBER x : kFixed) EXPECT_EQ(BytesOutcome([x] { return CheckedExp(x, "EXP"); }), Expected(x)) << double(x);
   std::mt19937_64 rng(47);
   for (int i = 0; i < 600000; ++i) {
     const NUMBER x = RandomArgument(rng, i);
-    ASSERT_EQ(Outcome([x] { return CheckedExp(x, "EXP"); }), Expected(x)) << double(x);
+    ASSERT_EQ(BytesOutcome([x] { return CheckedExp(x, "EXP"); }), Expected(x)) << double(x);
   }
   EXPECT_EQ(Expected(11357), "Floating point overflow in EXP.");
 }
@@ -69,7 +69,7 @@ TEST(Exp, UnderEveryRoundingModeAsTheLibraryGivesIt) {
     ASSERT_EQ(std::fesetround(mode), 0);
     for (int i = 0; i < 20000; ++i) {
       const NUMBER x = RandomArgument(rng, i);
-      const std::string got = Outcome([x] { return CheckedExp(x, "EXP"); }), want = Expected(x);
+      const std::string got = BytesOutcome([x] { return CheckedExp(x, "EXP"); }), want = Expected(x);
       if (got != want) {
         std::fesetround(FE_TONEAREST);
         FAIL() << "mode " << mode << " EXP(" << double(x) << ")";
@@ -89,11 +89,11 @@ TEST(Exp, ThroughAnEvaluationAsTheFunctionGivesIt) {
     p.Parse();
     const auto evaluated = [&](NUMBER v) {
       *x = v;
-      return Outcome([&] { return p.Value(); });
+      return BytesOutcome([&] { return p.Value(); });
     };
     const auto expected = [&](NUMBER v) {
       *x = v;
-      return Outcome([&] { return p.ParseTree()->GetValue(); });
+      return BytesOutcome([&] { return p.ParseTree()->GetValue(); });
     };
     for (NUMBER v : kFixed) EXPECT_EQ(evaluated(v), expected(v)) << double(v);
     for (int i = 0; i < 30000; ++i) {
@@ -106,7 +106,7 @@ TEST(Exp, ThroughAnEvaluationAsTheFunctionGivesIt) {
   p.SetX(1);
   EXPECT_EQ(p.Value(), std::exp(NUMBER(1)));
   p.SetX(20000);
-  EXPECT_EQ(Outcome([&] { return p.Value(); }), "Floating point overflow in EXP.");
+  EXPECT_EQ(BytesOutcome([&] { return p.Value(); }), "Floating point overflow in EXP.");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ const TLogarithm kLogarithms[] = {
     {"LOG", CheckedLog10, [](NUMBER x) { return std::log10(x); }},
 };
 
-std::string ErrorOf(const TLogarithm& f, NUMBER x) {
+std::string LogarithmError(const TLogarithm& f, NUMBER x) {
   try {
     f.checked(x, f.name);
     return {};
@@ -85,7 +85,7 @@ TEST(Logarithms, ThroughAnEvaluationAsTheFunctionGivesThem) {
         }
       };
       const auto expected = [&](NUMBER v) -> std::string {
-        const std::string error = ErrorOf(f, v);
+        const std::string error = LogarithmError(f, v);
         if (!error.empty()) return error;
         const NUMBER r = f.library(v);
         return std::isnan(r) ? "NaN" : std::string(reinterpret_cast<const char*>(&r), 10);
@@ -103,11 +103,11 @@ TEST(Logarithms, ThroughAnEvaluationAsTheFunctionGivesThem) {
 TEST(Logarithms, ZeroAndNegativeArgumentsRaise) {
   for (const TLogarithm& f : kLogarithms) {
     SCOPED_TRACE(f.name);
-    EXPECT_EQ(ErrorOf(f, 0), ErrorOf(f, -0.0L));
-    EXPECT_NE(ErrorOf(f, 0).find("zero"), std::string::npos) << ErrorOf(f, 0);
-    EXPECT_NE(ErrorOf(f, -1), ErrorOf(f, 0));
-    EXPECT_FALSE(ErrorOf(f, -1e-4000L).empty());
-    EXPECT_FALSE(ErrorOf(f, -std::numeric_limits<NUMBER>::infinity()).empty());
+    EXPECT_EQ(LogarithmError(f, 0), LogarithmError(f, -0.0L));
+    EXPECT_NE(LogarithmError(f, 0).find("zero"), std::string::npos) << LogarithmError(f, 0);
+    EXPECT_NE(LogarithmError(f, -1), LogarithmError(f, 0));
+    EXPECT_FALSE(LogarithmError(f, -1e-4000L).empty());
+    EXPECT_FALSE(LogarithmError(f, -std::numeric_limits<NUMBER>::infinity()).empty());
   }
 }
 

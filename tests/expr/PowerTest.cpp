@@ -20,7 +20,7 @@ constexpr NUMBER kNaN = std::numeric_limits<NUMBER>::quiet_NaN();
 
 // The value with its sign bit as text (NaN as "NaN"), or the error message.
 template <typename F>
-std::string Outcome(F&& power) {
+std::string SignedOutcome(F&& power) {
   try {
     const NUMBER v = power();
     if (std::isnan(v)) return "NaN";
@@ -42,8 +42,8 @@ long double UlpsApart(NUMBER a, NUMBER b) {
 
 // The same error, zero, infinity or NaN as pow, or a normal value of the same sign within one ulp of pow's.
 void ExpectLikePow(NUMBER x, NUMBER y) {
-  const std::string general = Outcome([&] { return GeneralPower(x, y, "^"); });
-  const std::string fast = Outcome([&] { return CheckedPower(x, y, "^"); });
+  const std::string general = SignedOutcome([&] { return GeneralPower(x, y, "^"); });
+  const std::string fast = SignedOutcome([&] { return CheckedPower(x, y, "^"); });
   const NUMBER g = general.rfind("error", 0) == 0 ? kNaN : GeneralPower(x, y, "^");
   if (!std::isnormal(g)) {
     EXPECT_EQ(fast, general);
@@ -61,7 +61,7 @@ TEST(WholePower, SpecialValuesGiveWhatPowGives) {
   const NUMBER exponents[] = {2, 3, 4, 8, 9, 16, 17, 63, 64, 65, 1, -2, -3, 2.5L, 1e6L, 0.5L};
   for (NUMBER x : bases)
     for (NUMBER y : exponents) {
-      SCOPED_TRACE(Outcome([&] { return x; }) + " ^ " + Outcome([&] { return y; }));
+      SCOPED_TRACE(SignedOutcome([&] { return x; }) + " ^ " + SignedOutcome([&] { return y; }));
       ExpectLikePow(x, y);
     }
 }
@@ -96,7 +96,7 @@ TEST(WholePower, RandomBasesWithinAnUlpOfPow) {
       SCOPED_TRACE(std::to_string(double(x)) + "^" + std::to_string(n));
       ExpectLikePow(x, n);
       if (HasFatalFailure() || HasNonfatalFailure()) return;
-      if (Outcome([&] { return GeneralPower(x, n, "^"); }).rfind("error", 0) == 0) continue;
+      if (SignedOutcome([&] { return GeneralPower(x, n, "^"); }).rfind("error", 0) == 0) continue;
       bitForBit += CheckedPower(x, n, "^") == GeneralPower(x, n, "^");
       NUMBER r = 0;
       taken += WholePower(x, n, r);
@@ -152,9 +152,9 @@ TEST(WholePower, ThroughTheEvaluator) {
     NUMBER* x = p.VariableCell(QStringLiteral("X"));
     p.SetExpression(QString::fromLatin1(c.text));
     for (NUMBER v : values) {
-      SCOPED_TRACE(std::string(c.text) + " at " + Outcome([&] { return v; }));
+      SCOPED_TRACE(std::string(c.text) + " at " + SignedOutcome([&] { return v; }));
       *x = v;
-      EXPECT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return c.expected(v); }));
+      EXPECT_EQ(SignedOutcome([&] { return p.Value(); }), SignedOutcome([&] { return c.expected(v); }));
     }
   }
 }

@@ -33,8 +33,8 @@ const char* const kOperators[] = {"+", "-", "*", "/", "%", "^", "<", "<=", ">", 
 const char* const kLeft[] = {"X", "(X+0)", "-2"};
 const char* const kRight[] = {"(Y+0)", "2", "0", "Y", "(-1.5)"};
 
-const NUMBER kValues[] = {0, 1, -2.5L, 3, 1e4000L, -1e4000L, std::numeric_limits<NUMBER>::infinity(),
-                          std::numeric_limits<NUMBER>::quiet_NaN()};
+const NUMBER kOperands[] = {0, 1, -2.5L, 3, 1e4000L, -1e4000L, std::numeric_limits<NUMBER>::infinity(),
+                            std::numeric_limits<NUMBER>::quiet_NaN()};
 
 // The program of `text` (folded) against its tree at every pair of the values of X and Y.
 template <std::size_t NX, std::size_t NY>
@@ -68,8 +68,8 @@ TEST(Program, EveryOperatorAndOperandKindAsTheTreeGivesIt) {
         NUMBER* x = p.VariableCell("X");
         NUMBER* y = p.VariableCell("Y");
         ASSERT_TRUE(x && y);
-        for (NUMBER xv : kValues) {
-          for (NUMBER yv : kValues) {
+        for (NUMBER xv : kOperands) {
+          for (NUMBER yv : kOperands) {
             *x = xv;
             *y = yv;
             EXPECT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
@@ -94,7 +94,7 @@ TEST(Program, ChainsOfArithmeticAsTheTreeGivesThem) {
       "X*2+Y*3",       "X-Y*0.1",        "Y*X-X*1E4000", "X*1E-3-Y*5.67E-4",   "(1.5*X+2.5*Y-0.5*X)/3",
       "(X+Y*3)*2",     "IF(X>Y,1,2)+Y*3", "X*Y-Y*3>IF(Y>1,X,Y)", "IF(X-Y*2>0,1,2)", "SQRT(X)+Y*2-X*0.5",
   };
-  for (const char* chain : chains) ExpectAsTheTree(chain, kValues, kValues);
+  for (const char* chain : chains) ExpectAsTheTree(chain, kOperands, kOperands);
 }
 
 // Constants in every operand position, of which a double holds some exactly and others not (more than
@@ -151,8 +151,8 @@ TEST(Program, IfAsTheTreeGivesIt) {
       p.Parse();
       NUMBER* x = p.VariableCell("X");
       NUMBER* y = p.VariableCell("Y");
-      for (NUMBER xv : kValues) {
-        for (NUMBER yv : kValues) {
+      for (NUMBER xv : kOperands) {
+        for (NUMBER yv : kOperands) {
           *x = xv;
           *y = yv;
           EXPECT_EQ(Outcome([&] { return p.Value(); }), Outcome([&] { return p.ParseTree()->GetValue(); }))
@@ -219,7 +219,7 @@ TEST(Program, CallsPrefixesAndUnknownNames) {
       p.SetOnVariableFound([&](TbcParser*, const QString& name, NUMBER& value) { value = name == "U" ? u : 0; });
       p.SetExpression(text);
       p.Parse();
-      for (NUMBER xv : kValues) {
+      for (NUMBER xv : kOperands) {
         for (NUMBER yv : {NUMBER(0), NUMBER(2), NUMBER(-1), NUMBER(45123.5L)}) {
           p.SetX(xv);
           p.SetY(yv);
@@ -259,7 +259,7 @@ TEST(Program, RepeatedCallsOfOneVariableAsTheTreeGivesThem) {
       "MIN(LN(X),1)+LN(X)",     "SQRT(X)+LN(X)-SQRT(X)*LN(X)",
   };
   const NUMBER ys[] = {2, -1, 0, 1e4000L};
-  for (const char* text : texts) ExpectAsTheTree(text, kValues, ys);
+  for (const char* text : texts) ExpectAsTheTree(text, kOperands, ys);
 }
 
 // A repeated call is computed again where something between the calls can change the variable (an
