@@ -18,8 +18,6 @@ namespace {
 constexpr std::uint32_t kVoegtlinLoopMs = 100;
 constexpr std::uint32_t kVoegtlinReadoutMs = 100;
 
-double Missing() { return std::numeric_limits<double>::quiet_NaN(); }
-
 void Skipped(TMeasuringEngine& engine, const TMeasurementNode& copy) {
   const QString line = "Flow set point for " + copy.Instrument + " not sent: its value is missing";
   engine.Feedback().Add(line);
@@ -58,7 +56,7 @@ void TFlowRoutines::MeasureFL(TMeasuringEngine& engine, TMeasurementNode& copy) 
   const TDevice device = copy.InstrumentData();
   if (device.IDString == u"GSC") {
     if (!RefusedModbusAddress(engine, copy, device, "Flow reading").isEmpty()) {
-      copy.AddData(engine.Now(), Missing(), Missing(), 0);
+      copy.AddData(engine.Now(), kNaN, kNaN, 0);
       return;
     }
     TVoegtlinPort port;
@@ -74,16 +72,16 @@ void TFlowRoutines::MeasureFL(TMeasuringEngine& engine, TMeasurementNode& copy) 
       copy.AddData(engine.Now(), flow.AsFloat, setpoint.AsFloat, 0);
     } else {
       engine.Feedback().Add("FL node " + copy.Caption + ": " + (flow.Status.isEmpty() ? setpoint.Status : flow.Status));
-      copy.AddData(engine.Now(), Missing(), Missing(), 0);
+      copy.AddData(engine.Now(), kNaN, kNaN, 0);
     }
     return;
   }
   if (device.IDString == u"ELFLOW") {
     const double flow = ReadFlowDDE(engine, device.Address);
     if (flow == -1)
-      copy.AddData(engine.Now(), Missing(), Missing(), Missing());
+      copy.AddData(engine.Now(), kNaN, kNaN, kNaN);
     else
-      copy.AddData(engine.Now(), flow, Missing(), 0);
+      copy.AddData(engine.Now(), flow, kNaN, 0);
   }
 }
 
@@ -93,11 +91,11 @@ void TFlowRoutines::WriteFlowSetpoint(TMeasuringEngine& engine, TMeasurementNode
   if (device.IDString == u"GSC") {
     if (missing) {
       Skipped(engine, copy);
-      copy.AddData(copy.AMTime, Missing(), Missing(), Missing());
+      copy.AddData(copy.AMTime, kNaN, kNaN, kNaN);
       return;
     }
     if (!RefusedModbusAddress(engine, copy, device, "Flow set point").isEmpty()) {
-      copy.AddData(copy.AMTime, Missing(), Missing(), Missing());
+      copy.AddData(copy.AMTime, kNaN, kNaN, kNaN);
       return;
     }
     TVoegtlinPort port;
@@ -107,27 +105,27 @@ void TFlowRoutines::WriteFlowSetpoint(TMeasuringEngine& engine, TMeasurementNode
     port.SetReadoutTimeoutMS(kVoegtlinReadoutMs);
     const TSerialResponse r = port.WriteF32(std::uint32_t(device.Address), voegtlin::kSetpoint, copy.AM1Value);
     if (r.Status.isEmpty()) {
-      copy.AddData(copy.AMTime, copy.AM1Value, Missing(), Missing());
+      copy.AddData(copy.AMTime, copy.AM1Value, kNaN, kNaN);
     } else {
       engine.Feedback().Add("Flow set point for " + copy.Instrument + " not written: " + r.Status);
-      copy.AddData(copy.AMTime, Missing(), Missing(), Missing());
+      copy.AddData(copy.AMTime, kNaN, kNaN, kNaN);
     }
     return;
   }
   if (device.IDString == u"ELFLOW") {
     if (copy.AM3B != 1) {
-      copy.AddData(engine.Now(), copy.AM1Value, Missing(), 0);
+      copy.AddData(engine.Now(), copy.AM1Value, kNaN, 0);
       return;
     }
     if (missing) {
       Skipped(engine, copy);
-      copy.AddData(engine.Now(), Missing(), Missing(), 0);
+      copy.AddData(engine.Now(), kNaN, kNaN, 0);
       return;
     }
     if (WriteFlowDDE(engine, device.Address, copy.AM1Value))
-      copy.AddData(engine.Now(), copy.AM1Value, Missing(), 1);
+      copy.AddData(engine.Now(), copy.AM1Value, kNaN, 1);
     else
-      copy.AddData(engine.Now(), Missing(), Missing(), 0);
+      copy.AddData(engine.Now(), kNaN, kNaN, 0);
   }
 }
 

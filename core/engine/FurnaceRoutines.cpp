@@ -22,8 +22,6 @@ constexpr std::uint32_t kMeasureReadoutMs = 500;
 constexpr std::uint32_t kActionReadoutMs = 2000;
 constexpr double kPVLimit = 4000;
 
-double Missing() { return std::numeric_limits<double>::quiet_NaN(); }
-
 // The program's lines as a string list holds them: CR, LF or CR LF end a line; a last line end adds none.
 QStringList ProgramLines(const QString& program) {
   static const QRegularExpression lineEnd("\r\n|\r|\n");
@@ -108,8 +106,8 @@ void TFurnaceRoutines::MeasureET(TMeasuringEngine& engine, TMeasurementNode& cop
   const TSerialResponse wsp = port.QueryWords(address, eurotherm::kWorkingSetpoint, 1);
   const TSerialResponse op = port.QueryD(address, eurotherm::kWorkingOutput);
   // A failed read is a missing value, never the zero of an empty answer.
-  const double wspValue = wsp.Status.isEmpty() ? double(wsp.ValueOfFirstWord) : Missing();
-  const double opValue = op.Status.isEmpty() ? op.rDouble : Missing();
+  const double wspValue = wsp.Status.isEmpty() ? double(wsp.ValueOfFirstWord) : kNaN;
+  const double opValue = op.Status.isEmpty() ? op.rDouble : kNaN;
 
   CommonLog("");
   CommonLog("Port: " + device.Port + "\r\nAddr: " + QString::number(device.Address));

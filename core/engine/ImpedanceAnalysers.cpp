@@ -39,7 +39,7 @@ std::int64_t Milliseconds(double seconds) {
 }
 
 // A number with "." as separator; `ok` false when the text is none (or no finite number).
-double Number(const QString& text, bool& ok) {
+double NumberOrZero(const QString& text, bool& ok) {
   bool good = false;
   const double value = text.trimmed().toDouble(&good);
   if (!good || !std::isfinite(value)) {
@@ -61,7 +61,7 @@ double FieldNumber(const QStringList& fields, int i, TImpedanceAnswer& a, int la
   const QString* field = Field(fields, i, a);
   if (field == nullptr) return 0;
   bool ok = true;
-  const double value = Number(lastChars < 0 ? *field : field->right(lastChars), ok);
+  const double value = NumberOrZero(lastChars < 0 ? *field : field->right(lastChars), ok);
   if (!ok) {
     if (a.Numbers) a.Problem = "field " + QString::number(i + 1) + " is no number: " + *field;
     a.Numbers = false;

@@ -26,9 +26,6 @@
 namespace tyrne {
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-QString Num(double value) { return FloatToStr(value); }
 QString AtText(double f) { return " *** At " + FormatFloat("0.000", f) + "Hz"; }
 
 class TImpedanceReading {
@@ -70,7 +67,7 @@ void TImpedanceReading::Store(double r, double x, double f) {
 
 // A reading that cannot be set up: the point is missing, nothing is sent.
 void TImpedanceReading::Refuse(double f, const QString& why) {
-  const QString line = "No impedance reading at " + Num(f) + " Hz: " + why;
+  const QString line = "No impedance reading at " + FloatToStr(f) + " Hz: " + why;
   fb_.Add(line);
   LogEngine().Send(line);
   Store(kNaN, kNaN, f);
@@ -98,17 +95,17 @@ void TImpedanceReading::Convert(const TGpibExchange& result, double f) {
     if (a.Broken) throw std::runtime_error(a.Problem.toStdString());
     double r = a.R, x = a.X;
     fb_.Add("Raw");
-    fb_.Add("RS -> " + Num(r));
-    fb_.Add("X  -> " + Num(x));
-    fb_.Add("F  -> " + Num(a.F));
+    fb_.Add("RS -> " + FloatToStr(r));
+    fb_.Add("X  -> " + FloatToStr(x));
+    fb_.Add("F  -> " + FloatToStr(a.F));
     if (!a.Numbers) fb_.Add("Answer not read: " + a.Problem);
     if (a.Numbers && a.F != 0 && r != 0) {
       if (SampleCorrectionApplies(n_)) {
         r = SampleCorrected(n_, r);
         x = SampleCorrected(n_, x);
         fb_.Add("Corrected");
-        fb_.Add("RS ->" + Num(r));
-        fb_.Add("X  ->" + Num(x));
+        fb_.Add("RS ->" + FloatToStr(r));
+        fb_.Add("X  ->" + FloatToStr(x));
       } else if (n_.SampleCorrect) {
         fb_.Add("Sample correction skipped: thickness and density must be above 0");
       }
@@ -144,14 +141,14 @@ void TImpedanceReading::MeasureGpib(double f) {
   }
   ResetInstrument();
   Store(kNaN, kNaN, f);
-  fb_.Add("Timeout or other failure while waiting for result at " + Num(f) + " Hz");
+  fb_.Add("Timeout or other failure while waiting for result at " + FloatToStr(f) + " Hz");
   fb_.Add("Instrument was reset");
 }
 
 void TImpedanceReading::MeasureMfia(double f) {
   TZHInst* driver = e_.MfiaDriver();
   if (driver == nullptr || !driver->API) {
-    fb_.Add("No MFIA driver: no reading at " + Num(f) + " Hz");
+    fb_.Add("No MFIA driver: no reading at " + FloatToStr(f) + " Hz");
     Store(kNaN, kNaN, f);
     return;
   }
@@ -198,7 +195,7 @@ bool TImpedanceReading::Sweep() {
   double f = n_.SweepStartHz;
   for (int k = 0; k < n_.SweepPoints; ++k) {
     if (e_.SweepAborted()) {
-      fb_.Add("Sweep stopped before " + Num(f) + " Hz: its node is no longer active or the program closes");
+      fb_.Add("Sweep stopped before " + FloatToStr(f) + " Hz: its node is no longer active or the program closes");
       return false;
     }
     const QString text = AtText(f);

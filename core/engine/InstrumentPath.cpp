@@ -32,8 +32,6 @@
 namespace tyrne {
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 QString TimeText(TDateTime t, const char* format) { return FormatDateTime(format, t); }
 
 class TPath {

@@ -30,8 +30,6 @@ constexpr std::int64_t kEndOfPassSleepMs = 50;
 constexpr auto kPauseSlice = std::chrono::milliseconds(50);
 constexpr std::int64_t kJoinSliceMs = 20;
 
-double Missing() { return std::numeric_limits<double>::quiet_NaN(); }
-
 // The parsed instrument text (undefined for nodes without an instrument: action nodes, "TI" nodes), or an
 // undefined device and in `error` why the text cannot be parsed.
 TDevice DeviceOf(const TMeasurementNode& node, QString* error = nullptr) {
@@ -244,7 +242,7 @@ void TMeasuringEngine::RunRoutine(TMeasureKind kind, TMeasurementNode& copy) {
   }
   // No routine for the kind (an action type without action, or instrument work not available): one
   // point of missing values, so the node keeps its point per pass.
-  copy.AddData(Now(), Missing(), Missing(), Missing());
+  copy.AddData(Now(), kNaN, kNaN, kNaN);
   if (kind == TMeasureKind::AUOther)
     feedback_.Add("Action type '" + copy.AUType + "' has no action: point of missing values stored");
   else

@@ -19,7 +19,6 @@ namespace {
 constexpr std::uint32_t kFlagsMask = 0x78;  // bits 3 to 6: overflow and range flags of the sample
 
 QString Hex8(std::uint32_t value) { return QString::number(value, 16).toUpper().rightJustified(8, u'0'); }
-QString Num(double value) { return FloatToStr(value); }
 QString Bool(bool value) { return value ? "True" : "False"; }
 
 class TMfiaCycles {
@@ -85,14 +84,14 @@ bool TMfiaCycles::RatioTest() {
   if (Closing()) return false;
   const double rR = s2_.realz == 0 ? -1 : s1_.realz / s2_.realz;
   const double rI = s2_.imagz == 0 ? -1 : s1_.imagz / s2_.imagz;
-  log_.Send(" -> Desired ratio: " + Num(1 - rr) + " to " + Num(1 + rr));
+  log_.Send(" -> Desired ratio: " + FloatToStr(1 - rr) + " to " + FloatToStr(1 + rr));
   const bool passed = (1 - rr < rR && rR < 1 + rr) || (1 - rr < rI && rI < 1 + rr);
-  log_.Send("1st R: " + Num(s1_.realz));
-  log_.Send("2nd R: " + Num(s2_.realz));
-  if (!passed) log_.Send("* Ratio: " + Num(std::fabs(rR)));
-  log_.Send("1st I: " + Num(s1_.imagz));
-  log_.Send("2nd I: " + Num(s2_.imagz));
-  if (!passed) log_.Send("* Ratio: " + Num(std::fabs(rI)));
+  log_.Send("1st R: " + FloatToStr(s1_.realz));
+  log_.Send("2nd R: " + FloatToStr(s2_.realz));
+  if (!passed) log_.Send("* Ratio: " + FloatToStr(std::fabs(rR)));
+  log_.Send("1st I: " + FloatToStr(s1_.imagz));
+  log_.Send("2nd I: " + FloatToStr(s2_.imagz));
+  if (!passed) log_.Send("* Ratio: " + FloatToStr(std::fabs(rI)));
   log_.Send(passed ? " -> Ratio satisfied" : " ** Ratio failed");
   return passed;
 }
@@ -149,7 +148,7 @@ TMfiaReading TMfiaCycles::Run(const QString& path) {
   fb.Add("Subscribe  : " + path + " " + Hex8(api_.Subscribe(path)));
   fb.Add("GetValue   : " + Hex8(api_.GetValueAsPollData(path)));
   log_.Send("MFIA IC/IS node: " + n_.Caption);
-  log_.Send("F: " + Num(n_.Frequency));
+  log_.Send("F: " + FloatToStr(n_.Frequency));
   const TDateTime t0 = e_.Now();
   bool accepted = false, timedOut = false, ratioPassed = n_.MFIARR <= 0;
   while (!accepted && !timedOut) {
@@ -165,15 +164,15 @@ TMfiaReading TMfiaCycles::Run(const QString& path) {
     if (sampled) {
       s2_ = s1_;
       log_.Send("isa1 accuired");
-      log_.Send("isa1 R: " + Num(s1_.realz));
-      log_.Send("isa1 I: " + Num(s1_.imagz));
-      log_.Send("isa1 P: " + Num(s1_.phase));
+      log_.Send("isa1 R: " + FloatToStr(s1_.realz));
+      log_.Send("isa1 I: " + FloatToStr(s1_.imagz));
+      log_.Send("isa1 P: " + FloatToStr(s1_.phase));
     }
     if (n_.MFIARR > 0 && RatioTest()) ratioPassed = true;
     accepted = Accept(sampled, ratioPassed);
 
     const double elapsed = (e_.Now() - t0) * 86400.0;
-    log_.Send(" -> Time " + QString::number(std::int64_t(elapsed)) + "/" + Num(n_.ImpTimeout));
+    log_.Send(" -> Time " + QString::number(std::int64_t(elapsed)) + "/" + FloatToStr(n_.ImpTimeout));
     // A time-out that is no number ends the wait too.
     timedOut = !(elapsed <= n_.ImpTimeout) || e_.CloseRequested();
   }
@@ -187,11 +186,11 @@ TMfiaReading TMfiaCycles::Run(const QString& path) {
     r.R = (s1_.realz + s2_.realz) / 2;
     r.X = (s1_.imagz + s2_.imagz) / 2;
     log_.Send("Valid result added");
-    log_.Send("R: " + Num(s1_.realz));
-    log_.Send("I: " + Num(s1_.imagz));
-    log_.Send("Pg: " + Num(s1_.phase));
-    log_.Send("Pc: " + Num(std::atan(s1_.imagz / s1_.realz)));
-    log_.Send("F: " + Num(s1_.frequency));
+    log_.Send("R: " + FloatToStr(s1_.realz));
+    log_.Send("I: " + FloatToStr(s1_.imagz));
+    log_.Send("Pg: " + FloatToStr(s1_.phase));
+    log_.Send("Pc: " + FloatToStr(std::atan(s1_.imagz / s1_.realz)));
+    log_.Send("F: " + FloatToStr(s1_.frequency));
   }
   return r;
 }

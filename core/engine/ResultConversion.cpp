@@ -4,13 +4,12 @@
 #include <limits>
 
 #include "base/NumberText.h"
+#include "core/model/MeasurementResult.h"
 #include "instruments/catalogue/InstrumentText.h"
 #include "instruments/catalogue/RegexResults.h"
 
 namespace tyrne {
 namespace {
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const char* const kWholeAnswer[] = {"K2000",    "K2400",  "DMM6500",           "K6500",
                                     "K6514(Electrometer)", "34970A", "34401A", "34420A",

@@ -18,8 +18,6 @@
 namespace tyrne {
 namespace {
 
-double Missing() { return std::numeric_limits<double>::quiet_NaN(); }
-
 void Configure8N1(TComPort& port, const QString& name) {
   port.SetPort(name);
   port.SetBaudRate(9600);
@@ -55,7 +53,7 @@ void TSerialActionRoutines::MeasureOX(TMeasuringEngine& engine, TMeasurementNode
   port.SetCtsFlowControl(true);
   if (!port.Open()) {
     fb.Add("Oxivan: " + port.LastError());
-    copy.AddData(engine.Now(), Missing(), 0, 0);
+    copy.AddData(engine.Now(), kNaN, 0, 0);
     return;
   }
   engine.Sleep(100);
@@ -79,7 +77,7 @@ void TSerialActionRoutines::MeasureOX(TMeasuringEngine& engine, TMeasurementNode
     fb.Add("Oxivan conversion OK");
   } else {
     fb.Add("Oxivan conversion failed");
-    value = Missing();
+    value = kNaN;
   }
   copy.AddData(engine.Now(), value, 0, 0);
   fb.Add("Oxivan Number   : " + FloatToStr(value));
@@ -127,7 +125,7 @@ void TSerialActionRoutines::BroadcastValue(TMeasuringEngine& engine, TMeasuremen
     const QString line = "AUCOM broadcast not performed, the value is missing";
     fb.Add(line);
     LogEngine().Send(line);
-    copy.AddData(engine.Now(), Missing(), Missing(), Missing());
+    copy.AddData(engine.Now(), kNaN, kNaN, kNaN);
     return;
   }
   TComPort port;
@@ -135,7 +133,7 @@ void TSerialActionRoutines::BroadcastValue(TMeasuringEngine& engine, TMeasuremen
   Configure8N1(port, copy.AUCOM);
   if (!port.Open()) {
     fb.Add("AUCOM broadcast not performed, port could not be opened");
-    copy.AddData(engine.Now(), Missing(), Missing(), Missing());
+    copy.AddData(engine.Now(), kNaN, kNaN, kNaN);
     return;
   }
   const QString text = FormatFloatKeepSeparator(copy.AUCOMNumberFormat, copy.AUCOMValue);
@@ -143,11 +141,11 @@ void TSerialActionRoutines::BroadcastValue(TMeasuringEngine& engine, TMeasuremen
   port.Close();
   if (!written) {
     fb.Add("AUCOM broadcast not performed, " + port.LastError());
-    copy.AddData(engine.Now(), Missing(), Missing(), Missing());
+    copy.AddData(engine.Now(), kNaN, kNaN, kNaN);
     return;
   }
   fb.Add("AUCOM broadcast: " + text);
-  copy.AddData(engine.Now(), copy.AUCOMValue, Missing(), Missing());
+  copy.AddData(engine.Now(), copy.AUCOMValue, kNaN, kNaN);
 }
 
 }  // namespace tyrne

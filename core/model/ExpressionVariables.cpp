@@ -42,35 +42,35 @@ struct TSuffix {
   TVar var;
 };
 
-using L = QLatin1StringView;
+using namespace Qt::StringLiterals;
 
 // Read at any index (a node without a point there gives missing values).
 const TSuffix kCommon[] = {
-    {L(".DF1"), TVar::V1}, {L(".DF2"), TVar::V2}, {L(".DF3"), TVar::V3}, {L(".V1"), TVar::V1},
-    {L(".V2"), TVar::V2},  {L(".V3"), TVar::V3},  {L(".TI"), TVar::Time}, {L(".TS"), TVar::TS},
-    {L(".TM"), TVar::TM},  {L(".TH"), TVar::TH},  {L(".TD"), TVar::TD},   {L(".ISNAN1"), TVar::IsNan1},
-    {L(".FAM"), TVar::FAM}, {L(".LAM"), TVar::LAM},
+    {".DF1"_L1, TVar::V1}, {".DF2"_L1, TVar::V2}, {".DF3"_L1, TVar::V3}, {".V1"_L1, TVar::V1},
+    {".V2"_L1, TVar::V2},  {".V3"_L1, TVar::V3},  {".TI"_L1, TVar::Time}, {".TS"_L1, TVar::TS},
+    {".TM"_L1, TVar::TM},  {".TH"_L1, TVar::TH},  {".TD"_L1, TVar::TD},   {".ISNAN1"_L1, TVar::IsNan1},
+    {".FAM"_L1, TVar::FAM}, {".LAM"_L1, TVar::LAM},
 };
-const TSuffix kSweep[] = {{L(".SF"), TVar::SF}};
+const TSuffix kSweep[] = {{".SF"_L1, TVar::SF}};
 
 // Read only where the index lies within the node's points (an empty node counts at index 0).
-const TSuffix kMax[] = {{L(".MAX1"), TVar::Max1}, {L(".MAX2"), TVar::Max2}, {L(".MAX3"), TVar::Max3}};
+const TSuffix kMax[] = {{".MAX1"_L1, TVar::Max1}, {".MAX2"_L1, TVar::Max2}, {".MAX3"_L1, TVar::Max3}};
 const TSuffix kImpedance[] = {
-    {L(".RS"), TVar::V1}, {L(".X"), TVar::V2},  {L(".F"), TVar::V3},  {L(".PA2"), TVar::PA2}, {L(".P"), TVar::P},
-    {L(".Z"), TVar::Z},   {L(".Y"), TVar::Y},   {L(".G"), TVar::G},   {L(".B"), TVar::B},     {L(".RP"), TVar::RP},
-    {L(".LS"), TVar::LS}, {L(".LP"), TVar::LP}, {L(".CS"), TVar::CS}, {L(".CP"), TVar::CP},
+    {".RS"_L1, TVar::V1}, {".X"_L1, TVar::V2},  {".F"_L1, TVar::V3},  {".PA2"_L1, TVar::PA2}, {".P"_L1, TVar::P},
+    {".Z"_L1, TVar::Z},   {".Y"_L1, TVar::Y},   {".G"_L1, TVar::G},   {".B"_L1, TVar::B},     {".RP"_L1, TVar::RP},
+    {".LS"_L1, TVar::LS}, {".LP"_L1, TVar::LP}, {".CS"_L1, TVar::CS}, {".CP"_L1, TVar::CP},
 };
-const TSuffix kPotentiostat[] = {{L(".PV"), TVar::V1}, {L(".PC"), TVar::V2}};
-const TSuffix kOxygen[] = {{L(".OX"), TVar::V1}};
-const TSuffix kM2[] = {{L(".M2"), TVar::V1}};
-const TSuffix kM4[] = {{L(".M4"), TVar::V1}};
-const TSuffix kMV[] = {{L(".MV"), TVar::V1}};
-const TSuffix kMC[] = {{L(".MC"), TVar::V1}};
-const TSuffix kFurnace[] = {{L(".ET"), TVar::V1}, {L(".WSP"), TVar::V2}, {L(".OP"), TVar::V3}};
-const TSuffix kFlow[] = {{L(".FLS"), TVar::V2}, {L(".FL"), TVar::V1}};
-const TSuffix kFurnaceAction[] = {{L(".AF1"), TVar::V1}, {L(".AF2"), TVar::V2}};
-const TSuffix kGPIBAction[] = {{L(".AG1"), TVar::V1}, {L(".AG2"), TVar::V2}, {L(".AG3"), TVar::V3}};
-const TSuffix kAction[] = {{L(".AM1"), TVar::V1}};
+const TSuffix kPotentiostat[] = {{".PV"_L1, TVar::V1}, {".PC"_L1, TVar::V2}};
+const TSuffix kOxygen[] = {{".OX"_L1, TVar::V1}};
+const TSuffix kM2[] = {{".M2"_L1, TVar::V1}};
+const TSuffix kM4[] = {{".M4"_L1, TVar::V1}};
+const TSuffix kMV[] = {{".MV"_L1, TVar::V1}};
+const TSuffix kMC[] = {{".MC"_L1, TVar::V1}};
+const TSuffix kFurnace[] = {{".ET"_L1, TVar::V1}, {".WSP"_L1, TVar::V2}, {".OP"_L1, TVar::V3}};
+const TSuffix kFlow[] = {{".FLS"_L1, TVar::V2}, {".FL"_L1, TVar::V1}};
+const TSuffix kFurnaceAction[] = {{".AF1"_L1, TVar::V1}, {".AF2"_L1, TVar::V2}};
+const TSuffix kGPIBAction[] = {{".AG1"_L1, TVar::V1}, {".AG2"_L1, TVar::V2}, {".AG3"_L1, TVar::V3}};
+const TSuffix kAction[] = {{".AM1"_L1, TVar::V1}};
 
 struct TSuffixList {
   const TSuffix* items = nullptr;
@@ -85,18 +85,18 @@ constexpr TSuffixList List(const TSuffix (&a)[N]) {
 // The suffixes of the node's type, in their replacement order.
 TSuffixList TypeSuffixes(const TMeasurementNode& node) {
   const QString& t = node.NodeType;
-  if (t == L("IC") || t == L("IS")) return List(kImpedance);
-  if (t == L("P1")) return List(kPotentiostat);
-  if (t == L("OX")) return List(kOxygen);
-  if (t == L("M2")) return List(kM2);
-  if (t == L("M4")) return List(kM4);
-  if (t == L("MV")) return List(kMV);
-  if (t == L("MC")) return List(kMC);
-  if (t == L("ET")) return List(kFurnace);
-  if (t == L("FL")) return List(kFlow);
-  if (t == L("AU")) {
-    if (node.AUType == L("Furnace")) return List(kFurnaceAction);
-    if (node.AUType == L("GPIB")) return List(kGPIBAction);
+  if (t == "IC"_L1 || t == "IS"_L1) return List(kImpedance);
+  if (t == "P1"_L1) return List(kPotentiostat);
+  if (t == "OX"_L1) return List(kOxygen);
+  if (t == "M2"_L1) return List(kM2);
+  if (t == "M4"_L1) return List(kM4);
+  if (t == "MV"_L1) return List(kMV);
+  if (t == "MC"_L1) return List(kMC);
+  if (t == "ET"_L1) return List(kFurnace);
+  if (t == "FL"_L1) return List(kFlow);
+  if (t == "AU"_L1) {
+    if (node.AUType == "Furnace"_L1) return List(kFurnaceAction);
+    if (node.AUType == "GPIB"_L1) return List(kGPIBAction);
   }
   return {};
 }
@@ -122,7 +122,7 @@ const TSuffix* MatchSuffix(const TMeasurementNode& node, bool withinPoints, QStr
                            bool* onlyWithin = nullptr) {
   if (onlyWithin) *onlyWithin = false;
   if (const TSuffix* s = MatchIn(List(kCommon), rest)) return s;
-  if (node.NodeType == L("IS"))
+  if (node.NodeType == "IS"_L1)
     if (const TSuffix* s = MatchIn(List(kSweep), rest)) return s;
   if (!withinPoints) return nullptr;
   if (onlyWithin) *onlyWithin = true;
@@ -260,12 +260,12 @@ void SubstituteIndexVariables(QString& text, int index, TDateTime now) {
     double factor;
   };
   static const TPower kPowers[] = {
-      {L("$I.12"), L("$I12"), 12, 1e12}, {L("$I.9"), L("$I9"), 9, 1e9}, {L("$I.6"), L("$I6"), 6, 1e6},
-      {L("$I.5"), L("$I5"), 5, 1e5},     {L("$I.4"), L("$I4"), 4, 1e4}, {L("$I.3"), L("$I3"), 3, 1e3},
-      {L("$I.2"), L("$I2"), 2, 1e2},     {L("$I.1"), L("$I1"), 1, 1e1},
+      {"$I.12"_L1, "$I12"_L1, 12, 1e12}, {"$I.9"_L1, "$I9"_L1, 9, 1e9}, {"$I.6"_L1, "$I6"_L1, 6, 1e6},
+      {"$I.5"_L1, "$I5"_L1, 5, 1e5},     {"$I.4"_L1, "$I4"_L1, 4, 1e4}, {"$I.3"_L1, "$I3"_L1, 3, 1e3},
+      {"$I.2"_L1, "$I2"_L1, 2, 1e2},     {"$I.1"_L1, "$I1"_L1, 1, 1e1},
   };
   // Each replacement in the fixed order; the number texts are made only for variables that occur.
-  if (text.contains(L("$I"), Qt::CaseInsensitive)) {
+  if (text.contains("$I"_L1, Qt::CaseInsensitive)) {
     for (const TPower& p : kPowers)
       if (text.contains(p.divided, Qt::CaseInsensitive))
         text.replace(p.divided, FloatToStrDot(double(index) / p.factor), Qt::CaseInsensitive);
@@ -274,9 +274,9 @@ void SubstituteIndexVariables(QString& text, int index, TDateTime now) {
     for (const TPower& p : kPowers)
       if (text.contains(p.multiplied, Qt::CaseInsensitive))
         text.replace(p.multiplied, index == 0 ? digits : digits + QString(p.zeros, '0'), Qt::CaseInsensitive);
-    text.replace(L("$I"), digits, Qt::CaseInsensitive);
+    text.replace("$I"_L1, digits, Qt::CaseInsensitive);
   }
-  if (text.contains(L("$TIME"), Qt::CaseInsensitive)) text.replace(L("$TIME"), FloatToStrDot(now), Qt::CaseInsensitive);
+  if (text.contains("$TIME"_L1, Qt::CaseInsensitive)) text.replace("$TIME"_L1, FloatToStrDot(now), Qt::CaseInsensitive);
 }
 
 const TMeasurementNode* FindMeasurementNode(const TMeasurement& measurement, QStringView name) {
@@ -335,14 +335,14 @@ QString SubstituteVariables(const TMeasurement& measurement, int index, const QS
   QString text = expression;
   // A text the evaluator refuses for its length is left as it is (and the LAST search stays bounded).
   if (text.size() > TbcParser::kMaxExpressionLength) return text;
-  if (!text.contains('$') && !text.contains(L("last("), Qt::CaseInsensitive)) return text;
+  if (!text.contains('$') && !text.contains("last("_L1, Qt::CaseInsensitive)) return text;
   const TDateTime now = clock.Now();
   SubstituteIndexVariables(text, index, now);
   if (HasNodes(measurement)) {
     ReplaceLastCalls(measurement, text);
     SubstituteNodeVariables(measurement, index, text, now);
   }
-  if (text.contains(L("$S"))) {
+  if (text.contains("$S"_L1)) {
     CommonLog(QStringLiteral("Replacing Serie and Regression related variables"));
     if (const TSeriesSubstitution& hook = SeriesSubstitution()) hook(measurement, index, text);
     else SubstituteSeriesVariables(measurement, index, text);

@@ -25,7 +25,7 @@
 namespace tyrne {
 namespace {
 
-using L = QLatin1StringView;
+using namespace Qt::StringLiterals;
 
 // Only the point series class itself: a descendant is no measurement series.
 TKvPointSeries* AsPointSeries(TComponent* component) {
@@ -124,15 +124,13 @@ bool ValidateBoth(const TMeasurement& measurement, TKvCustomSeries& series, cons
   return valid;
 }
 
-int XCount(const TKvCustomSeries& series) { return series.XData() ? series.XData()->Count() : 0; }
-
 // The impedance sweep node a series takes its points from, point by point, or nullptr: the newest index
 // of a pass belongs to the other nodes and names no point of the sweep.
 const TMeasurementNode* SweepNodeOf(const TMeasurement& measurement, const TKvCustomSeries& series) {
   const int k = series.SweepNode();
   if (k == 0) return nullptr;
   const TMeasurementNode* node = FindMeasurementNode(measurement, QString('N' + QString::number(k)));
-  return node && node->NodeType == L("IS") ? node : nullptr;
+  return node && node->NodeType == "IS"_L1 ? node : nullptr;
 }
 
 // The points a pass's update has gone through: the longest active node that is no sweep node.
@@ -150,7 +148,7 @@ int NonSweepPointCount(const TMeasurement& measurement) {
 // the node was read.
 void FollowSweepNode(const TMeasurement& measurement, TKvPointSeries& series, const TMeasurementNode& node,
                      const IClock& clock) {
-  int next = series.SweepNextIndex() >= 0 ? series.SweepNextIndex() : XCount(series);
+  int next = series.SweepNextIndex() >= 0 ? series.SweepNextIndex() : SeriesXCount(series);
   const int count = node.DataCount();
   if (count < next) return;
   for (; next < count && series.ExpressionsValid(); ++next) {
@@ -171,7 +169,7 @@ bool ValidateExpression(const TMeasurement& measurement, TKvCustomSeries& series
   CommonLog("aIndex      = " + QString::number(index));
   CommonLog("Expression  = '" + expression + "'");
   const QString text = SubstituteVariables(measurement, index, expression, clock);
-  if (text.contains(L("NAN"), Qt::CaseInsensitive)) {
+  if (text.contains("NAN"_L1, Qt::CaseInsensitive)) {
     CommonLog(QStringLiteral("Nan found, assumed OK"));
     return true;
   }
@@ -214,7 +212,7 @@ bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& seri
     if (load == TSeriesFormula::TLoad::TextPath) {
       side.formula = nullptr;
       substitute(side);
-      missing = missing || side.text.contains(L("NAN"), Qt::CaseInsensitive);
+      missing = missing || side.text.contains("NAN"_L1, Qt::CaseInsensitive);
     }
     missing = missing || load == TSeriesFormula::TLoad::Missing;
   }
@@ -363,7 +361,7 @@ void UpdateSeriesSweeps(TMeasurement& measurement, IHost* host, const IClock& cl
         CommonLog("Node (" + QString::number(k) + ") required for the serie " + series->Caption() + " does not exist.");
         continue;
       }
-      if (node->NodeType != L("IS")) {
+      if (node->NodeType != "IS"_L1) {
         // A single-frequency node's points arrive with the passes, which update its series.
         CommonLog("Skipped " + series->Caption() + " as non-sweep series");
         continue;

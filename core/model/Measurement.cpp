@@ -10,7 +10,7 @@
 namespace tyrne {
 namespace {
 
-const bool kRegistered = (RegisterClass<TMeasurement>(), true);
+const bool kMeasurementRegistered = (RegisterClass<TMeasurement>(), true);
 
 constexpr double kOneMillisecond = 1.0 / 86400000.0;
 
@@ -19,7 +19,7 @@ bool IsSweepNode(const TMeasurementNode* node) { return node->NodeType == QLatin
 }  // namespace
 
 TMeasurement::TMeasurement(TComponent* owner) : TComponent(owner) {
-  (void)kRegistered;
+  (void)kMeasurementRegistered;
   nodes_ = new TComponentObjectList(this);
   graphs_ = new TComponentObjectList(this);
   graphs_->SetName(QStringLiteral("GraphsList"));

@@ -18,7 +18,7 @@
 namespace tyrne {
 namespace {
 
-const bool kRegistered = (RegisterClass<TMeasurementNode>(), true);
+const bool kNodeRegistered = (RegisterClass<TMeasurementNode>(), true);
 
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 
@@ -37,7 +37,7 @@ double FieldValue(const TMeasurementResult& pt, int field) {
 
 }  // namespace
 
-TMeasurementNode::TMeasurementNode(TComponent* owner) : TComponent(owner) { (void)kRegistered; }
+TMeasurementNode::TMeasurementNode(TComponent* owner) : TComponent(owner) { (void)kNodeRegistered; }
 
 TMeasurementNode::~TMeasurementNode() = default;
 

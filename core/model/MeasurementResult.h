@@ -1,7 +1,11 @@
 #pragma once
 // One data point of a node and the impedance quantities derived from it.
+#include <limits>
 
 namespace tyrne {
+
+// NaN: a missing value, or a quantity that is not defined.
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A time stamp (date-time) and up to three values; NaN marks a missing value.
 struct TMeasurementResult {

@@ -31,7 +31,7 @@
 namespace tyrne {
 namespace {
 
-using L = QLatin1StringView;
+using namespace Qt::StringLiterals;
 
 // Room a substituted value takes beyond its variable: "(-1.23456789012345E-308)" or an index's digits.
 constexpr qsizetype kValueTextRoom = 32;
@@ -72,8 +72,8 @@ int BracketDepth(QStringView text) {
 }
 
 bool Unbindable(const QString& expression) {
-  return expression.isEmpty() || expression.contains(L("$S")) ||
-         expression.contains(L("$TIME"), Qt::CaseInsensitive) || expression.contains(L("LAST"), Qt::CaseInsensitive) ||
+  return expression.isEmpty() || expression.contains("$S"_L1) ||
+         expression.contains("$TIME"_L1, Qt::CaseInsensitive) || expression.contains("LAST"_L1, Qt::CaseInsensitive) ||
          expression.contains(kPlaceholder, Qt::CaseInsensitive);
 }
 
@@ -177,7 +177,7 @@ TSeriesFormula::TSeriesFormula(const TMeasurement& measurement, const QString& e
   if (substitutedLength > TbcParser::kMaxExpressionLength) return;
   templ += text.mid(copied);
   // The text around the variables (which stand apart from it) holds "NAN" at every point.
-  if (templ.contains(L("NAN"), Qt::CaseInsensitive)) return;
+  if (templ.contains("NAN"_L1, Qt::CaseInsensitive)) return;
   auto parser = std::make_unique<TbcParser>();
   try {
     for (std::size_t k = 0; k < bindings_.size(); ++k) parser->CreateVar(kPlaceholder + QString::number(k), 0);

@@ -12,30 +12,28 @@
 namespace tyrne {
 namespace {
 
-using L = QLatin1StringView;
-
-int XCount(const TKvCustomSeries& series) { return series.XData() ? series.XData()->Count() : 0; }
+using namespace Qt::StringLiterals;
 
 enum class TSeriesVar {
   C, XS, XAV, XMI, XMA, YS, YAV, YMI, YMA, YP, Y, LRR, LRA, LRB, LRC, LRD, LRE, LRF, LRG, LRH, LRI, LRJ, LRK, LRMI, LRMA
 };
 
 struct TSeriesSuffix {
-  L text;
+  QLatin1StringView text;
   TSeriesVar var;
 };
 
 // In replacement order: a longer suffix before its prefix (".YS" before ".Y").
 const TSeriesSuffix kSeriesSuffixes[] = {
-    {L(".C"), TSeriesVar::C},           {L(".XS"), TSeriesVar::XS},         {L(".XAV"), TSeriesVar::XAV},
-    {L(".XMI"), TSeriesVar::XMI},       {L(".XMA"), TSeriesVar::XMA},       {L(".YS"), TSeriesVar::YS},
-    {L(".YAV"), TSeriesVar::YAV},       {L(".YMI"), TSeriesVar::YMI},       {L(".YMA"), TSeriesVar::YMA},
-    {L(".YP"), TSeriesVar::YP},         {L(".Y"), TSeriesVar::Y},           {L(".LRR"), TSeriesVar::LRR},
-    {L(".LRA"), TSeriesVar::LRA},       {L(".LRB"), TSeriesVar::LRB},       {L(".LRC"), TSeriesVar::LRC},
-    {L(".LRD"), TSeriesVar::LRD},       {L(".LRE"), TSeriesVar::LRE},       {L(".LRF"), TSeriesVar::LRF},
-    {L(".LRG"), TSeriesVar::LRG},       {L(".LRH"), TSeriesVar::LRH},       {L(".LRI"), TSeriesVar::LRI},
-    {L(".LRJ"), TSeriesVar::LRJ},       {L(".LRK"), TSeriesVar::LRK},       {L(".LRMI"), TSeriesVar::LRMI},
-    {L(".LRMA"), TSeriesVar::LRMA},
+    {".C"_L1, TSeriesVar::C},           {".XS"_L1, TSeriesVar::XS},         {".XAV"_L1, TSeriesVar::XAV},
+    {".XMI"_L1, TSeriesVar::XMI},       {".XMA"_L1, TSeriesVar::XMA},       {".YS"_L1, TSeriesVar::YS},
+    {".YAV"_L1, TSeriesVar::YAV},       {".YMI"_L1, TSeriesVar::YMI},       {".YMA"_L1, TSeriesVar::YMA},
+    {".YP"_L1, TSeriesVar::YP},         {".Y"_L1, TSeriesVar::Y},           {".LRR"_L1, TSeriesVar::LRR},
+    {".LRA"_L1, TSeriesVar::LRA},       {".LRB"_L1, TSeriesVar::LRB},       {".LRC"_L1, TSeriesVar::LRC},
+    {".LRD"_L1, TSeriesVar::LRD},       {".LRE"_L1, TSeriesVar::LRE},       {".LRF"_L1, TSeriesVar::LRF},
+    {".LRG"_L1, TSeriesVar::LRG},       {".LRH"_L1, TSeriesVar::LRH},       {".LRI"_L1, TSeriesVar::LRI},
+    {".LRJ"_L1, TSeriesVar::LRJ},       {".LRK"_L1, TSeriesVar::LRK},       {".LRMI"_L1, TSeriesVar::LRMI},
+    {".LRMA"_L1, TSeriesVar::LRMA},
 };
 
 // The sum and the number of the values present. A failed point leaves a gap (NaN) in both vectors; in
@@ -85,7 +83,7 @@ double SeriesValue(const TKvCustomSeries& series, int index, TSeriesVar var) {
   const TKvCustomDoubleVector* x = series.XData();
   const TKvCustomDoubleVector* y = series.YData();
   switch (var) {
-    case TSeriesVar::C: return XCount(series);
+    case TSeriesVar::C: return SeriesXCount(series);
     case TSeriesVar::XS: return Sum(x);
     case TSeriesVar::XAV: return Average(x);
     case TSeriesVar::XMI: return x ? x->Minimum() : NAN;
@@ -111,8 +109,8 @@ double SeriesValue(const TKvCustomSeries& series, int index, TSeriesVar var) {
 // holds no "$", so no replacement makes another series variable.
 std::vector<int> SeriesNumbersIn(const QString& text, int counter) {
   std::vector<int> numbers;
-  for (qsizetype i = text.indexOf(L("$S"), 0, Qt::CaseInsensitive); i >= 0;
-       i = text.indexOf(L("$S"), i + 2, Qt::CaseInsensitive)) {
+  for (qsizetype i = text.indexOf("$S"_L1, 0, Qt::CaseInsensitive); i >= 0;
+       i = text.indexOf("$S"_L1, i + 2, Qt::CaseInsensitive)) {
     qsizetype end = i + 2;
     while (end < text.size() && end - i - 2 < 10 && text[end].isDigit() && text[end].unicode() < 128) ++end;
     bool ok = false;
@@ -125,6 +123,8 @@ std::vector<int> SeriesNumbersIn(const QString& text, int counter) {
 }
 
 }  // namespace
+
+int SeriesXCount(const TKvCustomSeries& series) { return series.XData() ? series.XData()->Count() : 0; }
 
 TKvLinearRegression* RegressionOf(const TKvCustomSeries& series) {
   if (series.ComponentCount() == 0) return nullptr;  // most series own nothing: no name to build

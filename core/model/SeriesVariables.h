@@ -10,6 +10,9 @@ class TKvCustomSeries;
 class TKvLinearRegression;
 class TMeasurement;
 
+// The number of X values of the series, 0 without X data.
+int SeriesXCount(const TKvCustomSeries& series);
+
 // The regression twin of a series: the regression series it owns under its own name followed by "R".
 TKvLinearRegression* RegressionOf(const TKvCustomSeries& series);
 

@@ -34,7 +34,6 @@
 namespace tyrne {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kDay = 45356;  // 2024-03-05
 
 QByteArray Golden(const QString& name) {

@@ -9,7 +9,6 @@ namespace tyrne {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-const double kNaN = std::nan("");
 
 struct TImpCase {
   const char* name;

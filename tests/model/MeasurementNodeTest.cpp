@@ -19,7 +19,6 @@
 namespace tyrne {
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kMax = std::numeric_limits<double>::max();
 
 // The order is the order of the node text in measurement files.

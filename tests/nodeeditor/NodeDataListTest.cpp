@@ -13,8 +13,6 @@
 namespace tyrne {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 QString Blanks(int n) { return QString(n, u' '); }
 
 TEST(NodeDataHeaderTest, CaptionsOfTheTypeInTheirColumns) {

@@ -14,8 +14,6 @@ namespace {
 
 using test::kNow;
 
-const double kNaN = std::nan("");
-
 using test::TLogCapture;
 
 TEST(ActionValues, FurnaceValuesRoundHalvesToEvenThenTakeTheLimit) {

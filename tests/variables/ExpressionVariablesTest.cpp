@@ -14,7 +14,6 @@ namespace {
 
 using test::kNow;
 
-const double kNaN = std::nan("");
 const double t0 = 45000.25;            // first point of most nodes
 const double t1 = 45000.25 + 0.0625;   // 90 minutes later
 

@@ -8,8 +8,6 @@
 namespace tyrne {
 namespace {
 
-const double kNaN = std::nan("");
-
 struct ParseCase {
   const char* call;
   bool ok;
