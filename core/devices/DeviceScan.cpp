@@ -13,8 +13,6 @@ namespace {
 const char kPrologixItem[] = "Prologix USB-GPIB device";
 const char kUnidentifiedEurotherm[] = "Unidentified Eurotherm at ADDR:";
 
-QString Num(int n) { return QString::number(n); }
-
 }  // namespace
 
 TDeviceScan::TDeviceScan(TSearchHelpers& helpers, ILineSink& memo, IDeviceScanView& view, IMfiaDriverSeam* mfia,

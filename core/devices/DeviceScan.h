@@ -68,6 +68,7 @@ class TDeviceScan {
  private:
   class TStop;
   bool Cancelled() const { return cancel_ && cancel_->load(); }
+  static QString Num(int n) { return QString::number(n); }
   void Log(const QString& line);
   void Publish();
   void Step(int total);

@@ -20,7 +20,6 @@ class TDeviceScan::TStop {
 
 namespace {
 
-QString Num(int n) { return QString::number(n); }
 QString TextOf(const TDeviceTreeNode* node) { return node ? node->Text() : QString(); }
 bool IsAPI(const TDeviceTreeNode* node) { return node && node->Text() == QLatin1String("API"); }
 
