@@ -26,7 +26,7 @@ namespace {
 
 const char* const kDirectoryPlaceholder = "Default folder";
 
-QPlainTextEdit* NewMemo(const char* name) {
+QPlainTextEdit* NewUnwrappedMemo(const char* name) {
   auto* memo = Named(new QPlainTextEdit, name);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   return memo;
@@ -65,7 +65,7 @@ void TDefaultsTab::BuildControls() {
   GroupBoxDefaultsInformation = Named(new QGroupBox("Information"), "GroupBoxDefaultsInformation");
   auto* info = new QFormLayout(GroupBoxDefaultsInformation);
   EditDefaultSetName = Named(new QLineEdit, "EditDefaultSetName");
-  MemoDefaultInfo = NewMemo("MemoDefaultInfo");
+  MemoDefaultInfo = NewUnwrappedMemo("MemoDefaultInfo");
   MemoDefaultInfo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   info->addRow("Set name", EditDefaultSetName);
   info->addRow("Details", MemoDefaultInfo);
@@ -94,8 +94,8 @@ void TDefaultsTab::BuildControls() {
   GroupBoxDefaultsSwitching =
       Named(new QGroupBox("GPIB to the switching instrument"), "GroupBoxDefaultsSwitching");
   auto* switching = new QVBoxLayout(GroupBoxDefaultsSwitching);
-  MemoDefaultsSwitchBefore = NewMemo("MemoDefaultsSwitchBefore");
-  MemoDefaultsSwitchAfter = NewMemo("MemoDefaultsSwitchAfter");
+  MemoDefaultsSwitchBefore = NewUnwrappedMemo("MemoDefaultsSwitchBefore");
+  MemoDefaultsSwitchAfter = NewUnwrappedMemo("MemoDefaultsSwitchAfter");
   switching->addWidget(new QLabel("Switching commands before measurement"));
   switching->addWidget(MemoDefaultsSwitchBefore, 2);
   switching->addWidget(new QLabel("Switching commands after measurement"));

@@ -28,14 +28,13 @@
 #include "base/TextUtil.h"
 #include "core/devices/DeviceScan.h"
 #include "core/devices/DeviceSetupFile.h"
+#include "instruments/catalogue/BusAddress.h"
 #include "instruments/search/SearchHelpers.h"
 #include "platform/serial/SerialPortMap.h"
 #include "core/startup/Globals.h"
 
 namespace tyrne {
 namespace {
-
-constexpr int kLastGpibAddress = 30;
 
 const char* const kValidationNote =
     "Note that any loaded setup (including default.tdc) requires validation before the devices can be used.";

@@ -42,7 +42,7 @@ namespace tyrne {
 namespace {
 
 // The invalid (red cross) or valid (green tick) mark.
-QLabel* NewMark(const char* name, bool valid) {
+QLabel* NewPaintedMark(const char* name, bool valid) {
   QPixmap pixmap(20, 20);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
@@ -121,14 +121,14 @@ TFormExpressionEditor2::TFormExpressionEditor2(QWidget* parent) : QDialog(parent
   EditYNewHidden = Named(new QLineEdit(panel1), "EditYNewHidden");
   EditXNewHidden->hide();
   EditYNewHidden->hide();
-  ImageXOld1 = NewMark("ImageXOld1", false);
-  ImageYOld1 = NewMark("ImageYOld1", false);
-  ImageXNew1 = NewMark("ImageXNew1", false);
-  ImageYNew1 = NewMark("ImageYNew1", false);
-  ImageXOld2 = NewMark("ImageXOld2", true);
-  ImageYOld2 = NewMark("ImageYOld2", true);
-  ImageXNew2 = NewMark("ImageXNew2", true);
-  ImageYNew2 = NewMark("ImageYNew2", true);
+  ImageXOld1 = NewPaintedMark("ImageXOld1", false);
+  ImageYOld1 = NewPaintedMark("ImageYOld1", false);
+  ImageXNew1 = NewPaintedMark("ImageXNew1", false);
+  ImageYNew1 = NewPaintedMark("ImageYNew1", false);
+  ImageXOld2 = NewPaintedMark("ImageXOld2", true);
+  ImageYOld2 = NewPaintedMark("ImageYOld2", true);
+  ImageXNew2 = NewPaintedMark("ImageXNew2", true);
+  ImageYNew2 = NewPaintedMark("ImageYNew2", true);
   const std::array<std::tuple<const char*, QWidget*, QLabel*, QLabel*>, 4> rows{{
       {"X expression old", EditXOld, ImageXOld1, ImageXOld2},
       {"Y expression old", EditYOld, ImageYOld1, ImageYOld2},

@@ -60,7 +60,7 @@ namespace {
 constexpr int kTimerIntervalMs = 100;
 constexpr int kLogViewerMaxLines = 5000;
 
-QPlainTextEdit* NewMemo(const QString& text, bool readOnly) {
+QPlainTextEdit* NewTextMemo(const QString& text, bool readOnly) {
   auto* memo = new QPlainTextEdit(text);
   memo->setReadOnly(readOnly);
   return memo;
@@ -194,17 +194,17 @@ void TFormMain::BuildControls() {
   radios->addStretch(1);
   RadioGroup1Items->button(1)->setChecked(true);
   runInfo->addWidget(RadioGroup1);
-  MemoLog = NewMemo(QString(), true);
+  MemoLog = NewTextMemo(QString(), true);
   runInfo->addWidget(MemoLog, 2);
   runInfo->addWidget(new QLabel("Log viewer"));
-  MemoLogViewer = NewMemo(QString(), true);
+  MemoLogViewer = NewTextMemo(QString(), true);
   MemoLogViewer->setMaximumBlockCount(kLogViewerMaxLines);
   runInfo->addWidget(MemoLogViewer, 1);
 
   PageControlMain->addTab(ToolsTab->NewHelpPage(), "Help");
-  MemoFunctions = NewMemo("Function descriptions", true);
+  MemoFunctions = NewTextMemo("Function descriptions", true);
   AddPage(PageControlMain, "Help: Functions")->addWidget(MemoFunctions);
-  Memo9 = NewMemo(ParameterHelpText(), true);
+  Memo9 = NewTextMemo(ParameterHelpText(), true);
   Memo9->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo9->setTabStopDistance(110);
   AddPage(PageControlMain, "Help: Parameters")->addWidget(Memo9);

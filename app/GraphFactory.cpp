@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "app/GraphTreeModel.h"
+#include "app/RandomNames.h"
 #include "base/Common.h"
 #include "base/ComponentObjectList.h"
 #include "core/model/Measurement.h"
@@ -23,7 +24,6 @@
 namespace tyrne {
 namespace {
 
-constexpr int kNameLength = 20;
 constexpr TKvColor kBlack = 0xFF000000;
 constexpr TKvColor kWhite = 0xFFFFFFFF;
 
@@ -102,7 +102,7 @@ QString NodeVariable(const QString& node, const char* suffix) {
 
 QString UniqueRandomName(const TComponent* owner, const QString& prefix) {
   QString name;
-  do name = prefix + RandomName(kNameLength);
+  do name = prefix + RandomName(kRandomNameLength);
   while (owner && owner->FindComponent(name));
   return name;
 }
@@ -120,7 +120,7 @@ TKvGraph2D* AddGraph(TMeasurement& measurement, QWidget* pane) {
   auto* graph = new TKvGraph2D(measurement.Graphs());
   if (pane) graph->SetParent(pane);
   graph->SetContext(&measurement);
-  graph->SetName(RandomComponentName(kNameLength));
+  graph->SetName(RandomComponentName(kRandomNameLength));
   graph->SetCaption("Graph " + QString::number(measurement.Graphs()->Count()));
   graph->CaptionFont()->SetName(QStringLiteral("Arial"));
   graph->CaptionFont()->SetSize(12);
@@ -141,7 +141,7 @@ TKvGraph2D* AddGraph(TMeasurement& measurement, QWidget* pane) {
     grid->SetWidth(1);
   }
   auto* legend = new TKvLegend(graph);
-  legend->SetName(RandomComponentName(kNameLength));
+  legend->SetName(RandomComponentName(kRandomNameLength));
   legend->SetParentGraph(graph);
   legend->SetGraph(graph);
   legend->SetVisible(true);

@@ -83,15 +83,9 @@ QCheckBox* NewCheck(const char* name, const char* caption) { return Named(new QC
 
 QRadioButton* NewRadio(const char* name, const char* caption) { return Named(new QRadioButton(caption), name); }
 
-QGroupBox* NewGroup(const char* caption, QLayout* layout) {
-  auto* group = new QGroupBox(caption);
-  group->setLayout(layout);
-  return group;
-}
-
 // Four choices in two rows of two, in the order given.
 QGroupBox* NewChoiceGroup(const char* caption, std::initializer_list<QAbstractButton*> buttons) {
-  return NewGroup(caption, NewButtonRows(buttons));
+  return NewLayoutGroup(caption, NewButtonRows(buttons));
 }
 
 // The "Title" box of the graph and axis pages: visibility and the caption editor's button above the caption,
@@ -103,7 +97,7 @@ QGroupBox* NewTitleGroup(QCheckBox* visible, QPushButton* script, TKvCaptionEdit
   title->addWidget(caption, 1, 0, 1, 2);
   title->addWidget(new QLabel("Font size"), 2, 0);
   title->addWidget(size, 2, 1);
-  return NewGroup("Title", title);
+  return NewLayoutGroup("Title", title);
 }
 
 // A page whose contents scroll when the panel is narrow.
@@ -175,17 +169,17 @@ QWidget* TGraphsTab::BuildGraphPage() {
   CheckBoxMinorGrid = NewCheck("CheckBoxMinorGrid", "Minor");
   grid->addWidget(CheckBoxMajorGrid);
   grid->addWidget(CheckBoxMinorGrid);
-  column->addWidget(NewGroup("Grid", grid));
+  column->addWidget(NewLayoutGroup("Grid", grid));
   auto* legend = new QHBoxLayout;
   CheckBoxLegendVisible = NewCheck("CheckBoxLegendVisible", "Visible");
   legend->addWidget(CheckBoxLegendVisible);
-  column->addWidget(NewGroup("Legend", legend));
+  column->addWidget(NewLayoutGroup("Legend", legend));
   auto* color = new QFormLayout;
   KvColorPickCombo1 = Named(new TKvColorPickCombo, "KvColorPickCombo1");
   KvColorPickCombo2 = Named(new TKvColorPickCombo, "KvColorPickCombo2");
   color->addRow("Background", KvColorPickCombo1);
   color->addRow("Data", KvColorPickCombo2);
-  column->addWidget(NewGroup("Color", color));
+  column->addWidget(NewLayoutGroup("Color", color));
   column->addStretch(1);
   return NewPage("TabSheet0", contents);
 }
@@ -208,7 +202,7 @@ QWidget* TGraphsTab::BuildAxisPage() {
   range->addRow("Min", KvDoubleEditAxisRangeMin);
   range->addRow("Max", KvDoubleEditAxisRangeMax);
   range->addRow(CheckBoxAxisReversed);
-  column->addWidget(NewGroup("Range", range));
+  column->addWidget(NewLayoutGroup("Range", range));
   CheckBoxAxisTitleVisible = NewCheck("CheckBoxAxisTitleVisible", "Visible");
   ButtonAxisTitle = NewButton("ButtonAxisTitle", "Script");
   KvCaptionEditAxisTitle = NewCaptionEdit("KvCaptionEditAxisTitle");
@@ -224,7 +218,7 @@ QWidget* TGraphsTab::BuildAxisPage() {
   auto* density = new QFormLayout;
   KvNumericUpDnTicks = NewNumber<TKvNumericUpDn>("KvNumericUpDnTicks", 0.1, 100, 0.5, 2);
   density->addRow("Ratio", KvNumericUpDnTicks);
-  column->addWidget(NewGroup("Scale density", density));
+  column->addWidget(NewLayoutGroup("Scale density", density));
   column->addStretch(1);
   return NewPage("TabSheet1", contents);
 }
@@ -243,7 +237,7 @@ QWidget* TGraphsTab::BuildSeriePage() {
   title->addWidget(KvCaptionEditSerie, 1, 0, 1, 2);
   title->addWidget(new QLabel("Variable"), 2, 0);
   title->addWidget(EditSerieVariable, 2, 1);
-  column->addWidget(NewGroup("Title", title));
+  column->addWidget(NewLayoutGroup("Title", title));
   auto* style = new QGridLayout;
   KvDashStylesListSerie = Named(new TKvDashStylesList, "KvDashStylesListSerie");
   KvColorPickComboLine = Named(new TKvColorPickCombo, "KvColorPickComboLine");
@@ -267,13 +261,13 @@ QWidget* TGraphsTab::BuildSeriePage() {
   style->addWidget(KvColorPickComboSymbolEdge, 3, 1);
   style->addWidget(Labelled("Size", KvNumericUpDnSymbol), 4, 0);
   style->addWidget(Labelled("Border", KvNumericUpDnSymbolEdge), 4, 1);
-  column->addWidget(NewGroup("Line and symbol", style));
+  column->addWidget(NewLayoutGroup("Line and symbol", style));
   auto* axes = new QFormLayout;
   ComboBoxSelectedXAxis = Named(new QComboBox, "ComboBoxSelectedXAxis");
   ComboBoxSelectedYAxis = Named(new QComboBox, "ComboBoxSelectedYAxis");
   axes->addRow("X", ComboBoxSelectedXAxis);
   axes->addRow("Y", ComboBoxSelectedYAxis);
-  column->addWidget(NewGroup("Assigned axes", axes));
+  column->addWidget(NewLayoutGroup("Assigned axes", axes));
   auto* expressions = new QGridLayout;
   EditXExpression = Named(new QLineEdit, "EditXExpression");
   EditYExpression = Named(new QLineEdit, "EditYExpression");
@@ -297,7 +291,7 @@ QWidget* TGraphsTab::BuildSeriePage() {
   exprButtons->addWidget(ButtonAliases);
   exprButtons->addWidget(ButtonCalcX);
   expressions->addLayout(exprButtons, 2, 0, 1, 4);
-  column->addWidget(NewGroup("Serie expressions", expressions));
+  column->addWidget(NewLayoutGroup("Serie expressions", expressions));
   auto* regression = new QFormLayout;
   CheckBoxCoefVisible = NewCheck("CheckBoxCoefVisible", "Visible");
   KvIntegerEditCoefRange = NewInteger("KvIntegerEditCoefRange", 0, kMaxCoefRange);
@@ -305,7 +299,7 @@ QWidget* TGraphsTab::BuildSeriePage() {
   regression->addRow(CheckBoxCoefVisible);
   regression->addRow("Range in points", KvIntegerEditCoefRange);
   regression->addRow(CheckBoxCoefExtrapolate);
-  column->addWidget(NewGroup("Linear regression", regression));
+  column->addWidget(NewLayoutGroup("Linear regression", regression));
   column->addStretch(1);
   SetMark(ImageX1, ImageX2, false);
   SetMark(ImageY1, ImageY2, false);

@@ -17,7 +17,7 @@ double Value(const TMeasurementResult& p, int column) {
 }
 
 // "mm-dd hh:mm:ss" of a point's time, empty when it is no date.
-QString TimeText(double time) { return RawDataTimeText(time).mid(5, 14); }
+QString ShortTimeText(double time) { return RawDataTimeText(time).mid(5, 14); }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ int TMeasurementDataModel::DataCount() const { return nodes_.empty() ? 0 : int(n
 QString TMeasurementDataModel::Line(int row, const TFormatSettings& fs) const {
   const int count = DataCount();
   QString line = FitToWidth(QString::number(count - row), kMeasurementDataRowWidth) +
-                 Cell(TimeText((*nodes_.back().points)[size_t(count - 1 - row)].Time));
+                 Cell(ShortTimeText((*nodes_.back().points)[size_t(count - 1 - row)].Time));
   // Each node counts back from its own newest point; one that has run out shows empty cells.
   for (const TNode& node : nodes_) {
     const qsizetype index = qsizetype(node.points->size()) - 1 - row;

@@ -22,6 +22,7 @@
 #include "app/BusyGuard.h"
 #include "app/FormLoad.h"
 #include "app/MeasurementsTab.h"
+#include "app/RandomNames.h"
 #include "app/SaveRun.h"
 #include "base/Common.h"
 #include "base/ComponentObjectList.h"
@@ -38,7 +39,6 @@ namespace tyrne {
 namespace {
 
 constexpr int kHeadLines = 20;
-constexpr int kNameLength = 20;
 
 const char* const kTemplateTitle = "Save as measurement template?";
 const char* const kTemplateText =
@@ -164,7 +164,7 @@ bool SameFile(const QString& a, const QString& b) {
 
 QString FreeComponentName(const TComponent& owner) {
   QString name;
-  do name = RandomComponentName(kNameLength);
+  do name = RandomComponentName(kRandomNameLength);
   while (owner.FindComponent(name));
   return name;
 }

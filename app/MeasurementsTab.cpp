@@ -97,7 +97,7 @@ TMeasurementNumberEdit* AddNumberRow(QFormLayout* form, const char* name, const 
 }
 
 // A page of the details page control, with a vertical layout for what the node editor puts on it.
-QWidget* AddPage(QTabWidget* tabs, const char* name, const char* caption) {
+QWidget* AddDetailsPage(QTabWidget* tabs, const char* name, const char* caption) {
   auto* page = Named(new QWidget, name);
   new QVBoxLayout(page);
   tabs->addTab(page, caption);
@@ -215,17 +215,17 @@ void TMeasurementsTab::BuildControls() {
   QTabWidget* pages = PageControlMeasurementDetails;
   TabSheetM1 = BuildSettingsPage();
   pages->addTab(TabSheetM1, "Measurement settings");
-  TabSheetMeasurementData = AddPage(pages, "TabSheetMeasurementData", "Measurement data");
-  TabSheetM3 = AddPage(pages, "TabSheetM3", "Node data");
-  TabSheetNodeActivityRules = AddPage(pages, "TabSheetNodeActivityRules", "1. Activity rules");
-  TabSheetNodeType = AddPage(pages, "TabSheetNodeType", "2. Node type and instrument to use");
-  TabSheetCommands = AddPage(pages, "TabSheetCommands", "3. Instrument commands");
-  TabSheetSwitching = AddPage(pages, "TabSheetSwitching", "4. Switching");
-  TabSheetExternalSwitching = AddPage(pages, "TabSheetExternalSwitching", "5. External switching");
-  TabSheetlICandIS = AddPage(pages, "TabSheetlICandIS", "6. IC and IS node parameters");
-  TabSheetGeometry = AddPage(pages, "TabSheetGeometry", "7. Geometry (raw data manipulation)");
-  TabSheetActionNode = AddPage(pages, "TabSheetActionNode", "8. Action node settings");
-  TabSheetFurnaceControl = AddPage(pages, "TabSheetFurnaceControl", "9. Furnace Control");
+  TabSheetMeasurementData = AddDetailsPage(pages, "TabSheetMeasurementData", "Measurement data");
+  TabSheetM3 = AddDetailsPage(pages, "TabSheetM3", "Node data");
+  TabSheetNodeActivityRules = AddDetailsPage(pages, "TabSheetNodeActivityRules", "1. Activity rules");
+  TabSheetNodeType = AddDetailsPage(pages, "TabSheetNodeType", "2. Node type and instrument to use");
+  TabSheetCommands = AddDetailsPage(pages, "TabSheetCommands", "3. Instrument commands");
+  TabSheetSwitching = AddDetailsPage(pages, "TabSheetSwitching", "4. Switching");
+  TabSheetExternalSwitching = AddDetailsPage(pages, "TabSheetExternalSwitching", "5. External switching");
+  TabSheetlICandIS = AddDetailsPage(pages, "TabSheetlICandIS", "6. IC and IS node parameters");
+  TabSheetGeometry = AddDetailsPage(pages, "TabSheetGeometry", "7. Geometry (raw data manipulation)");
+  TabSheetActionNode = AddDetailsPage(pages, "TabSheetActionNode", "8. Action node settings");
+  TabSheetFurnaceControl = AddDetailsPage(pages, "TabSheetFurnaceControl", "9. Furnace Control");
   ListBoxSwitchingDevice = Named(new QListWidget, "ListBoxSwitchingDevice");
   TabSheetExternalSwitching->layout()->addWidget(ListBoxSwitchingDevice);
   // The node pages are taller than a laptop screen leaves: they scroll, the buttons below stay in view.

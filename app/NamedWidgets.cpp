@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,14 @@ namespace tyrne {
 QPushButton* NewButton(const char* name, const char* caption) { return Named(new QPushButton(caption), name); }
 
 QLabel* NewLabel(const char* name, const char* text) { return Named(new QLabel(text), name); }
+
+QGroupBox* NewGroup(const char* name, const char* caption) { return Named(new QGroupBox(caption), name); }
+
+QGroupBox* NewLayoutGroup(const char* caption, QLayout* layout) {
+  auto* group = new QGroupBox(caption);
+  group->setLayout(layout);
+  return group;
+}
 
 QTreeWidget* NewObjectTree(const char* name) {
   auto* tree = Named(new QTreeWidget, name);

@@ -7,7 +7,9 @@ class QAbstractButton;
 class QAbstractItemModel;
 class QFormLayout;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
@@ -23,6 +25,9 @@ T* Named(T* widget, const char* name) {
 
 QPushButton* NewButton(const char* name, const char* caption);
 QLabel* NewLabel(const char* name, const char* text);
+QGroupBox* NewGroup(const char* name, const char* caption);
+// A group box with the caption around the layout.
+QGroupBox* NewLayoutGroup(const char* caption, QLayout* layout);
 // A read-only tree of object items (one column, no header, one item selected at a time).
 QTreeWidget* NewObjectTree(const char* name);
 // The buttons (push or radio buttons) two to a row, in order.

@@ -11,8 +11,6 @@
 namespace tyrne {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 bool IsType(const QString& type, const char* code) { return type == QLatin1String(code); }
 
 // r - 1 as the decimal subtraction gives it: rounded to the decimals r is written with, so 1.001 gives

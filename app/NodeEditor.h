@@ -21,6 +21,9 @@ class TZHInst;
 struct TDevice;
 struct TImpedanceLimits;
 
+// The line end of the node texts and of the messages about them.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // What the node pages draw on besides the node.
 struct TNodeEditorContext {
   TNodeEditorContext();

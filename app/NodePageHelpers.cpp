@@ -13,7 +13,6 @@
 namespace tyrne {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 // The largest set point or ramp rate the furnace routine sends: a 16-bit register reads it alike signed
 // or unsigned.
 constexpr int kSegmentValueMax = 32767;
@@ -50,7 +49,7 @@ QStringList MemoLines(const QString& text) {
 }
 
 // The memo text of lines: each ended by CR LF.
-QString MemoText(const QStringList& lines) {
+QString MemoTextOfLines(const QStringList& lines) {
   QString text;
   for (const QString& line : lines) text += line + kCrLf;
   return text;
@@ -125,14 +124,14 @@ void ButtonETTPAddClick(TNodePageState& page) {
   QStringList lines = MemoLines(page.MemoTemperatureSegmentProgram);
   lines.append(QString::number(page.KvIntegerEditETTime) + " " + QString::number(page.KvIntegerEditETSetPoint) +
                " " + QString::number(page.KvIntegerEditETRampRate));
-  page.MemoTemperatureSegmentProgram = MemoText(lines);
+  page.MemoTemperatureSegmentProgram = MemoTextOfLines(lines);
 }
 
 void Button5Click(TNodePageState& page) {
   QStringList lines = MemoLines(page.MemoTemperatureSegmentProgram);
   if (lines.isEmpty()) return;
   lines.removeLast();
-  page.MemoTemperatureSegmentProgram = MemoText(lines);
+  page.MemoTemperatureSegmentProgram = MemoTextOfLines(lines);
 }
 
 bool ConfirmResetFAM(const TMeasurementNode* node, IHost& host) {

@@ -34,8 +34,6 @@ const char* const kFurnaceHelp =
 
 constexpr int kSegmentMax = 99999999;
 
-QGroupBox* NewGroup(const char* name, const char* caption) { return Named(new QGroupBox(caption), name); }
-
 // One row of an expression with its bound: caption, expression, "Max", bound.
 void AddExpressionRow(QGridLayout* grid, int row, const QString& caption, const QString& editName,
                       QLineEdit*& edit, TKvDoubleEdit*& max) {

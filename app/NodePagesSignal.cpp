@@ -49,8 +49,6 @@ const char* const kGeometryHelp =
     "<p>Result = Measured aka. Input value * Area / Thickness / Density^2</p>"
     "<p>A density of 0 counts as 1. Try the correction with a value in <i>Test</i>.</p>";
 
-QGroupBox* NewGroup(const char* name, const char* caption) { return Named(new QGroupBox(caption), name); }
-
 }  // namespace
 
 void TNodePages::BuildSwitchingPage(QWidget* page) {

@@ -53,12 +53,6 @@ QStringList MachineComPorts() {
   return names;
 }
 
-QGroupBox* NewGroup(const char* caption, QLayout* layout) {
-  auto* group = new QGroupBox(caption);
-  group->setLayout(layout);
-  return group;
-}
-
 }  // namespace
 
 QPlainTextEdit* TToolsTab::NewMemo(const char* name, const QString& text, bool readOnly) {
@@ -170,11 +164,11 @@ QWidget* TToolsTab::BuildComPage() {
   form->addRow("Previous commands", ListBoxEditToolsCOMHistory);
 
   auto* row = new QHBoxLayout;
-  row->addWidget(NewGroup("Operate COM port", form), 1);
+  row->addWidget(NewLayoutGroup("Operate COM port", form), 1);
   auto* log = new QVBoxLayout;
   MemoEditToolsCOMLog = NewMemo("MemoEditToolsCOMLog", QString(), true);
   log->addWidget(MemoEditToolsCOMLog);
-  row->addWidget(NewGroup("Log", log), 1);
+  row->addWidget(NewLayoutGroup("Log", log), 1);
   return PageOf(row);
 }
 
@@ -188,7 +182,7 @@ QWidget* TToolsTab::BuildFurnacePage() {
   auto* select = new QVBoxLayout;
   ListBoxToolsFurnaceSelect = Named(new QListWidget, "ListBoxToolsFurnaceSelect");
   select->addWidget(ListBoxToolsFurnaceSelect);
-  columns->addWidget(NewGroup("Select furnace", select), 1);
+  columns->addWidget(NewLayoutGroup("Select furnace", select), 1);
 
   auto* values = new QFormLayout;
   KvDoubleEditToolsFurnaceTemperature = AddNumberEdit<TKvDoubleEdit>(values, "KvDoubleEditToolsFurnaceTemperature", "Temperature");
@@ -232,10 +226,10 @@ QWidget* TToolsTab::BuildFurnacePage() {
   conf->addRow(ButtonToolsFurnaceReadConfiguration);
   conf->addRow(ButtonToolsFurnaceWriteConfiguration);
 
-  columns->addWidget(NewGroup("Operational values", values), 1);
+  columns->addWidget(NewLayoutGroup("Operational values", values), 1);
   auto* right = new QVBoxLayout;
-  right->addWidget(NewGroup("PID values", pid));
-  right->addWidget(NewGroup("Configurational values", conf));
+  right->addWidget(NewLayoutGroup("PID values", pid));
+  right->addWidget(NewLayoutGroup("Configurational values", conf));
   right->addStretch(1);
   columns->addLayout(right, 1);
   return PageOf(page);
@@ -246,7 +240,7 @@ QWidget* TToolsTab::BuildMassFlowPage() {
   auto* select = new QVBoxLayout;
   ListBoxToolsMFC = Named(new QListWidget, "ListBoxToolsMFC");
   select->addWidget(ListBoxToolsMFC);
-  columns->addWidget(NewGroup("Select mass flow controller", select), 1);
+  columns->addWidget(NewLayoutGroup("Select mass flow controller", select), 1);
 
   auto* values = new QFormLayout;
   EditMFCSerial = AddLineEdit(values, "EditMFCSerial", "Serial number");
@@ -268,14 +262,14 @@ QWidget* TToolsTab::BuildMassFlowPage() {
   ButtonWriteMFC = NewButton("ButtonWriteMFC", "Write value");
   values->addRow(ButtonReadMFC);
   values->addRow(ButtonWriteMFC);
-  columns->addWidget(NewGroup("Values", values), 1);
+  columns->addWidget(NewLayoutGroup("Values", values), 1);
 
   auto* alarms = new QVBoxLayout;
   MemoMFCAlarms = NewMemo("MemoMFCAlarms", QString(), true);
   ButtonMFCErr = NewButton("ButtonMFCErr", "Read and clear");
   alarms->addWidget(MemoMFCAlarms);
   alarms->addWidget(ButtonMFCErr);
-  columns->addWidget(NewGroup("Possible alarms and errors", alarms), 1);
+  columns->addWidget(NewLayoutGroup("Possible alarms and errors", alarms), 1);
   return PageOf(columns);
 }
 

@@ -31,7 +31,7 @@ namespace {
 constexpr char kConfirmTitle[] = "Confirm action";
 constexpr char kSure[] = "Are you sure to apply?";
 
-QListWidgetItem* SelectedLine(const QListWidget* list) {
+QListWidgetItem* SelectedListItem(const QListWidget* list) {
   QListWidgetItem* item = list->currentItem();
   return item && item->isSelected() ? item : nullptr;
 }
@@ -92,7 +92,7 @@ QString TToolsTab::FurnaceLine(bool forWrite) {
     host_.ShowMessage("Devices not validated, cannot comply.");
     return QString();
   }
-  const QListWidgetItem* item = SelectedLine(ListBoxToolsFurnaceSelect);
+  const QListWidgetItem* item = SelectedListItem(ListBoxToolsFurnaceSelect);
   if (!item) {
     host_.ShowMessage(forWrite ? "No furnace selected, cannot write" : "No furnace selected, cannot read");
     return QString();
@@ -244,7 +244,7 @@ bool TToolsTab::LivePause(int ms) {
 
 // A sweep of the target set point from 1000 down to 0 that logs what the controller holds after each write.
 void TToolsTab::Button8Click() {
-  const QListWidgetItem* item = SelectedLine(ListBoxToolsFurnaceSelect);
+  const QListWidgetItem* item = SelectedListItem(ListBoxToolsFurnaceSelect);
   if (!item) {
     host_.ShowMessage("No furnace selected, cannot write");
     return;
@@ -311,7 +311,7 @@ void SetUpRedyLink(TVoegtlinPort& link, const TSerialEnvironment& environment, c
 }  // namespace
 
 void TToolsTab::ButtonReadMFCClick() {
-  const QListWidgetItem* item = SelectedLine(ListBoxToolsMFC);
+  const QListWidgetItem* item = SelectedListItem(ListBoxToolsMFC);
   TDevice device;
   if (!item || !LineDevice(host_, item->text(), device)) return;
   if (device.IDString == "GSC") {
@@ -407,7 +407,7 @@ void TToolsTab::ButtonReadMFCClick() {
 }
 
 void TToolsTab::ButtonWriteMFCClick() {
-  const QListWidgetItem* item = SelectedLine(ListBoxToolsMFC);
+  const QListWidgetItem* item = SelectedListItem(ListBoxToolsMFC);
   TDevice device;
   if (!item || !LineDevice(host_, item->text(), device)) return;
   const double target = KvDoubleEditMFCTarget->Value();
@@ -454,7 +454,7 @@ void TToolsTab::ButtonWriteMFCClick() {
 }
 
 void TToolsTab::ButtonMFCErrClick() {
-  const QListWidgetItem* item = SelectedLine(ListBoxToolsMFC);
+  const QListWidgetItem* item = SelectedListItem(ListBoxToolsMFC);
   TDevice device;
   if (!item || !LineDevice(host_, item->text(), device)) return;
   // An ELFLOW line's address is a channel of the flow server: it is not held to the Modbus range.

@@ -25,8 +25,6 @@
 namespace tyrne {
 namespace {
 
-using Answer = IHost::TMsgResult;
-
 // Holds the worker before its first step until opened (at the latest when the gate goes).
 class TGate {
  public:

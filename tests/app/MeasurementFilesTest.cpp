@@ -34,8 +34,6 @@
 namespace tyrne {
 namespace {
 
-using Answer = IHost::TMsgResult;
-
 // The count stored in a measurement file.
 int StoredSaveCount(const QString& path) {
   test::TRecordingHost quiet;

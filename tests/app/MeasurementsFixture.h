@@ -41,6 +41,8 @@ struct TNodeRow {
 
 class MeasurementsFixture : public ::testing::Test {
  protected:
+  using Answer = IHost::TMsgResult;  // what host_ answers a question with
+
   void SetUp() override;
   void TearDown() override;
 

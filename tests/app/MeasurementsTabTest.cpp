@@ -35,7 +35,6 @@
 namespace tyrne {
 namespace {
 
-using Answer = IHost::TMsgResult;
 using test::TNodeRow;
 
 const QStringList kPages{"Measurement settings",

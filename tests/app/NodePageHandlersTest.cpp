@@ -35,9 +35,7 @@
 namespace tyrne {
 namespace {
 
-using Answer = IHost::TMsgResult;
-
-const char* const kK2000 = "Multimeter K2000 COM3 ADDR:16 EOS:0 GPIB IDN?:KEITHLEY";
+const char* const kK2000Line = "Multimeter K2000 COM3 ADDR:16 EOS:0 GPIB IDN?:KEITHLEY";
 const char* const kSolartron = "Imp.Spectrometer Solartron1260 COM3 ADDR:4 EOS:0 GPIB IDN?:1260";
 const char* const kEurotherm = "Eurotherm 2416 COM4 ADDR:1";
 const char* const kMassFlow = "MassFlowController Voegtlin COM5 ADDR:2";
@@ -50,7 +48,7 @@ class NodePageHandlersTest : public test::MeasurementsFixture {
     pages_ = window_->NodePages;
     TDeviceTree& tree = window_->DevicesTab->Tree;
     TDeviceTreeNode* controller = tree.AddTreeNode(tree.AddTreeNode(nullptr, "COM3"), "Prologix USB-GPIB device");
-    for (const char* line : {kSolartron, kK2000, kSwitch}) tree.AddTreeNode(controller, line);
+    for (const char* line : {kSolartron, kK2000Line, kSwitch}) tree.AddTreeNode(controller, line);
     tree.AddTreeNode(tree.AddTreeNode(nullptr, "COM4"), kEurotherm);
     tree.AddTreeNode(tree.AddTreeNode(nullptr, "COM5"), kMassFlow);
     window_->resize(1200, 800);
@@ -180,7 +178,7 @@ TEST_F(NodePageHandlersTest, FamResetWaitsForTheRunningPass) {
 }
 
 TEST_F(NodePageHandlersTest, RestoreToDefaultWritesTheNodeAndItsMemo) {
-  TMeasurementNode& node = SelectNode("M2", tab_->TabSheetCommands, kK2000);
+  TMeasurementNode& node = SelectNode("M2", tab_->TabSheetCommands, kK2000Line);
   node.GPIBBeforePoint = "mine before\r\n";
   node.GPIBAfterPoint = "mine after\r\n";
   Select(Root(0));
@@ -207,7 +205,7 @@ TEST_F(NodePageHandlersTest, RestoreToDefaultWritesTheNodeAndItsMemo) {
 }
 
 TEST_F(NodePageHandlersTest, K2401DefaultsFillThePageNotTheNode) {
-  TMeasurementNode& node = SelectNode("GF", tab_->TabSheetCommands, kK2000);
+  TMeasurementNode& node = SelectNode("GF", tab_->TabSheetCommands, kK2000Line);
   node.GPIBBeforePoint = "*IDN?\r\n";
   Select(Root(0));
   Select(Root(0)->child(0));
@@ -357,7 +355,7 @@ TEST_F(NodePageHandlersTest, ActionTargetFillsTheListAndShowsItsGroup) {
   const TCase cases[] = {
       {2, {kMassFlow}},
       {0, {kEurotherm}},
-      {1, {kSolartron, kK2000, kSwitch, kSwitch}},  // the switch as U-role and as multimeter
+      {1, {kSolartron, kK2000Line, kSwitch, kSwitch}},  // the switch as U-role and as multimeter
       {3, {kMassFlow}},
   };
   for (const TCase& c : cases) {
