@@ -4,13 +4,12 @@
 #include "instruments/modbus/ModbusFrame.h"
 #include "instruments/modbus/ModbusPort.h"
 #include "instruments/modbus/ModbusRegisters.h"
+#include "tests/modbus/SlaveFault.h"
 #include "tests/serial/LinkFixture.h"
 #include "tests/sim/SimModbusSlave.h"
 
 namespace tyrne::test {
 namespace {
-
-using TFault = sim::TSimModbusSlave::TFault;
 
 class ModbusPortTest : public LinkFixture {
  protected:

@@ -6,12 +6,11 @@
 #include "instruments/modbus/ModbusPort.h"
 #include "instruments/modbus/VoegtlinPort.h"
 #include "tests/modbus/QuickLink.h"
+#include "tests/modbus/SlaveFault.h"
 #include "tests/sim/SimModbusPeer.h"
 
 namespace tyrne::test {
 namespace {
-
-using TFault = sim::TSimModbusSlave::TFault;
 
 class ModbusPty : public ::testing::Test {
  protected:

@@ -7,13 +7,12 @@
 #include "instruments/modbus/ModbusFrame.h"
 #include "instruments/modbus/ModbusRegisters.h"
 #include "instruments/modbus/VoegtlinPort.h"
+#include "tests/modbus/SlaveFault.h"
 #include "tests/serial/LinkFixture.h"
 #include "tests/sim/SimModbusSlave.h"
 
 namespace tyrne::test {
 namespace {
-
-using TFault = sim::TSimModbusSlave::TFault;
 
 class VoegtlinPortTest : public LinkFixture {
  protected:

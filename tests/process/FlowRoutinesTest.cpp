@@ -12,7 +12,6 @@
 namespace tyrne::test {
 namespace {
 
-using TFault = sim::TSimModbusSlave::TFault;
 constexpr char kVoegtlin[] = "MassFlowController GSC COM4 ADDR:3";
 constexpr char kDdeFlow[] = "MassFlowController ELFLOW FLOWDDE ADDR:4";
 

@@ -12,7 +12,6 @@
 namespace tyrne::test {
 namespace {
 
-using TFault = sim::TSimModbusSlave::TFault;
 constexpr char kEurotherm[] = "Eurotherm E1 COM5 ADDR:1";
 
 class FurnaceTest : public ProcessTest {

@@ -10,9 +10,13 @@
 #include "instruments/dde/DdeClient.h"
 #include "tests/common/TestSupport.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/sim/SimModbusSlave.h"
 #include "tests/sim/SimSerialLine.h"
 
 namespace tyrne::test {
+
+// The faults the simulated Modbus slaves can be given.
+using TFault = sim::TSimModbusSlave::TFault;
 
 // A flow server: answers requests from a queue (the last answer repeats), records every exchange and the
 // host's timer state during it.

@@ -5,7 +5,6 @@
 namespace tyrne::test {
 namespace {
 
-constexpr char kK2000[] = "KEITHLEY INSTRUMENTS INC.,MODEL 2000,1234567,A01";
 constexpr char kSolartron[] = "1260 IMPEDANCE ANALYZER, SOLARTRON,0,1";
 
 class DeviceSearch : public ScanFixture {

@@ -5,7 +5,6 @@
 namespace tyrne::test {
 namespace {
 
-constexpr char kK2000[] = "KEITHLEY INSTRUMENTS INC.,MODEL 2000,1234567,A01";
 const QString kK2000Line = QString("Multimeter K2000 COM3 ADDR:4 EOS:0 GPIB IDN?:") + kK2000;
 
 class DeviceValidation : public ScanFixture {

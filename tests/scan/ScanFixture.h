@@ -8,6 +8,9 @@
 
 namespace tyrne::test {
 
+// What the simulated K2000 answers *IDN? with.
+inline constexpr char kK2000[] = "KEITHLEY INSTRUMENTS INC.,MODEL 2000,1234567,A01";
+
 class TRecordingScanView : public IDeviceScanView {
  public:
   void TreeChanged(const QString& setupText) override { Trees << setupText; }

@@ -14,12 +14,11 @@
 #include "platform/serial/PosixSerialDevice.h"
 #include "platform/serial/SerialPortMap.h"
 #include "tests/common/TestSupport.h"
+#include "tests/serial/LinkTimeouts.h"
 #include "tests/sim/SimPtyPeer.h"
 
 namespace tyrne::test {
 namespace {
-
-const TSerialTimeouts kLinkTimeouts{20, 10, 200, 10, 1000};
 
 class PosixSerialDevice : public ::testing::Test {
  protected:

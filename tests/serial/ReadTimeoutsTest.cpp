@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "base/Clock.h"
+#include "tests/serial/LinkTimeouts.h"
 #include "tests/sim/SimSerialLine.h"
 
 namespace tyrne::test {
 namespace {
-
-const TSerialTimeouts kLinkTimeouts{20, 10, 200, 10, 1000};
 
 struct ReadCase {
   const char* name;

@@ -7,13 +7,12 @@
 #include "base/Clock.h"
 #include "instruments/catalogue/BusAddress.h"
 #include "instruments/setup/InstrumentSetup.h"
+#include "tests/setup/SetupLines.h"
 #include "tests/sim/SimInstrument.h"
 #include "tests/sim/SimPrologixPeer.h"
 
 namespace tyrne::test {
 namespace {
-
-using Lines = QList<QByteArray>;
 
 // What every set-up sends before the instrument's own lines (address 7, EOS 2).
 const Lines kControllerLines = {"++eoi 1", "++eot_enable 0", "++auto 0", "++read_tmo_ms 2000", "++addr 7", "++eos 2"};

@@ -4,13 +4,12 @@
 #include "instruments/catalogue/Device.h"
 #include "instruments/setup/InstrumentSetup.h"
 #include "tests/common/RecordingHost.h"
+#include "tests/setup/SetupLines.h"
 #include "tests/sim/SimInstrument.h"
 #include "tests/sim/SimScpiServer.h"
 
 namespace tyrne::test {
 namespace {
-
-using Lines = QList<QByteArray>;
 
 class LanSetup : public ::testing::Test {
  protected:
