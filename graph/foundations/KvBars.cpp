@@ -1,13 +1,12 @@
 #include "graph/foundations/KvBars.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "graph/foundations/KvDrawing.h"
 
 namespace tyrne {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 TKvColor Shade(TKvColor c, float f) { return ScaleARGBLightness(c, f); }
 
@@ -23,7 +22,7 @@ TKvBrush FiveStops(TGPRectF r, float angle, TKvColor c, const float (&pos)[5], c
   return TKvBrush::LinearGradient(r, angle, std::move(stops));
 }
 
-bool Near(double a, double b) {
+bool NearlyEqual(double a, double b) {
   const double tol = std::max(1e-4 * std::min(std::fabs(a), std::fabs(b)), 1e-4);
   return std::fabs(a - b) <= tol;
 }
@@ -39,12 +38,12 @@ thread_local TTangentCache tangentCache;
 
 double ShearedEllipseTangentAngle(double a, double b, double k) {
   TTangentCache& c = tangentCache;
-  if (c.Valid && Near(a, c.A) && Near(b, c.B) && Near(k, c.K)) {
+  if (c.Valid && NearlyEqual(a, c.A) && NearlyEqual(b, c.B) && NearlyEqual(k, c.K)) {
     ++c.Hits;
     return c.Result;
   }
-  const double u = 2 * kPi - 2 * std::atan2(std::sqrt(k * k * b * b + a * a) + k * b, a);
-  const double result = std::atan2(b * std::cos(u), a * std::sin(u)) * 180 / kPi;
+  const double u = 2 * std::numbers::pi - 2 * std::atan2(std::sqrt(k * k * b * b + a * a) + k * b, a);
+  const double result = std::atan2(b * std::cos(u), a * std::sin(u)) * 180 / std::numbers::pi;
   c = TTangentCache{true, a, b, k, result, c.Hits};
   return result;
 }

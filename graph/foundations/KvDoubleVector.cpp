@@ -14,8 +14,6 @@ namespace {
 // shares the list instead of copying it.
 const QList<TKvVectorClient*> Snapshot(const QList<TKvVectorClient*>& clients) { return clients; }
 
-[[noreturn]] void RangeError(int i) { throw ERangeError(QStringLiteral("i=%1 index out of range").arg(i)); }
-
 }  // namespace
 
 TKvVectorClient::~TKvVectorClient() {
@@ -136,7 +134,7 @@ int TKvCustomDoubleVector::Descent(int a, double va, int b, double vb) const {
 }
 
 void TKvCustomDoubleVector::SetValue(int i, double value) {
-  if (i < 0 || i == std::numeric_limits<int>::max()) RangeError(i);  // the count i + 1 must be an int
+  if (i < 0 || i == std::numeric_limits<int>::max()) RaiseIndexOutOfRange(i);  // the count i + 1 must be an int
   const int oldCount = count_;
   Grow(i + 1);
   double& slot = storage_[size_t(i)];
@@ -195,7 +193,7 @@ void TKvCustomDoubleVector::AddRange(std::span<const int> values) {
 }
 
 int TKvCustomDoubleVector::Insert(int index, double value) {
-  if (index < 0 || index > count_) RangeError(index);
+  if (index < 0 || index > count_) RaiseIndexOutOfRange(index);
   if (index == count_) return Add(value);
   for (int& o : outliers_)
     if (o >= index) ++o;
@@ -274,7 +272,7 @@ bool TKvCustomDoubleVector::IsOutlier(int index) const {
 }
 
 void TKvCustomDoubleVector::AddOutlier(int index) {
-  if (index < 0) RangeError(index);
+  if (index < 0) RaiseIndexOutOfRange(index);
   if (IsOutlier(index)) return;
   outliers_.push_back(index);
   ResetAndRestart();

@@ -31,4 +31,9 @@ TYRNE_KV_ERROR(EExternal);      // an operation the object does not support
 
 #undef TYRNE_KV_ERROR
 
+// ERangeError "i=<i> index out of range".
+[[noreturn]] inline void RaiseIndexOutOfRange(int i) {
+  throw ERangeError(QStringLiteral("i=%1 index out of range").arg(i));
+}
+
 }  // namespace tyrne

@@ -17,7 +17,6 @@ namespace tyrne {
 namespace {
 
 constexpr int kGradientRecordBytes = 31;
-const QString kGradient = QStringLiteral("Gradient");
 
 }  // namespace
 
@@ -42,15 +41,15 @@ std::function<void()> ReadFontGradient(TKvStreamReader& in, QIODevice& stream, T
 }
 
 void WriteFontGradient(QDomElement& fontElement, const TKvFont& font) {
-  WriteGradientSettingsToXml(fontElement, *font.Gradient(), kGradient);
+  WriteGradientSettingsToXml(fontElement, *font.Gradient(), kGradientName);
 }
 
 std::function<void()> ReadFontGradient(const QDomElement& fontElement, TKvFont& font) {
-  if (fontElement.firstChildElement(kGradient).isNull()) return [] {};  // an older record keeps the gradient
+  if (fontElement.firstChildElement(kGradientName).isNull()) return [] {};  // an older record keeps the gradient
   TKvGradientSettings scratch;
   scratch.Assign(font.Gradient());
-  ReadGradientSettingsFromXml(fontElement, scratch, kGradient);
-  return [fontElement, &font] { ReadGradientSettingsFromXml(fontElement, *font.Gradient(), kGradient); };
+  ReadGradientSettingsFromXml(fontElement, scratch, kGradientName);
+  return [fontElement, &font] { ReadGradientSettingsFromXml(fontElement, *font.Gradient(), kGradientName); };
 }
 
 void WriteFontGradient(TIniDocument& ini, const QString& section, const QString& prefix, const TKvFont& font) {

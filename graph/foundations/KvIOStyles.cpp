@@ -36,8 +36,6 @@ constexpr TKvField kAreaFields[] = {{"Visible", "Visible", K::Bool},
                                     {"BackColor", "BackColor", K::Color},
                                     {"AreaStyle", "AreaStyle", K::Byte, "Style"}};
 
-const QString kGradient = QStringLiteral("Gradient");
-
 // The values of a record with its gradient, read in full before either is applied.
 struct TRead {
   QVariantList values;
@@ -103,7 +101,7 @@ void ReadElement(const QDomNode& node, const QString& name, QObject& settings, T
                  TKvGradientSettings& g) {
   const QDomElement e = ChildElement(node, name);
   TRead r{ReadFields(settings, fields, e), std::nullopt};
-  if (const QDomElement ge = e.firstChildElement(kGradient); !ge.isNull()) r.gradient = ReadFields(g, kGradientFields, ge);
+  if (const QDomElement ge = e.firstChildElement(kGradientName); !ge.isNull()) r.gradient = ReadFields(g, kGradientFields, ge);
   r.ApplyTo(settings, fields, g);
 }
 
@@ -113,7 +111,7 @@ void ReadElement(const QDomNode& node, const QString& name, QObject& settings, T
 TRead ReadKeys(const TIniDocument& ini, const QString& section, const QString& prefix, const QObject& settings,
                TKvFields fields, const TKvGradientSettings& g) {
   return TRead{ReadFields(settings, fields, ini, section, prefix + '.'),
-               ReadFields(g, kGradientFields, ini, section, prefix + '.' + kGradient + '.')};
+               ReadFields(g, kGradientFields, ini, section, prefix + '.' + kGradientName + '.')};
 }
 
 // Line keys: a section without width reads as width 1.
@@ -189,7 +187,7 @@ void ReadLineSettingsFromXml(const QDomNode& node, TKvLineSettings& settings, co
 
 void WriteAreaSettingsToXml(QDomNode& node, const TKvAreaSettings& settings) {
   QDomElement e = WriteElement(node, QStringLiteral("Area"), settings, kAreaFields);
-  WriteGradientSettingsToXml(e, *settings.Gradient(), kGradient);
+  WriteGradientSettingsToXml(e, *settings.Gradient(), kGradientName);
 }
 
 void ReadAreaSettingsFromXml(const QDomNode& node, TKvAreaSettings& settings) {
@@ -229,7 +227,7 @@ void ReadLineSettingsFromIni(const TIniDocument& ini, const QString& section, co
 void WriteAreaSettingsToIni(TIniDocument& ini, const QString& section, const QString& prefix,
                             const TKvAreaSettings& settings) {
   WriteFields(settings, kAreaFields, ini, section, prefix + '.');
-  WriteGradientSettingsToIni(ini, section, prefix + '.' + kGradient, *settings.Gradient());
+  WriteGradientSettingsToIni(ini, section, prefix + '.' + kGradientName, *settings.Gradient());
 }
 
 void ReadAreaSettingsFromIni(const TIniDocument& ini, const QString& section, const QString& prefix,

@@ -23,6 +23,9 @@ class TKvGradientSettings;
 class TKvLineSettings;
 class TKvSimpleLineSettings;
 
+// The name of a gradient inside another record: its XML child element, the part of its INI keys.
+inline const QString kGradientName = QStringLiteral("Gradient");
+
 // Streams: gradient 31 bytes; simple line and line 42 and 43 bytes (the gradient group included); area
 // 43 bytes. A line record of 11 bytes (end byte 0 after the dash style) reads without gradient.
 void WriteGradientSettingsToStream(QIODevice& stream, const TKvGradientSettings& settings);

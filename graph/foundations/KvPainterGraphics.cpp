@@ -6,13 +6,12 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "graph/foundations/KvFillMemo.h"
 
 namespace tyrne {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 QRectF ToQRect(TGPRectF r) { return QRectF(r.X, r.Y, r.Width, r.Height); }
 
@@ -171,7 +170,7 @@ QBrush TKvPainterGraphics::ToQBrush(const TKvBrush& b) const {
     }
     case TKvBrushKind::LinearGradient: {
       const TGPRectF r = b.Rect();
-      const double a = b.Angle() * kPi / 180, dx = std::cos(a), dy = std::sin(a);
+      const double a = b.Angle() * std::numbers::pi / 180, dx = std::cos(a), dy = std::sin(a);
       const double half = std::fabs(r.Width / 2 * dx) + std::fabs(r.Height / 2 * dy);
       const QPointF c(r.X + r.Width / 2.0, r.Y + r.Height / 2.0);
       QLinearGradient g(c - QPointF(dx, dy) * half, c + QPointF(dx, dy) * half);

@@ -1,18 +1,17 @@
 #include "graph/foundations/KvPath.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace tyrne {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // The parametric angle (degrees) of the point at true angle `deg` on an ellipse with radii rx, ry.
 double Unstretch(double deg, double rx, double ry) {
-  const double a = deg * kPi / 180;
+  const double a = deg * std::numbers::pi / 180;
   const double c = std::cos(a), s = std::sin(a);
   if (std::fabs(c) < 1e-9 || std::fabs(s) < 1e-9 || rx == ry || rx <= 0 || ry <= 0) return deg;
-  const double t = std::atan2(rx * s, ry * c) * 180 / kPi;
+  const double t = std::atan2(rx * s, ry * c) * 180 / std::numbers::pi;
   // Keep the number of whole turns of the original angle.
   return t + 360 * std::round((deg - t) / 360);
 }

@@ -5,11 +5,6 @@
 #include "graph/foundations/KvErrors.h"
 
 namespace tyrne {
-namespace {
-
-[[noreturn]] void OutOfRange(int i) { throw ERangeError(QStringLiteral("i=%1 index out of range").arg(i)); }
-
-}  // namespace
 
 TKvRichCaptionRecVector::TKvRichCaptionRecVector(int increment) : increment_(increment > 0 ? increment : 20) {
   array_.resize(size_t(increment_));
@@ -40,17 +35,17 @@ int TKvRichCaptionRecVector::Add(TKvRichCaptionRec&& rec) {
 }
 
 TKvRichCaptionRec TKvRichCaptionRecVector::GetValue(int i) const {
-  if (i < 0 || i >= count_) OutOfRange(i);
+  if (i < 0 || i >= count_) RaiseIndexOutOfRange(i);
   return array_[size_t(i)];
 }
 
 TKvRichCaptionRec& TKvRichCaptionRecVector::operator[](int i) {
-  if (i < 0 || i >= count_) OutOfRange(i);
+  if (i < 0 || i >= count_) RaiseIndexOutOfRange(i);
   return array_[size_t(i)];
 }
 
 void TKvRichCaptionRecVector::SetValue(int i, const TKvRichCaptionRec& rec) {
-  if (i < 0) OutOfRange(i);
+  if (i < 0) RaiseIndexOutOfRange(i);
   Grow(i + 1);
   array_[size_t(i)] = rec;
 }

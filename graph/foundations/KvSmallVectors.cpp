@@ -6,11 +6,6 @@
 #include "graph/foundations/KvErrors.h"
 
 namespace tyrne {
-namespace {
-
-[[noreturn]] void RangeError(int i) { throw ERangeError(QStringLiteral("i=%1 index out of range").arg(i)); }
-
-}  // namespace
 
 template <class T>
 TKvSmallVector<T>::TKvSmallVector(int newCount) : increment_(newCount > 0 ? newCount : 128) {
@@ -48,13 +43,13 @@ int TKvSmallVector<T>::Add(const T& value) {
 
 template <class T>
 T TKvSmallVector<T>::Value(int i) const {
-  if (i < 0 || i >= count_) RangeError(i);
+  if (i < 0 || i >= count_) RaiseIndexOutOfRange(i);
   return array_[i];
 }
 
 template <class T>
 void TKvSmallVector<T>::SetValue(int i, const T& value) {
-  if (i < 0 || i == std::numeric_limits<int>::max()) RangeError(i);  // the count i + 1 must be an int
+  if (i < 0 || i == std::numeric_limits<int>::max()) RaiseIndexOutOfRange(i);  // the count i + 1 must be an int
   Grow(i + 1);
   array_[i] = value;
 }
