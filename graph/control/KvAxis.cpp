@@ -8,6 +8,7 @@
 #include "graph/control/KvAxisParent.h"
 #include "graph/control/KvLabelMeasurer.h"
 #include "graph/control/KvStringList.h"
+#include "graph/control/KvUndoText.h"
 #include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvMath.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr TKvColor kBlack = 0xFF000000;
 constexpr TKvColor kDarkRed = 0xFF8B0000;
 constexpr TKvColor kDarkBlue = 0xFF00008B;
-
-QString Text(const char* comment) { return QString::fromLatin1(comment); }
 
 std::unique_ptr<TKvFont> MakeFont(const QString& name, float size, TKvColor color) {
   auto font = std::make_unique<TKvFont>();

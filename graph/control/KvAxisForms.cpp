@@ -39,11 +39,9 @@ const char* const kLadderKeys[9] = {"LabelParts.0", "LabelParts.1", "LabelParts.
 
 using TKeys = TKvFormKeys;
 
-QString Key(const char* text) { return QString::fromLatin1(text); }
-
 // ---- XML
 
-void WalkXml(TKeys& axis, TKvAxisRecord& r) {
+void WalkAxisXml(TKeys& axis, TKvAxisRecord& r) {
   TKeys p = axis.Child("Properties");
   p.Bool("Visible", r.visible);
   p.Int("Position", r.position);
@@ -162,7 +160,7 @@ void WalkXml(TKeys& axis, TKvAxisRecord& r) {
 
 // ---- INI
 
-void WalkIni(TKeys& k, TKvAxisRecord& r, TIniDocument* out, const TIniDocument* in, const QString& section) {
+void WalkAxisIni(TKeys& k, TKvAxisRecord& r, TIniDocument* out, const TIniDocument* in, const QString& section) {
   k.Bool("Visible", r.visible);
   k.Int("Position", r.position);
   k.Int("Top", r.top);
@@ -276,7 +274,7 @@ void TKvAxis::WriteTo(QDomNode& node) const {
   e.setAttribute(QStringLiteral("Name"), ComponentFullName(this));
   TKvAxisRecord r(*this);
   TKeys keys(e, true);
-  WalkXml(keys, r);
+  WalkAxisXml(keys, r);
   if (CanZoomBack()) {
     QDomElement z = doc.createElement(QStringLiteral("Zoom"));
     e.appendChild(z);
@@ -289,7 +287,7 @@ void TKvAxis::WriteTo(QDomNode& node) const {
 void TKvAxis::ReadFrom(const QDomElement& element, bool withRange) {
   TKvAxisRecord r(*this);
   TKeys keys(element, false);
-  WalkXml(keys, r);
+  WalkAxisXml(keys, r);
   const QDomElement z = element.firstChildElement(QStringLiteral("Zoom"));
   if (withRange && !z.isNull() && z.hasAttribute(QStringLiteral("Idx"))) {
     const QDomElement starts = z.firstChildElement();
@@ -308,7 +306,7 @@ void TKvAxis::WriteTo(TIniDocument& ini, const QString& section) const {
   ini.WriteString(section, QStringLiteral("Name"), ComponentFullName(this));
   TKvAxisRecord r(*this);
   TKeys keys(&ini, nullptr, section);
-  WalkIni(keys, r, &ini, nullptr, section);
+  WalkAxisIni(keys, r, &ini, nullptr, section);
   bool zoom = CanZoomBack();
   keys.Bool("Zoom", zoom);
   if (zoom) {
@@ -322,7 +320,7 @@ void TKvAxis::WriteTo(TIniDocument& ini, const QString& section) const {
 void TKvAxis::ReadFrom(const TIniDocument& ini, const QString& section, bool withRange) {
   TKvAxisRecord r(*this);
   TKeys keys(nullptr, &ini, section);
-  WalkIni(keys, r, nullptr, &ini, section);
+  WalkAxisIni(keys, r, nullptr, &ini, section);
   bool zoom = false;
   keys.Bool("Zoom", zoom);
   if (withRange && zoom) {

@@ -47,7 +47,7 @@ TComponent* ResolveInOwnTree(const TComponent& self, const QString& path) {
 
 namespace {
 
-void CheckOrdinal(int value, int count, const char* what) {
+void CheckAxisOrdinal(int value, int count, const char* what) {
   if (value < 0 || value >= count)
     throw EConvertError(QStringLiteral("%1 is not a valid axis %2").arg(value).arg(QLatin1String(what)));
 }
@@ -92,13 +92,13 @@ TKvAxisRecord::TKvAxisRecord(const TKvAxis& a)
 }
 
 void TKvAxisRecord::Check() const {
-  CheckOrdinal(position, 4, "position");
-  CheckOrdinal(captionAlignment, 3, "caption alignment");
-  CheckOrdinal(scaling, 6, "scaling");
-  CheckOrdinal(rounding, 6, "end rounding");
-  CheckOrdinal(startEnd, 4, "start end");
-  CheckOrdinal(stopEnd, 4, "stop end");
-  CheckOrdinal(gridMode, 2, "major grid mode");
+  CheckAxisOrdinal(position, 4, "position");
+  CheckAxisOrdinal(captionAlignment, 3, "caption alignment");
+  CheckAxisOrdinal(scaling, 6, "scaling");
+  CheckAxisOrdinal(rounding, 6, "end rounding");
+  CheckAxisOrdinal(startEnd, 4, "start end");
+  CheckAxisOrdinal(stopEnd, 4, "stop end");
+  CheckAxisOrdinal(gridMode, 2, "major grid mode");
   for (double v : ladders) CheckNumber(v, true, "step ladder value");
   CheckNumber(slaveOffset, false, "slave offset");
   CheckNumber(slaveSlope, false, "slave slope");

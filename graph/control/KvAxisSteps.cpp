@@ -22,7 +22,6 @@ constexpr int kMaxLadderDecades = 40;
 
 double ClampDate(double t) { return std::clamp(t, kKvFirstDateTime, kKvLastDateTime); }
 bool IsLogScaling(TKvAxisScaling s) { return s == TKvAxisScaling::Log || s == TKvAxisScaling::LogEE; }
-double RoundEven(double v) { return std::nearbyint(v); }
 int ToInt(double v) { return std::isfinite(v) && std::fabs(v) < 1e9 ? int(v) : 0; }
 
 // Region of a seconds axis: the unit and its length in seconds.

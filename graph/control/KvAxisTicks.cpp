@@ -16,7 +16,6 @@ namespace tyrne {
 namespace {
 
 bool Near(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
-double RoundEven(double v) { return std::nearbyint(v); }
 // Anchor positions 0 .. 8 are the content alignments in their order.
 TKvContentAlignment Anchor(int position) { return TKvContentAlignment(position); }
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "base/Logging.h"
+#include "graph/control/KvUndoText.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvPainterGraphics.h"
@@ -15,8 +16,6 @@
 
 namespace tyrne {
 namespace {
-
-QString Text(const char* comment) { return QString::fromLatin1(comment); }
 
 TKvShiftState ShiftOf(const QMouseEvent* e) {
   TKvShiftState s;

@@ -13,6 +13,9 @@ namespace tyrne {
 class TIniDocument;
 class TKvFont;
 
+// A key or element name of a form, written as a Latin-1 literal.
+inline QString Key(const char* key) { return QString::fromLatin1(key); }
+
 class TKvFormKeys {
  public:
   TKvFormKeys(QDomElement element, bool writing) : element_(element), writing_(writing), xml_(true) {}

@@ -10,6 +10,7 @@
 #include "graph/control/KvGraphChildren.h"
 #include "graph/control/KvGraphRecord.h"
 #include "graph/control/KvGraphSeries.h"
+#include "graph/control/KvUndoText.h"
 #include "graph/control/KvZoomSettings.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvGradientSettings.h"
@@ -20,8 +21,6 @@
 
 namespace tyrne {
 namespace {
-
-QString Text(const char* comment) { return QString::fromLatin1(comment); }
 
 // The child item that took the press, while it lives.
 IKvGraphChild* Captured(const QPointer<TComponent>& c) { return dynamic_cast<IKvGraphChild*>(c.data()); }

@@ -22,8 +22,6 @@ namespace {
 const char* const kGridNames[4] = {"MajorGridHorizontal", "MajorGridVertical", "MinorGridHorizontal",
                                    "MinorGridVertical"};
 
-QString Key(const char* text) { return QString::fromLatin1(text); }
-
 void Rename(TKvGraph2D& g, const QString& name) {
   try {
     g.SetName(name);
@@ -73,7 +71,7 @@ void WalkZoom(TKvFormKeys& k, TKvGraphRecord& r, const QString& prefix) {
   k.Int(prefix + "StartPanning", r.startPanning);
 }
 
-void WalkIni(TKvFormKeys& k, TKvGraphRecord& r, TIniDocument* out, const TIniDocument* in, const QString& section) {
+void WalkGraphIni(TKvFormKeys& k, TKvGraphRecord& r, TIniDocument* out, const TIniDocument* in, const QString& section) {
   WalkProperties(k, r);
   k.Text("Caption", r.caption, true);
   k.Bool("Caption.Visible", r.captionVisible);
@@ -148,7 +146,7 @@ QDomElement Required(const QDomElement& parent, const char* name) {
   return e;
 }
 
-void WalkXml(TKvFormKeys& graph, TKvGraphRecord& r) {
+void WalkGraphXml(TKvFormKeys& graph, TKvGraphRecord& r) {
   TKvFormKeys p = graph.Child("Properties");
   WalkProperties(p, r);
   TKvFormKeys c = graph.Child("Caption");
@@ -216,7 +214,7 @@ void TKvGraph2D::WriteTo(TIniDocument& ini, const QString& section, bool include
   ini.WriteInteger(section, Key("Markers.Count"), w.markers.size() + keptMarkers.size());
   TKvGraphRecord r(*this);
   TKvFormKeys keys(&ini, nullptr, section);
-  WalkIni(keys, r, &ini, nullptr, section);
+  WalkGraphIni(keys, r, &ini, nullptr, section);
   WriteIniStyles(ini, section, GraphStyles(const_cast<TKvGraph2D&>(*this)));
   for (int i = 0; i < w.vectors.size(); ++i) w.vectors[i]->WriteTo(ini, Nested(section, "Vectors", i));
   for (int i = 0; i < w.axes.size(); ++i) w.axes[i]->WriteTo(ini, Nested(section, "Axes", i));
@@ -239,7 +237,7 @@ void TKvGraph2D::ReadFrom(const TIniDocument& ini, const QString& section) {
   {
     TKvGraphScratchStyles scratch(*this);
     TKvFormKeys keys(nullptr, &ini, section);
-    WalkIni(keys, r, nullptr, &ini, section);
+    WalkGraphIni(keys, r, nullptr, &ini, section);
     ReadIniStyles(ini, section, scratch.Styles());
     r.Check();
   }
@@ -346,7 +344,7 @@ void TKvGraph2D::WriteTo(QDomNode& node, bool includeValues) const {
   nested(w.markers, w.Kept(TKvNestedKind::Marker), "Markers");
   TKvGraphRecord r(*this);
   TKvFormKeys keys(e, true);
-  WalkXml(keys, r);
+  WalkGraphXml(keys, r);
   WriteXmlStyles(e, GraphStyles(const_cast<TKvGraph2D&>(*this)));
 }
 
@@ -358,7 +356,7 @@ void TKvGraph2D::ReadFrom(const QDomElement& element) {
   {
     TKvGraphScratchStyles scratch(*this);
     TKvFormKeys keys(element, false);
-    WalkXml(keys, r);
+    WalkGraphXml(keys, r);
     ReadXmlStyles(element, scratch.Styles());
     r.Check();
   }

@@ -26,7 +26,7 @@
 namespace tyrne {
 namespace {
 
-void CheckOrdinal(int value, int count, const char* what) {
+void CheckGraphOrdinal(int value, int count, const char* what) {
   if (value < 0 || value >= count)
     throw EConvertError(QStringLiteral("%1 is not a valid graph %2").arg(value).arg(QLatin1String(what)));
 }
@@ -59,11 +59,11 @@ TKvGraphRecord::TKvGraphRecord(const TKvGraph2D& g)
 }
 
 void TKvGraphRecord::Check() const {
-  CheckOrdinal(anchors, 16, "anchor set");
-  CheckOrdinal(align, 7, "alignment");
-  CheckOrdinal(borderStyle, 2, "border style");
-  CheckOrdinal(captionAlignment, 3, "caption alignment");
-  CheckOrdinal(bufferType, 2, "zoom buffer type");
+  CheckGraphOrdinal(anchors, 16, "anchor set");
+  CheckGraphOrdinal(align, 7, "alignment");
+  CheckGraphOrdinal(borderStyle, 2, "border style");
+  CheckGraphOrdinal(captionAlignment, 3, "caption alignment");
+  CheckGraphOrdinal(bufferType, 2, "zoom buffer type");
   if (width < 0 || height < 0) throw EConvertError(QStringLiteral("A graph cannot be %1 by %2 pixels").arg(width).arg(height));
   if ((startZoom & ~kShiftBits) != 0 || (startPanning & ~kShiftBits) != 0)
     throw EConvertError(QStringLiteral("%1 is not a valid shift state").arg(startZoom & ~kShiftBits ? startZoom : startPanning));

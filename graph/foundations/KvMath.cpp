@@ -13,9 +13,6 @@ namespace {
 
 constexpr double kMaxDouble = DBL_MAX;
 
-// Round to the nearest integer, halves to even, kept as a double (NaN and huge values pass through).
-double RoundEven(double v) { return std::nearbyint(v); }
-
 double StepRound(int exponent, double x, double step, double bias) {
   if (step == 0) return x;
   return step * RoundEven(DivPower10(exponent, x) / step + bias) * IntPower10(exponent);

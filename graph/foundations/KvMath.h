@@ -2,6 +2,7 @@
 // Numeric routines of the graph library: angles, powers of ten, rounding to steps and of logarithmic axis
 // ends, significant digits, polynomials, band and tridiagonal solvers, sorts with companion arrays,
 // triangular smoothing and point-in-rectangle tests. Arguments that are easy to swap have their own types.
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,9 @@ double IntPower10(int n);   // the largest double instead of an overflow
 double Power10(double x);   // exactly 1 for 0
 int DecimalExponent(double x);
 double DivPower10(int n, double x);
+
+// Round to the nearest integer, halves to even, kept as a double (NaN and huge values pass through).
+inline double RoundEven(double v) { return std::nearbyint(v); }
 
 // A rounding step; its own type so that it cannot change places with the value.
 struct TKvStep {

@@ -143,8 +143,6 @@ struct TKvLegendRecord {
 
 namespace {
 
-QString Key(const char* text) { return QString::fromLatin1(text); }
-
 // The keys that INI and XML share, in the order of the INI section.
 void WalkIni(TKvFormKeys& k, TKvLegendRecord& r, TIniDocument* out, const TIniDocument* in, const QString& section) {
   k.Text("Parent", r.parent);
