@@ -16,8 +16,7 @@
 namespace tyrne {
 namespace {
 
-const char* const kDeltaNames[2] = {"DeltaX", "DeltaY"};
-const char* const kDeltaComments[2] = {"Arrows X-delta reference", "Arrows Y-delta reference"};
+const char* const kArrowDeltaComments[2] = {"Arrows X-delta reference", "Arrows Y-delta reference"};
 
 }  // namespace
 
@@ -53,7 +52,7 @@ void TKvArrows::SetArrow(const TKvArrowSettings* value) { Arrow()->Assign(value)
 
 void TKvArrows::SetDelta(int k, TKvCustomDoubleVector* value) {
   if (deltas_[k].data() == value) return;
-  ChangeVector(deltas_[k], value, kDeltaNames[k], kDeltaComments[k]);
+  ChangeVector(deltas_[k], value, kArrowDeltaNames[k], kArrowDeltaComments[k]);
   TestAllAssigned();
 }
 

@@ -9,6 +9,9 @@ namespace tyrne {
 
 class TKvArrowSettings;
 
+// The names of the delta vectors: their properties, and their keys in the forms.
+inline constexpr const char* kArrowDeltaNames[2] = {"DeltaX", "DeltaY"};
+
 // 270 for dx 0, else arctan(-dy / dx) in degrees.
 double DirectionAngle(double dx, double dy);
 // The angle of a gradient along the arrow from tail to tip, clockwise on screen from the positive X

@@ -17,7 +17,6 @@ namespace {
 
 const QString kArrows = QStringLiteral("Arrows");
 const char* const kLengthNames[3] = {"PointLength", "InnerLength", "PointHeight"};
-const char* const kDeltaNames[2] = {"DeltaX", "DeltaY"};
 
 // What a record holds of the arrow part.
 struct TArrowRecord {
@@ -37,7 +36,7 @@ TArrowRecord Current(const TKvArrowSettings& a) {
   return r;
 }
 
-void Check(const TArrowRecord& r) {
+void CheckArrowRecord(const TArrowRecord& r) {
   for (int k = 0; k < 3; ++k) FiniteValue(r.lengths[k], kLengthNames[k]);
 }
 
@@ -72,10 +71,10 @@ void TKvArrows::ReadStreamTail(QIODevice& stream, bool apply) {
   for (float& l : r.lengths) l = in.ReadSingle();
   for (int k = 0; k < 2; ++k) r.paths[k] = in.ReadString(), r.given[k] = true;
   in.ReadByte();
-  Check(r);
+  CheckArrowRecord(r);
   if (!apply) return;
   TKvCustomDoubleVector* vectors[2];
-  for (int k = 0; k < 2; ++k) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kDeltaNames[k]);
+  for (int k = 0; k < 2; ++k) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kArrowDeltaNames[k]);
   Apply(*this, r, vectors);
 }
 
@@ -99,14 +98,14 @@ void TKvArrows::ReadFrom(const QDomElement& element) {
     if (e.hasAttribute(QLatin1String(kLengthNames[k])))
       r.lengths[k] = float(InvariantStrToFloat(e.attribute(QLatin1String(kLengthNames[k]))));
   for (int k = 0; k < 2; ++k)
-    if (e.hasAttribute(QLatin1String(kDeltaNames[k]))) r.paths[k] = e.attribute(QLatin1String(kDeltaNames[k])), r.given[k] = true;
-  Check(r);
+    if (e.hasAttribute(QLatin1String(kArrowDeltaNames[k]))) r.paths[k] = e.attribute(QLatin1String(kArrowDeltaNames[k])), r.given[k] = true;
+  CheckArrowRecord(r);
   TReadGroup group(*this);
   TKvCustomSeries::ReadFrom(element);
   if (e.isNull()) return;
   TKvCustomDoubleVector* vectors[2] = {};
   for (int k = 0; k < 2; ++k)
-    if (r.given[k]) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kDeltaNames[k]);
+    if (r.given[k]) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kArrowDeltaNames[k]);
   Apply(*this, r, vectors);
 }
 
@@ -126,14 +125,14 @@ void TKvArrows::ReadFrom(const TIniDocument& ini, const QString& section) {
   for (int k = 0; k < 3; ++k)
     r.lengths[k] = float(ini.ReadFloat(section, QStringLiteral("Arrow.%1").arg(QLatin1String(kLengthNames[k])), r.lengths[k]));
   for (int k = 0; k < 2; ++k)
-    if (ini.ValueExists(section, QLatin1String(kDeltaNames[k])))
-      r.paths[k] = ini.ReadString(section, QLatin1String(kDeltaNames[k])), r.given[k] = true;
-  Check(r);
+    if (ini.ValueExists(section, QLatin1String(kArrowDeltaNames[k])))
+      r.paths[k] = ini.ReadString(section, QLatin1String(kArrowDeltaNames[k])), r.given[k] = true;
+  CheckArrowRecord(r);
   TReadGroup group(*this);
   TKvCustomSeries::ReadFrom(ini, section);
   TKvCustomDoubleVector* vectors[2] = {};
   for (int k = 0; k < 2; ++k)
-    if (r.given[k]) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kDeltaNames[k]);
+    if (r.given[k]) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kArrowDeltaNames[k]);
   Apply(*this, r, vectors);
 }
 

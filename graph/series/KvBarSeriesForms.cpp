@@ -17,6 +17,7 @@
 #include "graph/foundations/KvStringFunctions.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvReadChecks.h"
+#include "graph/series/KvSeriesXml.h"
 
 namespace tyrne {
 namespace {
@@ -43,7 +44,7 @@ int Ordinal(int value, int last, const char* what) {
   return value;
 }
 
-void Check(TBarsRecord& r) {
+void CheckBarsRecord(TBarsRecord& r) {
   Ordinal(r.overlay, int(TKvBarsOverlayStyle::Stack), "OverlayStyle");
   Ordinal(r.style, int(TKvBarStyle::Cylinder), "BarStyle");
   Ordinal(r.position, int(TKvBarLabelPosition::OnTopOfBar), "LabelPosition");
@@ -59,18 +60,8 @@ bool StoresCaptions(const TKvBars& bars) {
   return !graph || graph->StoreIncludingBarCaptions;
 }
 
-QDomElement AddChild(QDomElement& parent, const QString& name) {
-  QDomElement e = parent.ownerDocument().createElement(name);
-  parent.appendChild(e);
-  return e;
-}
-
 int XmlInt(const QDomElement& e, const char* name, int current) {
   return e.hasAttribute(QLatin1String(name)) ? InvariantTextInt(e.attribute(QLatin1String(name))) : current;
-}
-
-double XmlFloat(const QDomElement& e, const char* name, double current) {
-  return e.hasAttribute(QLatin1String(name)) ? InvariantStrToFloat(e.attribute(QLatin1String(name))) : current;
 }
 
 }  // namespace
@@ -155,7 +146,7 @@ void TKvBars::ReadStreamTail(QIODevice& stream, bool apply) {
     r.style = in.ReadByte();
     in.ReadByte();
   }
-  Check(r);
+  CheckBarsRecord(r);
   if (!apply) return;
   barsHorizontal_ = r.horizontal;
   const TKvBarStyle style = barStyle_;
@@ -229,7 +220,7 @@ void TKvBars::ReadFrom(const QDomElement& element) {
     for (QDomElement item = last.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
       r.captions << item.text();
   }
-  Check(r);
+  CheckBarsRecord(r);
   if (!labels.isNull() && HasChildNode(labels, QStringLiteral("Font"))) {
     TKvFont scratch;
     scratch.Assign(*font_);
@@ -311,7 +302,7 @@ void TKvBars::ReadFrom(const TIniDocument& ini, const QString& section) {
     for (int i = 0; i < n; ++i)
       r.captions << UnescapeLineBreaks(ini.ReadString(section, QStringLiteral("Captions[%1]").arg(i)));
   }
-  Check(r);
+  CheckBarsRecord(r);
   {
     TKvFont scratch;
     scratch.Assign(*font_);

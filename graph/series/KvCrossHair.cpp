@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Rounding.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvGraphics.h"
@@ -11,16 +10,10 @@
 #include "graph/foundations/KvUndoStack.h"
 
 namespace tyrne {
-namespace {
-
-using A = TKvContentAlignment;
-int Round(double v) { return int(RoundHalfEven(std::clamp(v, -1e7, 1e7))); }
-
-}  // namespace
 
 TKvCrossHair::TKvCrossHair(TComponent* owner) : TKvMovable(owner) {
   cursor_ = crSizeAll;
-  captionRec_.Alignment = A::BottomLeft;
+  captionRec_.Alignment = TKvContentAlignment::BottomLeft;
   horizontal_ = new TKvHorizontalMarker(this);
   horizontal_->SetName(QStringLiteral("HorizontalMarker"));
   vertical_ = new TKvVerticalMarker(this);
@@ -139,7 +132,7 @@ void TKvCrossHair::LineModified() {
 
 void TKvCrossHair::SetHotDelta() {
   saved_ = QRect(Left(), Top(), Width(), Height());
-  const int t = Round(Line()->Width() / 2);
+  const int t = RoundPixel(Line()->Width() / 2);
   int left = t, right = t, up = t, down = t;
   captionRect_ = QRect();
   if (!CaptionShown()) {
@@ -152,7 +145,7 @@ void TKvCrossHair::SetHotDelta() {
     const bool below = position_ == TKvXHairCaptionPosition::RightBottom || position_ == TKvXHairCaptionPosition::LeftBottom;
     // The box's corner nearest the crossing, relative to it.
     const int cx = toRight ? CaptionDeltaX() : -CaptionDeltaX(), cy = below ? CaptionDeltaY() : -CaptionDeltaY();
-    const QRect box(toRight ? cx : cx - Round(w), below ? cy : cy - Round(h), Round(w), Round(h));
+    const QRect box(toRight ? cx : cx - RoundPixel(w), below ? cy : cy - RoundPixel(h), RoundPixel(w), RoundPixel(h));
     left = std::max(left, -box.left());
     right = std::max(right, box.left() + box.width());
     up = std::max(up, -box.top());
@@ -162,6 +155,7 @@ void TKvCrossHair::SetHotDelta() {
       down += 5;
     }
     captionRect_ = box.translated(left, up);
+    using A = TKvContentAlignment;
     static const A kAlign[4][2] = {{A::BottomLeft, A::TopLeft}, {A::TopLeft, A::TopRight},
                                    {A::TopRight, A::BottomRight}, {A::BottomRight, A::BottomLeft}};
     captionRec_.Alignment = kAlign[int(position_)][CaptionVertical() ? 1 : 0];

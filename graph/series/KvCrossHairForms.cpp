@@ -7,15 +7,15 @@
 #include <cmath>
 
 #include "base/IniDocument.h"
+#include "graph/control/KvFormKeys.h"
 #include "graph/foundations/KvStream.h"
 #include "graph/foundations/KvStringFunctions.h"
 #include "graph/series/KvCrossHair.h"
+#include "graph/series/KvFinite.h"
 
 namespace tyrne {
 namespace {
 
-QString K(const char* key) { return QString::fromLatin1(key); }
-double Finite(double v, double current) { return std::isfinite(v) ? v : current; }
 double Number(const QString& t, double current) { return t.isEmpty() ? current : Finite(InvariantStrToFloat(t), current); }
 
 }  // namespace
@@ -55,35 +55,35 @@ void TKvCrossHair::ReadFrom(QIODevice& stream) {
 
 void TKvCrossHair::WriteTo(TIniDocument& ini, const QString& section) const {
   TKvMovable::WriteTo(ini, section);
-  ini.WriteInteger(section, K("Caption.Position"), CaptionPositionValue());
-  ini.WriteString(section, K("XAxis"), AxisPath(XAxis()));
-  ini.WriteString(section, K("X"), FloatToInvariantStr(X()));
-  ini.WriteString(section, K("YAxis"), AxisPath(YAxis()));
-  ini.WriteString(section, K("Y"), FloatToInvariantStr(Y()));
-  horizontal_->WriteTo(ini, section + K(".HorizontalMarker"));
-  vertical_->WriteTo(ini, section + K(".VerticalMarker"));
+  ini.WriteInteger(section, Key("Caption.Position"), CaptionPositionValue());
+  ini.WriteString(section, Key("XAxis"), AxisPath(XAxis()));
+  ini.WriteString(section, Key("X"), FloatToInvariantStr(X()));
+  ini.WriteString(section, Key("YAxis"), AxisPath(YAxis()));
+  ini.WriteString(section, Key("Y"), FloatToInvariantStr(Y()));
+  horizontal_->WriteTo(ini, section + Key(".HorizontalMarker"));
+  vertical_->WriteTo(ini, section + Key(".VerticalMarker"));
 }
 
 void TKvCrossHair::ReadFrom(const TIniDocument& ini, const QString& section) {
   TKvMovable::ReadFrom(ini, section);
-  SetCaptionPositionValue(ini.ReadInteger(section, K("Caption.Position"), CaptionPositionValue()));
-  SetXAxis(StoredAxis(*this, ini.ReadString(section, K("XAxis"))));
-  SetYAxis(StoredAxis(*this, ini.ReadString(section, K("YAxis"))));
-  SetX(Number(ini.ReadString(section, K("X")), X()));
-  SetY(Number(ini.ReadString(section, K("Y")), Y()));
-  if (ini.SectionExists(section + K(".HorizontalMarker"))) horizontal_->ReadFrom(ini, section + K(".HorizontalMarker"));
-  if (ini.SectionExists(section + K(".VerticalMarker"))) vertical_->ReadFrom(ini, section + K(".VerticalMarker"));
+  SetCaptionPositionValue(ini.ReadInteger(section, Key("Caption.Position"), CaptionPositionValue()));
+  SetXAxis(StoredAxis(*this, ini.ReadString(section, Key("XAxis"))));
+  SetYAxis(StoredAxis(*this, ini.ReadString(section, Key("YAxis"))));
+  SetX(Number(ini.ReadString(section, Key("X")), X()));
+  SetY(Number(ini.ReadString(section, Key("Y")), Y()));
+  if (ini.SectionExists(section + Key(".HorizontalMarker"))) horizontal_->ReadFrom(ini, section + Key(".HorizontalMarker"));
+  if (ini.SectionExists(section + Key(".VerticalMarker"))) vertical_->ReadFrom(ini, section + Key(".VerticalMarker"));
   SyncHelpers();
 }
 
 void TKvCrossHair::WriteMarkerToNode(QDomElement& e) const {
   TKvMovable::WriteMarkerToNode(e);
   QDomDocument doc = e.ownerDocument();
-  QDomElement at = doc.createElement(K("Location"));
-  at.setAttribute(K("XAxis"), AxisPath(XAxis()));
-  at.setAttribute(K("X"), FloatToInvariantStr(X()));
-  at.setAttribute(K("YAxis"), AxisPath(YAxis()));
-  at.setAttribute(K("Y"), FloatToInvariantStr(Y()));
+  QDomElement at = doc.createElement(Key("Location"));
+  at.setAttribute(Key("XAxis"), AxisPath(XAxis()));
+  at.setAttribute(Key("X"), FloatToInvariantStr(X()));
+  at.setAttribute(Key("YAxis"), AxisPath(YAxis()));
+  at.setAttribute(Key("Y"), FloatToInvariantStr(Y()));
   for (const TKvMovable* m : {static_cast<const TKvMovable*>(horizontal_), static_cast<const TKvMovable*>(vertical_)}) {
     QDomElement helper = doc.createElement(m->Name());
     m->WriteMarkerToNode(helper);
@@ -94,12 +94,12 @@ void TKvCrossHair::WriteMarkerToNode(QDomElement& e) const {
 
 void TKvCrossHair::ReadFrom(const QDomElement& e) {
   TKvMovable::ReadFrom(e);
-  const QDomElement at = e.firstChildElement(K("Location"));
+  const QDomElement at = e.firstChildElement(Key("Location"));
   if (at.isNull()) return;
-  SetXAxis(StoredAxis(*this, at.attribute(K("XAxis"))));
-  SetYAxis(StoredAxis(*this, at.attribute(K("YAxis"))));
-  SetX(Number(at.attribute(K("X")), X()));
-  SetY(Number(at.attribute(K("Y")), Y()));
+  SetXAxis(StoredAxis(*this, at.attribute(Key("XAxis"))));
+  SetYAxis(StoredAxis(*this, at.attribute(Key("YAxis"))));
+  SetX(Number(at.attribute(Key("X")), X()));
+  SetY(Number(at.attribute(Key("Y")), Y()));
   const QDomElement h = at.firstChildElement(horizontal_->Name()), v = at.firstChildElement(vertical_->Name());
   if (!h.isNull()) horizontal_->ReadFrom(h);
   if (!v.isNull()) vertical_->ReadFrom(v);

@@ -26,7 +26,7 @@ constexpr TKvField kFunctionFields[] = {{"AutoStart", "AutoStart", K::Bool},
                                         {"CoupleCalculationAndDisplay", "CoupleCalculationAndDisplay", K::Bool},
                                         {"ClipYValues", "ClipYValues", K::Bool}};
 
-const QString kElement = QStringLiteral("FunctionSeries");
+const QString kFunctionSeriesElement = QStringLiteral("FunctionSeries");
 const QString kWeight = QStringLiteral("Weight");
 
 }  // namespace
@@ -66,7 +66,7 @@ void TKvFunctionSeries::ReadStreamTail(QIODevice& stream, bool apply) {
 
 void TKvFunctionSeries::WriteToNode(QDomElement& element) const {
   TKvLineSeries::WriteToNode(element);
-  QDomElement e = element.ownerDocument().createElement(kElement);
+  QDomElement e = element.ownerDocument().createElement(kFunctionSeriesElement);
   element.appendChild(e);
   e.setAttribute(kWeight, VectorPath(weight_));
   WriteFields(*this, kFunctionFields, e);
@@ -74,7 +74,7 @@ void TKvFunctionSeries::WriteToNode(QDomElement& element) const {
 }
 
 void TKvFunctionSeries::ReadFrom(const QDomElement& element) {
-  const QDomElement e = element.firstChildElement(kElement);
+  const QDomElement e = element.firstChildElement(kFunctionSeriesElement);
   QVariantList values;
   if (!e.isNull()) values = ReadFields(*this, kFunctionFields, e);
   CheckXml(element);

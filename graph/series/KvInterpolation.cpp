@@ -8,13 +8,12 @@
 namespace tyrne {
 namespace {
 
-using K = TKvFieldKind;
 using M = TKvInterpolationMethod;
 
-constexpr TKvField kInterpolationFields[] = {{"Method", "InterpolationMethod", K::Byte},
-                                             {"SmoothPoints", "SmoothPoints", K::Bool},
-                                             {"SmoothingRange", "SmoothingRange", K::Double},
-                                             {"ElasticityFactor", "ElasticityFactor", K::Double}};
+constexpr TKvField kInterpolationFields[] = {{"Method", "InterpolationMethod", TKvFieldKind::Byte},
+                                             {"SmoothPoints", "SmoothPoints", TKvFieldKind::Bool},
+                                             {"SmoothingRange", "SmoothingRange", TKvFieldKind::Double},
+                                             {"ElasticityFactor", "ElasticityFactor", TKvFieldKind::Double}};
 
 constexpr const char* kElement = "Interpolation";
 

@@ -362,13 +362,13 @@ TKvDoublePointArray TKvInterpolationCalculation::Found(const bool& due, void (TK
   return list;
 }
 
-using C = TKvInterpolationCalculation;
+using TCalc = TKvInterpolationCalculation;
 
-TKvDoublePointArray C::Minima() { return Found(searchExtrema_, &C::SearchExtrema, minima_); }
-TKvDoublePointArray C::Maxima() { return Found(searchExtrema_, &C::SearchExtrema, maxima_); }
-TKvDoublePointArray C::DifferentialMinima() { return Found(searchDiffExtrema_, &C::SearchDiffExtrema, diffMinima_); }
-TKvDoublePointArray C::DifferentialMaxima() { return Found(searchDiffExtrema_, &C::SearchDiffExtrema, diffMaxima_); }
-TKvDoublePointArray C::IntegralMinima() { return Found(searchIntExtrema_, &C::SearchIntExtrema, intMinima_); }
-TKvDoublePointArray C::IntegralMaxima() { return Found(searchIntExtrema_, &C::SearchIntExtrema, intMaxima_); }
+TKvDoublePointArray TCalc::Minima() { return Found(searchExtrema_, &TCalc::SearchExtrema, minima_); }
+TKvDoublePointArray TCalc::Maxima() { return Found(searchExtrema_, &TCalc::SearchExtrema, maxima_); }
+TKvDoublePointArray TCalc::DifferentialMinima() { return Found(searchDiffExtrema_, &TCalc::SearchDiffExtrema, diffMinima_); }
+TKvDoublePointArray TCalc::DifferentialMaxima() { return Found(searchDiffExtrema_, &TCalc::SearchDiffExtrema, diffMaxima_); }
+TKvDoublePointArray TCalc::IntegralMinima() { return Found(searchIntExtrema_, &TCalc::SearchIntExtrema, intMinima_); }
+TKvDoublePointArray TCalc::IntegralMaxima() { return Found(searchIntExtrema_, &TCalc::SearchIntExtrema, intMaxima_); }
 
 }  // namespace tyrne

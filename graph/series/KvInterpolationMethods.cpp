@@ -17,7 +17,7 @@ namespace tyrne {
 namespace {
 
 // False for infinities and NaN, without a branch.
-bool Finite(double v) { return std::fabs(v) <= DBL_MAX; }
+bool IsFinite(double v) { return std::fabs(v) <= DBL_MAX; }
 
 // 1 for infinities and NaN (all exponent bits set), in integer arithmetic.
 std::uint64_t NotFinite(double v) {
@@ -37,7 +37,7 @@ bool SplineSegments(const std::vector<double>& x, const std::vector<double>& val
     const double h = x[i + 1] - x[i];
     b[i] = (values[i + 1] - values[i]) / h - h * (2 * c[i] + c[i + 1]) / 3;
     d[i] = (c[i + 1] - c[i]) / (3 * h);
-    finite &= Finite(values[i]) & Finite(b[i]) & Finite(c[i]) & Finite(d[i]);
+    finite &= IsFinite(values[i]) & IsFinite(b[i]) & IsFinite(c[i]) & IsFinite(d[i]);
   }
   return finite;
 }

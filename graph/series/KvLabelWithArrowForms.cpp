@@ -8,19 +8,18 @@
 #include "base/IniDocument.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisRecord.h"
+#include "graph/control/KvFormKeys.h"
 #include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvIO.h"
 #include "graph/foundations/KvStream.h"
 #include "graph/foundations/KvStringFunctions.h"
+#include "graph/series/KvFinite.h"
 #include "graph/series/KvLabelWithArrowMarker.h"
 
 namespace tyrne {
 namespace {
 
-QString K(const char* key) { return QString::fromLatin1(key); }
-
-double Finite(double v, double current) { return std::isfinite(v) ? v : current; }
 // Head sizes are singles: a value beyond their range keeps the current one too.
 float FiniteSingle(double v, float current) { return std::isfinite(float(v)) ? float(v) : current; }
 
@@ -77,82 +76,82 @@ void TKvLabelWithArrowMarker::ReadFrom(QIODevice& stream) {
 void TKvLabelWithArrowMarker::WriteTo(TIniDocument& ini, const QString& section) const {
   TKvMovable::WriteTo(ini, section);
   const TKvArrowSettings& a = *Arrow();
-  ini.WriteBool(section, K("HoverGrips"), HoverGrips);
-  ini.WriteInteger(section, K("DraggingOptions"), DraggingOptions);
-  ini.WriteBool(section, K("Arrow.Visible"), a.Visible());
-  ini.WriteString(section, K("Arrow.PointLength"), FloatToInvariantStr(a.PointLength()));
-  ini.WriteString(section, K("Arrow.InnerLength"), FloatToInvariantStr(a.InnerLength()));
-  ini.WriteString(section, K("Arrow.PointHeight"), FloatToInvariantStr(a.PointHeight()));
-  ini.WriteInteger(section, K("Arrow.DeltaX"), arrowDeltaX_);
-  ini.WriteInteger(section, K("Arrow.DeltaY"), arrowDeltaY_);
-  ini.WriteInteger(section, K("Arrow.BentLength"), bentLength_);
-  ini.WriteString(section, K("XAxis"), AxisPath(XAxis()));
-  ini.WriteString(section, K("X"), FloatToInvariantStr(X()));
-  ini.WriteString(section, K("YAxis"), AxisPath(YAxis()));
-  ini.WriteString(section, K("Y"), FloatToInvariantStr(Y()));
+  ini.WriteBool(section, Key("HoverGrips"), HoverGrips);
+  ini.WriteInteger(section, Key("DraggingOptions"), DraggingOptions);
+  ini.WriteBool(section, Key("Arrow.Visible"), a.Visible());
+  ini.WriteString(section, Key("Arrow.PointLength"), FloatToInvariantStr(a.PointLength()));
+  ini.WriteString(section, Key("Arrow.InnerLength"), FloatToInvariantStr(a.InnerLength()));
+  ini.WriteString(section, Key("Arrow.PointHeight"), FloatToInvariantStr(a.PointHeight()));
+  ini.WriteInteger(section, Key("Arrow.DeltaX"), arrowDeltaX_);
+  ini.WriteInteger(section, Key("Arrow.DeltaY"), arrowDeltaY_);
+  ini.WriteInteger(section, Key("Arrow.BentLength"), bentLength_);
+  ini.WriteString(section, Key("XAxis"), AxisPath(XAxis()));
+  ini.WriteString(section, Key("X"), FloatToInvariantStr(X()));
+  ini.WriteString(section, Key("YAxis"), AxisPath(YAxis()));
+  ini.WriteString(section, Key("Y"), FloatToInvariantStr(Y()));
 }
 
 void TKvLabelWithArrowMarker::ReadFrom(const TIniDocument& ini, const QString& section) {
   TKvMovable::ReadFrom(ini, section);
   TKvArrowSettings& a = *Arrow();
   const auto number = [&](const char* key, double current) {
-    const QString t = ini.ReadString(section, K(key));
+    const QString t = ini.ReadString(section, Key(key));
     return t.isEmpty() ? current : Finite(InvariantStrToFloat(t), current);
   };
-  HoverGrips = ini.ReadBool(section, K("HoverGrips"), HoverGrips);
-  DraggingOptions = ini.ReadInteger(section, K("DraggingOptions"), DraggingOptions) & AllOptions;
-  a.SetVisible(ini.ReadBool(section, K("Arrow.Visible"), a.Visible()));
+  HoverGrips = ini.ReadBool(section, Key("HoverGrips"), HoverGrips);
+  DraggingOptions = ini.ReadInteger(section, Key("DraggingOptions"), DraggingOptions) & AllOptions;
+  a.SetVisible(ini.ReadBool(section, Key("Arrow.Visible"), a.Visible()));
   a.SetPointLength(FiniteSingle(number("Arrow.PointLength", a.PointLength()), a.PointLength()));
   a.SetInnerLength(FiniteSingle(number("Arrow.InnerLength", a.InnerLength()), a.InnerLength()));
   a.SetPointHeight(FiniteSingle(number("Arrow.PointHeight", a.PointHeight()), a.PointHeight()));
-  SetArrowDeltaX(ini.ReadInteger(section, K("Arrow.DeltaX"), arrowDeltaX_));
-  SetArrowDeltaY(ini.ReadInteger(section, K("Arrow.DeltaY"), arrowDeltaY_));
-  SetBentLength(ini.ReadInteger(section, K("Arrow.BentLength"), bentLength_));
-  SetStoredPosition(ini.ReadString(section, K("XAxis"), AxisPath(XAxis())), number("X", X()),
-                    ini.ReadString(section, K("YAxis"), AxisPath(YAxis())), number("Y", Y()));
+  SetArrowDeltaX(ini.ReadInteger(section, Key("Arrow.DeltaX"), arrowDeltaX_));
+  SetArrowDeltaY(ini.ReadInteger(section, Key("Arrow.DeltaY"), arrowDeltaY_));
+  SetBentLength(ini.ReadInteger(section, Key("Arrow.BentLength"), bentLength_));
+  SetStoredPosition(ini.ReadString(section, Key("XAxis"), AxisPath(XAxis())), number("X", X()),
+                    ini.ReadString(section, Key("YAxis"), AxisPath(YAxis())), number("Y", Y()));
 }
 
 void TKvLabelWithArrowMarker::WriteMarkerToNode(QDomElement& e) const {
   TKvMovable::WriteMarkerToNode(e);
   QDomDocument doc = e.ownerDocument();
-  QDomElement p = e.firstChildElement(K("Properties"));
-  p.setAttribute(K("HoverGrips"), XmlBoolText(HoverGrips));
-  p.setAttribute(K("DraggingOptions"), QString::number(DraggingOptions));
+  QDomElement p = e.firstChildElement(Key("Properties"));
+  p.setAttribute(Key("HoverGrips"), XmlBoolText(HoverGrips));
+  p.setAttribute(Key("DraggingOptions"), QString::number(DraggingOptions));
   const TKvArrowSettings& a = *Arrow();
-  QDomElement arrow = doc.createElement(K("Arrow"));
-  arrow.setAttribute(K("Visible"), XmlBoolText(a.Visible()));
-  arrow.setAttribute(K("PointLength"), FloatToInvariantStr(a.PointLength()));
-  arrow.setAttribute(K("InnerLength"), FloatToInvariantStr(a.InnerLength()));
-  arrow.setAttribute(K("PointHeight"), FloatToInvariantStr(a.PointHeight()));
-  arrow.setAttribute(K("DeltaX"), QString::number(arrowDeltaX_));
-  arrow.setAttribute(K("DeltaY"), QString::number(arrowDeltaY_));
-  arrow.setAttribute(K("BentLength"), QString::number(bentLength_));
+  QDomElement arrow = doc.createElement(Key("Arrow"));
+  arrow.setAttribute(Key("Visible"), XmlBoolText(a.Visible()));
+  arrow.setAttribute(Key("PointLength"), FloatToInvariantStr(a.PointLength()));
+  arrow.setAttribute(Key("InnerLength"), FloatToInvariantStr(a.InnerLength()));
+  arrow.setAttribute(Key("PointHeight"), FloatToInvariantStr(a.PointHeight()));
+  arrow.setAttribute(Key("DeltaX"), QString::number(arrowDeltaX_));
+  arrow.setAttribute(Key("DeltaY"), QString::number(arrowDeltaY_));
+  arrow.setAttribute(Key("BentLength"), QString::number(bentLength_));
   e.appendChild(arrow);
-  QDomElement at = doc.createElement(K("Location"));
-  at.setAttribute(K("XAxis"), AxisPath(XAxis()));
-  at.setAttribute(K("X"), FloatToInvariantStr(X()));
-  at.setAttribute(K("YAxis"), AxisPath(YAxis()));
-  at.setAttribute(K("Y"), FloatToInvariantStr(Y()));
+  QDomElement at = doc.createElement(Key("Location"));
+  at.setAttribute(Key("XAxis"), AxisPath(XAxis()));
+  at.setAttribute(Key("X"), FloatToInvariantStr(X()));
+  at.setAttribute(Key("YAxis"), AxisPath(YAxis()));
+  at.setAttribute(Key("Y"), FloatToInvariantStr(Y()));
   e.appendChild(at);
 }
 
 void TKvLabelWithArrowMarker::ReadFrom(const QDomElement& e) {
   TKvMovable::ReadFrom(e);
   const auto number = [](const QDomElement& from, const char* key, double current) {
-    const QString t = from.attribute(K(key));
+    const QString t = from.attribute(Key(key));
     return t.isEmpty() ? current : Finite(InvariantStrToFloat(t), current);
   };
   const auto integer = [](const QDomElement& from, const char* key, int current) {
-    const QString t = from.attribute(K(key));
+    const QString t = from.attribute(Key(key));
     return t.isEmpty() ? current : InvariantTextInt(t);
   };
-  const QDomElement p = e.firstChildElement(K("Properties"));
-  HoverGrips = XmlTextBool(p.attribute(K("HoverGrips")), HoverGrips);
+  const QDomElement p = e.firstChildElement(Key("Properties"));
+  HoverGrips = XmlTextBool(p.attribute(Key("HoverGrips")), HoverGrips);
   DraggingOptions = integer(p, "DraggingOptions", DraggingOptions) & AllOptions;
   TKvArrowSettings& a = *Arrow();
-  const QDomElement arrow = e.firstChildElement(K("Arrow"));
+  const QDomElement arrow = e.firstChildElement(Key("Arrow"));
   if (!arrow.isNull()) {
-    a.SetVisible(XmlTextBool(arrow.attribute(K("Visible")), a.Visible()));
+    a.SetVisible(XmlTextBool(arrow.attribute(Key("Visible")), a.Visible()));
     a.SetPointLength(FiniteSingle(number(arrow, "PointLength", a.PointLength()), a.PointLength()));
     a.SetInnerLength(FiniteSingle(number(arrow, "InnerLength", a.InnerLength()), a.InnerLength()));
     a.SetPointHeight(FiniteSingle(number(arrow, "PointHeight", a.PointHeight()), a.PointHeight()));
@@ -160,9 +159,9 @@ void TKvLabelWithArrowMarker::ReadFrom(const QDomElement& e) {
     SetArrowDeltaY(integer(arrow, "DeltaY", arrowDeltaY_));
     SetBentLength(integer(arrow, "BentLength", bentLength_));
   }
-  const QDomElement at = e.firstChildElement(K("Location"));
+  const QDomElement at = e.firstChildElement(Key("Location"));
   if (!at.isNull())
-    SetStoredPosition(at.attribute(K("XAxis")), number(at, "X", X()), at.attribute(K("YAxis")), number(at, "Y", Y()));
+    SetStoredPosition(at.attribute(Key("XAxis")), number(at, "X", X()), at.attribute(Key("YAxis")), number(at, "Y", Y()));
 }
 
 }  // namespace tyrne

@@ -6,8 +6,8 @@
 #include <limits>
 #include <numbers>
 
-#include "base/Rounding.h"
 #include "graph/control/KvGraph2D.h"
+#include "graph/control/KvUndoText.h"
 #include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvGraphics.h"
@@ -17,12 +17,7 @@
 namespace tyrne {
 namespace {
 
-QString Text(const char* comment) { return QString::fromLatin1(comment); }
-
 constexpr double kDegree = std::numbers::pi / 180;
-constexpr double kPixelLimit = 1e7;
-
-int Round(double v) { return int(RoundHalfEven(std::clamp(v, -kPixelLimit, kPixelLimit))); }
 
 // The extents of the marker around its hot point: left, right, above, below.
 struct TExtents {
@@ -102,8 +97,8 @@ float TKvLabelWithArrowMarker::ArrowAngle() const {
 float TKvLabelWithArrowMarker::ArrowLength() const { return float(std::hypot(double(arrowDeltaX_), double(arrowDeltaY_))); }
 
 void TKvLabelWithArrowMarker::SetDeltas(double angle, double length) {
-  arrowDeltaX_ = Round(std::cos(angle * kDegree) * length);
-  arrowDeltaY_ = -Round(length * std::sin(angle * kDegree));
+  arrowDeltaX_ = RoundPixel(std::cos(angle * kDegree) * length);
+  arrowDeltaY_ = -RoundPixel(length * std::sin(angle * kDegree));
   Modified();
 }
 
@@ -147,16 +142,16 @@ void TKvLabelWithArrowMarker::SetHotDelta() {
   double s = 0;
   if (arrowShown) {
     s = w * arrow.PointHeight() + 1;
-    if (w > s) s = Round(w);
+    if (w > s) s = RoundPixel(w);
     const double len = w * arrow.PointLength();
     sin_ = std::sin(theta * kDegree);
     cos_ = std::cos(theta * kDegree);
     for (int sign : {1, -1}) {
       const double cx = len * cos_ + sign * s * sin_, cy = -len * sin_ + sign * s * cos_;
-      e.Hold(Round(cx + 0.5), Round(cy + 0.5));
+      e.Hold(RoundPixel(cx + 0.5), RoundPixel(cy + 0.5));
     }
     e.Hold(dx, dy);
-    const int across = bend > 0 ? Round(w / 2 + 0.5) : 0;
+    const int across = bend > 0 ? RoundPixel(w / 2 + 0.5) : 0;
     if (vertical) {
       const int ey = dy + (dy > 0 ? bend : -bend);
       e.Hold(dx - across, ey);
@@ -177,9 +172,9 @@ void TKvLabelWithArrowMarker::SetHotDelta() {
   }
   QRect box;  // relative to the hot point
   if (CaptionShown()) {
-    const int left = dx < 0 ? Round(corner.X - boxW) : Round(corner.X);
-    const int top = dy <= 0 ? Round(corner.Y - boxH) : Round(corner.Y);
-    box = QRect(left, top, Round(boxW), Round(boxH));
+    const int left = dx < 0 ? RoundPixel(corner.X - boxW) : RoundPixel(corner.X);
+    const int top = dy <= 0 ? RoundPixel(corner.Y - boxH) : RoundPixel(corner.Y);
+    box = QRect(left, top, RoundPixel(boxW), RoundPixel(boxH));
     e.Hold(box.left(), box.top());
     e.Hold(box.left() + box.width(), box.top() + box.height());
     using A = TKvContentAlignment;
@@ -241,9 +236,9 @@ void TKvLabelWithArrowMarker::PlaceGrips() {
   const int ew = end->ChildBounds().width(), eh = end->ChildBounds().height();
   end->SetBounds(left + hotDelta_.X + arrowDeltaX_ - ew / 2, top + hotDelta_.Y + arrowDeltaY_ - eh / 2 + 1, ew, eh);
   if (CaptionVertical())
-    grips_[1]->SetBounds(Round(left + anchor_.X - 9), Round(top + anchor_.Y - 2), 18, 4);
+    grips_[1]->SetBounds(RoundPixel(left + anchor_.X - 9), RoundPixel(top + anchor_.Y - 2), 18, 4);
   else
-    grips_[1]->SetBounds(Round(left + anchor_.X - 2), Round(top + anchor_.Y - 8), 4, 18);
+    grips_[1]->SetBounds(RoundPixel(left + anchor_.X - 2), RoundPixel(top + anchor_.Y - 8), 4, 18);
   if (CaptionShown()) {
     const QRect& c = captionRect_;
     const QRect b = grips_[2]->ChildBounds();

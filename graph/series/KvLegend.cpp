@@ -5,6 +5,7 @@
 
 #include "base/Rounding.h"
 #include "graph/control/KvAxisRecord.h"
+#include "graph/control/KvUndoText.h"
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvFramedBox.h"
@@ -14,11 +15,10 @@
 #include "graph/foundations/KvSetProperty.h"
 #include "graph/foundations/KvUndoStack.h"
 #include "graph/series/KvCustomSeries.h"
+#include "graph/series/KvFinite.h"
 
 namespace tyrne {
 namespace {
-
-QString Text(const char* comment) { return QString::fromLatin1(comment); }
 
 QString Trimmed(const QString& value) {
   QString text = value;
@@ -31,9 +31,6 @@ TKvContentAlignment TitleAlignmentOf(TAlignment a) {
          : a == TAlignment::taRightJustify ? TKvContentAlignment::TopRight
                                            : TKvContentAlignment::TopCenter;
 }
-
-// A size or distance from outside: a value that is not finite keeps the current one.
-float Finite(float value, float current) { return std::isfinite(value) ? value : current; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "base/Rounding.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisRecord.h"
+#include "graph/control/KvUndoText.h"
 #include "graph/foundations/KvAreaSettings.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvSetProperty.h"
@@ -13,12 +14,6 @@
 #include "graph/series/KvLegend.h"
 
 namespace tyrne {
-namespace {
-
-QString Text(const char* comment) { return QString::fromLatin1(comment); }
-
-}  // namespace
-
 
 TKvLegend::TKvLegend(TComponent* owner) : TKvCustomLegend(owner) { startKeys_.Include(TKvShiftKey::Left); }
 

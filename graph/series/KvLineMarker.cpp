@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include "base/Rounding.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvFont.h"
@@ -18,8 +17,6 @@ namespace tyrne {
 namespace {
 
 using A = TKvContentAlignment;
-
-int Round(double v) { return int(RoundHalfEven(std::clamp(v, -1e7, 1e7))); }
 
 // Where the box stands along the line and across it.
 enum class TAlong { AtStart, AtEnd, Before, After, Centre };
@@ -97,15 +94,15 @@ bool TKvLineMarker::ClippedOut() const { return ClipToData() && !InAxisRange(); 
 void TKvLineMarker::SetHotDelta() {
   saved_ = QRect(Left(), Top(), Width(), Height());
   const bool h = Horizontal();
-  const int a = std::max(5, Round(Line()->Width())), e = a / 2;
+  const int a = std::max(5, RoundPixel(Line()->Width())), e = a / 2;
   const double half = a / 2.0;
   // The extent along the line.
   int start = 0, length = 300;
   if (TKvGraph2D* g = Graph()) {
     const TGPRectF d = g->DrawingArea();
     if (ClipToData()) {
-      start = Round(h ? d.X : d.Y);
-      length = Round(h ? d.Width : d.Height);
+      start = RoundPixel(h ? d.X : d.Y);
+      length = RoundPixel(h ? d.Width : d.Height);
     } else {
       length = h ? g->Width() : g->Height();
     }
@@ -129,7 +126,7 @@ void TKvLineMarker::SetHotDelta() {
       case TAlong::Centre: boxU = length / 2.0 + du - boxW / 2; break;
     }
     switch (place.across) {
-      case TAcross::Before: boxV = -(Round(boxH + dv - half) - 1); break;
+      case TAcross::Before: boxV = -(RoundPixel(boxH + dv - half) - 1); break;
       case TAcross::Centre: boxV = half + dv - boxH / 2; break;
       case TAcross::After: boxV = e + dv; break;
     }
@@ -147,7 +144,7 @@ void TKvLineMarker::SetHotDelta() {
   }
   const int lineU = -uMin, lineV = -vMin;
   QRect box;
-  if (shown) box = QRect(Round(lineU + boxU), Round(lineV + boxV), Round(boxW), Round(boxH));
+  if (shown) box = QRect(RoundPixel(lineU + boxU), RoundPixel(lineV + boxV), RoundPixel(boxW), RoundPixel(boxH));
   if (h) {
     lineRect_ = QRect(lineU, lineV, length, a);
     captionRect_ = box;

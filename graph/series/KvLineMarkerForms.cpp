@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/IniDocument.h"
+#include "graph/control/KvFormKeys.h"
 #include "graph/foundations/KvStream.h"
 #include "graph/foundations/KvStringFunctions.h"
 #include "graph/series/KvLineMarker.h"
@@ -13,11 +14,9 @@
 namespace tyrne {
 namespace {
 
-QString K(const char* key) { return QString::fromLatin1(key); }
-
 // The keys of the marker's direction: the axis, then the value.
-QString AxisKey(bool horizontal) { return horizontal ? K("YAxis") : K("XAxis"); }
-QString ValueKey(bool horizontal) { return horizontal ? K("Y") : K("X"); }
+QString AxisKey(bool horizontal) { return horizontal ? Key("YAxis") : Key("XAxis"); }
+QString ValueKey(bool horizontal) { return horizontal ? Key("Y") : Key("X"); }
 
 }  // namespace
 
@@ -67,7 +66,7 @@ void TKvLineMarker::ReadFrom(const TIniDocument& ini, const QString& section) {
 void TKvLineMarker::WriteMarkerToNode(QDomElement& e) const {
   TKvMovable::WriteMarkerToNode(e);
   const bool h = Horizontal();
-  QDomElement at = e.ownerDocument().createElement(K("Location"));
+  QDomElement at = e.ownerDocument().createElement(Key("Location"));
   at.setAttribute(AxisKey(h), AxisPath(ValueAxis()));
   at.setAttribute(ValueKey(h), FloatToInvariantStr(Value()));
   e.appendChild(at);
@@ -75,7 +74,7 @@ void TKvLineMarker::WriteMarkerToNode(QDomElement& e) const {
 
 void TKvLineMarker::ReadFrom(const QDomElement& e) {
   TKvMovable::ReadFrom(e);
-  const QDomElement at = e.firstChildElement(K("Location"));
+  const QDomElement at = e.firstChildElement(Key("Location"));
   if (at.isNull()) return;
   const bool h = Horizontal();
   const QString t = at.attribute(ValueKey(h));

@@ -22,7 +22,7 @@ bool LogScaled(const TKvAxis* axis) {
   return axis && (axis->Scaling() == TKvAxisScaling::Log || axis->Scaling() == TKvAxisScaling::LogEE);
 }
 
-const QString kElement = QStringLiteral("LinearRegression");
+const QString kRegressionElement = QStringLiteral("LinearRegression");
 const QString kFixed = QStringLiteral("FixedOffset");
 const QString kOffset = QStringLiteral("Offset");
 
@@ -171,7 +171,7 @@ struct TOwnRecord {
 };
 
 TOwnRecord ReadXmlRecord(const QDomElement& element, bool fixed, double offset) {
-  const QDomElement e = element.firstChildElement(kElement);
+  const QDomElement e = element.firstChildElement(kRegressionElement);
   if (e.isNull()) return {fixed, offset};
   if (e.hasAttribute(kFixed)) fixed = XmlTextBool(e.attribute(kFixed), fixed);
   if (fixed && e.hasAttribute(kOffset)) offset = FiniteValue(InvariantStrToFloat(e.attribute(kOffset)), "Offset");
@@ -192,7 +192,7 @@ void TKvLinearRegression::CheckXml(const QDomElement& element) const {
 }
 
 void TKvLinearRegression::WriteOwnXml(QDomElement& element) const {
-  QDomElement e = element.ownerDocument().createElement(kElement);
+  QDomElement e = element.ownerDocument().createElement(kRegressionElement);
   element.appendChild(e);
   e.setAttribute(kFixed, XmlBoolText(regr_->FixedOffset));
   if (regr_->FixedOffset) e.setAttribute(kOffset, FloatToInvariantStr(regr_->Offset));

@@ -34,7 +34,7 @@ class TMarkerForms final : public IKvNestedForms {
 };
 
 template <class T>
-void Register(const TMarkerForms& forms) {
+void RegisterMarkerClass(const TMarkerForms& forms) {
   RegisterClass<T>();
   RegisterNestedClass(MetaClassName(&T::staticMetaObject), TKvNestedKind::Marker,
                       [](TComponent* owner) -> TComponent* { return new T(owner); }, &forms);
@@ -45,10 +45,10 @@ void Register(const TMarkerForms& forms) {
 void RegisterMarkerClasses() {
   static const bool done = [] {
     static const TMarkerForms forms;
-    Register<TKvLabelWithArrowMarker>(forms);
-    Register<TKvHorizontalMarker>(forms);
-    Register<TKvVerticalMarker>(forms);
-    Register<TKvCrossHair>(forms);
+    RegisterMarkerClass<TKvLabelWithArrowMarker>(forms);
+    RegisterMarkerClass<TKvHorizontalMarker>(forms);
+    RegisterMarkerClass<TKvVerticalMarker>(forms);
+    RegisterMarkerClass<TKvCrossHair>(forms);
     return true;
   }();
   (void)done;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "base/Rounding.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
+#include "graph/control/KvUndoText.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvFramedBox.h"
 #include "graph/foundations/KvGradientSettings.h"
@@ -18,16 +18,6 @@
 #include "graph/series/KvCustomSeries.h"
 
 namespace tyrne {
-namespace {
-
-QString Text(const char* comment) { return QString::fromLatin1(comment); }
-
-// Pixels stay far inside the int range, whatever a value maps to.
-constexpr double kPixelLimit = 1e7;
-
-int RoundPixel(double v) { return int(RoundHalfEven(std::clamp(v, -kPixelLimit, kPixelLimit))); }
-
-}  // namespace
 
 TKvMovable::TKvMovable(TComponent* owner) : TComponent(owner) {
   backGradient_ = std::make_unique<TKvGradientSettings>([this] { Invalidate(); });

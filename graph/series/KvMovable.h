@@ -4,9 +4,11 @@
 // rich caption in an optional box, snaps to the points of the series on its axes, records its changes on
 // the undo stack and is written in the graph's persistence forms.
 #include <QPointer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "base/Rounding.h"
 #include "graph/control/KvGraphChildren.h"
 #include "graph/control/KvSeriesGraph.h"
 #include "graph/foundations/KvColor.h"
@@ -31,6 +33,11 @@ class TKvGraph2D;
 class TKvLineSettings;
 class TKvSimpleLineSettings;
 class TKvUndoStack;
+
+// Pixels stay far inside the int range, whatever a value maps to.
+inline constexpr double kPixelLimit = 1e7;
+
+inline int RoundPixel(double v) { return int(RoundHalfEven(std::clamp(v, -kPixelLimit, kPixelLimit))); }
 
 class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMarker {
   Q_OBJECT

@@ -3,6 +3,7 @@
 
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvGraph2D.h"
+#include "graph/control/KvUndoText.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvFramedBox.h"
 #include "graph/foundations/KvGradientSettings.h"
@@ -10,17 +11,10 @@
 #include "graph/foundations/KvSetProperty.h"
 #include "graph/foundations/KvUndoStack.h"
 #include "graph/series/KvCustomSeries.h"
+#include "graph/series/KvFinite.h"
 #include "graph/series/KvMovable.h"
 
 namespace tyrne {
-namespace {
-
-QString Text(const char* comment) { return QString::fromLatin1(comment); }
-
-// Finite values only; anything else keeps the current one.
-float Finite(float value, float current) { return std::isfinite(value) ? value : current; }
-
-}  // namespace
 
 void TKvMovable::SetBoolRepaint(bool& field, bool value, const char* property, const char* comment) {
   KvSetProperty(undo_, this, property, field, value, [this] { Invalidate(); }, Text(comment));

@@ -10,6 +10,7 @@
 #include "base/IniDocument.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisRecord.h"
+#include "graph/control/KvFormKeys.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvGradientSettings.h"
@@ -24,8 +25,6 @@
 
 namespace tyrne {
 namespace {
-
-QString K(const char* key) { return QString::fromLatin1(key); }
 
 // Locale numbers of the caption box spacing and rounding.
 QString LocaleFloat(double v) {
@@ -47,7 +46,7 @@ QDomElement SecondChild(const QDomElement& e, const QString& name) {
   const QDomElement first = e.firstChildElement(name);
   const QDomElement second = first.isNull() ? QDomElement() : first.nextSiblingElement(name);
   QDomDocument doc;
-  QDomElement wrap = doc.createElement(K("W"));
+  QDomElement wrap = doc.createElement(Key("W"));
   doc.appendChild(wrap);
   if (!second.isNull()) wrap.appendChild(doc.importNode(second, true));
   return wrap;
@@ -148,39 +147,39 @@ void TKvMovable::ReadFrom(QIODevice& stream) {
 // ---- INI
 
 void TKvMovable::WriteTo(TIniDocument& ini, const QString& section) const {
-  ini.WriteString(section, K("Type"), ClassName());
-  ini.WriteString(section, K("Name"), ComponentFullName(this));
-  ini.WriteBool(section, K("Visible"), visible_);
-  ini.WriteBool(section, K("ParentShowHint"), ParentShowHint);
-  ini.WriteBool(section, K("ShowHint"), ShowHint);
-  ini.WriteBool(section, K("ClipToData"), clipToData_);
-  ini.WriteBool(section, K("MouseDrag"), MouseDrag);
-  ini.WriteString(section, K("Hint"), Hint);
-  ini.WriteInteger(section, K("StartMovingKeys"), ShiftStateToInt(StartMovingKeys));
-  ini.WriteString(section, K("SnappedSeries"), snappedSeries_ ? ComponentFullName(snappedSeries_) : QString());
-  ini.WriteString(section, K("ForeColor"), ARGBToString(ForeColor(), false));
-  WriteSimpleLineSettingsToIni(ini, section, K("Line"), *line_);
-  ini.WriteString(section, K("Caption"), EscapeLineBreaks(Caption()));
-  ini.WriteBool(section, K("Caption.Visible"), captionVisible_);
-  ini.WriteBool(section, K("Caption.Vertical"), captionVertical_);
-  ini.WriteInteger(section, K("Caption.DeltaX"), captionDeltaX_);
-  ini.WriteInteger(section, K("Caption.DeltaY"), captionDeltaY_);
-  if (CaptionPositionInBaseRecord()) ini.WriteInteger(section, K("Caption.Position"), CaptionPositionValue());
-  WriteFontToIni(ini, section, K("Font"), *font_);
-  ini.WriteString(section, K("Caption.BackColor"), ARGBToString(backColor_, false));
-  WriteGradientSettingsToIni(ini, section, K("Caption.BackGradient"), *backGradient_);
-  WriteLineSettingsToIni(ini, section, K("Caption.BackFrame"), *backFrame_);
-  ini.WriteBool(section, K("Caption.BackRaised"), backRaised_);
-  ini.WriteBool(section, K("Caption.BackLowered"), backLowered_);
-  ini.WriteBool(section, K("Caption.BackShadow"), backShadow_);
-  ini.WriteString(section, K("CaptionBack.SpaceToBorder"), LocaleFloat(spaceToBorder_));
-  ini.WriteString(section, K("CaptionBack.Rounding"), LocaleFloat(rounding_));
+  ini.WriteString(section, Key("Type"), ClassName());
+  ini.WriteString(section, Key("Name"), ComponentFullName(this));
+  ini.WriteBool(section, Key("Visible"), visible_);
+  ini.WriteBool(section, Key("ParentShowHint"), ParentShowHint);
+  ini.WriteBool(section, Key("ShowHint"), ShowHint);
+  ini.WriteBool(section, Key("ClipToData"), clipToData_);
+  ini.WriteBool(section, Key("MouseDrag"), MouseDrag);
+  ini.WriteString(section, Key("Hint"), Hint);
+  ini.WriteInteger(section, Key("StartMovingKeys"), ShiftStateToInt(StartMovingKeys));
+  ini.WriteString(section, Key("SnappedSeries"), snappedSeries_ ? ComponentFullName(snappedSeries_) : QString());
+  ini.WriteString(section, Key("ForeColor"), ARGBToString(ForeColor(), false));
+  WriteSimpleLineSettingsToIni(ini, section, Key("Line"), *line_);
+  ini.WriteString(section, Key("Caption"), EscapeLineBreaks(Caption()));
+  ini.WriteBool(section, Key("Caption.Visible"), captionVisible_);
+  ini.WriteBool(section, Key("Caption.Vertical"), captionVertical_);
+  ini.WriteInteger(section, Key("Caption.DeltaX"), captionDeltaX_);
+  ini.WriteInteger(section, Key("Caption.DeltaY"), captionDeltaY_);
+  if (CaptionPositionInBaseRecord()) ini.WriteInteger(section, Key("Caption.Position"), CaptionPositionValue());
+  WriteFontToIni(ini, section, Key("Font"), *font_);
+  ini.WriteString(section, Key("Caption.BackColor"), ARGBToString(backColor_, false));
+  WriteGradientSettingsToIni(ini, section, Key("Caption.BackGradient"), *backGradient_);
+  WriteLineSettingsToIni(ini, section, Key("Caption.BackFrame"), *backFrame_);
+  ini.WriteBool(section, Key("Caption.BackRaised"), backRaised_);
+  ini.WriteBool(section, Key("Caption.BackLowered"), backLowered_);
+  ini.WriteBool(section, Key("Caption.BackShadow"), backShadow_);
+  ini.WriteString(section, Key("CaptionBack.SpaceToBorder"), LocaleFloat(spaceToBorder_));
+  ini.WriteString(section, Key("CaptionBack.Rounding"), LocaleFloat(rounding_));
 }
 
 void TKvMovable::ReadFrom(const TIniDocument& ini, const QString& section) {
-  const auto flag = [&](const char* key, bool current) { return ini.ReadBool(section, K(key), current); };
-  const auto number = [&](const char* key, int current) { return ini.ReadInteger(section, K(key), current); };
-  const auto text = [&](const char* key, const QString& current) { return ini.ReadString(section, K(key), current); };
+  const auto flag = [&](const char* key, bool current) { return ini.ReadBool(section, Key(key), current); };
+  const auto number = [&](const char* key, int current) { return ini.ReadInteger(section, Key(key), current); };
+  const auto text = [&](const char* key, const QString& current) { return ini.ReadString(section, Key(key), current); };
   SetVisible(flag("Visible", visible_));
   ParentShowHint = flag("ParentShowHint", ParentShowHint);
   ShowHint = flag("ShowHint", ShowHint);
@@ -191,17 +190,17 @@ void TKvMovable::ReadFrom(const TIniDocument& ini, const QString& section) {
   // Without the key: no series.
   SetSnappedSeries(ResolveStored<TKvCustomSeries>(*this, text("SnappedSeries", {}), "snapped series"));
   SetForeColor(StringToARGB(text("ForeColor", ARGBToString(ForeColor(), true))));
-  ReadSimpleLineSettingsFromIni(ini, section, K("Line"), *line_);
+  ReadSimpleLineSettingsFromIni(ini, section, Key("Line"), *line_);
   SetCaption(UnescapeLineBreaks(text("Caption", EscapeLineBreaks(Caption()))));
   SetCaptionVisible(flag("Caption.Visible", captionVisible_));
   SetCaptionVertical(flag("Caption.Vertical", captionVertical_));
   SetCaptionDeltaX(number("Caption.DeltaX", captionDeltaX_));
   SetCaptionDeltaY(number("Caption.DeltaY", captionDeltaY_));
   if (CaptionPositionInBaseRecord()) SetCaptionPositionValue(number("Caption.Position", CaptionPositionValue()));
-  ReadFontFromIni(ini, section, K("Font"), *font_);
+  ReadFontFromIni(ini, section, Key("Font"), *font_);
   SetCaptionBackColor(StringToARGB(text("Caption.BackColor", ARGBToString(backColor_, true))));
-  ReadGradientSettingsFromIni(ini, section, K("Caption.BackGradient"), *backGradient_);
-  ReadLineSettingsFromIni(ini, section, K("Caption.BackFrame"), *backFrame_);
+  ReadGradientSettingsFromIni(ini, section, Key("Caption.BackGradient"), *backGradient_);
+  ReadLineSettingsFromIni(ini, section, Key("Caption.BackFrame"), *backFrame_);
   SetCaptionBackRaised(flag("Caption.BackRaised", backRaised_));
   SetCaptionBackLowered(flag("Caption.BackLowered", backLowered_));
   SetCaptionBackShadow(flag("Caption.BackShadow", backShadow_));
@@ -221,60 +220,60 @@ void TKvMovable::WriteTo(QDomNode& node) const {
 
 void TKvMovable::WriteMarkerToNode(QDomElement& e) const {
   QDomDocument doc = e.ownerDocument();
-  e.setAttribute(K("Name"), ComponentFullName(this));
-  QDomElement p = doc.createElement(K("Properties"));
-  p.setAttribute(K("Visible"), XmlBoolText(visible_));
-  p.setAttribute(K("Hint"), Hint);
-  p.setAttribute(K("ParentShowHint"), XmlBoolText(ParentShowHint));
-  p.setAttribute(K("ShowHint"), XmlBoolText(ShowHint));
-  p.setAttribute(K("ClipToData"), XmlBoolText(clipToData_));
-  p.setAttribute(K("MouseDrag"), XmlBoolText(MouseDrag));
-  p.setAttribute(K("StartMovingKeys"), ShiftStateToStr(StartMovingKeys));
-  p.setAttribute(K("SnappedSeries"), snappedSeries_ ? ComponentFullName(snappedSeries_) : QString());
-  p.setAttribute(K("SnappedIdx"), QString::number(snappedIdx_));
-  p.setAttribute(K("ForeColor"), ColorText(ForeColor()));
+  e.setAttribute(Key("Name"), ComponentFullName(this));
+  QDomElement p = doc.createElement(Key("Properties"));
+  p.setAttribute(Key("Visible"), XmlBoolText(visible_));
+  p.setAttribute(Key("Hint"), Hint);
+  p.setAttribute(Key("ParentShowHint"), XmlBoolText(ParentShowHint));
+  p.setAttribute(Key("ShowHint"), XmlBoolText(ShowHint));
+  p.setAttribute(Key("ClipToData"), XmlBoolText(clipToData_));
+  p.setAttribute(Key("MouseDrag"), XmlBoolText(MouseDrag));
+  p.setAttribute(Key("StartMovingKeys"), ShiftStateToStr(StartMovingKeys));
+  p.setAttribute(Key("SnappedSeries"), snappedSeries_ ? ComponentFullName(snappedSeries_) : QString());
+  p.setAttribute(Key("SnappedIdx"), QString::number(snappedIdx_));
+  p.setAttribute(Key("ForeColor"), ColorText(ForeColor()));
   e.appendChild(p);
   WriteSimpleLineSettingsToXml(e, *line_);
-  QDomElement c = doc.createElement(K("Caption"));
+  QDomElement c = doc.createElement(Key("Caption"));
   c.appendChild(doc.createTextNode(Caption()));
-  c.setAttribute(K("Visible"), XmlBoolText(captionVisible_));
-  c.setAttribute(K("Vertical"), XmlBoolText(captionVertical_));
-  c.setAttribute(K("DeltaX"), QString::number(captionDeltaX_));
-  c.setAttribute(K("DeltaY"), QString::number(captionDeltaY_));
-  if (HasCaptionPosition()) c.setAttribute(K("Position"), QString::number(CaptionPositionValue()));
-  c.setAttribute(K("BackColor"), ColorText(backColor_));
-  c.setAttribute(K("BackRaised"), XmlBoolText(backRaised_));
-  c.setAttribute(K("BackLowered"), XmlBoolText(backLowered_));
-  c.setAttribute(K("BackShadow"), XmlBoolText(backShadow_));
-  c.setAttribute(K("BackSpaceToBorder"), LocaleFloat(spaceToBorder_));
-  c.setAttribute(K("BackRounding"), LocaleFloat(rounding_));
+  c.setAttribute(Key("Visible"), XmlBoolText(captionVisible_));
+  c.setAttribute(Key("Vertical"), XmlBoolText(captionVertical_));
+  c.setAttribute(Key("DeltaX"), QString::number(captionDeltaX_));
+  c.setAttribute(Key("DeltaY"), QString::number(captionDeltaY_));
+  if (HasCaptionPosition()) c.setAttribute(Key("Position"), QString::number(CaptionPositionValue()));
+  c.setAttribute(Key("BackColor"), ColorText(backColor_));
+  c.setAttribute(Key("BackRaised"), XmlBoolText(backRaised_));
+  c.setAttribute(Key("BackLowered"), XmlBoolText(backLowered_));
+  c.setAttribute(Key("BackShadow"), XmlBoolText(backShadow_));
+  c.setAttribute(Key("BackSpaceToBorder"), LocaleFloat(spaceToBorder_));
+  c.setAttribute(Key("BackRounding"), LocaleFloat(rounding_));
   e.appendChild(c);
   WriteFontToXml(e, *font_);
-  WriteGradientSettingsToXml(e, *backGradient_, K("Gradient"));
-  WriteLineSettingsToXml(e, *backFrame_, K("Line"));
+  WriteGradientSettingsToXml(e, *backGradient_, Key("Gradient"));
+  WriteLineSettingsToXml(e, *backFrame_, Key("Line"));
 }
 
 void TKvMovable::ReadFrom(const QDomElement& e) {
-  const QDomElement p = e.firstChildElement(K("Properties"));
+  const QDomElement p = e.firstChildElement(Key("Properties"));
   const auto flag = [](const QDomElement& from, const char* key, bool current) {
-    return XmlTextBool(from.attribute(K(key)), current);
+    return XmlTextBool(from.attribute(Key(key)), current);
   };
   const auto integer = [](const QDomElement& from, const char* key, int current) {
-    const QString t = from.attribute(K(key));
+    const QString t = from.attribute(Key(key));
     return t.isEmpty() ? current : InvariantTextInt(t);
   };
   SetVisible(flag(p, "Visible", visible_));
-  Hint = p.attribute(K("Hint"), Hint);
+  Hint = p.attribute(Key("Hint"), Hint);
   ParentShowHint = flag(p, "ParentShowHint", ParentShowHint);
   ShowHint = flag(p, "ShowHint", ShowHint);
   SetClipToData(flag(p, "ClipToData", clipToData_));
   MouseDrag = flag(p, "MouseDrag", MouseDrag);
-  if (p.hasAttribute(K("StartMovingKeys"))) StartMovingKeys = StrToShiftState(p.attribute(K("StartMovingKeys")));
-  if (p.hasAttribute(K("SnappedSeries")))
-    SetSnappedSeries(ResolveStored<TKvCustomSeries>(*this, p.attribute(K("SnappedSeries")), "snapped series"));
-  if (p.hasAttribute(K("ForeColor"))) SetForeColor(TextColor(p.attribute(K("ForeColor"))));
+  if (p.hasAttribute(Key("StartMovingKeys"))) StartMovingKeys = StrToShiftState(p.attribute(Key("StartMovingKeys")));
+  if (p.hasAttribute(Key("SnappedSeries")))
+    SetSnappedSeries(ResolveStored<TKvCustomSeries>(*this, p.attribute(Key("SnappedSeries")), "snapped series"));
+  if (p.hasAttribute(Key("ForeColor"))) SetForeColor(TextColor(p.attribute(Key("ForeColor"))));
   ReadSimpleLineSettingsFromXml(e, *line_);
-  const QDomElement c = e.firstChildElement(K("Caption"));
+  const QDomElement c = e.firstChildElement(Key("Caption"));
   if (!c.isNull()) {
     SetCaption(c.text());
     SetCaptionVisible(flag(c, "Visible", captionVisible_));
@@ -282,17 +281,17 @@ void TKvMovable::ReadFrom(const QDomElement& e) {
     SetCaptionDeltaX(integer(c, "DeltaX", captionDeltaX_));
     SetCaptionDeltaY(integer(c, "DeltaY", captionDeltaY_));
     if (HasCaptionPosition()) SetCaptionPositionValue(integer(c, "Position", CaptionPositionValue()));
-    if (c.hasAttribute(K("BackColor"))) SetCaptionBackColor(TextColor(c.attribute(K("BackColor"))));
+    if (c.hasAttribute(Key("BackColor"))) SetCaptionBackColor(TextColor(c.attribute(Key("BackColor"))));
     SetCaptionBackRaised(flag(c, "BackRaised", backRaised_));
     SetCaptionBackLowered(flag(c, "BackLowered", backLowered_));
     SetCaptionBackShadow(flag(c, "BackShadow", backShadow_));
-    SetCaptionBackSpaceToBorder(LocaleFloatValue(c.attribute(K("BackSpaceToBorder")), spaceToBorder_));
-    SetCaptionBackRounding(LocaleFloatValue(c.attribute(K("BackRounding")), rounding_));
+    SetCaptionBackSpaceToBorder(LocaleFloatValue(c.attribute(Key("BackSpaceToBorder")), spaceToBorder_));
+    SetCaptionBackRounding(LocaleFloatValue(c.attribute(Key("BackRounding")), rounding_));
   }
-  if (!e.firstChildElement(K("Font")).isNull()) ReadFontFromXml(e, *font_);
-  if (!e.firstChildElement(K("Gradient")).isNull()) ReadGradientSettingsFromXml(e, *backGradient_, K("Gradient"));
-  const QDomElement frame = SecondChild(e, K("Line"));
-  if (!frame.firstChildElement(K("Line")).isNull()) ReadLineSettingsFromXml(frame, *backFrame_, K("Line"));
+  if (!e.firstChildElement(Key("Font")).isNull()) ReadFontFromXml(e, *font_);
+  if (!e.firstChildElement(Key("Gradient")).isNull()) ReadGradientSettingsFromXml(e, *backGradient_, Key("Gradient"));
+  const QDomElement frame = SecondChild(e, Key("Line"));
+  if (!frame.firstChildElement(Key("Line")).isNull()) ReadLineSettingsFromXml(frame, *backFrame_, Key("Line"));
   ParseCaption();
 }
 

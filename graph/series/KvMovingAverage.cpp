@@ -8,18 +8,16 @@
 namespace tyrne {
 namespace {
 
-using K = TKvFieldKind;
+constexpr TKvField kAverageFields[] = {{"AveragingMethod", "AveragingMethod", TKvFieldKind::Byte},
+                                       {"AveragingDirection", "AveragingDirection", TKvFieldKind::Byte},
+                                       {"AveragingRangeMethod", "AveragingRangeMethod", TKvFieldKind::Byte},
+                                       {"N", "N", TKvFieldKind::Double},
+                                       {"ExponentialFactorForN", "ExponentialFactorForN", TKvFieldKind::Double}};
 
-constexpr TKvField kAverageFields[] = {{"AveragingMethod", "AveragingMethod", K::Byte},
-                                       {"AveragingDirection", "AveragingDirection", K::Byte},
-                                       {"AveragingRangeMethod", "AveragingRangeMethod", K::Byte},
-                                       {"N", "N", K::Double},
-                                       {"ExponentialFactorForN", "ExponentialFactorForN", K::Double}};
-
-constexpr const char* kElement = "MovingAverage";
+constexpr const char* kAverageElement = "MovingAverage";
 
 // A record read from a file: known ordinals and finite numbers, or nothing is applied.
-const QVariantList& Checked(const QVariantList& values) {
+const QVariantList& CheckedAverage(const QVariantList& values) {
   const int highest[] = {int(TKvAveragingMethod::ExponentiallyWeighted), int(TKvAveragingDirection::UpAndDownwards),
                          int(TKvAveragingRangeMethod::NasXDistance)};
   for (int i = 0; i < 3; ++i) {
@@ -105,7 +103,7 @@ void TKvMovingAverage::RegisterVariables() {
 // ---- persistence: one field table for the three forms
 
 const TKvFunctionSeries::TOwnFields* TKvMovingAverage::OwnFields() const {
-  static const TOwnFields own{kAverageFields, kElement, [](const QVariantList& values) { Checked(values); }};
+  static const TOwnFields own{kAverageFields, kAverageElement, [](const QVariantList& values) { CheckedAverage(values); }};
   return &own;
 }
 

@@ -10,6 +10,7 @@
 #include "graph/foundations/KvStringFunctions.h"
 #include "graph/series/KvOHLC.h"
 #include "graph/series/KvReadChecks.h"
+#include "graph/series/KvSeriesXml.h"
 
 namespace tyrne {
 namespace {
@@ -20,16 +21,6 @@ const QString kCandles = QStringLiteral("CandleSticks");
 // The stored order of the vector paths.
 const TKvCustomOHLC::TPart kStoredParts[3] = {TKvCustomOHLC::Open, TKvCustomOHLC::High, TKvCustomOHLC::Low};
 const char* const kPathKeys[3] = {"OpenData", "HighData", "LowData"};
-
-QDomElement AddChild(QDomElement& parent, const QString& name) {
-  QDomElement e = parent.ownerDocument().createElement(name);
-  parent.appendChild(e);
-  return e;
-}
-
-double XmlFloat(const QDomElement& e, const char* name, double current) {
-  return e.hasAttribute(QLatin1String(name)) ? InvariantStrToFloat(e.attribute(QLatin1String(name))) : current;
-}
 
 TKvColor XmlColor(const QDomElement& e, const char* name, TKvColor current) {
   return e.hasAttribute(QLatin1String(name)) ? ColorValue(e.attribute(QLatin1String(name)), name) : current;

@@ -29,7 +29,7 @@ class TSeriesForms final : public TKvNestedFormsOf<TKvCustomSeries> {
 };
 
 template <class T>
-void Register(const TSeriesForms& forms) {
+void RegisterSeriesClass(const TSeriesForms& forms) {
   RegisterClass<T>();
   RegisterNestedClass(MetaClassName(&T::staticMetaObject), TKvNestedKind::Series,
                       [](TComponent* owner) -> TComponent* { return new T(owner); }, &forms);
@@ -40,23 +40,23 @@ void Register(const TSeriesForms& forms) {
 void RegisterSeriesClasses() {
   static const bool done = [] {
     static const TSeriesForms forms;
-    Register<TKvLineSeries>(forms);
-    Register<TKvPointSeries>(forms);
-    Register<TKvPointWithErrorSeries>(forms);
-    Register<TKvBars>(forms);
-    Register<TKvOHLC>(forms);
-    Register<TKvCandleSticks>(forms);
-    Register<TKvArrows>(forms);
-    Register<TKvBubbles>(forms);
-    Register<TKvLinearRegression>(forms);
-    Register<TKvGeneralLinearLeastSquares>(forms);
-    Register<TKvPolynomial>(forms);
-    Register<TKvInterpolation>(forms);
-    Register<TKvDifferential>(forms);
-    Register<TKvIntegral>(forms);
-    Register<TKvFittedLine>(forms);
-    Register<TKvMovingAverage>(forms);
-    Register<TKvDiscreteFourier>(forms);
+    RegisterSeriesClass<TKvLineSeries>(forms);
+    RegisterSeriesClass<TKvPointSeries>(forms);
+    RegisterSeriesClass<TKvPointWithErrorSeries>(forms);
+    RegisterSeriesClass<TKvBars>(forms);
+    RegisterSeriesClass<TKvOHLC>(forms);
+    RegisterSeriesClass<TKvCandleSticks>(forms);
+    RegisterSeriesClass<TKvArrows>(forms);
+    RegisterSeriesClass<TKvBubbles>(forms);
+    RegisterSeriesClass<TKvLinearRegression>(forms);
+    RegisterSeriesClass<TKvGeneralLinearLeastSquares>(forms);
+    RegisterSeriesClass<TKvPolynomial>(forms);
+    RegisterSeriesClass<TKvInterpolation>(forms);
+    RegisterSeriesClass<TKvDifferential>(forms);
+    RegisterSeriesClass<TKvIntegral>(forms);
+    RegisterSeriesClass<TKvFittedLine>(forms);
+    RegisterSeriesClass<TKvMovingAverage>(forms);
+    RegisterSeriesClass<TKvDiscreteFourier>(forms);
     // A sub-component: its record is read into the one its parent made, found by path; never created alone.
     RegisterClass<TKvChildSeries>();
     RegisterNestedClass(MetaClassName(&TKvChildSeries::staticMetaObject), TKvNestedKind::Series,

@@ -23,40 +23,33 @@
 #include "graph/foundations/KvUndoStack.h"
 #include "graph/series/KvCustomSeries.h"
 #include "graph/series/KvLineSeries.h"
+#include "graph/series/KvSeriesXml.h"
 #include "platform/ClassRegistry.h"
 #include "platform/TextFile.h"
 
 namespace tyrne {
 namespace {
 
-using K = TKvFieldKind;
-
 // Stream items 4 to 8; the same values are the attributes of the XML "Properties" child.
-constexpr TKvField kProperties[] = {{"Visible", "Visible", K::Bool},
-                                    {"OutliersVisible", "OutliersVisible", K::Bool},
-                                    {"IncludeInLegend", "IncludeInLegend", K::Bool},
-                                    {"AutoUpdate", "AutoUpdate", K::Bool},
-                                    {"Layer", "Layer", K::Int32}};
+constexpr TKvField kProperties[] = {{"Visible", "Visible", TKvFieldKind::Bool},
+                                    {"OutliersVisible", "OutliersVisible", TKvFieldKind::Bool},
+                                    {"IncludeInLegend", "IncludeInLegend", TKvFieldKind::Bool},
+                                    {"AutoUpdate", "AutoUpdate", TKvFieldKind::Bool},
+                                    {"Layer", "Layer", TKvFieldKind::Int32}};
 
 // The stored point symbols, in every form.
-constexpr TKvField kSymbolFields[] = {{"Visible", "Visible", K::Bool},
-                                      {"Size", "Size", K::Single},
-                                      {"BorderLineWidth", "BorderLineWidth", K::Single},
-                                      {"BorderColor", "BorderColor", K::Color},
-                                      {"FillColor", "FillColor", K::Color},
-                                      {"Symbol", "PointSymbol", K::Byte}};
+constexpr TKvField kSymbolFields[] = {{"Visible", "Visible", TKvFieldKind::Bool},
+                                      {"Size", "Size", TKvFieldKind::Single},
+                                      {"BorderLineWidth", "BorderLineWidth", TKvFieldKind::Single},
+                                      {"BorderColor", "BorderColor", TKvFieldKind::Color},
+                                      {"FillColor", "FillColor", TKvFieldKind::Color},
+                                      {"Symbol", "PointSymbol", TKvFieldKind::Byte}};
 constexpr int kSymbolOrdinal = 5;
 
 void CheckSymbol(const QVariantList& values) {
   const int symbol = values.value(kSymbolOrdinal).toInt();
   if (symbol < 0 || symbol > int(TKvPointSymbol::Nabla))
     throw EConvertError(QStringLiteral("'%1' is not a valid point symbol").arg(symbol));
-}
-
-QDomElement AddChild(QDomElement& parent, const QString& name) {
-  QDomElement e = parent.ownerDocument().createElement(name);
-  parent.appendChild(e);
-  return e;
 }
 
 const TComponent* TopOwner(const TComponent* c) {
