@@ -3,11 +3,17 @@
 // the graph runs per axis (round the ends, store them, build the ticks).
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisParent.h"
 #include "graph/control/KvLabelMeasurer.h"
 
 namespace tyrne::test {
+
+// Ends and values that are no number, or infinite.
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // 10 pixels per character, 20 high.
 class TFixedMeasurer : public IKvLabelMeasurer {

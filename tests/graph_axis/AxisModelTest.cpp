@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cmath>
-#include <limits>
 #include <random>
 
 #include "graph/control/KvStringList.h"
@@ -13,9 +12,6 @@
 
 namespace tyrne::test {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A linear axis from start to stop, laid out without rounding.
 void Linear(TKvAxis& axis, TFixedMeasurer& m, TKvAxisPosition pos, double start, double stop) {

@@ -20,4 +20,11 @@ struct TCalculationData {
   }
 };
 
+// 0, 1, ..., n - 1: X values one apart.
+inline std::vector<double> Ramp(int n) {
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i) v.push_back(i);
+  return v;
+}
+
 }  // namespace tyrne::test

@@ -16,11 +16,11 @@
 #include "graph/foundations/KvMessageHook.h"
 #include "graph/series/KvInterpolationCalculations.h"
 #include "tests/graph_calc/CalculationData.h"
+#include "tests/graph_calc2/InterpolationMethod.h"
 
 namespace tyrne::test {
 namespace {
 
-using M = TKvInterpolationMethod;
 using TCurve = TCalculationData<TKvInterpolationCalculation>;
 
 // Ascending X with random gaps, and random Y.

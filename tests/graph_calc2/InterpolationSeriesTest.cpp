@@ -14,13 +14,12 @@
 #include "graph/foundations/KvVariableRegistry.h"
 #include "graph/series/KvIntegral.h"
 #include "graph/series/KvSeriesClasses.h"
+#include "tests/graph_calc2/InterpolationMethod.h"
 #include "tests/graph_series/BadRecord.h"
 #include "tests/graph_series/SeriesFixture.h"
 
 namespace tyrne::test {
 namespace {
-
-using M = TKvInterpolationMethod;
 
 class InterpolationSeries : public SeriesTest {
  protected:

@@ -107,12 +107,12 @@ TEST_F(LeastSquaresSeries, CoefficientIndexOutsideTheOrderIsARangeError) {
   EXPECT_EQ(p->GetCoeff(2), 1.0);
 }
 
-struct TFormulaRow {
+struct TPolynomialRow {
   int order;
   const char* formula;
 };
 
-class PolynomialFormula : public LeastSquaresSeries, public ::testing::WithParamInterface<TFormulaRow> {};
+class PolynomialFormula : public LeastSquaresSeries, public ::testing::WithParamInterface<TPolynomialRow> {};
 
 TEST_P(PolynomialFormula, ListsThePowers) {
   auto* p = Make<TKvPolynomial>();
@@ -122,10 +122,10 @@ TEST_P(PolynomialFormula, ListsThePowers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, PolynomialFormula,
-    ::testing::Values(TFormulaRow{2, "Y=a+bX+cX\\+2\\+"}, TFormulaRow{3, "Y=a+bX+cX\\+2\\++dX\\+3\\+"},
-                      TFormulaRow{5, "Y=a+bX+cX\\+2\\++dX\\+3\\++eX\\+4\\++fX\\+5\\+"},
-                      TFormulaRow{6, "Y=a+bX+cX\\+2\\++dX\\+3\\++eX\\+4\\++...+gX\\+6\\+"},
-                      TFormulaRow{7, "Y=a+bX+cX\\+2\\++dX\\+3\\++eX\\+4\\++...+hX\\+7\\+"}));
+    ::testing::Values(TPolynomialRow{2, "Y=a+bX+cX\\+2\\+"}, TPolynomialRow{3, "Y=a+bX+cX\\+2\\++dX\\+3\\+"},
+                      TPolynomialRow{5, "Y=a+bX+cX\\+2\\++dX\\+3\\++eX\\+4\\++fX\\+5\\+"},
+                      TPolynomialRow{6, "Y=a+bX+cX\\+2\\++dX\\+3\\++eX\\+4\\++...+gX\\+6\\+"},
+                      TPolynomialRow{7, "Y=a+bX+cX\\+2\\++dX\\+3\\++eX\\+4\\++...+hX\\+7\\+"}));
 
 TEST_F(LeastSquaresSeries, TheGeneralFormulaIsASum) {
   auto* g = Make<TKvGeneralLinearLeastSquares>();

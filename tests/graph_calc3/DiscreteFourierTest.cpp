@@ -27,12 +27,6 @@ namespace {
 using TFourier = TCalculationData<TKvDiscreteFourierCalculation>;
 constexpr double kPi = std::numbers::pi;
 
-std::vector<double> Range(int n) {
-  std::vector<double> v;
-  for (int i = 0; i < n; ++i) v.push_back(i);
-  return v;
-}
-
 // FFTW's real-to-complex transform of the same values: bins 0 .. n/2.
 std::vector<TComplex> Fftw(const std::vector<double>& y) {
   const int n = int(y.size());
@@ -56,7 +50,7 @@ TEST_P(FourierAgainstFftw, AmplitudeAndPhase) {
   std::uniform_real_distribution<double> value(-3, 3);
   std::vector<double> y;
   for (int i = 0; i < n; ++i) y.push_back(value(rng) + 2 * std::sin(2 * kPi * 5 * i / n));
-  TFourier f(Range(n), y);
+  TFourier f(Ramp(n), y);
   f.calc.Calculate();
   const std::vector<TComplex> ref = Fftw(y);
   const int bins = n / 2;
@@ -135,7 +129,7 @@ class FourierSpectrum : public ::testing::TestWithParam<TSpectrumRow> {};
 
 TEST_P(FourierSpectrum, OfEvenValues) {
   const TSpectrumRow& row = GetParam();
-  TFourier f(Range(int(row.y.size())), row.y);
+  TFourier f(Ramp(int(row.y.size())), row.y);
   f.calc.Calculate();
   ASSERT_EQ(f.calc.PointsN(), row.bins);
   for (int k = 0; k < row.bins; ++k)
@@ -184,7 +178,7 @@ TEST(FourierSpectrum, APointLeftOutInsideKeepsTheFrequencies) {
     std::vector<double> w(64, 1.0);
     if (how == TLeftOut::Missing) y[20] = y[41] = NAN;
     if (how == TLeftOut::ZeroWeight) w[20] = w[41] = 0;
-    TFourier f(Range(64), y, w);
+    TFourier f(Ramp(64), y, w);
     if (how == TLeftOut::Outlier) {
       f.y.SetOutlier(20, true);
       f.y.SetOutlier(41, true);

@@ -17,6 +17,7 @@
 #include "graph/series/KvMovingAverage.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/graph_calc/CalculationData.h"
+#include "tests/graph_calc3/MovingAverageData.h"
 #include "tests/graph_series/BadRecord.h"
 #include "tests/graph_series/SeriesFixture.h"
 
@@ -24,15 +25,6 @@ namespace tyrne::test {
 namespace {
 
 using Method = TKvAveragingMethod;
-using Direction = TKvAveragingDirection;
-using Range = TKvAveragingRangeMethod;
-using TAverage = TCalculationData<TKvMovingAverageCalculation>;
-
-std::vector<double> Ramp(int n) {
-  std::vector<double> v;
-  for (int i = 0; i < n; ++i) v.push_back(i);
-  return v;
-}
 
 struct TCaseRow {
   const char* name;

@@ -12,13 +12,10 @@
 #include "graph/foundations/KvErrors.h"
 #include "graph/series/KvMovingAverageCalculation.h"
 #include "tests/graph_calc/CalculationData.h"
+#include "tests/graph_calc3/MovingAverageData.h"
 
 namespace tyrne::test {
 namespace {
-
-using Direction = TKvAveragingDirection;
-using Range = TKvAveragingRangeMethod;
-using TAverage = TCalculationData<TKvMovingAverageCalculation>;
 
 struct TSum {
   double sum = 0, carry = 0;

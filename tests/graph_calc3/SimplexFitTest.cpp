@@ -298,14 +298,14 @@ TEST_F(FittedLineSeries, WithoutExpressionTheRunFails) {
   EXPECT_THROW(s->Calculate(), EMathError);
 }
 
-struct TSetterRow {
+struct TFitSetterRow {
   const char* name;
   std::function<void(TKvFittedLine&)> change;
   const char* comment;
   int recordsWhenRepeated;
 };
 
-class FittedLineSetters : public FittedLineSeries, public ::testing::WithParamInterface<TSetterRow> {};
+class FittedLineSetters : public FittedLineSeries, public ::testing::WithParamInterface<TFitSetterRow> {};
 
 TEST_P(FittedLineSetters, RecordUndo) {
   TKvFittedLine* s = Line();
@@ -319,14 +319,14 @@ TEST_P(FittedLineSetters, RecordUndo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FittedLineSetters,
-    ::testing::Values(TSetterRow{"Order", [](TKvFittedLine& s) { s.SetOrder(3); }, "Fitted line coefficients", 1},
-                      TSetterRow{"Iterations", [](TKvFittedLine& s) { s.SetIterations(5); }, "Fitted line iterations", 0},
-                      TSetterRow{"Expression", [](TKvFittedLine& s) { s.SetExpression(QStringLiteral("a*x")); },
-                                 "Fitted line expression", 0},
-                      TSetterRow{"Coefficients", [](TKvFittedLine& s) { s.SetCoefficients({1, 2}); },
-                                 "Fitted line coefficients", 1},
-                      TSetterRow{"DoCovariance", [](TKvFittedLine& s) { s.SetDoCovariance(true); },
-                                 "Fitting using covariance/variance", 1}),
+    ::testing::Values(TFitSetterRow{"Order", [](TKvFittedLine& s) { s.SetOrder(3); }, "Fitted line coefficients", 1},
+                      TFitSetterRow{"Iterations", [](TKvFittedLine& s) { s.SetIterations(5); }, "Fitted line iterations", 0},
+                      TFitSetterRow{"Expression", [](TKvFittedLine& s) { s.SetExpression(QStringLiteral("a*x")); },
+                                    "Fitted line expression", 0},
+                      TFitSetterRow{"Coefficients", [](TKvFittedLine& s) { s.SetCoefficients({1, 2}); },
+                                    "Fitted line coefficients", 1},
+                      TFitSetterRow{"DoCovariance", [](TKvFittedLine& s) { s.SetDoCovariance(true); },
+                                    "Fitting using covariance/variance", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FittedLineSeries, TheIniFormOfOrderThree) {

@@ -148,7 +148,7 @@ float Extent(std::mt19937& random) {
   return std::uniform_real_distribution<float>(-8, 12)(random);
 }
 
-TKvColor Colour(std::mt19937& random, bool translucent) {
+TKvColor PaletteColour(std::mt19937& random, bool translucent) {
   static const TKvColor opaque[] = {0xFF000000, 0xFF20A040, 0xFFE0C010, 0xFF3060C0};
   static const TKvColor seeThrough[] = {0x80000000, 0x4020A040, 0xC0E0C010, 0x103060C0, 0x00000000};
   return translucent ? seeThrough[std::uniform_int_distribution<int>(0, 4)(random)]
@@ -160,8 +160,8 @@ TDrawing RandomDrawing(std::mt19937& random) {
   d.shape = TShape(std::uniform_int_distribution<int>(0, 3)(random));
   d.rect = {RandomCoordinate(random, 4, 24), RandomCoordinate(random, 4, 24), Extent(random), Extent(random)};
   d.penWidth = std::uniform_int_distribution<int>(0, 3)(random) ? 1.f : 0.f;  // 0: the hairline
-  d.penColor = Colour(random, std::uniform_int_distribution<int>(0, 2)(random) == 0);
-  d.fillColor = Colour(random, std::uniform_int_distribution<int>(0, 2)(random) == 0);
+  d.penColor = PaletteColour(random, std::uniform_int_distribution<int>(0, 2)(random) == 0);
+  d.fillColor = PaletteColour(random, std::uniform_int_distribution<int>(0, 2)(random) == 0);
   if (d.shape == TShape::Segments) {
     for (int i = 0, n = std::uniform_int_distribution<int>(1, 4)(random); i < n; ++i) {
       const TGPPointF a{RandomCoordinate(random, 4, 24), RandomCoordinate(random, 4, 24)};

@@ -34,21 +34,21 @@ double Coordinate(std::mt19937& rng, int size) {
 
 QPointF Point(std::mt19937& rng) { return QPointF(Coordinate(rng, kW), Coordinate(rng, kH)); }
 
-QColor Colour(std::mt19937& rng) {
+QColor RandomColour(std::mt19937& rng) {
   std::uniform_int_distribution<int> c(0, 255);
   return QColor(c(rng), c(rng), c(rng), std::uniform_int_distribution<int>(0, 3)(rng) ? 255 : c(rng));
 }
 
 QPen Pen(std::mt19937& rng) {
   static const double widths[] = {0, 1, 1, 1.5, 3};
-  QPen pen(Colour(rng), widths[std::uniform_int_distribution<int>(0, 4)(rng)]);
+  QPen pen(RandomColour(rng), widths[std::uniform_int_distribution<int>(0, 4)(rng)]);
   if (std::uniform_int_distribution<int>(0, 4)(rng) == 0) pen.setDashPattern({3, 2});
   pen.setCapStyle(std::uniform_int_distribution<int>(0, 1)(rng) ? Qt::FlatCap : Qt::SquareCap);
   pen.setJoinStyle(Qt::MiterJoin);
   return pen;
 }
 
-QRectF Rect(std::mt19937& rng) {
+QRectF RandomBox(std::mt19937& rng) {
   const QPointF a = Point(rng);
   // Bars a pixel wide or less, as dense series draw, and larger boxes.
   static const double widths[] = {0.5, 1, 1, 7, 40};
@@ -77,22 +77,22 @@ const TShapeKind kKinds[] = {
      }},
     {"framed rectangles", [](QPainter& p, std::mt19937& rng) {
        p.setPen(Pen(rng));
-       p.setBrush(Colour(rng));
-       p.drawRect(Rect(rng));
+       p.setBrush(RandomColour(rng));
+       p.drawRect(RandomBox(rng));
      }},
     {"filled rectangles", [](QPainter& p, std::mt19937& rng) {
        p.setPen(Qt::NoPen);
-       p.setBrush(Colour(rng));
-       p.drawRect(Rect(rng));
+       p.setBrush(RandomColour(rng));
+       p.drawRect(RandomBox(rng));
      }},
     {"ellipses", [](QPainter& p, std::mt19937& rng) {
        p.setPen(Pen(rng));
-       p.setBrush(Colour(rng));
-       p.drawEllipse(Rect(rng));
+       p.setBrush(RandomColour(rng));
+       p.drawEllipse(RandomBox(rng));
      }},
     {"polygons and paths", [](QPainter& p, std::mt19937& rng) {
        p.setPen(Pen(rng));
-       p.setBrush(Colour(rng));
+       p.setBrush(RandomColour(rng));
        QPainterPath path(Point(rng));
        path.lineTo(Point(rng));
        path.cubicTo(Point(rng), Point(rng), Point(rng));

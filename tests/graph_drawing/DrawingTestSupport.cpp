@@ -54,4 +54,10 @@ void SaveForInspection(const QImage& img, const QString& name) {
   img.save(QDir(dir).filePath(name + ".png"));
 }
 
+std::vector<TKvDrawOp> Ops(const TKvRecordingGraphics& g) {
+  std::vector<TKvDrawOp> ops;
+  for (const auto& c : g.Calls()) ops.push_back(c.Op);
+  return ops;
+}
+
 }  // namespace tyrne::test

@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "graph/foundations/KvPainterGraphics.h"
+#include "graph/foundations/KvRecordingGraphics.h"
 
 namespace tyrne::test {
 
@@ -22,5 +24,7 @@ int LargestDifference(const QImage& a, const QImage& b, int* differing = nullptr
 float RandomCoordinate(std::mt19937& random, int lo, int hi);
 // Saves an image for looking at: into $TYRNE_RENDER_DIR when set.
 void SaveForInspection(const QImage& img, const QString& name);
+// The operations of the calls a recording took, in their order.
+std::vector<TKvDrawOp> Ops(const TKvRecordingGraphics& g);
 
 }  // namespace tyrne::test

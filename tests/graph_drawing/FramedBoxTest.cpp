@@ -9,17 +9,12 @@
 namespace tyrne {
 namespace {
 
+using test::Ops;
 using test::Pixel;
 using test::Render;
 
 const TKvBrush kFill = TKvBrush::Solid(0xFFFFFFE0);
 const TKvPen kFrame(0xFF000080, 1);
-
-std::vector<TKvDrawOp> Ops(const TKvRecordingGraphics& g) {
-  std::vector<TKvDrawOp> ops;
-  for (const auto& c : g.Calls()) ops.push_back(c.Op);
-  return ops;
-}
 
 TEST(DropShadow, StepsOutwardWithOverlappingFillsOutsideThePath) {
   TKvRecordingGraphics g(QRectF(0, 0, 200, 200));

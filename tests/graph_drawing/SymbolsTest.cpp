@@ -13,6 +13,7 @@
 namespace tyrne {
 namespace {
 
+using test::Ops;
 using test::Pixel;
 using test::Render;
 
@@ -24,12 +25,6 @@ void ExpectPoints(const std::vector<TGPPointF>& got, std::initializer_list<TGPPo
     EXPECT_NEAR(got[i].Y, p.Y, 1e-4) << what << " point " << i;
     ++i;
   }
-}
-
-std::vector<TKvDrawOp> Ops(const TKvRecordingGraphics& g) {
-  std::vector<TKvDrawOp> ops;
-  for (const auto& c : g.Calls()) ops.push_back(c.Op);
-  return ops;
 }
 
 TEST(PointSymbols, ClosedShapesFillThenOutlineTheSameGeometry) {

@@ -21,7 +21,7 @@ using test::Pixel;
 using test::RandomCoordinate;
 using test::Render;
 
-constexpr int kSize = 48;
+constexpr int kFrameImageSize = 48;
 constexpr TKvColor kWhite = 0xFFFFFFFF;
 
 struct TCase {
@@ -31,7 +31,7 @@ struct TCase {
 
 // The painter's own frame of the same pen and brush, as the drawing layer sets them up.
 QImage PainterFrame(const TCase& c, TGPRectF r, TKvSmoothingMode mode, QTransform moved = {}) {
-  QImage img(kSize, kSize, QImage::Format_ARGB32);
+  QImage img(kFrameImageSize, kFrameImageSize, QImage::Format_ARGB32);
   img.fill(Qt::white);
   QPainter p(&img);
   {
@@ -48,7 +48,7 @@ QImage PainterFrame(const TCase& c, TGPRectF r, TKvSmoothingMode mode, QTransfor
 }
 
 QImage LayerFrame(const TCase& c, TGPRectF r, TKvSmoothingMode mode, QTransform moved = {}) {
-  return Render(kSize, kSize, [&](TKvGraphics& g) {
+  return Render(kFrameImageSize, kFrameImageSize, [&](TKvGraphics& g) {
     if (moved.type() == QTransform::TxTranslate) g.TranslateTransform(float(moved.dx()), float(moved.dy()));
     else if (moved.type() != QTransform::TxNone) g.ScaleTransform(float(moved.m11()), float(moved.m22()));
     if (c.brush) g.FillDrawRectangle(*c.brush, c.pen, r);
@@ -56,7 +56,7 @@ QImage LayerFrame(const TCase& c, TGPRectF r, TKvSmoothingMode mode, QTransform 
   }, mode);
 }
 
-TGPRectF Rect(std::mt19937& random) {
+TGPRectF RandomFrameRect(std::mt19937& random) {
   static const float widths[] = {0, 0.5f, 1, 1, 1.5f, 2, 3, 7.25f};
   const float w = widths[std::uniform_int_distribution<int>(0, 7)(random)];
   const float h = std::uniform_int_distribution<int>(0, 3)(random) ? std::uniform_real_distribution<float>(0, 14)(random)
@@ -84,7 +84,7 @@ TEST(ThinFrames, WithoutSmoothingEachEdgeFillsThePixelsItsLineRunsThrough) {
   std::mt19937 random(17);
   for (const TCase& c : cases) {
     for (int t = 0; t < 400; ++t) {
-      const TGPRectF r = Rect(random);
+      const TGPRectF r = RandomFrameRect(random);
       const QImage ours = LayerFrame(c, r, TKvSmoothingMode::None);
       const QImage painter = PainterFrame(c, r, TKvSmoothingMode::None);
       const TKvColor frameColour = Pixel(ours, int(std::floor(r.X)), int(std::floor(r.Y)));
@@ -100,8 +100,8 @@ TEST(ThinFrames, WithoutSmoothingEachEdgeFillsThePixelsItsLineRunsThrough) {
       EXPECT_TRUE(box.bottom() <= r.Y + r.Height && r.Y + r.Height < box.bottom() + 1);
       // Closed and one pixel thick, the fill inside, nothing outside.
       int wrong = 0;
-      for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
+      for (int y = 0; y < kFrameImageSize; ++y)
+        for (int x = 0; x < kFrameImageSize; ++x) {
           const bool inside = box.contains(x, y);
           const bool edge = inside && (x == box.left() || x == box.right() || y == box.top() || y == box.bottom());
           const TKvColor want = edge ? frameColour : inside && c.brush ? paper : kWhite;
@@ -146,7 +146,7 @@ TEST(ThinFrames, EveryOtherFrameIsThePaintersStroke) {
   std::mt19937 random(29);
   for (const TOther& o : others)
     for (int t = 0; t < 60; ++t) {
-      const TGPRectF r = Rect(random);
+      const TGPRectF r = RandomFrameRect(random);
       EXPECT_EQ(LayerFrame(o.frame, r, o.mode, o.moved), PainterFrame(o.frame, r, o.mode, o.moved))
           << o.name << ": " << r.X << " " << r.Y << " " << r.Width << " " << r.Height;
     }

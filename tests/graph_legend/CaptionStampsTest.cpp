@@ -27,12 +27,12 @@ int MaxChannelDifference(const QImage& a, const QImage& b) {
   return worst;
 }
 
-struct TPlace {
+struct TStampPlace {
   float x, y;
   bool smooth;
 };
 
-class CaptionStamps : public ::testing::TestWithParam<TPlace> {};
+class CaptionStamps : public ::testing::TestWithParam<TStampPlace> {};
 
 TEST_P(CaptionStamps, SamePixelsAsTheOutlines) {
   TKvFont font;
@@ -69,9 +69,9 @@ TEST_P(CaptionStamps, SamePixelsAsTheOutlines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, CaptionStamps,
-                         ::testing::Values(TPlace{10, 20, true}, TPlace{10.5f, 20.5f, true},
-                                           TPlace{10.25f, 19.75f, true}, TPlace{10, 20.5f, false},
-                                           TPlace{-3.5f, 20, true}));
+                         ::testing::Values(TStampPlace{10, 20, true}, TStampPlace{10.5f, 20.5f, true},
+                                           TStampPlace{10.25f, 19.75f, true}, TStampPlace{10, 20.5f, false},
+                                           TStampPlace{-3.5f, 20, true}));
 
 TEST(CaptionStampsOther, RotatedOrRecordedCaptionsAreDrawnAsOutlines) {
   TKvFont font;

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <span>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
+#include "tests/graph_series/NotANumber.h"
 
 namespace tyrne::test {
 namespace {
@@ -30,7 +30,6 @@ constexpr TKvColor kBlue = 0xFF0000FF;
 constexpr TKvColor kGreen = 0xFF00C000;
 constexpr TKvColor kRed = 0xFFFF0000;
 constexpr TKvColor kGray = 0xFF808080;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A graph of 400 x 300 pixels whose primary axes show 0 .. 10 in both directions, with two data vectors.
 class SeriesOnGraph : public ::testing::Test {

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "graph/foundations/KvPointSymbolSettings.h"
+#include "tests/graph_series/NotANumber.h"
 #include "tests/graph_series/SeriesFixture.h"
 
 namespace tyrne::test {
 namespace {
 
 using Ranges = SeriesTest;
-const double kNaN = std::nan("");
 
 TEST_F(Ranges, PlainRangesComeFromTheVectors) {
   TKvLineSeries* s = Calculated({2, 4, 1, 3}, {-1, 7, 0.5, 2});

@@ -16,6 +16,7 @@ namespace tyrne {
 namespace {
 
 using test::LinearAxes;
+using test::Ops;
 using test::Pixel;
 using test::Render;
 using test::TSeriesFixture;
@@ -47,12 +48,6 @@ TKvSeriesPoints Convert(const TSeriesFixture& f, bool symbols, const TKvBandPoin
   TKvSeriesPoints p;
   CalculatePoints(p, f.Data(), LinearAxes(0, 10, 0, 10, 0, 0, 100, 100), symbols, band);
   return p;
-}
-
-std::vector<TKvDrawOp> Ops(const TKvRecordingGraphics& g) {
-  std::vector<TKvDrawOp> ops;
-  for (const auto& c : g.Calls()) ops.push_back(c.Op);
-  return ops;
 }
 
 const TKvSeriesAxes kAxes = LinearAxes(0, 10, 0, 10, 0, 0, 100, 100);

@@ -17,11 +17,10 @@
 #include "graph/foundations/KvValuesLine.h"
 #include "tests/common/CanonicalXml.h"
 #include "tests/common/TestSupport.h"
+#include "tests/graph_vectors/NotANumber.h"
 
 namespace tyrne::test {
 namespace {
-
-const double kNaN = std::nan("");
 
 // A vector F1.V on a registered form.
 class VectorForms : public ::testing::Test {

@@ -9,11 +9,10 @@
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvSmallVectors.h"
+#include "tests/graph_vectors/NotANumber.h"
 
 namespace tyrne::test {
 namespace {
-
-const double kNaN = std::nan("");
 
 // Counts what a vector tells its related objects.
 class TRecordingClient : public TKvVectorClient {
