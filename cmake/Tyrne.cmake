@@ -5,6 +5,16 @@ function(tyrne_library target)
   add_library(${target} STATIC ${_src})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  tyrne_unity(${target})
+endfunction()
+
+# tyrne_unity(<target>): with TYRNE_UNITY_BUILD, the target's sources compile in batches (a unity build).
+# The names a folder's .cpp files define with internal linkage must then differ from file to file
+# (scripts/check-unity-names.sh); a file that cannot share a batch gets SKIP_UNITY_BUILD_INCLUSION.
+function(tyrne_unity target)
+  if(TYRNE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  endif()
 endfunction()
 
 # tyrne_test(<name> LINKS <libs...>): the tests of the current folder (its *.cpp, less the shared support
@@ -20,6 +30,7 @@ function(tyrne_test name)
   add_library(${name} OBJECT ${_src})
   target_link_libraries(${name} PUBLIC tyrne_testsupport ${ARG_LINKS})
   target_precompile_headers(${name} REUSE_FROM tyrne_testsupport)
+  tyrne_unity(${name})
 endfunction()
 
 # tyrne_fuzz_target(<name> SOURCE <files...> LINKS <libs...> CORPUS <folder>):

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need (Debian 12, run as root).
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   libspdlog-dev libfmt-dev libpcre2-dev nlohmann-json3-dev
@@ -13,7 +13,7 @@ pkgs=(
   libgsl-dev
   libfftw3-dev
   libeigen3-dev
-  jq tzdata
+  jq tzdata universal-ctags
   qt6-svg-dev qt6-image-formats-plugins libgif-dev
   poppler-utils libuemf-dev libemf2svg-dev
 )

@@ -43,7 +43,7 @@ void CheckArrowRecord(const TArrowRecord& r) {
 }  // namespace
 
 // Assigns a checked record through the setters.
-static void Apply(TKvArrows& s, const TArrowRecord& r, TKvCustomDoubleVector* const (&vectors)[2]) {
+static void ApplyArrowRecord(TKvArrows& s, const TArrowRecord& r, TKvCustomDoubleVector* const (&vectors)[2]) {
   TKvArrowSettings& a = *s.Arrow();
   // The line part read before holds the same visibility: without a value of its own it stays as read.
   if (r.visibleGiven) a.SetVisible(r.visible);
@@ -75,7 +75,7 @@ void TKvArrows::ReadStreamTail(QIODevice& stream, bool apply) {
   if (!apply) return;
   TKvCustomDoubleVector* vectors[2];
   for (int k = 0; k < 2; ++k) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kArrowDeltaNames[k]);
-  Apply(*this, r, vectors);
+  ApplyArrowRecord(*this, r, vectors);
 }
 
 void TKvArrows::WriteToNode(QDomElement& element) const {
@@ -106,7 +106,7 @@ void TKvArrows::ReadFrom(const QDomElement& element) {
   TKvCustomDoubleVector* vectors[2] = {};
   for (int k = 0; k < 2; ++k)
     if (r.given[k]) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kArrowDeltaNames[k]);
-  Apply(*this, r, vectors);
+  ApplyArrowRecord(*this, r, vectors);
 }
 
 void TKvArrows::WriteTo(TIniDocument& ini, const QString& section) const {
@@ -133,7 +133,7 @@ void TKvArrows::ReadFrom(const TIniDocument& ini, const QString& section) {
   TKvCustomDoubleVector* vectors[2] = {};
   for (int k = 0; k < 2; ++k)
     if (r.given[k]) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kArrowDeltaNames[k]);
-  Apply(*this, r, vectors);
+  ApplyArrowRecord(*this, r, vectors);
 }
 
 }  // namespace tyrne

@@ -67,7 +67,7 @@ int XmlInt(const QDomElement& e, const char* name, int current) {
 }  // namespace
 
 // Assigns a checked record: the shared settings through the setters (the orientation as it stands).
-static void Apply(TKvBars& bars, const TBarsRecord& r, bool withCaptions) {
+static void ApplyBarsRecord(TKvBars& bars, const TBarsRecord& r, bool withCaptions) {
   bars.SetOverlayStyle(TKvBarsOverlayStyle(r.overlay));
   bars.SetBarStyle(TKvBarStyle(r.style));
   bars.SetDepth3D(r.depth);
@@ -151,7 +151,7 @@ void TKvBars::ReadStreamTail(QIODevice& stream, bool apply) {
   barsHorizontal_ = r.horizontal;
   const TKvBarStyle style = barStyle_;
   barStyle_ = TKvBarStyle(r.style);  // this series only
-  Apply(*this, r, true);
+  ApplyBarsRecord(*this, r, true);
   if (barStyle_ != style) RangesModified();
   labelFormat_ = r.format;
   TFontReading reading(*this);
@@ -229,7 +229,7 @@ void TKvBars::ReadFrom(const QDomElement& element) {
   TReadGroup group(*this);
   TKvCustomSeries::ReadFrom(element);
   barsHorizontal_ = r.horizontal;
-  Apply(*this, r, true);
+  ApplyBarsRecord(*this, r, true);
   SetLabelFormat(r.format);
   SetLabelColor(r.color);
   if (!labels.isNull() && HasChildNode(labels, QStringLiteral("Font"))) {
@@ -311,7 +311,7 @@ void TKvBars::ReadFrom(const TIniDocument& ini, const QString& section) {
   TReadGroup group(*this);
   TKvCustomSeries::ReadFrom(ini, section);
   barsHorizontal_ = r.horizontal;
-  Apply(*this, r, true);
+  ApplyBarsRecord(*this, r, true);
   SetLabelFormat(r.format);
   {
     TFontReading reading(*this);

@@ -41,7 +41,7 @@ struct TOHLCRecord {
 }  // namespace
 
 // Assigns the checked shared part through the setters.
-static void Apply(TKvCustomOHLC& s, const TOHLCRecord& r, TKvCustomDoubleVector* const (&vectors)[3]) {
+static void ApplyOHLCRecord(TKvCustomOHLC& s, const TOHLCRecord& r, TKvCustomDoubleVector* const (&vectors)[3]) {
   for (int k = 0; k < 3; ++k)
     if (r.given[k]) s.SetData(kStoredParts[k], vectors[k]);
   s.SetBarWidth(r.barWidth);
@@ -65,7 +65,7 @@ void TKvCustomOHLC::ReadStreamTail(QIODevice& stream, bool apply) {
   if (!apply) return;
   TKvCustomDoubleVector* vectors[3];
   for (int k = 0; k < 3; ++k) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kPathKeys[k]);
-  Apply(*this, r, vectors);
+  ApplyOHLCRecord(*this, r, vectors);
 }
 
 void TKvCustomOHLC::WriteToNode(QDomElement& element) const {
@@ -86,7 +86,7 @@ void TKvCustomOHLC::ReadFrom(const QDomElement& element) {
   TKvCustomDoubleVector* vectors[3] = {};
   for (int k = 0; k < 3; ++k)
     if (r.given[k]) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kPathKeys[k]);
-  Apply(*this, r, vectors);
+  ApplyOHLCRecord(*this, r, vectors);
 }
 
 void TKvCustomOHLC::WriteTo(TIniDocument& ini, const QString& section) const {
@@ -106,7 +106,7 @@ void TKvCustomOHLC::ReadFrom(const TIniDocument& ini, const QString& section) {
   TKvCustomDoubleVector* vectors[3] = {};
   for (int k = 0; k < 3; ++k)
     if (r.given[k]) vectors[k] = ResolvePath<TKvCustomDoubleVector>(r.paths[k], kPathKeys[k]);
-  Apply(*this, r, vectors);
+  ApplyOHLCRecord(*this, r, vectors);
 }
 
 // ---- OHLC bars

@@ -156,7 +156,7 @@ TEST(Thermistor, MatchesTheResistanceTable) {
   for (const auto& r : table) {
     double c = 0;
     ASSERT_TRUE(ThermistorToCelsius(r.ohm, c) || r.ohm > 32600) << r.ohm;
-    if (r.ohm <= 32600) EXPECT_NEAR(c, r.celsius, 0.02) << r.ohm;
+    if (r.ohm <= 32600) { EXPECT_NEAR(c, r.celsius, 0.02) << r.ohm; }
   }
   double c = 0;
   EXPECT_TRUE(ThermistorToCelsius(2986, c));

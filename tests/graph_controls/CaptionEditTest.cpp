@@ -117,8 +117,8 @@ TEST_F(CaptionEdit, StylesAgreeWithTheCaptionWalk) {
         const int offset = f.intProperty(TKvCaptionEdit::kOffsetTwips);
         EXPECT_EQ(offset < 0, piece.Subscript) << markup << " at " << p;
         EXPECT_EQ(offset > 0, piece.Superscript) << markup << " at " << p;
-        if (!piece.OwnColor) EXPECT_EQ(f.property(TKvCaptionEdit::kArgb).toUInt(), piece.Color) << markup;
-        if (!piece.Family.isEmpty()) EXPECT_EQ(font.family(), piece.Family) << markup;
+        if (!piece.OwnColor) { EXPECT_EQ(f.property(TKvCaptionEdit::kArgb).toUInt(), piece.Color) << markup; }
+        if (!piece.Family.isEmpty()) { EXPECT_EQ(font.family(), piece.Family) << markup; }
       }
     }
   }

@@ -111,7 +111,7 @@ TEST(MergedItem, StylesByCountOfLinesAndAreas) {
     for (size_t k = 0; k < got.size(); ++k) {
       EXPECT_EQ(got[k].Entry, c.want[k].Entry) << c.name << " " << k;
       EXPECT_EQ(got[k].Default, c.want[k].Default) << c.name << " " << k;
-      if (!got[k].Default) EXPECT_EQ(got[k].Style, c.want[k].Style) << c.name << " " << k;
+      if (!got[k].Default) { EXPECT_EQ(got[k].Style, c.want[k].Style) << c.name << " " << k; }
     }
   }
 }

@@ -273,7 +273,7 @@ TEST_F(StartupTest, UnattendedStartThatMustEndSaysWhyOnTheConsole) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), c.stored));
     TDataFolderLock other;
-    if (c.folderInUse) ASSERT_TRUE(other.Acquire(c.stored));
+    if (c.folderInUse) { ASSERT_TRUE(other.Acquire(c.stored)); }
     if (c.defaultsBlocked) temp_.write("data2/Defaults", "a file where the folder should be");
     DataFolder.clear();
     test::TRecordingHost host;
