@@ -30,7 +30,17 @@ function(tyrne_test name)
   add_library(${name} OBJECT ${_src})
   target_link_libraries(${name} PUBLIC tyrne_testsupport ${ARG_LINKS})
   target_precompile_headers(${name} REUSE_FROM tyrne_testsupport)
+  tyrne_test_options(${name})
   tyrne_unity(${name})
+endfunction()
+
+# tyrne_test_options(<target>): the test code compiles without optimisation (the code under test keeps its
+# own): optimising the expanded assertions took a third of a test folder's compile time. Every target that
+# reuses the tests' precompiled header takes it, since the header is only used at the level it was made at.
+function(tyrne_test_options target)
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
 endfunction()
 
 # tyrne_fuzz_target(<name> SOURCE <files...> LINKS <libs...> CORPUS <folder>):
