@@ -45,9 +45,14 @@ endfunction()
 
 # tyrne_fuzz_target(<name> SOURCE <files...> LINKS <libs...> CORPUS <folder>):
 # with TYRNE_FUZZ on clang a libFuzzer binary; otherwise a replay binary that runs every corpus file,
-# registered as a CTest test.
+# registered as a CTest test. The replays named in TYRNE_SKIP_REPLAYS (blank separated) are left out, as the
+# main build of scripts/test.sh leaves out those that run sanitized.
 function(tyrne_fuzz_target name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCE;LINKS" ${ARGN})
+  separate_arguments(_skip UNIX_COMMAND "${TYRNE_SKIP_REPLAYS}")
+  if(NOT TYRNE_FUZZ AND "replay_${name}" IN_LIST _skip)
+    return()
+  endif()
   if(TYRNE_FUZZ)
     add_executable(fuzz_${name} ${ARG_SOURCE})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)

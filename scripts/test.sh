@@ -13,20 +13,26 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # replays of the readers.
 folders="base streaming catalogue model variables devices serial lan zi engine
          graph_vectors graph_persist graph_axis graph_graphforms graph_legend"
+# The programs that run sanitized: the test programs of those folders' floors and the corpus replays of the
+# readers.
+suites="tyrne_platform_tests tyrne_base_tests tyrne_instruments_tests tyrne_graph_tests tyrne_core_tests
+        replay_component_text replay_device_text replay_ini_text replay_measurement_file replay_serial_port_map
+        replay_expression_variables replay_device_setup replay_graph_texts replay_graph_vector_ini
+        replay_graph_axis_ini replay_graph_series_ini replay_graph_graph_ini replay_zi_node_list"
 sanitize=${TYRNE_SANITIZE:-1}
 skip=""
-[ "$sanitize" = 0 ] || skip=$(echo $folders)
-"$root/scripts/build.sh" -DTYRNE_BENCHMARKS=OFF "-DTYRNE_TEST_SKIP_FOLDERS=$skip"
+skipReplays=""
+if [ "$sanitize" != 0 ]; then
+  skip=$(echo $folders)
+  skipReplays=$(echo $suites | tr ' ' '\n' | grep '^replay_' | tr '\n' ' ')
+fi
+"$root/scripts/build.sh" -DTYRNE_BENCHMARKS=OFF "-DTYRNE_TEST_SKIP_FOLDERS=$skip" "-DTYRNE_SKIP_REPLAYS=$skipReplays"
 build=${TYRNE_BUILD_DIR:-$root/build}
 jobs=${TYRNE_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 [ "$sanitize" = 0 ] && exit 0
-suites="tyrne_platform_tests tyrne_base_tests tyrne_instruments_tests tyrne_graph_tests tyrne_core_tests
-        replay_component_text replay_device_text replay_ini_text replay_measurement_file replay_serial_port_map
-        replay_expression_variables replay_device_setup replay_graph_texts replay_graph_vector_ini
-        replay_graph_axis_ini replay_graph_series_ini replay_graph_graph_ini replay_zi_node_list"
 labels=$(echo $suites | tr ' ' '|')
 TYRNE_BUILD_DIR=${TYRNE_SANITIZE_DIR:-$root/build-sanitize} TYRNE_TARGETS="$suites" \
   "$root/scripts/build.sh" -DTYRNE_SANITIZE=ON -DTYRNE_BENCHMARKS=OFF "-DTYRNE_TEST_FOLDERS=$(echo $folders)" \
