@@ -37,7 +37,7 @@ function(tyrne_test name)
 endfunction()
 
 # tyrne_test_options(<target>): the test code compiles without optimisation (the code under test keeps its
-# own): optimising the expanded assertions took a third of a test folder's compile time. Every target that
+# own): optimising the expanded assertions took half of a test folder's compile time. Every target that
 # reuses the tests' precompiled header takes it, since the header is only used at the level it was made at.
 function(tyrne_test_options target)
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
