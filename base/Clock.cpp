@@ -38,18 +38,20 @@ class TSystemClock : public IClock {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   }
-  void Sleep(std::int64_t ms) override {
-    if (ms <= 0) return;
-    WakeUpOnTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
+  void Sleep(std::int64_t ms) override { SleepInterruptibly(ms, nullptr, 0); }
   // One deadline for the whole wait (waking for each slice would add up the late wake-ups); the wait wakes
   // when RaiseCancel raises a flag, and looks at its own flag every kSystemLookMs for one set directly.
+  // A thread that sleeps long on an idle processor is woken some 100 us after its time (the processor's
+  // way back from its idle state, or a virtual machine's); woken from a short sleep, some 30 us. So a
+  // wait sleeps until kLastStretch before its end, then sleeps the rest.
   bool SleepInterruptibly(std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t) override {
     using namespace std::chrono;
+    if (ms <= 0) return !(cancel && cancel->load());
     WakeUpOnTime();
-    const auto end = steady_clock::now() + milliseconds(std::max<std::int64_t>(ms, 0));
+    const auto end = steady_clock::now() + milliseconds(ms);
+    const auto stretch = end - kLastStretch;
     if (!cancel) {
+      std::this_thread::sleep_until(stretch);
       std::this_thread::sleep_until(end);
       return true;
     }
@@ -57,10 +59,13 @@ class TSystemClock : public IClock {
     while (!cancel->load()) {
       const auto now = steady_clock::now();
       if (now >= end) return true;
-      CancelRaised().wait_until(lock, std::min(now + milliseconds(kSystemLookMs), end));
+      CancelRaised().wait_until(lock, std::min(now + milliseconds(kSystemLookMs), now < stretch ? stretch : end));
     }
     return false;
   }
+
+ private:
+  static constexpr std::chrono::microseconds kLastStretch{200};
 };
 }  // namespace
 

@@ -46,7 +46,7 @@ class TVirtualClock : public IClock {
 // kSystemLookMs; the wait wakes only for those looks. Every flag of the program is raised with RaiseCancel;
 // the look is a safety net for a flag set directly.
 bool InterruptibleSleep(IClock& clock, std::int64_t ms, const std::atomic<bool>* cancel, std::int64_t sliceMs = 20);
-inline constexpr std::int64_t kSystemLookMs = 100;
+inline constexpr std::int64_t kSystemLookMs = 1000;
 
 // Sets the flag and wakes the interruptible waits on the system clock, so that the one watching it ends.
 void RaiseCancel(std::atomic<bool>& flag);
