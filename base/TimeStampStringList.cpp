@@ -5,25 +5,29 @@
 namespace tyrne {
 
 // Written digit by digit: the measuring thread stamps every feedback line, and the general pattern
-// formatter is built for patterns of any kind. The text is the one of the pattern "hh':'nn':'ss':'zzz".
-QString TimeStampText(TDateTime value) {
+// formatter is built for patterns of any kind.
+QString ClockText(TDateTime value, QChar separator, bool hours) {
   int year, month, day, hour, minute, second, ms;
   if (!DecodeDateTime(value, year, month, day, hour, minute, second, ms)) return QString();
   QChar text[12];
-  auto two = [&text](int at, int n) {
-    text[at] = QChar(u'0' + n / 10);
-    text[at + 1] = QChar(u'0' + n % 10);
+  int at = 0;
+  auto two = [&](int n) {
+    text[at++] = QChar(u'0' + n / 10);
+    text[at++] = QChar(u'0' + n % 10);
+    text[at++] = separator;
   };
-  two(0, hour);
-  text[2] = u':';
-  two(3, minute);
-  text[5] = u':';
-  two(6, second);
-  text[8] = u':';
-  text[9] = QChar(u'0' + ms / 100);
-  two(10, ms % 100);
-  return QString(text, 12);
+  if (hours) {
+    two(hour);
+    two(minute);
+  }
+  two(second);
+  text[at++] = QChar(u'0' + ms / 100);
+  text[at++] = QChar(u'0' + ms / 10 % 10);
+  text[at++] = QChar(u'0' + ms % 10);
+  return QString(text, at);
 }
+
+QString TimeStampText(TDateTime value) { return ClockText(value, u':', true); }
 
 TimeStamp_TStringList::TimeStamp_TStringList(IClock* clock) : clock_(clock) {}
 

@@ -7,9 +7,10 @@
 #include "base/DateTime.h"
 #include "base/DateTimeText.h"
 #include "base/DelimitedText.h"
-#include "base/FormatPattern.h"
+#include "base/FormatSettings.h"
 #include "base/Logging.h"
 #include "base/NumberText.h"
+#include "base/TimeStampStringList.h"
 #include "core/engine/CommandRunner.h"
 #include "core/engine/ExceptionText.h"
 #include "core/engine/LanSession.h"
@@ -32,7 +33,8 @@
 namespace tyrne {
 namespace {
 
-QString TimeText(TDateTime t, const char* format) { return FormatDateTime(format, t); }
+// "ss:zzz", or with `hours` "hh:nn:ss:zzz", in the locale's time separator.
+QString TimeText(TDateTime t, bool hours = false) { return ClockText(t, FormatSettings().TimeSeparator, hours); }
 
 class TPath {
  public:
@@ -182,7 +184,7 @@ void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForA
   fb_.Add("**Sending following commands through Prologix");
   RunInstrumentText(e_, n_, text, [&](const QString& line) {
     const TSerialResponse r = link.GPIBSend2(line, false);
-    fb_.Add(TimeText(e_.Now(), "ss:zzz") + " Sent: " + line);
+    fb_.Add(TimeText(e_.Now()) + " Sent: " + line);
     if (!r.Ok()) fb_.Add(" Send failed: " + r.Status);
   }, onClose);
 }
@@ -208,12 +210,12 @@ void TPath::ReceiveResult(TPrologix& link) {
     e_.Sleep(100);
     if (IsGPIB()) {
       e_.Sleep(200);
-      fb_.Add(TimeText(e_.Now(), "ss:zzz") + " Serial poll (++spoll) Prologix instrument at: " +
+      fb_.Add(TimeText(e_.Now()) + " Serial poll (++spoll) Prologix instrument at: " +
               QString::number(link.Address()));
       const TSerialResponse r = link.GPIBSend2(PrologixSpoll(link.Address()), true);
       answer = r.ResponseText().trimmed();
       status = r.Status.trimmed();
-      fb_.Add(TimeText(e_.Now(), "ss:zzz") + " Result=" + answer + " & Status=" + status);
+      fb_.Add(TimeText(e_.Now()) + " Result=" + answer + " & Status=" + status);
       ready = r.Status.isEmpty() && StatusByteReady(device_.IDString, answer);
       if (ready) LogEngine().Send("SPOLL, result ready");
     } else if (IsLAN()) {
@@ -239,12 +241,12 @@ void TPath::ReceiveResult(TPrologix& link) {
     answer = lan_->ReadAnswer(read, status).trimmed();
   } else {
     fb_.Add("GPIB Result is ready, sending (read EOI)");
-    fb_.Add(TimeText(e_.Now(), "ss:zzz") + " ++read eoi");
+    fb_.Add(TimeText(e_.Now()) + " ++read eoi");
     const TSerialResponse r = link.GPIBSend2(PrologixReadEoi(), true);
     answer = r.ResponseText().trimmed();
     status = r.Status.trimmed();
     read = r.Status.isEmpty();
-    const QString t = TimeText(e_.Now(), "ss:zzz");
+    const QString t = TimeText(e_.Now());
     fb_.Add(t + " Result -> " + answer);
     fb_.Add(t + " Timeout : " + QString::number(link.ReadoutTimeoutMS()));
     fb_.Add(t + " Looptime: " + QString::number(link.WindowsReadLoopTimeoutMS()));
@@ -367,7 +369,7 @@ void TPath::Run() {
   }
 
   fb_.Add(" **Handling GPIB before");
-  LogEngine().Send(TimeText(e_.Now(), "hh:nn:ss:zzz") + " **GPIB before");
+  LogEngine().Send(TimeText(e_.Now(), true) + " **GPIB before");
   // Without the instrument's address confirmed, its texts and its reading would reach whatever device the
   // controller talks to: the node is left out (the switching stages still run).
   bool addressed = true;
@@ -379,7 +381,7 @@ void TPath::Run() {
     ParseAndSendGPIB(n_.GPIBBeforePoint, *link, Reads());
   }
   fb_.Add(" **Handling GPIB after");
-  LogEngine().Send(TimeText(e_.Now(), "hh:nn:ss:zzz") + " **GPIB after");
+  LogEngine().Send(TimeText(e_.Now(), true) + " **GPIB after");
 
   if (!addressed) {
     LeftOut("not read: the controller did not confirm GPIB address " + QString::number(device_.Address));

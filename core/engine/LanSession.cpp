@@ -1,7 +1,8 @@
 #include "core/engine/LanSession.h"
 
-#include "base/FormatPattern.h"
+#include "base/FormatSettings.h"
 #include "base/Logging.h"
+#include "base/TimeStampStringList.h"
 #include "core/engine/CommandRunner.h"
 #include "core/engine/MeasuringEngine.h"
 #include "core/model/MeasurementNode.h"
@@ -46,7 +47,7 @@ void TLanSession::Send(const QString& text, bool keepForAnswer, TOnClose onClose
     Both("**Sending following commands through LAN");
     RunInstrumentText(engine_, copy_, text, [&](const QString& line) {
       const bool sent = client->WriteLine(line);
-      LogEngine().Send(FormatDateTime("ss:zzz", engine_.Now()) + " Sent: " + line);
+      LogEngine().Send(ClockText(engine_.Now(), FormatSettings().TimeSeparator, false) + " Sent: " + line);
       engine_.Feedback().Add(" Sent: " + line);
       if (!sent) Both(" Send failed: " + client->LastError());
     }, onClose);

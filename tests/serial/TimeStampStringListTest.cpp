@@ -52,6 +52,17 @@ TEST(TimeStampStringList, StampIsThePatternText) {
   };
   for (const TDateTime v : values)
     EXPECT_EQ(TimeStampText(v), FormatDateTime(QStringLiteral("hh':'nn':'ss':'zzz"), v)) << v;
+
+  // The engine's stamps of sent lines and log lines, in the locale's separator.
+  TFormatSettings fs = TFormatSettings::Invariant();
+  for (const QChar separator : {QChar(u':'), QChar(u'.')}) {
+    fs.TimeSeparator = separator;
+    TScopedFormatSettings scoped(fs);
+    for (const TDateTime v : values) {
+      EXPECT_EQ(ClockText(v, separator, true), FormatDateTime(QStringLiteral("hh:nn:ss:zzz"), v)) << v;
+      EXPECT_EQ(ClockText(v, separator, false), FormatDateTime(QStringLiteral("ss:zzz"), v)) << v;
+    }
+  }
 }
 
 }  // namespace
