@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "core/expr/ExprProgram.h"
@@ -75,10 +77,25 @@ class TbcParser : public TComponent {
     if (FXCell) StoreNumber(FXCell, value);
     else AssignVar(QStringLiteral("X"), value);
   }
+  // A double, or a narrower number, goes into the cell without the x87 unit.
+  template <typename T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, NUMBER>, int> = 0>
+  void SetX(T value) {
+    if constexpr (IsExactDouble<T>()) {
+      if (FXCell) return StoreDouble(FXCell, double(value));
+    }
+    SetX(NUMBER(value));
+  }
   NUMBER GetY() const { return FYCell ? *FYCell : GetVar(QStringLiteral("Y")); }
   void SetY(NUMBER value) {
     if (FYCell) StoreNumber(FYCell, value);
     else AssignVar(QStringLiteral("Y"), value);
+  }
+  template <typename T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, NUMBER>, int> = 0>
+  void SetY(T value) {
+    if constexpr (IsExactDouble<T>()) {
+      if (FYCell) return StoreDouble(FYCell, double(value));
+    }
+    SetY(NUMBER(value));
   }
   bool OptimizationOn() const { return FOptimizationOn; }
   void SetOptimizationOn(bool on) { FOptimizationOn = on; }
@@ -110,6 +127,12 @@ class TbcParser : public TComponent {
   NUMBER ResolveUnknownVariable(const QString& varName);
 
  private:
+  // Whether a double holds every value of T.
+  template <typename T>
+  static constexpr bool IsExactDouble() {
+    return std::numeric_limits<T>::digits <= std::numeric_limits<double>::digits;
+  }
+
   friend class TExpressionGrammar;
 
   struct TVariable {

@@ -123,17 +123,19 @@ TEST(ParserVariables, XAndYFollowDeletionAndRecreation) {
   EXPECT_EQ(p.Value(), 19);
 }
 
-// The store that SetX and SetY use writes the bytes that the plain assignment writes, for every double
+// The stores that SetX and SetY use write the bytes that the plain assignment writes, for every double
 // (zeros, subnormals, both limits, infinities, NaNs with payloads) and for values no double holds.
 TEST(ParserVariables, StoredValuesHaveTheBytesOfTheAssignment) {
-  const auto same = [](NUMBER value) {
+  const auto bytesAlike = [](auto value, auto store) {
     NUMBER assigned, stored;
     std::memset(&assigned, 0xAB, sizeof assigned);
     std::memset(&stored, 0xAB, sizeof stored);
     assigned = value;
-    StoreNumber(&stored, value);
+    store(&stored, value);
     return std::memcmp(&assigned, &stored, 10) == 0;  // the 80 bits of the value; the rest is padding
   };
+  const auto same = [&](NUMBER value) { return bytesAlike(value, StoreNumber); };
+  const auto sameDouble = [&](double d) { return bytesAlike(d, StoreDouble); };
   const auto fromBits = [](std::uint64_t bits) {
     double d;
     std::memcpy(&d, &bits, sizeof d);
@@ -147,10 +149,12 @@ TEST(ParserVariables, StoredValuesHaveTheBytesOfTheAssignment) {
                           1.0L / 3, 273.15L, 1e4000L, -1e-4000L, std::numeric_limits<NUMBER>::denorm_min(),
                           std::numeric_limits<NUMBER>::max(), std::numeric_limits<NUMBER>::quiet_NaN()};
   for (const NUMBER v : fixed) EXPECT_TRUE(same(v)) << double(v);
+  for (const NUMBER v : fixed) EXPECT_TRUE(sameDouble(double(v))) << double(v);
   std::mt19937_64 random(7);
   for (int i = 0; i < 200000; ++i) {
     const std::uint64_t bits = random();
     ASSERT_TRUE(same(fromBits(bits))) << std::hex << bits;
+    ASSERT_TRUE(sameDouble(fromBits(bits))) << std::hex << bits;
     ASSERT_TRUE(same(NUMBER(fromBits(bits)) * (1 + 0x1p-60L))) << std::hex << bits;  // no double holds it
   }
   TbcParser p;
@@ -159,6 +163,33 @@ TEST(ParserVariables, StoredValuesHaveTheBytesOfTheAssignment) {
   p.SetY(-0.0);
   EXPECT_EQ(p.Value(), NUMBER(0.1) * 2);
   EXPECT_TRUE(std::signbit(p.GetY()));
+}
+
+// SetX and SetY take any number type and keep every value exactly, also the whole numbers no double
+// holds, with or without a variable created before.
+TEST(ParserVariables, SetXAndSetYKeepValuesOfEveryNumberType) {
+  const std::int64_t big = (std::int64_t(1) << 62) + 1;
+  for (const bool created : {true, false}) {
+    SCOPED_TRACE(created ? "created" : "new");
+    TbcParser p;
+    if (!created) p.DeleteAllVars();
+    p.SetX(7);
+    EXPECT_EQ(p.GetX(), 7);
+    p.SetX(2.5f);
+    EXPECT_EQ(p.GetX(), 2.5L);
+    p.SetX(big);
+    EXPECT_EQ(p.GetX(), NUMBER(big));
+    p.SetX(std::uint64_t(big) * 2 + 1);
+    EXPECT_EQ(p.GetX(), NUMBER(std::uint64_t(big) * 2 + 1));
+    p.SetY(1.0L / 3);
+    EXPECT_EQ(p.GetY(), 1.0L / 3);
+    p.SetY(-3);
+    EXPECT_EQ(p.GetY(), -3);
+    p.SetY(0.1);
+    EXPECT_EQ(p.GetY(), NUMBER(0.1));
+    p.SetExpression("X-Y");
+    EXPECT_EQ(p.Value(), NUMBER(std::uint64_t(big) * 2 + 1) - NUMBER(0.1));
+  }
 }
 
 TEST(ParserVariables, WithoutFoldingTheTreeKeepsTheOperators) {
