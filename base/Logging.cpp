@@ -139,6 +139,18 @@ class TDefaultOutput final : public spdlog::sinks::base_sink<std::mutex> {
     std::lock_guard<std::mutex> lock(mutex_);
     if (clear_) clear_();  // standard error has nothing to clear
   }
+  // Hands the line to the callback as it is, without spdlog's message and the text's way through UTF-8
+  // and back; false when there is no callback (the line is for standard error).
+  bool Deliver(const QString& category, const QString& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!sink_) return false;
+    try {
+      sink_(category, line);
+    } catch (...) {
+      // a failing output must not reach the caller
+    }
+    return true;
+  }
 
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
@@ -257,6 +269,7 @@ bool TLogCategory::Active() const {
 
 void TLogCategory::Send(const QString& line) {
   if (!Active()) return;
+  if (route_ == TRoute::DefaultOutput && DefaultOutput()->Deliver(name_, line)) return;
   const std::string text = line.toStdString();
   logger_->log(spdlog::level::info, spdlog::string_view_t(text.data(), text.size()));
 }

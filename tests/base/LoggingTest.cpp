@@ -125,6 +125,15 @@ TEST_F(LoggingTest, EachModeRoutesEachCategory) {
   }
 }
 
+// Lines reach the outputs as they were sent, whatever their characters.
+TEST_F(LoggingTest, LinesKeepTheirText) {
+  const QString text = QString::fromUtf8("Ω = 25 °C, 1.2 µV\tZ\u00A0x  ");
+  Switch(TLoggingMode::Viewer);
+  SendAll(text);
+  EXPECT_EQ(Default(), QStringList({"Measurement class|" + text, "Measuring Engine|" + text}));
+  EXPECT_EQ(Viewer(), QStringList({"Main form|" + text, "Common|" + text}));
+}
+
 TEST_F(LoggingTest, WithoutASinkTheDefaultOutputIsStandardError) {
   SetLogDefaultOutputSink(nullptr);
   ::testing::internal::CaptureStderr();
