@@ -90,10 +90,22 @@ class TDestination final : public spdlog::sinks::base_sink<std::mutex> {
     if (ViewerOn && clear_) clear_();
   }
 
+  // A category's line, as spdlog's messages are written but without one.
+  void Deliver(const QString& category, const QString& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Write(category, line);
+  }
+
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
-    const QString category = QString::fromUtf8(msg.logger_name.data(), qsizetype(msg.logger_name.size()));
-    const QString line = QString::fromUtf8(msg.payload.data(), qsizetype(msg.payload.size()));
+    Write(QString::fromUtf8(msg.logger_name.data(), qsizetype(msg.logger_name.size())),
+          QString::fromUtf8(msg.payload.data(), qsizetype(msg.payload.size())));
+  }
+  void flush_() override {}  // every line is flushed as it is written
+
+ private:
+  // Under the sink's lock.
+  void Write(const QString& category, const QString& line) {
     if (ViewerOn && viewer_) {
       try {
         viewer_(category, line);
@@ -103,9 +115,7 @@ class TDestination final : public spdlog::sinks::base_sink<std::mutex> {
     }
     if (FileOn && file_.IsOpen()) file_.WriteLine(FileLine(category, line));
   }
-  void flush_() override {}  // every line is flushed as it is written
 
- private:
   static std::string FileLine(const QString& category, const QString& line) {
     const QString stamp = FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), LoggingClock().Now(),
                                          TFormatSettings::Invariant());
@@ -255,9 +265,11 @@ void SetLogDefaultOutputClearSink(std::function<void()> sink) { DefaultOutput()-
 
 TLogCategory::TLogCategory(const QString& name, TRoute route)
     : name_(name), route_(route) {
-  if (route == TRoute::DefaultOutput) logger_ = std::make_shared<spdlog::logger>(name.toStdString(), DefaultOutput());
-  else logger_ = std::make_shared<spdlog::logger>(name.toStdString(), Destination());
-  logger_->set_level(spdlog::level::trace);
+  // Lines for the destination go to it directly; spdlog formats those for standard error.
+  if (route == TRoute::DefaultOutput) {
+    logger_ = std::make_shared<spdlog::logger>(name.toStdString(), DefaultOutput());
+    logger_->set_level(spdlog::level::trace);
+  }
 }
 
 TLogCategory::~TLogCategory() = default;
@@ -269,7 +281,8 @@ bool TLogCategory::Active() const {
 
 void TLogCategory::Send(const QString& line) {
   if (!Active()) return;
-  if (route_ == TRoute::DefaultOutput && DefaultOutput()->Deliver(name_, line)) return;
+  if (route_ == TRoute::Destination) return Destination()->Deliver(name_, line);
+  if (DefaultOutput()->Deliver(name_, line)) return;
   const std::string text = line.toStdString();
   logger_->log(spdlog::level::info, spdlog::string_view_t(text.data(), text.size()));
 }
