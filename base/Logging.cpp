@@ -90,7 +90,7 @@ class TDestination final : public spdlog::sinks::base_sink<std::mutex> {
     if (ViewerOn && clear_) clear_();
   }
 
-  // A category's line, as spdlog's messages are written but without one.
+  // Writes a category's line as the sink writes spdlog's messages, without making one.
   void Deliver(const QString& category, const QString& line) {
     std::lock_guard<std::mutex> lock(mutex_);
     Write(category, line);
