@@ -1,12 +1,15 @@
 #include "base/TimeStampStringList.h"
 
 #include "base/Clock.h"
+#include "base/FormatSettings.h"
 
 namespace tyrne {
 
+namespace {
+
 // Written digit by digit: the measuring thread stamps every feedback line, and the general pattern
 // formatter is built for patterns of any kind.
-QString ClockText(TDateTime value, QChar separator, bool hours) {
+QString ClockTextWith(TDateTime value, QChar separator, bool hours) {
   int year, month, day, hour, minute, second, ms;
   if (!DecodeDateTime(value, year, month, day, hour, minute, second, ms)) return QString();
   QChar text[12];
@@ -27,7 +30,11 @@ QString ClockText(TDateTime value, QChar separator, bool hours) {
   return QString(text, at);
 }
 
-QString TimeStampText(TDateTime value) { return ClockText(value, u':', true); }
+}  // namespace
+
+QString TimeStampText(TDateTime value) { return ClockTextWith(value, u':', true); }
+
+QString ClockText(TDateTime value, bool hours) { return ClockTextWith(value, FormatSettings().TimeSeparator, hours); }
 
 TimeStamp_TStringList::TimeStamp_TStringList(IClock* clock) : clock_(clock) {}
 

@@ -12,9 +12,9 @@ class IClock;
 
 // "hh:nn:ss:zzz" of a date-time, with colons whatever the locale's time separator.
 QString TimeStampText(TDateTime value);
-// What FormatDateTime gives for the pattern "hh:nn:ss:zzz", or "ss:zzz" without the hours, with the time
-// separator `separator`.
-QString ClockText(TDateTime value, QChar separator, bool hours);
+// What FormatDateTime gives for the pattern "hh:nn:ss:zzz", or "ss:zzz" without the hours: in the time
+// separator of the format settings.
+QString ClockText(TDateTime value, bool hours);
 
 class TimeStamp_TStringList {
  public:

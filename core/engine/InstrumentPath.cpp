@@ -7,7 +7,6 @@
 #include "base/DateTime.h"
 #include "base/DateTimeText.h"
 #include "base/DelimitedText.h"
-#include "base/FormatSettings.h"
 #include "base/Logging.h"
 #include "base/NumberText.h"
 #include "base/TimeStampStringList.h"
@@ -32,9 +31,6 @@
 
 namespace tyrne {
 namespace {
-
-// "ss:zzz", or with `hours` "hh:nn:ss:zzz", in the locale's time separator.
-QString TimeText(TDateTime t, bool hours = false) { return ClockText(t, FormatSettings().TimeSeparator, hours); }
 
 class TPath {
  public:
@@ -184,7 +180,7 @@ void TPath::ParseAndSendGPIB(const QString& text, TPrologix& link, bool keepForA
   fb_.Add("**Sending following commands through Prologix");
   RunInstrumentText(e_, n_, text, [&](const QString& line) {
     const TSerialResponse r = link.GPIBSend2(line, false);
-    fb_.Add(TimeText(e_.Now()) + " Sent: " + line);
+    fb_.Add(ClockText(e_.Now(), false) + " Sent: " + line);
     if (!r.Ok()) fb_.Add(" Send failed: " + r.Status);
   }, onClose);
 }
@@ -210,12 +206,12 @@ void TPath::ReceiveResult(TPrologix& link) {
     e_.Sleep(100);
     if (IsGPIB()) {
       e_.Sleep(200);
-      fb_.Add(TimeText(e_.Now()) + " Serial poll (++spoll) Prologix instrument at: " +
+      fb_.Add(ClockText(e_.Now(), false) + " Serial poll (++spoll) Prologix instrument at: " +
               QString::number(link.Address()));
       const TSerialResponse r = link.GPIBSend2(PrologixSpoll(link.Address()), true);
       answer = r.ResponseText().trimmed();
       status = r.Status.trimmed();
-      fb_.Add(TimeText(e_.Now()) + " Result=" + answer + " & Status=" + status);
+      fb_.Add(ClockText(e_.Now(), false) + " Result=" + answer + " & Status=" + status);
       ready = r.Status.isEmpty() && StatusByteReady(device_.IDString, answer);
       if (ready) LogEngine().Send("SPOLL, result ready");
     } else if (IsLAN()) {
@@ -241,12 +237,12 @@ void TPath::ReceiveResult(TPrologix& link) {
     answer = lan_->ReadAnswer(read, status).trimmed();
   } else {
     fb_.Add("GPIB Result is ready, sending (read EOI)");
-    fb_.Add(TimeText(e_.Now()) + " ++read eoi");
+    fb_.Add(ClockText(e_.Now(), false) + " ++read eoi");
     const TSerialResponse r = link.GPIBSend2(PrologixReadEoi(), true);
     answer = r.ResponseText().trimmed();
     status = r.Status.trimmed();
     read = r.Status.isEmpty();
-    const QString t = TimeText(e_.Now());
+    const QString t = ClockText(e_.Now(), false);
     fb_.Add(t + " Result -> " + answer);
     fb_.Add(t + " Timeout : " + QString::number(link.ReadoutTimeoutMS()));
     fb_.Add(t + " Looptime: " + QString::number(link.WindowsReadLoopTimeoutMS()));
@@ -369,7 +365,7 @@ void TPath::Run() {
   }
 
   fb_.Add(" **Handling GPIB before");
-  LogEngine().Send(TimeText(e_.Now(), true) + " **GPIB before");
+  LogEngine().Send(ClockText(e_.Now(), true) + " **GPIB before");
   // Without the instrument's address confirmed, its texts and its reading would reach whatever device the
   // controller talks to: the node is left out (the switching stages still run).
   bool addressed = true;
@@ -381,7 +377,7 @@ void TPath::Run() {
     ParseAndSendGPIB(n_.GPIBBeforePoint, *link, Reads());
   }
   fb_.Add(" **Handling GPIB after");
-  LogEngine().Send(TimeText(e_.Now(), true) + " **GPIB after");
+  LogEngine().Send(ClockText(e_.Now(), true) + " **GPIB after");
 
   if (!addressed) {
     LeftOut("not read: the controller did not confirm GPIB address " + QString::number(device_.Address));

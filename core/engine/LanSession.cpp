@@ -1,6 +1,5 @@
 #include "core/engine/LanSession.h"
 
-#include "base/FormatSettings.h"
 #include "base/Logging.h"
 #include "base/TimeStampStringList.h"
 #include "core/engine/CommandRunner.h"
@@ -47,7 +46,7 @@ void TLanSession::Send(const QString& text, bool keepForAnswer, TOnClose onClose
     Both("**Sending following commands through LAN");
     RunInstrumentText(engine_, copy_, text, [&](const QString& line) {
       const bool sent = client->WriteLine(line);
-      LogEngine().Send(ClockText(engine_.Now(), FormatSettings().TimeSeparator, false) + " Sent: " + line);
+      LogEngine().Send(ClockText(engine_.Now(), false) + " Sent: " + line);
       engine_.Feedback().Add(" Sent: " + line);
       if (!sent) Both(" Send failed: " + client->LastError());
     }, onClose);

@@ -288,9 +288,9 @@ void WalkXml(TKvFormKeys& legend, TKvLegendRecord& r) {
   c.XmlFont(r.titleFont);
   if (c.Writing()) {
     QDomElement e = c.Element();
-    WriteGradientSettingsToXml(e, r.gradient, Key("Gradient"));
-  } else if (HasChildNode(c.Element(), Key("Gradient"))) {
-    ReadGradientSettingsFromXml(c.Element(), r.gradient, Key("Gradient"));
+    WriteGradientSettingsToXml(e, r.gradient, kGradientName);
+  } else if (HasChildNode(c.Element(), kGradientName)) {
+    ReadGradientSettingsFromXml(c.Element(), r.gradient, kGradientName);
   }
 }
 

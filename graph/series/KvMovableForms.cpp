@@ -249,7 +249,7 @@ void TKvMovable::WriteMarkerToNode(QDomElement& e) const {
   c.setAttribute(Key("BackRounding"), LocaleFloat(rounding_));
   e.appendChild(c);
   WriteFontToXml(e, *font_);
-  WriteGradientSettingsToXml(e, *backGradient_, Key("Gradient"));
+  WriteGradientSettingsToXml(e, *backGradient_, kGradientName);
   WriteLineSettingsToXml(e, *backFrame_, Key("Line"));
 }
 
@@ -289,7 +289,7 @@ void TKvMovable::ReadFrom(const QDomElement& e) {
     SetCaptionBackRounding(LocaleFloatValue(c.attribute(Key("BackRounding")), rounding_));
   }
   if (!e.firstChildElement(Key("Font")).isNull()) ReadFontFromXml(e, *font_);
-  if (!e.firstChildElement(Key("Gradient")).isNull()) ReadGradientSettingsFromXml(e, *backGradient_, Key("Gradient"));
+  if (!e.firstChildElement(kGradientName).isNull()) ReadGradientSettingsFromXml(e, *backGradient_, kGradientName);
   const QDomElement frame = SecondChild(e, Key("Line"));
   if (!frame.firstChildElement(Key("Line")).isNull()) ReadLineSettingsFromXml(frame, *backFrame_, Key("Line"));
   ParseCaption();

@@ -20,7 +20,6 @@
 namespace tyrne {
 namespace {
 
-const TSerialTimeouts kTimeouts{20, 10, 200, 10, 1000};
 constexpr std::int64_t kPauseSliceMs = 20;
 
 QString Label(const char* label) { return QString::fromLatin1(label).leftJustified(25, ' ') + ": "; }
@@ -43,7 +42,7 @@ bool TSerialLink::SetDCBState(ISerialDevice* device) const {
 
 bool TSerialLink::SetTimeOuts(ISerialDevice* device) const {
   if (!device || !device->IsOpen()) return false;
-  return device->SetTimeouts(kTimeouts);
+  return device->SetTimeouts(kSerialLinkTimeouts);
 }
 
 bool TSerialLink::SetBuffers(ISerialDevice* device) const {

@@ -19,6 +19,8 @@ class IClock;
 
 // The input and output queue sizes every serial port is given.
 inline constexpr std::uint32_t kSerialQueueBytes = 4096;
+// The time-outs an exchange gives its port.
+inline constexpr TSerialTimeouts kSerialLinkTimeouts{20, 10, 200, 10, 1000};
 
 // What an exchange runs on. Every member may be left empty: the system clock, no abort flag, the termios
 // device and the "Common" log category.

@@ -8,11 +8,11 @@
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisParent.h"
 #include "graph/control/KvLabelMeasurer.h"
+#include "tests/common/NotANumber.h"
 
 namespace tyrne::test {
 
-// Ends and values that are no number, or infinite.
-inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Ends and values that are infinite.
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // 10 pixels per character, 20 high.

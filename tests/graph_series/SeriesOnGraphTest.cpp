@@ -20,7 +20,7 @@
 #include "graph/series/KvPointWithErrorSeries.h"
 #include "graph/series/KvSeriesClasses.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
-#include "tests/graph_series/NotANumber.h"
+#include "tests/common/NotANumber.h"
 
 namespace tyrne::test {
 namespace {

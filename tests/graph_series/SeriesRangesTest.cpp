@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "graph/foundations/KvPointSymbolSettings.h"
-#include "tests/graph_series/NotANumber.h"
+#include "tests/common/NotANumber.h"
 #include "tests/graph_series/SeriesFixture.h"
 
 namespace tyrne::test {

@@ -17,7 +17,7 @@
 #include "graph/foundations/KvValuesLine.h"
 #include "tests/common/CanonicalXml.h"
 #include "tests/common/TestSupport.h"
-#include "tests/graph_vectors/NotANumber.h"
+#include "tests/common/NotANumber.h"
 
 namespace tyrne::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvSmallVectors.h"
-#include "tests/graph_vectors/NotANumber.h"
+#include "tests/common/NotANumber.h"
 
 namespace tyrne::test {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/serial/PosixSerialDevice.h"
 #include "platform/serial/SerialPortMap.h"
 #include "tests/common/TestSupport.h"
-#include "tests/serial/LinkTimeouts.h"
+#include "instruments/serial/SerialLink.h"
 #include "tests/sim/SimPtyPeer.h"
 
 namespace tyrne::test {
@@ -55,7 +55,7 @@ TEST_F(PosixSerialDevice, OpensAPseudoTerminalAndTalks) {
   TPosixSerialDevice device(&map);
   ASSERT_TRUE(device.Open(peer.DevicePath())) << device.LastError().toStdString();
   ASSERT_TRUE(device.Configure(TSerialConfig{115200, 0, 0, 8})) << device.LastError().toStdString();
-  ASSERT_TRUE(device.SetTimeouts(kLinkTimeouts));
+  ASSERT_TRUE(device.SetTimeouts(kSerialLinkTimeouts));
   ASSERT_TRUE(device.SetQueueSizes(4096, 4096));
   EXPECT_EQ(device.Write("ping\r", 5), 5);
   char buffer[80];
@@ -229,7 +229,7 @@ TEST_F(PosixSerialDevice, SettingsThisPlatformLacksAreRefused) {
   EXPECT_EQ(device.LastError(), "1.5 stop bits are not supported");
   device.Close();
   EXPECT_FALSE(device.Configure(TSerialConfig{}));
-  EXPECT_FALSE(device.SetTimeouts(kLinkTimeouts));
+  EXPECT_FALSE(device.SetTimeouts(kSerialLinkTimeouts));
   EXPECT_FALSE(device.SetQueueSizes(1, 1));
   EXPECT_EQ(device.BytesAvailable(), -1);
 }
@@ -259,7 +259,7 @@ TEST_F(PosixSerialDevice, HangUpShowsAsFailure) {
   TPosixSerialDevice device(&map);
   ASSERT_TRUE(device.Open(peer.DevicePath()));
   ASSERT_TRUE(device.Configure(TSerialConfig{}));
-  ASSERT_TRUE(device.SetTimeouts(kLinkTimeouts));
+  ASSERT_TRUE(device.SetTimeouts(kSerialLinkTimeouts));
   peer.HangUpOnNextReceive();
   ASSERT_EQ(device.Write("bye", 3), 3);
   ASSERT_TRUE(peer.WaitForHangUp(5000));

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Clock.h"
-#include "tests/serial/LinkTimeouts.h"
+#include "instruments/serial/SerialLink.h"
 #include "tests/sim/SimSerialLine.h"
 
 namespace tyrne::test {
@@ -30,7 +30,7 @@ TEST_P(ReadTimeouts, ReadEndsByTheRules) {
   }
   std::unique_ptr<ISerialDevice> device = line.Factory()();
   ASSERT_TRUE(device->Open("COM1"));
-  ASSERT_TRUE(device->SetTimeouts(kLinkTimeouts));
+  ASSERT_TRUE(device->SetTimeouts(kSerialLinkTimeouts));
   clock.Advance(c.waitBeforeReadMs);
   const std::int64_t start = clock.TickMs();
   std::vector<char> buffer(c.max);
@@ -66,7 +66,7 @@ TEST(ReadTimeoutsRest, WhatDidNotFitStaysForTheNextRead) {
   line.ArriveAfterOpen(QByteArray("abcdef"), 0);
   std::unique_ptr<ISerialDevice> device = line.Factory()();
   ASSERT_TRUE(device->Open("COM1"));
-  ASSERT_TRUE(device->SetTimeouts(kLinkTimeouts));
+  ASSERT_TRUE(device->SetTimeouts(kSerialLinkTimeouts));
   char buffer[4];
   ASSERT_EQ(device->Read(buffer, 4), 4);
   EXPECT_EQ(device->BytesAvailable(), 2);

@@ -59,8 +59,8 @@ TEST(TimeStampStringList, StampIsThePatternText) {
     fs.TimeSeparator = separator;
     TScopedFormatSettings scoped(fs);
     for (const TDateTime v : values) {
-      EXPECT_EQ(ClockText(v, separator, true), FormatDateTime(QStringLiteral("hh:nn:ss:zzz"), v)) << v;
-      EXPECT_EQ(ClockText(v, separator, false), FormatDateTime(QStringLiteral("ss:zzz"), v)) << v;
+      EXPECT_EQ(ClockText(v, true), FormatDateTime(QStringLiteral("hh:nn:ss:zzz"), v)) << v;
+      EXPECT_EQ(ClockText(v, false), FormatDateTime(QStringLiteral("ss:zzz"), v)) << v;
     }
   }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The value that is no number, among the values the tests of this folder give.
+// The value that is no number, among the values tests give.
 #include <limits>
 
 namespace tyrne::test {
