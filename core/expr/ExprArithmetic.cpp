@@ -6,6 +6,7 @@
 
 #include "base/Rounding.h"
 #include "core/expr/ParserError.h"
+#include "core/expr/WideFixed.h"
 
 namespace tyrne {
 namespace {
@@ -37,8 +38,6 @@ namespace {
 
 namespace {
 
-using TUint128 = unsigned __int128;
-
 // Powers whose binary exponent stays within this bound are normal long doubles with room to spare.
 constexpr int kWholePowerExponent = 16000;
 
@@ -53,31 +52,34 @@ struct TWide {
   std::uint64_t below;
 };
 
-// The top 128 bits of the 256-bit limbs r3..r1 (r0 only ever adds below them), normalised.
-inline void TakeTop(TWide& w, std::uint64_t r3, std::uint64_t r2, std::uint64_t r1, int exponent) {
+// The top 128 bits of the 256-bit limbs r3..r1 (r0 only ever adds below them), normalised; true where
+// bits of r1 are left out.
+inline bool TakeTop(TWide& w, std::uint64_t r3, std::uint64_t r2, std::uint64_t r1, int exponent) {
   if (r3 >> 63) {
     w.a = (TUint128(r3) << 64) | r2;
     w.exponent = exponent + 1;
-  } else {
-    w.a = (TUint128((r3 << 1) | (r2 >> 63)) << 64) | ((r2 << 1) | (r1 >> 63));
-    w.exponent = exponent;
+    return r1 != 0;
   }
+  w.a = (TUint128((r3 << 1) | (r2 >> 63)) << 64) | ((r2 << 1) | (r1 >> 63));
+  w.exponent = exponent;
+  return (r1 << 1) != 0;
 }
 
+// A step that leaves out no bits adds no error of its own, so a power that fits 128 bits stays exact.
 inline void SquareWide(TWide& w) {
   const std::uint64_t a1 = High(w.a), a0 = Low(w.a);
   const TUint128 hh = TUint128(a1) * a1, mid = TUint128(a1) * a0, ll = TUint128(a0) * a0;
   const TUint128 s1 = TUint128(High(ll)) + Low(mid) + Low(mid);
   const TUint128 s2 = TUint128(Low(hh)) + High(mid) + High(mid) + High(s1);
-  TakeTop(w, High(hh) + High(s2), Low(s2), Low(s1), 2 * w.exponent);
-  w.below = 4 * w.below + 3;
+  const bool cut = TakeTop(w, High(hh) + High(s2), Low(s2), Low(s1), 2 * w.exponent) || Low(ll) != 0;
+  w.below = 4 * w.below + (cut ? 3 : 0);
 }
 
 inline void MultiplyWide(TWide& w, std::uint64_t m, int e) {
   const TUint128 p1 = TUint128(High(w.a)) * m, p0 = TUint128(Low(w.a)) * m;
   const TUint128 s = TUint128(High(p0)) + Low(p1);
-  TakeTop(w, High(p1) + High(s), Low(s), Low(p0), w.exponent + e);
-  w.below = 2 * w.below + 2;
+  const bool cut = TakeTop(w, High(p1) + High(s), Low(s), Low(p0), w.exponent + e);
+  w.below = 2 * w.below + (cut ? 2 : 0);
 }
 
 // The last power WholePower computed, before rounding.
@@ -124,16 +126,17 @@ NUMBER WholePowerOrNaN(const NUMBER& x, int n) {
   }
   last = {m, signAndExponent, n, w};
   // The exact power's bits below the 64 kept lie in [rest, rest + below]: round when all of them round
-  // the same way.
+  // the same way. An exact power halfway between two long doubles rounds to the even one.
   std::uint64_t significand = High(w.a);
   const std::uint64_t rest = Low(w.a), half = std::uint64_t(1) << 63;
   int exponent = w.exponent;
-  if (rest > half) {
+  const bool tie = rest == half && w.below == 0;
+  if (rest > half || (tie && (significand & 1))) {
     if (++significand == 0) {
       significand = half;
       ++exponent;
     }
-  } else if (rest + w.below >= half || rest + w.below < rest) {
+  } else if (!tie && (rest + w.below >= half || rest + w.below < rest)) {
     return kNotTaken;
   }
   if (exponent > kWholePowerExponent || exponent < -kWholePowerExponent) return kNotTaken;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -73,7 +74,7 @@ TEST(WholePower, ExactPowersBitForBit) {
     for (int n = 2; n <= kMaxWholePower; ++n) {
       const NUMBER general = GeneralPower(x, n, "^");
       // A whole result below 2^63 is exact in the significand; others are rounded at least once.
-      // An exact tie between two long doubles (3^41) is left to pow.
+      // An exact tie between two long doubles (3^41) rounds to the even one, within an ulp of pow.
       const NUMBER fast = CheckedPower(x, n, "^");
       if (std::fabs(general) < 0x1p63L && general == std::trunc(general))
         EXPECT_EQ(fast, general) << double(x) << "^" << n;
@@ -105,6 +106,42 @@ TEST(WholePower, RandomBasesWithinAnUlpOfPow) {
   }
   EXPECT_GT(bitForBit, total / 2);  // pow itself is the exact power rounded once most of the time
   EXPECT_GT(taken, total * 99 / 100);  // near-ties left to pow are rare
+}
+
+// A power that is exact in 65 bits with its last bit set lies halfway between two long doubles: it rounds
+// to the even one (pow may give either), computed whole, in turn after the power before it, and of a base
+// scaled by a power of two.
+TEST(WholePower, ExactTiesRoundToEven) {
+  int ties = 0;
+  for (std::uint64_t b = 3; b < 70000 && ties < 400; b += 2)
+    for (int n = 2; n <= 9; ++n) {
+      unsigned __int128 power = 1;
+      int bits = 0;
+      for (int k = 0; k < n && bits <= 65; ++k) {
+        power *= b;
+        bits = 0;
+        for (unsigned __int128 v = power; v; v >>= 1) ++bits;
+      }
+      if (bits != 65) continue;
+      ++ties;
+      std::uint64_t kept = std::uint64_t(power >> 1);  // halfway between kept and kept + 1, times 2
+      if (kept & 1) ++kept;
+      const NUMBER even = std::ldexp(NUMBER(kept), 1);
+      for (int scale : {0, -4, 7}) {
+        const NUMBER x = std::ldexp(NUMBER(b), scale), want = std::ldexp(even, scale * n);
+        SCOPED_TRACE(std::to_string(b) + "*2^" + std::to_string(scale) + "^" + std::to_string(n));
+        NUMBER alone = 0, inTurn = 0, before = 0;
+        WholePower(x * 3, 5, before);  // no turn to take up
+        ASSERT_TRUE(WholePower(x, n, alone));
+        EXPECT_EQ(alone, want);
+        ASSERT_TRUE(WholePower(x, n - 1, before));
+        ASSERT_TRUE(WholePower(x, n, inTurn));
+        EXPECT_EQ(inTurn, want);
+        EXPECT_EQ(CheckedPower(x, n, "^"), want);
+        ExpectLikePow(x, n);
+      }
+    }
+  EXPECT_GE(ties, 100);
 }
 
 // Powers asked for in turn (x^2, x^3, ...), as a polynomial asks for them, each from the one before: the same
