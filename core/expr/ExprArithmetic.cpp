@@ -98,7 +98,7 @@ NUMBER WholePowerOrNaN(const NUMBER& x, int n) {
   if (n < 2 || n > kMaxWholePower) return kNotTaken;
   if (n == 2) {  // one rounding already; zeros and squares near the range's ends as any other power
     const NUMBER square = x * x;
-    if (std::fabs(square) >= 0x1p-16000L && std::fabs(square) <= 0x1p16000L) return square;
+    if (square >= 0x1p-16000L && IsFinite(square)) return square;
   }
   std::uint64_t m = 0;
   std::uint16_t signAndExponent = 0;

@@ -50,8 +50,8 @@ inline bool WholePower(const NUMBER& x, int n, NUMBER& r) {
 }
 // x^n as CheckedPower gives it for a whole n in [2, kMaxWholePower].
 inline NUMBER CheckedWholePower(const NUMBER& x, int n, const char* op) {
-  const NUMBER square = x * x;  // a square is rounded once already
-  if (n == 2 && std::fabs(square) >= 0x1p-16000L && std::fabs(square) <= 0x1p16000L) return square;
+  const NUMBER square = x * x;  // a square is rounded once already, and is never below zero
+  if (n == 2 && square >= 0x1p-16000L && IsFinite(square)) return square;
   const NUMBER r = WholePowerOrNaN(x, n);
   return r == r ? r : GeneralPower(x, NUMBER(n), op);
 }

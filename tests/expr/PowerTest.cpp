@@ -108,6 +108,20 @@ TEST(WholePower, RandomBasesWithinAnUlpOfPow) {
   EXPECT_GT(taken, total * 99 / 100);  // near-ties left to pow are rare
 }
 
+// A square is the rounded product up to the largest long double, beyond which it overflows as pow does.
+TEST(WholePower, SquaresUpToTheLargestAreTheRoundedProduct) {
+  const NUMBER large[] = {0x1.8p8100L, std::sqrt(std::numeric_limits<NUMBER>::max()), 0x1.3p8000L, 0x1p8000L};
+  for (NUMBER x : large)
+    for (NUMBER base : {x, -x}) {
+      SCOPED_TRACE(SignedOutcome([&] { return base; }));
+      EXPECT_EQ(CheckedPower(base, 2, "^"), base * base);
+      EXPECT_EQ(CheckedWholePower(base, 2, "^"), base * base);
+      ExpectLikePow(base, 2);
+    }
+  EXPECT_EQ(SignedOutcome([] { return CheckedWholePower(0x1p8192L, 2, "^"); }),
+            SignedOutcome([] { return GeneralPower(0x1p8192L, 2, "^"); }));
+}
+
 // A power that is exact in 65 bits with its last bit set lies halfway between two long doubles: it rounds
 // to the even one (pow may give either), computed whole, in turn after the power before it, and of a base
 // scaled by a power of two.
