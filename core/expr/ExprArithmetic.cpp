@@ -6,7 +6,6 @@
 
 #include "base/Rounding.h"
 #include "core/expr/ParserError.h"
-#include "core/expr/WideFixed.h"
 
 namespace tyrne {
 namespace {
@@ -37,6 +36,8 @@ namespace {
 }  // namespace
 
 namespace {
+
+using TUint128 = unsigned __int128;
 
 // Powers whose binary exponent stays within this bound are normal long doubles with room to spare.
 constexpr int kWholePowerExponent = 16000;
