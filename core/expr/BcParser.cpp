@@ -74,10 +74,7 @@ void TbcParser::Parse() {
   FDirty = false;
 }
 
-NUMBER TbcParser::Evaluate() {
-  if (FDirty || !FNode) Parse();
-  return FProgram.Run(*this);
-}
+NUMBER TbcParser::Evaluate() { return Value(); }
 
 NUMBER TbcParser::ResolveUnknownVariable(const QString& varName) {
   NUMBER value = 0;

@@ -70,7 +70,11 @@ class TbcParser : public TComponent {
   bool UsesFunction(const QString& name) const;
 
   QString GetExpression() const { return FExpression; }
-  NUMBER Value() { return !FDirty && FNode ? FProgram.Run(*this) : Evaluate(); }
+  // What Evaluate does, without its virtual call.
+  NUMBER Value() {
+    if (FDirty || !FNode) Parse();
+    return FProgram.Run(*this);
+  }
   // What GetVar and AssignVar do for "X" and "Y", without a call while the variable exists.
   NUMBER GetX() const { return FXCell ? *FXCell : GetVar(QStringLiteral("X")); }
   void SetX(NUMBER value) {
