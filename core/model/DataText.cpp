@@ -90,8 +90,15 @@ bool ParseNumber(std::u16string_view field, double& value) {
     if (EqualsIgnoringCase(field, "INF") || EqualsIgnoringCase(field, "+INF")) { value = kInf; return true; }
     if (EqualsIgnoringCase(field, "-INF")) { value = -kInf; return true; }
   }
-  char buf[400];
-  if (field.empty() || field.size() >= sizeof buf) return false;
+  if (field.empty()) return false;
+  // Fields are short; a long one (many digits) takes a buffer of its own.
+  char local[400];
+  std::string wide;
+  char* buf = local;
+  if (field.size() > sizeof local) {
+    wide.resize(field.size());
+    buf = wide.data();
+  }
   size_t n = 0;
   for (char16_t c : field) {
     if (c == u',') c = u'.';

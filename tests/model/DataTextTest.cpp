@@ -134,7 +134,20 @@ TEST(DataText, MalformedTextsRaise) {
     SCOPED_TRACE(text);
     EXPECT_THROW(DataPointsFromText(QString::fromUtf8(text)), EDataTextError);
   }
-  EXPECT_THROW(DataPointsFromText(QString(500, '1') + "/1/2/3"), EDataTextError);  // bounded field length
+}
+
+// Numbers written with all their digits (another program's exact decimal expansion) read as the double
+// they expand; a long integer beyond the range is an infinity, as a short one is.
+TEST(DataText, LongNumberFieldsRead) {
+  for (const double v : {std::numeric_limits<double>::denorm_min(), 0.1, -1.0 / 3, 1e300,
+                         std::numeric_limits<double>::max()}) {
+    const QString exact = QString::asprintf("%.800e", v);
+    SCOPED_TRACE(exact.left(40).toStdString());
+    ExpectSamePoints({{v, 1, 2, 3}}, DataPointsFromText(exact + "/1/2/3"));
+  }
+  ExpectSamePoints({{1, 2, 3, 4}}, DataPointsFromText("1." + QString(420, '0') + "/2/3/4"));
+  ExpectSamePoints({{kInf, 1, 2, 3}}, DataPointsFromText(QString(500, '1') + "/1/2/3"));
+  EXPECT_THROW(DataPointsFromText(QString(500, '1') + "x/1/2/3"), EDataTextError);
 }
 
 // What a text reads as whole: its points, or the message of its error.
