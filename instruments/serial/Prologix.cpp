@@ -3,8 +3,9 @@
 #include "base/Clock.h"
 #include "instruments/serial/SerialText.h"
 
-// A controller keeps its settings between links, so a stored setting says only what this link sent. A
-// fresh link therefore knows nothing: its first set of each setting is always sent, and a send that failed
+// A controller keeps its settings between links. EOI and EOT are set alike by every link, so a fresh link
+// takes its initial values for the controller's and sends only a change. The end-of-string code differs
+// between the devices on one controller, so its first set on a link is always sent. A send that failed
 // leaves the setting unknown, so the next set tries again.
 
 namespace tyrne {

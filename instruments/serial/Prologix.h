@@ -34,13 +34,16 @@ class TPrologix : public TSerialPort {
 
   // The end-of-string code last sent: 0 CR+LF, 1 CR, 2 LF, 3 none.
   std::int32_t Terminator() const { return terminator_; }
-  // Sends "++eos n" without waiting. The first set on a link always sends, later ones only a change.
+  // Sends "++eos n" without waiting. The first set on a link always sends (the devices on one controller
+  // differ in it, and the controller keeps what the previous link set), later ones only a change.
   TSerialResponse SetTerminator(std::int32_t value);
   bool EOIonSend() const { return eoiOnSend_; }
-  // 50 ms, "++eoi 1" or "++eoi 0" without waiting, 50 ms; first set always, then on a change.
+  // 50 ms, "++eoi 1" or "++eoi 0" without waiting, 50 ms, when the value differs from the stored one (a
+  // fresh link holds False).
   TSerialResponse SetEOIonSend(bool value);
   bool EOTEnabled() const { return eotEnabled_; }
-  // 50 ms, "++eot 1" or "++eot 0" without waiting, 50 ms; first set always, then on a change.
+  // 50 ms, "++eot 1" or "++eot 0" without waiting, 50 ms, when the value differs from the stored one (a
+  // fresh link holds False).
   TSerialResponse SetEOTEnabled(bool value);
   // A flag for the callers; setting it sends nothing.
   bool AutoRead() const { return autoRead_; }
@@ -60,10 +63,11 @@ class TPrologix : public TSerialPort {
   bool eoiOnSend_ = false;
   bool eotEnabled_ = false;
   bool autoRead_ = false;
-  // Whether the controller is known to hold the stored value (sent successfully on this link).
+  // Whether the stored value counts as the controller's: EOI and EOT from the start (every link sets them
+  // alike), the end-of-string code once sent on this link; a failed send makes a setting unknown again.
   bool terminatorKnown_ = false;
-  bool eoiKnown_ = false;
-  bool eotKnown_ = false;
+  bool eoiKnown_ = true;
+  bool eotKnown_ = true;
 };
 
 }  // namespace tyrne

@@ -114,14 +114,14 @@ TEST_F(PrologixWire, NodesSendTheControllerCommandsInOrder) {
     const char* wire;
   } cases[] = {
       {"M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB", "", "  :CONF:RES   // two-wire\r\n:READ?", 16, "+1.5E+01\n", 15,
-       0, 0, "++eoi 1\r++eot 0\r++addr 16\r++addr\r++eos 2\r:CONF:RES\r:READ?\r++spoll 16\r++read eoi\r*CLS\r"},
+       0, 0, "++eoi 1\r++addr 16\r++addr\r++eos 2\r:CONF:RES\r:READ?\r++spoll 16\r++read eoi\r*CLS\r"},
       {"M4", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB", "Switch", ":READ?", 16, "+2.5E+01\r\n", 25, 0, 0,
-       "++eoi 1\r++eot 0\r++addr 7\r++addr\r++eos 1\rCLOSE 1\r++addr 16\r++addr\r++eos 2\r:READ?\r++spoll 16\r"
+       "++eoi 1\r++addr 7\r++addr\r++eos 1\rCLOSE 1\r++addr 16\r++addr\r++eos 2\r:READ?\r++spoll 16\r"
        "++read eoi\r*CLS\r++addr 7\r++addr\r++eos 1\rOPEN ALL\r"},
       {"P1", "Potentiostat Solartron1287 COM9 ADDR:3 EOS:0 GPIB", "", "RD?", 128, "1.5,-2.5", 1.5, -2.5, N,
-       "++eoi 1\r++eot 0\r++addr 3\r++addr\r++eos 0\rRD?\rRU1\r++spoll\r++read eoi\r*CLS\r"},
+       "++eoi 1\r++addr 3\r++addr\r++eos 0\rRD?\rRU1\r++spoll\r++read eoi\r*CLS\r"},
       {"P1", "Potentiostat K2400 COM9 ADDR:24 EOS:3 GPIB", "", ":READ?", 16, "1\r", 0, 0, N,
-       "++eoi 1\r++eot 0\r++addr 24\r++addr\r++eos 3\r:READ?\r++spoll\r++read eoi\r*CLS\r"},
+       "++eoi 1\r++addr 24\r++addr\r++eos 3\r:READ?\r++spoll\r++read eoi\r*CLS\r"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.instrument);

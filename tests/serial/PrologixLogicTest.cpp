@@ -36,45 +36,53 @@ TEST_F(PrologixLogic, FreshLinkStartsAtZeroAndSendsNothing) {
   EXPECT_TRUE(line.Sessions().isEmpty());
 }
 
-// A fresh link knows nothing of the controller, which keeps what the previous link set: the first set of
-// each setting is sent even when it equals the initial value; a repeat is not, a change is.
+// The controller keeps what the previous link set. The end-of-string code differs between the devices on
+// one controller, so a fresh link sends its first one even when it equals the initial value; EOI and EOT,
+// which every link sets alike, go only when they differ from it. After that a repeat sends nothing and
+// a change is sent.
 struct SettingCase {
   const char* name;
   std::function<TSerialResponse(TPrologix&, int)> set;
   int first, second;
-  QByteArray firstLine, secondLine;
-  std::int64_t pauseMs;  // slept per send
+  QByteArray firstLine, secondLine;  // firstLine empty: the first set sends nothing
+  std::int64_t pauseMs;              // slept per send
 };
 
 class PrologixSettings : public PrologixLogic, public ::testing::WithParamInterface<SettingCase> {};
 
-TEST_P(PrologixSettings, FirstSetSendsThenOnlyChanges) {
+TEST_P(PrologixSettings, FreshLinkThenOnlyChanges) {
   const SettingCase& c = GetParam();
-  EXPECT_EQ(c.set(link, c.first).Status, kStatusNoWait);
-  EXPECT_EQ(Lines(), QList<QByteArray>{c.firstLine});
-  EXPECT_EQ(clock.TotalSleptMs(), c.pauseMs);
+  const QList<QByteArray> first = c.firstLine.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{c.firstLine};
+  EXPECT_EQ(c.set(link, c.first).Status, c.firstLine.isEmpty() ? QString() : kStatusNoWait);
+  EXPECT_EQ(Lines(), first);
+  EXPECT_EQ(clock.TotalSleptMs(), first.isEmpty() ? 0 : c.pauseMs);
 
   const TSerialResponse repeat = c.set(link, c.first);
   EXPECT_TRUE(repeat.Status.isEmpty());
-  EXPECT_EQ(Lines().size(), 1);
+  EXPECT_EQ(Lines(), first);
 
-  c.set(link, c.second);
-  EXPECT_EQ(Lines(), QList<QByteArray>({c.firstLine, c.secondLine}));
-  EXPECT_EQ(line.Written(), c.firstLine + '\r' + c.secondLine + '\r');
+  EXPECT_EQ(c.set(link, c.second).Status, kStatusNoWait);
+  EXPECT_EQ(Lines(), first + QList<QByteArray>{c.secondLine});
+  EXPECT_EQ(line.Written(), (c.firstLine.isEmpty() ? QByteArray() : c.firstLine + '\r') + c.secondLine + '\r');
 }
+
+const auto kSetTerminator = [](TPrologix& p, int v) { return p.SetTerminator(v); };
+const auto kSetEOIonSend = [](TPrologix& p, int v) { return p.SetEOIonSend(v != 0); };
+const auto kSetEOTEnabled = [](TPrologix& p, int v) { return p.SetEOTEnabled(v != 0); };
 
 INSTANTIATE_TEST_SUITE_P(
     Setters, PrologixSettings,
-    ::testing::Values(
-        SettingCase{"Terminator", [](TPrologix& p, int v) { return p.SetTerminator(v); }, 0, 2, "++eos 0", "++eos 2", 0},
-        SettingCase{"EOIonSend", [](TPrologix& p, int v) { return p.SetEOIonSend(v != 0); }, 1, 0, "++eoi 1", "++eoi 0",
-                    100},
-        SettingCase{"EOTEnabled", [](TPrologix& p, int v) { return p.SetEOTEnabled(v != 0); }, 0, 1, "++eot 0",
-                    "++eot 1", 100}),
+    ::testing::Values(SettingCase{"TerminatorInitial", kSetTerminator, 0, 2, "++eos 0", "++eos 2", 0},
+                      SettingCase{"TerminatorOther", kSetTerminator, 3, 0, "++eos 3", "++eos 0", 0},
+                      SettingCase{"EOIonSendOn", kSetEOIonSend, 1, 0, "++eoi 1", "++eoi 0", 100},
+                      SettingCase{"EOIonSendInitial", kSetEOIonSend, 0, 1, "", "++eoi 1", 100},
+                      SettingCase{"EOTEnabledInitial", kSetEOTEnabled, 0, 1, "", "++eot 1", 100},
+                      SettingCase{"EOTEnabledOn", kSetEOTEnabled, 1, 0, "++eot 1", "++eot 0", 100}),
     [](const ::testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrologixLogic, SettingsTakeTheValueAndReachTheController) {
   link.SetTerminator(3);
+  link.SetEOIonSend(true);
   link.SetEOIonSend(false);
   link.SetEOTEnabled(true);
   EXPECT_EQ(link.Terminator(), 3);
@@ -89,10 +97,13 @@ TEST_F(PrologixLogic, FailedSettingIsReportedAndSentAgainNextTime) {
   line.Faults.Open = true;
   EXPECT_EQ(link.SetTerminator(1).Status, kStatusPortInUse);
   EXPECT_EQ(link.SetEOIonSend(true).Status, kStatusPortInUse);
+  EXPECT_EQ(link.SetEOTEnabled(true).Status, kStatusPortInUse);
   line.Faults.Open = false;
   EXPECT_EQ(link.SetTerminator(1).Status, kStatusNoWait);
   EXPECT_EQ(link.SetEOIonSend(true).Status, kStatusNoWait);
-  EXPECT_EQ(Lines(), QList<QByteArray>({"++eos 1", "++eoi 1"}));
+  // Back to the initial value after a failed change: the controller's state is unknown, so it is sent.
+  EXPECT_EQ(link.SetEOTEnabled(false).Status, kStatusNoWait);
+  EXPECT_EQ(Lines(), QList<QByteArray>({"++eos 1", "++eoi 1", "++eot 0"}));
 }
 
 TEST_F(PrologixLogic, GPIBSendTrimsAndEndsWithCarriageReturn) {

@@ -203,8 +203,8 @@ TEST_F(PrologixReal, NodeSequenceReadsTheInstrument) {
   EXPECT_EQ(answer.Status, "");
   EXPECT_EQ(answer.Response, "KEITHLEY INSTRUMENTS INC.,MODEL 2000,4294229,A19");
 
-  EXPECT_EQ(Lines(8), QList<QByteArray>({"++eoi 1", "++eot 0", "++eos 2", "++addr 9", "++addr", "*IDN?",
-                                         "++spoll 9", "++read eoi"}));
+  EXPECT_EQ(Lines(7),
+            QList<QByteArray>({"++eoi 1", "++eos 2", "++addr 9", "++addr", "*IDN?", "++spoll 9", "++read eoi"}));
   EXPECT_EQ(meter.Commands(), QList<QByteArray>{"*IDN?"});
   EXPECT_EQ(peer.Controller().Eos(), 2);
 }
