@@ -34,10 +34,10 @@ void TKvLinearRegressionCalculation::Calculate() {
   else CalculateFree(p);
 }
 
-double TKvLinearRegressionCalculation::Residuals(const TPoints& p) const {
+double TKvLinearRegressionCalculation::Residuals(const TPoints& p, double x0, double y0) const {
   double sum = 0;
   for (size_t i = 0; i < p.X.size(); ++i) {
-    const double r = p.Y[i] - p.X[i] * Slope - Offset;
+    const double r = (p.Y[i] - y0) - (p.X[i] - x0) * Slope;
     sum += p.W[i] * r * r;
   }
   return KvChecked(sum);
@@ -75,7 +75,7 @@ void TKvLinearRegressionCalculation::CalculateFixedOffset(const TPoints& p) {
     Slope = DBL_MAX;
   }
   try {
-    SumOfResiduals = Residuals(p);
+    SumOfResiduals = Residuals(p, 0, Offset);
     DeltaOffset = 0;
     DeltaSlope = KvSqrt(KvQuotient(SumOfResiduals, KvChecked((sw - 1) * sxx0)));
     Probability = 1 - KvQuotient(SumOfResiduals, syy);
@@ -114,7 +114,7 @@ void TKvLinearRegressionCalculation::CalculateFree(const TPoints& p) {
     const double w = p.W[i], y = p.Y[i], dx = p.X[i] - AverageX, dy = y - AverageY;
     sxx += w * dx * dx;
     syy += w * dy * dy;
-    sxy += w * dx * y;
+    sxy += w * dx * dy;  // the sum of w*dx*y less mean(y) times the sum of w*dx, which the rounded mean leaves
     xEqual = xEqual && p.X[i] == p.X[0];
     yEqual = yEqual && y == p.Y[0];
   }
@@ -140,7 +140,7 @@ void TKvLinearRegressionCalculation::CalculateFree(const TPoints& p) {
     // Any other fault here (both variances 0: the weights sum to 1 or less) ends the run with it.
     Slope = KvQuotient(sxy, sxx);
     Offset = KvChecked(AverageY - Slope * AverageX);
-    SumOfResiduals = Residuals(p);
+    SumOfResiduals = Residuals(p, AverageX, AverageY);
     Correlation = KvQuotient(KvSqrt(VarianceX) * Slope, KvSqrt(VarianceY));
     Probability = 1 - KvQuotient(SumOfResiduals, syy);
   }

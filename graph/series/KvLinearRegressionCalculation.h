@@ -30,8 +30,9 @@ class TKvLinearRegressionCalculation : public TKvCalculation {
  private:
   void CalculateFixedOffset(const TPoints& p);
   void CalculateFree(const TPoints& p);
-  // The weighted sum of squared deviations from the current line.
-  double Residuals(const TPoints& p) const;
+  // The weighted sum of squared deviations from the current line, taken about a point (x0, y0) on it: the
+  // means of a free fit, where the line's offset is far from the points (X on a date-time axis).
+  double Residuals(const TPoints& p, double x0, double y0) const;
   TPoints points_;  // the valid points of the last run; the storage is reused
 };
 

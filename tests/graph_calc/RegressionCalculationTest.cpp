@@ -283,6 +283,37 @@ TEST(RegressionAgainstGsl, UnitWeightsMatchTheLinearFit) {
   }
 }
 
+// Readings against a date-time axis (days since 1899) over the last seconds or minutes: the spread of X is
+// tiny beside its mean, and Y lies far from 0.
+TEST(RegressionAgainstGsl, ReadingsOverADateTimeAxisMatchTheLinearFit) {
+  struct TSeries {
+    int n;
+    double stepSeconds, level, risePerStep, noise;
+  };
+  const TSeries series[] = {{5, 1, 1000, 0.01, 0.002}, {10, 1, 600, 0.05, 0.02}, {20, 10, 1e6, 30, 5},
+                            {100, 60, 25, 0.001, 0.01}};
+  std::mt19937 gen(3);
+  for (const TSeries& s : series) {
+    SCOPED_TRACE(s.n);
+    std::normal_distribution<double> err(0, s.noise);
+    std::vector<double> x, y;
+    for (int i = 0; i < s.n; ++i) {
+      x.push_back(45678.5 + i * s.stepSeconds / 86400);
+      y.push_back(s.level + i * s.risePerStep + err(gen));
+    }
+    TRegressionData d(x, y);
+    d.calc.Calculate();
+    double c0, c1, cov00, cov01, cov11, sumsq;
+    gsl_fit_linear(x.data(), 1, y.data(), 1, x.size(), &c0, &c1, &cov00, &cov01, &cov11, &sumsq);
+    const double r = gsl_stats_correlation(x.data(), 1, y.data(), 1, x.size());
+    EXPECT_NEAR(d.calc.Slope, c1, 1e-7 * std::fabs(c1));
+    EXPECT_NEAR(d.calc.Correlation, r, 1e-7);
+    EXPECT_LE(std::fabs(d.calc.Correlation), 1 + 1e-12);
+    EXPECT_NEAR(d.calc.DeltaSlope, std::sqrt(cov11), 1e-6 * std::sqrt(cov11));
+    EXPECT_NEAR(d.calc.SumOfResiduals, sumsq, 1e-6 * sumsq);
+  }
+}
+
 TEST(RegressionAgainstGsl, WeightsMatchTheWeightedFit) {
   std::mt19937 gen(7);
   for (int set = 0; set < 200; ++set) {
