@@ -282,6 +282,7 @@ bool TMeasurementFiles::LoadMeasurement(const QString& path, TFormLoad* sharedFo
   const std::optional<QStringList> head = HeadLines(path, kHeadLines);
   LogDuration("Open file", clock.restart());
   if (!head || head->size() < kHeadLines) {
+    form->hide();  // a shared window still shows the file before
     host.ShowMessage("File '" + path + "' failed to open.");
     return false;
   }
@@ -300,7 +301,10 @@ bool TMeasurementFiles::LoadMeasurement(const QString& path, TFormLoad* sharedFo
   LogDuration("Assign file", std::min(nodesEnd, total));
   LogDuration("Retrieve nodes", std::max<qint64>(0, graphsStart - nodesEnd));
   LogDuration("Retrieve graphs", std::max<qint64>(0, total - graphsStart));
-  if (!me) return false;
+  if (!me) {
+    form->hide();
+    return false;
+  }
 
   // The newcomer gives way: the open measurement keeps its name and its file.
   TComponentObjectList& list = *tab_.Measurements();
@@ -535,8 +539,10 @@ void TMeasurementFiles::ButtonLoadAllClick() {
       if (open) continue;
       if (QFileInfo(line).isFile())
         LoadMeasurement(line, &form);
-      else
+      else {
+        form.hide();
         host.ShowMessage("File for measurement " + line + " no longer exists.");
+      }
     }
   }
   AfterTreeChange();

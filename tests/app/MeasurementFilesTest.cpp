@@ -439,6 +439,24 @@ TEST_F(MeasurementFilesTest, LoadAll) {
   EXPECT_EQ(OpenCount(), 2);
 }
 
+// The loading window of Load all, which stays between good files, is off the screen while a failure is said.
+TEST_F(MeasurementFilesTest, LoadAllShowsNoLoadingWindowWithAFailure) {
+  const QString a = WriteFile("Measurements/a.mea", "A");
+  const QString b = WriteFile("Measurements/b.mea", "B");
+  const QString shortFile = Data("Measurements/short.mea");
+  temp_.write("data/Measurements/short.mea", "object X: TMeasurement\r\n  Caption = 'x'\r\nend\r\n");
+  const QString gone = Data("Measurements/gone.mea");
+  WriteList((a + "\r\n" + shortFile + "\r\n" + b + "\r\n" + gone + "\r\n").toUtf8());
+  int withWindow = 0;
+  host_.OnPrompt = [&] { withWindow += VisibleLoadingForm() != nullptr; };
+  tab_->ButtonLoadAll->click();
+  EXPECT_EQ(host_.Messages, QStringList({"File '" + shortFile + "' failed to open.",
+                                         "File for measurement " + gone + " no longer exists."}));
+  EXPECT_EQ(withWindow, 0);
+  EXPECT_EQ(OpenCount(), 2);
+  EXPECT_EQ(VisibleLoadingForm(), nullptr);
+}
+
 TEST_F(MeasurementFilesTest, LoadAllStopsBetweenFilesWhenAsked) {
   QByteArray list;
   for (const char* name : {"a", "b", "c"}) list += WriteFile(QString("Measurements/%1.mea").arg(name), name).toUtf8() + "\r\n";
