@@ -179,7 +179,8 @@ void TKvAxis::RoundEnds(double& start, double& stop) {
   if (date) {
     start = ClampDate(start);
     stop = ClampDate(stop);
-    if (start > stop) std::swap(start, stop);
+    // Ordered in time: before 1899-12-30 the hours of a day run against the number.
+    if (SignedDateTimeDiff(start, stop) < 0) std::swap(start, stop);
   } else {
     start = std::clamp(start, -kLargestEnd, kLargestEnd);
     stop = std::clamp(stop, -kLargestEnd, kLargestEnd);

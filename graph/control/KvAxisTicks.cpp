@@ -348,7 +348,7 @@ void TKvAxis::DateTimeTicks() {
       grid = grid || majorGridMode_ == TKvMajorGridMode::AtLabel;
     }
     AddTick(v, isMajor, grid);
-    if (!(next > v)) break;  // the last representable date-time
+    if (!(SignedDateTimeDiff(v, next) > 0)) break;  // the last representable date-time
     v = next;
   }
 }

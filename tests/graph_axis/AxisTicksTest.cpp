@@ -240,6 +240,44 @@ TEST(AxisTicksDateTime, SixHoursLabelledEveryThreeHoursInHoursAndMinutes) {
   EXPECT_EQ(majors, 7);  // every hour
 }
 
+// Before 1899-12-30 a date-time's hours run against its number (-1.25 is 1899-12-29 06:00): the ticks
+// of a day, of a span across that date and of ends in the number's reverse order run as after it.
+TEST(AxisTicksDateTime, BeforeTheEpochHoursRunAsAfterIt) {
+  TFixedMeasurer m;
+  TKvAxis axis;
+  MakeTestAxis(axis, m);
+  axis.SetScaling(TKvAxisScaling::DateTime);
+  const auto hoursOfTicks = [&] {
+    QStringList hours;
+    for (int i = 0; i < axis.Ticks().Count(); ++i) {
+      hours << DateTimeToStringMs("hh:nn", axis.TickValues()[size_t(i)]);
+      if (i > 0) EXPECT_GT(axis.Ticks()[i], axis.Ticks()[i - 1]) << i;
+    }
+    return hours;
+  };
+  struct TSpan {
+    int y0, m0, d0, h0, min0, y1, m1, d1, h1, min1;
+  };
+  const TSpan spans[][2] = {
+      {{2024, 3, 15, 9, 0, 2024, 3, 15, 15, 0}, {1899, 12, 20, 9, 0, 1899, 12, 20, 15, 0}},
+      {{2024, 3, 15, 9, 0, 2024, 3, 15, 15, 0}, {1850, 6, 1, 9, 0, 1850, 6, 1, 15, 0}},
+      {{2024, 3, 14, 18, 0, 2024, 3, 15, 6, 0}, {1899, 12, 29, 18, 0, 1899, 12, 30, 6, 0}},
+      {{2024, 3, 14, 12, 0, 2024, 3, 14, 14, 24}, {1899, 12, 20, 12, 0, 1899, 12, 20, 14, 24}},
+  };
+  for (const auto& pair : spans) {
+    QStringList expected;
+    for (const TSpan& s : pair) {
+      SCOPED_TRACE(std::to_string(s.y0) + "-" + std::to_string(s.m0) + "-" + std::to_string(s.d0));
+      Layout(axis, EncodeDateTime(s.y0, s.m0, s.d0, s.h0, s.min0), EncodeDateTime(s.y1, s.m1, s.d1, s.h1, s.min1));
+      EXPECT_GT(SignedDateTimeDiff(axis.Start(), axis.Stop()), 0);
+      const QStringList hours = hoursOfTicks();
+      EXPECT_GT(hours.size(), 4);
+      if (expected.isEmpty()) expected = hours;
+      else EXPECT_EQ(hours, expected);
+    }
+  }
+}
+
 TEST_P(AxisTicks, SecondsLabelsFieldsAndMajors) {
   TFixedMeasurer m;
   TKvAxis axis;
