@@ -418,6 +418,8 @@ QString FormatFloat(const QString& pattern, double value, const TFormatSettings&
     layout = ScanSection(*section);
     d = RoundForSection(value, layout);
   }
+  // More than 18 digits before the point, and no exponent in the pattern: the general text.
+  if (!layout.scientific && d.point > 18) return FloatToStr(value, fs);
   const bool minus = section == &positive && value < 0 && !d.IsZero();
   return ApplySection(*section, layout, d, minus, fs);
 }

@@ -136,7 +136,10 @@ bool TryStrToFloat(const QString& text, double& value, QChar decimalSeparator) {
     else return false;
   }
   const char* first = s.data();
-  if (*first == '+') ++first;
+  if (*first == '+') {
+    ++first;
+    if (*first == '+' || *first == '-') return false;  // one sign only
+  }
   double v = 0;
   auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), v, std::chars_format::general);
   if (ptr != s.data() + s.size()) return false;

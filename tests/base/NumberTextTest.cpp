@@ -85,7 +85,7 @@ TEST(TryStrToFloat, ReadsWithTheGivenSeparatorOnly) {
   EXPECT_TRUE(std::isinf(v));
   EXPECT_TRUE(TryStrToFloat("nan", v, QChar('.')));
   EXPECT_TRUE(std::isnan(v));
-  for (const char* bad : {"", "abc", "1..2", "1,000.5", "--1", "0x10"}) EXPECT_FALSE(TryStrToFloat(bad, v, QChar('.'))) << bad;
+  for (const char* bad : {"", "abc", "1..2", "1,000.5", "--1", "+-1", "++1", "0x10"}) EXPECT_FALSE(TryStrToFloat(bad, v, QChar('.'))) << bad;
 }
 
 TEST(Rounding, HalvesToEvenAndInvalidGivesSmallest) {
