@@ -97,9 +97,9 @@ NUMBER WholePowerOrNaN(const NUMBER& x, int n) {
   constexpr NUMBER kNotTaken = std::numeric_limits<NUMBER>::quiet_NaN();
   static_assert(std::numeric_limits<NUMBER>::digits == 64, "the x87 extended format");
   if (n < 2 || n > kMaxWholePower) return kNotTaken;
-  if (n == 2) {  // one rounding already; zeros and squares near the range's ends as any other power
+  if (n == 2) {
     const NUMBER square = x * x;
-    if (square >= 0x1p-16000L && IsFinite(square)) return square;
+    if (IsRoundedSquare(square)) return square;
   }
   std::uint64_t m = 0;
   std::uint16_t signAndExponent = 0;

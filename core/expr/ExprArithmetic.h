@@ -48,10 +48,13 @@ inline bool WholePower(const NUMBER& x, int n, NUMBER& r) {
   r = p;
   return true;
 }
+// Whether x * x, rounded once already and never below zero, is the square as a power: finite and not tiny
+// (zeros and squares near the range's ends go as any other power).
+inline bool IsRoundedSquare(const NUMBER& square) { return square >= 0x1p-16000L && IsFinite(square); }
 // x^n as CheckedPower gives it for a whole n in [2, kMaxWholePower].
 inline NUMBER CheckedWholePower(const NUMBER& x, int n, const char* op) {
-  const NUMBER square = x * x;  // a square is rounded once already, and is never below zero
-  if (n == 2 && square >= 0x1p-16000L && IsFinite(square)) return square;
+  const NUMBER square = x * x;  // taken before the test of n, which it then does not wait for
+  if (n == 2 && IsRoundedSquare(square)) return square;
   const NUMBER r = WholePowerOrNaN(x, n);
   return r == r ? r : GeneralPower(x, NUMBER(n), op);
 }
