@@ -186,14 +186,14 @@ NUMBER CheckedExp(NUMBER x, const char* op) {
 NUMBER CheckedLn(NUMBER x, const char* op) {
   if (x == 0) RaiseDivisionByZero(op);
   if (x < 0) RaiseInvalidOperation(op);
-  const NUMBER r = ScaledLog2OrNaN(x, kLn2);
+  const NUMBER r = LogOrNaN(x, false);
   return r == r ? r : std::log(x);
 }
 
 NUMBER CheckedLog10(NUMBER x, const char* op) {
   if (x == 0) RaiseDivisionByZero(op);
   if (x < 0) RaiseInvalidOperation(op);
-  const NUMBER r = ScaledLog2OrNaN(x, kLg2);
+  const NUMBER r = LogOrNaN(x, true);
   return r == r ? r : std::log10(x);
 }
 

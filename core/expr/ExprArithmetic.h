@@ -68,50 +68,92 @@ inline NUMBER ElapsedSince(NUMBER t, NUMBER start, NUMBER perDay, const char* op
   return CheckResult((t - start) * perDay, t, start, op);
 }
 inline constexpr NUMBER kLn2 = std::numbers::ln2_v<NUMBER>;
-inline constexpr NUMBER kLg2 = 0.301029995663981195213738894724493027L;  // log10(2)
 
-// scale * log2(x) by the x87's own instruction, which the library's logl and log10l reach after checks of
-// their own: the same value for a positive finite x away from 1 (near 1 they keep more digits another
-// way), without the library's argument classification and error handling around it. NaN for any other x
-// (the caller takes the library then).
-inline NUMBER ScaledLog2OrNaN(NUMBER x, NUMBER scale) {
+// The steps of the own logarithms: for a significand m in [1, 2) nearest to 1 + j/128, `inv` is 1/(1 + j/128)
+// to 9 bits, k = (1 + j/128) inv - 1 exactly, and -log(inv) and -log10(inv) are high + low, the high parts
+// whole multiples of 2^-49.
+struct TLogStep {
+  double inv, k, lnHigh, lnLow, lgHigh, lgLow;
+};
+// 2^(j/128) as high + low.
+struct TExpStep {
+  double high, low;
+};
+extern const TLogStep kLogSteps[129];
+extern const TExpStep kExpSteps[128];
+
+// Whether the x87 rounds to nearest with a 64-bit significand, as the own LN, LOG and EXP assume.
+inline bool RoundsToNearestExtended() {
 #if defined(__x86_64__) || defined(__i386__)
-  if (!((x > 0 && x < 0.5L) || (x > 2 && x <= std::numeric_limits<NUMBER>::max()))) return std::numeric_limits<NUMBER>::quiet_NaN();
-  NUMBER r;
-  asm("fyl2x" : "=t"(r) : "0"(x), "u"(scale) : "st(1)");
-  return r;
+  std::uint16_t control;
+  asm volatile("fnstcw %0" : "=m"(control));
+  return (control & 0x0f00) == 0x0300;
 #else
-  (void)x, (void)scale;
-  return std::numeric_limits<NUMBER>::quiet_NaN();
+  return false;
 #endif
 }
 
-// e^x as the library's expl computes it, bit for bit, for 2^-67 <= |x| < 700 while the x87 rounds to
-// nearest: the same steps (x log2(e) rounded to the nearest whole n, the fraction x log2(e) - n computed
-// exactly from log2(e) split in two, 2^fraction by f2xm1 plus 1) with frndint replaced by the rounding of
-// an addition and fscale by a multiplication with 2^n as a double, both exact here. About half the
-// library's time, without its wrapper and argument classification. NaN for any other x (the caller takes
-// the library then); a taken value is finite.
-inline NUMBER ExpOrNaN(NUMBER x) {
-#if defined(__x86_64__) || defined(__i386__)
-  const NUMBER a = std::fabs(x);
-  std::uint16_t control;
-  asm volatile("fnstcw %0" : "=m"(control));
-  if (!(a >= 0x1p-67L && a < 700) || (control & 0x0c00)) return std::numeric_limits<NUMBER>::quiet_NaN();
-  constexpr NUMBER kLog2e = 0xb.8aa3b295c17f0bcp-3L;  // as fldl2e gives it
-  constexpr NUMBER kLog2eHigh = 0x1.7154p0L, kLog2eLow = 0xe.ca5705fc2eefa2p-21L;
-  constexpr NUMBER kRound = 0x1.8p63L;  // adding and taking it off rounds to a whole number
-  const NUMBER n = (x * kLog2e + kRound) - kRound, whole = (x + kRound) - kRound;
-  NUMBER f = ((whole * kLog2eHigh - n) + (x - whole) * kLog2eHigh) + kLog2eLow * x;
-  asm("f2xm1" : "+t"(f));
-  const std::uint64_t scaleBits = std::uint64_t(int(double(n)) + 1023) << 52;
+// The natural (or, `decimal`, base-10) logarithm of x for 2^-1000 <= x < 0.5 and 2 < x < 2^1000: x = 2^e m,
+// log x = e log 2 - log(inv) + log1p(r) with r = m inv - 1 = (m - (1 + j/128)) inv + k taken exactly but
+// for one rounding, log1p(r) - r by its series to r^9 (|r| < 2^-7.6), the exact whole part (e log 2 and
+// -log(inv) on the grid of 2^-49) added last. Within 0.51 ulp of the true value (the library's x87 path
+// comes within 0.9). NaN for any other x and while the x87 does not round to nearest in full precision
+// (the caller takes the library then).
+inline NUMBER LogOrNaN(NUMBER x, bool decimal) {
+  if (!((x >= 0x1p-1000L && x < 0.5L) || (x > 2 && x < 0x1p1000L)) || !RoundsToNearestExtended())
+    return std::numeric_limits<NUMBER>::quiet_NaN();
+  // e and j of x rounded to a double, which the x87 hands over through memory faster than its own bits: m
+  // then lies within 2^-52 of [1, 2), still as near to 1 + j/128 as the steps need.
+  const double rounded = double(x);
+  std::uint64_t bits;
+  std::memcpy(&bits, &rounded, sizeof bits);
+  const int e = int(bits >> 52) - 1023;  // x is positive
+  const unsigned j = unsigned(((bits >> 44) & 0xff) + 1) >> 1;
+  const std::uint64_t scaleBits = std::uint64_t(1023 - e) << 52;
   double scale;
   std::memcpy(&scale, &scaleBits, sizeof scale);
-  return (f + 1) * scale;
-#else
-  (void)x;
-  return std::numeric_limits<NUMBER>::quiet_NaN();
-#endif
+  const TLogStep& step = kLogSteps[j];
+  const NUMBER m = x * scale;                                       // exact
+  const NUMBER r = (m - (1 + double(j) * 0x1p-7)) * step.inv + step.k;  // the difference and product exact
+  const NUMBER r2 = r * r, r4 = r2 * r2, E = e;
+  if (!decimal) {
+    constexpr double kLn2High = 0x1.62e42fefa39e0p-1, kLn2Low = 0x1.e6af278ece601p-50;
+    const NUMBER tail = r2 * ((-0x1p-1 + r * 0x1.5555555555555p-2) + r2 * (-0x1p-2 + r * 0x1.999999999999ap-3) +
+                              r4 * ((-0x1.5555555555555p-3 + r * 0x1.2492492492492p-3) +
+                                    r2 * (-0x1p-3 + r * 0x1.c71c71c71c71cp-4)));
+    return (E * kLn2High + step.lnHigh) + (r + (tail + (E * kLn2Low + step.lnLow)));
+  }
+  constexpr double kLg2High = 0x1.34413509f7a00p-2, kLg2Low = -0x1.0cee0ed4ca7e9p-54;
+  constexpr double kLgEHigh = 0x1.bcb7b1526e50ep-2, kLgELow = 0x1.95355baaafad3p-57;  // log10(e)
+  const NUMBER tail = r2 * ((-0x1.bcb7b1526e50ep-3 + r * 0x1.287a7636f435fp-3) +
+                            r2 * (-0x1.bcb7b1526e50ep-4 + r * 0x1.63c62775250d8p-4) +
+                            r4 * ((-0x1.287a7636f435fp-4 + r * 0x1.fc3fa615105c7p-5) +
+                                  r2 * (-0x1.bcb7b1526e50ep-5 + r * 0x1.8b4df2f3f047ep-5)));
+  return (E * kLg2High + step.lgHigh) + (r * kLgEHigh + ((r * kLgELow + tail) + (E * kLg2Low + step.lgLow)));
+}
+
+// e^x for 2^-67 <= |x| < 700: x = (128 n + j) log(2)/128 + r with r taken exactly but for one rounding
+// (|r| <= log(2)/256), e^x = 2^n 2^(j/128) (1 + expm1(r)) with expm1(r) by its series to r^6. Within 0.51
+// ulp of the true value. NaN for any other x and while the x87 does not round to nearest in full precision
+// (the caller takes the library then); a taken value is finite.
+inline NUMBER ExpOrNaN(NUMBER x) {
+  const NUMBER a = std::fabs(x);
+  if (!(a >= 0x1p-67L && a < 700) || !RoundsToNearestExtended()) return std::numeric_limits<NUMBER>::quiet_NaN();
+  constexpr double k128ByLn2 = 0x1.71547652b82fep+7;
+  constexpr double kLn2By128High = 0x1.62e42fefa3a00p-8, kLn2By128Low = -0x1.0ca86c3898d00p-56;
+  constexpr NUMBER kRound = 0x1.8p63L;  // adding and taking it off rounds to a whole number
+  const NUMBER whole = (x * k128ByLn2 + kRound) - kRound;
+  const int k = int(double(whole));
+  const NUMBER r = (x - whole * kLn2By128High) - whole * kLn2By128Low;  // the first difference exact
+  const NUMBER r2 = r * r;
+  const NUMBER expm1 = r + r2 * ((0x1p-1 + r * 0x1.5555555555555p-3) +
+                                 r2 * ((0x1.5555555555555p-5 + r * 0x1.1111111111111p-7) + r2 * 0x1.6c16c16c16c17p-10));
+  const TExpStep& step = kExpSteps[k & 127];
+  const NUMBER t = NUMBER(step.high) + step.low;
+  const std::uint64_t scaleBits = std::uint64_t((k >> 7) + 1023) << 52;
+  double scale;
+  std::memcpy(&scale, &scaleBits, sizeof scale);
+  return (step.high + (step.low + t * expm1)) * scale;
 }
 // e^x; an overflow of a finite x raises.
 NUMBER CheckedExp(NUMBER x, const char* op);

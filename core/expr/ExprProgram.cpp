@@ -725,7 +725,7 @@ namespace {
 // function itself).
 inline NUMBER CallOne(TOneParamFunc f, NUMBER x) {
   if (f == FuncLn || f == FuncLog) {
-    const NUMBER r = ScaledLog2OrNaN(x, f == FuncLn ? kLn2 : kLg2);
+    const NUMBER r = LogOrNaN(x, f == FuncLog);
     if (r == r) return r;
   } else if (f == FuncExp) {
     const NUMBER r = ExpOrNaN(x);
