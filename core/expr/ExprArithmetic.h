@@ -51,10 +51,34 @@ inline bool WholePower(const NUMBER& x, int n, NUMBER& r) {
 // Whether x * x, rounded once already and never below zero, is the square as a power: finite and not tiny
 // (zeros and squares near the range's ends go as any other power).
 inline bool IsRoundedSquare(const NUMBER& square) { return square >= 0x1p-16000L && IsFinite(square); }
+// x^3 rounded once, as WholePowerOrNaN gives it, computed in registers from x and its square x * x:
+// x^2 and x^2 x as exact sums of two long doubles (Dekker's products of 32-bit halves), the cube their
+// rounded sum. NaN where |x| lies outside [2^-5000, 2^5000] or the exact cube lies too near halfway between
+// two long doubles to tell from the rounded parts.
+inline NUMBER CubeOrNaN(NUMBER x, NUMBER square) {
+  const NUMBER a = std::fabs(x);
+  if (!(a >= 0x1p-5000L && a <= 0x1p5000L)) return std::numeric_limits<NUMBER>::quiet_NaN();
+  constexpr NUMBER kSplit = 0x1p32L + 1;
+  const NUMBER cx = x * kSplit, xHigh = cx - (cx - x), xLow = x - xHigh;
+  const NUMBER squareLow = ((xHigh * xHigh - square) + 2 * xHigh * xLow) + xLow * xLow;
+  const NUMBER cs = square * kSplit, sHigh = cs - (cs - square), sLow = square - sHigh;
+  const NUMBER cube = square * x;
+  const NUMBER cubeLow = (((sHigh * xHigh - cube) + sHigh * xLow) + sLow * xHigh) + sLow * xLow;
+  const NUMBER rest = cubeLow + squareLow * x;  // within 2^-63 ulp of the exact rest
+  const NUMBER r = cube + rest;
+  const NUMBER residual = rest - (r - cube);  // cube + rest - r, exactly
+  // A residual 2^-50 larger that rounds to the neighbour: the exact cube may lie on the other side of halfway.
+  if (r + residual * (1 + 0x1p-50L) != r) return std::numeric_limits<NUMBER>::quiet_NaN();
+  return r;
+}
 // x^n as CheckedPower gives it for a whole n in [2, kMaxWholePower].
 inline NUMBER CheckedWholePower(const NUMBER& x, int n, const char* op) {
   const NUMBER square = x * x;  // taken before the test of n, which it then does not wait for
   if (n == 2 && IsRoundedSquare(square)) return square;
+  if (n == 3) {
+    const NUMBER cube = CubeOrNaN(x, square);
+    if (cube == cube) return cube;
+  }
   const NUMBER r = WholePowerOrNaN(x, n);
   return r == r ? r : GeneralPower(x, NUMBER(n), op);
 }

@@ -158,6 +158,43 @@ TEST(WholePower, ExactTiesRoundToEven) {
   EXPECT_GE(ties, 100);
 }
 
+// A cube computed in registers is the integer path's cube bit for bit, or left to it: at exact ties (odd
+// whole numbers whose cube takes 65 bits), which then round to even, and nearly nowhere else.
+TEST(WholePower, CubesInRegistersAsTheIntegerPathGivesThem) {
+  std::mt19937_64 rng(61);
+  std::uniform_real_distribution<long double> unit(1, 2);
+  std::uniform_int_distribution<int> exponent(-4900, 4900);
+  long left = 0, total = 0;
+  for (int i = 0; i < 400000; ++i) {
+    NUMBER x = std::ldexp(unit(rng), i % 2 ? exponent(rng) : int(rng() % 40) - 20);
+    if (i % 3 == 0) x = -x;
+    const NUMBER fast = CubeOrNaN(x, x * x), integer = WholePowerOrNaN(x, 3);
+    ++total;
+    if (fast != fast) {
+      ++left;
+      continue;
+    }
+    ASSERT_EQ(std::memcmp(&fast, &integer, 10), 0) << SignedOutcome([&] { return x; });
+    ASSERT_EQ(std::memcmp(&fast, &(const NUMBER&)CheckedWholePower(x, 3, "^"), 10), 0);
+  }
+  EXPECT_LT(left, total / 1000 + 1);
+  int ties = 0;
+  for (std::uint64_t b = 2642247; b < 3329021; b += 662) {
+    const unsigned __int128 cube = (unsigned __int128)b * b * b;  // 65 bits, the last set
+    std::uint64_t kept = std::uint64_t(cube >> 1);
+    if (kept & 1) ++kept;
+    for (int scale : {0, -9, 30}) {
+      const NUMBER x = std::ldexp(NUMBER(b), scale);
+      SCOPED_TRACE(std::to_string(b) + "*2^" + std::to_string(scale));
+      EXPECT_TRUE(std::isnan(CubeOrNaN(x, x * x)));
+      EXPECT_EQ(CheckedWholePower(-x, 3, "^"), -std::ldexp(NUMBER(kept), 1 + 3 * scale));
+    }
+    ++ties;
+  }
+  EXPECT_GT(ties, 1000);
+  for (NUMBER x : {0x1p5001L, 0x1p-5001L, -0x1p6000L, 0.0L, kInf, kNaN}) EXPECT_TRUE(std::isnan(CubeOrNaN(x, x * x)));
+}
+
 // Powers asked for in turn (x^2, x^3, ...), as a polynomial asks for them, each from the one before: the same
 // value as each computed on its own.
 TEST(WholePower, PowersInTurnEqualPowersAlone) {
