@@ -48,7 +48,7 @@ for j in range(STEPS + 1):
     # those plus one of these is exact.
     lnhi, lnlo = split(-log(inv), 2.0**-49)
     lghi, lglo = split(-log10(inv), 2.0**-49)
-    out.append('    {%s, %s, %s, %s, %s, %s},' % (hexd(inv), hexd(k), hexd(lnhi), hexd(lnlo), hexd(lghi), hexd(lglo)))
+    out.append('    {%s, %s, %s, %s, %s, %s, %s},' % (hexd(f), hexd(inv), hexd(k), hexd(lnhi), hexd(lnlo), hexd(lghi), hexd(lglo)))
 out.append('};')
 out.append('')
 out.append('const TExpStep kExpSteps[%d] = {' % STEPS)

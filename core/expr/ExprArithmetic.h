@@ -93,11 +93,11 @@ inline NUMBER ElapsedSince(NUMBER t, NUMBER start, NUMBER perDay, const char* op
 }
 inline constexpr NUMBER kLn2 = std::numbers::ln2_v<NUMBER>;
 
-// The steps of the own logarithms: for a significand m in [1, 2) nearest to 1 + j/128, `inv` is 1/(1 + j/128)
-// to 9 bits, k = (1 + j/128) inv - 1 exactly, and -log(inv) and -log10(inv) are high + low, the high parts
+// The steps of the own logarithms: for a significand m in [1, 2) nearest to `base` = 1 + j/128, `inv` is
+// 1/base to 9 bits, k = base inv - 1 exactly, and -log(inv) and -log10(inv) are high + low, the high parts
 // whole multiples of 2^-49.
 struct TLogStep {
-  double inv, k, lnHigh, lnLow, lgHigh, lgLow;
+  double base, inv, k, lnHigh, lnLow, lgHigh, lgLow;
 };
 // 2^(j/128) as high + low.
 struct TExpStep {
@@ -138,7 +138,7 @@ inline NUMBER LogOrNaN(NUMBER x, bool decimal) {
   std::memcpy(&scale, &scaleBits, sizeof scale);
   const TLogStep& step = kLogSteps[j];
   const NUMBER m = x * scale;                                       // exact
-  const NUMBER r = (m - (1 + double(j) * 0x1p-7)) * step.inv + step.k;  // the difference and product exact
+  const NUMBER r = (m - step.base) * step.inv + step.k;  // the difference and the product exact
   const NUMBER r2 = r * r, r4 = r2 * r2, E = e;
   if (!decimal) {
     constexpr double kLn2High = 0x1.62e42fefa39e0p-1, kLn2Low = 0x1.e6af278ece601p-50;
