@@ -153,9 +153,11 @@ void TKvUndoStack::Commit(const QString& comment, const QByteArray& record) {
   CreateStreams();
   undo_->KeepFirst(undoActive_);
   redo_->Clear();
-  const bool opens = undoLevel_ == 0;
+  // An Undo inside an open group took back what the group held so far: the rest of it is a group anew.
+  const bool reopens = undoLevel_ > 0 && undoActive_ <= openGroup_;
+  const bool opens = undoLevel_ == 0 || reopens;
   if (opens) {
-    undo_->NewGroup(comment);
+    undo_->NewGroup(reopens ? currentComment_ : comment);
     ++undoActive_;
   }
   try {
@@ -170,6 +172,7 @@ void TKvUndoStack::Commit(const QString& comment, const QByteArray& record) {
     undo_->DropOldest();
     --undoActive_;
   }
+  if (reopens) openGroup_ = undoActive_ - 1;
 }
 
 TKvUndoStack::TRef TKvUndoStack::RefOf(QObject* object) {
@@ -337,7 +340,10 @@ void TKvUndoStack::StartGroup(const QString& comment) {
   TRecordWriter w;
   w.out() << comment << quint8(kStart);
   Commit(comment, w.bytes());
-  if (undoLevel_ == 0) currentComment_ = comment;
+  if (undoLevel_ == 0) {
+    currentComment_ = comment;
+    openGroup_ = undoActive_ - 1;
+  }
   ++undoLevel_;
 }
 

@@ -135,6 +135,7 @@ class TKvUndoStack : public TComponent {
   int limit_ = 20;
   int undoActive_ = 0;  // active undo groups; those above are undone ones
   int undoLevel_ = 0;
+  int openGroup_ = -1;  // number of the group the outermost open StartGroup began
   QString currentComment_;
   std::unique_ptr<TKvUndoSegments> undo_, redo_, scratch_;
   std::vector<QPointer<QObject>> targets_;  // objects without path, by id

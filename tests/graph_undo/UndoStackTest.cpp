@@ -169,6 +169,35 @@ TEST_P(UndoStackTest, AnEmptyGroupIsOneLineAndOneStep) {
   EXPECT_EQ(stack_->UndoList(), QStringList({"Width"}));
 }
 
+// An Undo while a group is still open takes back what the group held so far; what the group records
+// after it is one step of its own, not part of an older group (and there need be none).
+TEST_P(UndoStackTest, RecordsAfterAnUndoInsideAnOpenGroupAreAStepOfTheirOwn) {
+  for (bool older : {false, true}) {
+    SCOPED_TRACE(older ? "with an older group" : "alone");
+    p1_->SetWidth(1);
+    p1_->SetLevel(0);
+    p2_->SetWidth(1);
+    stack_->Clear();
+    if (older) p2_->SetWidth(50);
+    stack_->StartGroup("Drag");
+    p1_->SetWidth(5);
+    stack_->Undo(0);
+    EXPECT_EQ(p1_->Width(), 1);
+    p1_->SetWidth(9);
+    p1_->SetLevel(2.5);
+    stack_->StopGroup();
+    EXPECT_EQ(stack_->UndoList(), older ? QStringList({"Drag", "Width"}) : QStringList({"Drag"}));
+    EXPECT_FALSE(stack_->CanRedo());
+    stack_->Undo(0);
+    EXPECT_EQ(p1_->Width(), 1);
+    EXPECT_EQ(p1_->Level(), 0);
+    EXPECT_EQ(p2_->Width(), older ? 50 : 1);
+    stack_->Redo(0);
+    EXPECT_EQ(p1_->Width(), 9);
+    EXPECT_EQ(p1_->Level(), 2.5);
+  }
+}
+
 TEST_P(UndoStackTest, NothingIsRecordedWhileDisabledOrRestoring) {
   stack_->SetEnabled(false);
   p1_->SetWidth(3);
