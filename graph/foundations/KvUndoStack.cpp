@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMetaProperty>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "base/Logging.h"
 #include "graph/foundations/KvDoubleVector.h"
@@ -77,6 +78,10 @@ QString ProgramBaseName() {
   const QString name = QFileInfo(path).completeBaseName();
   return name.isEmpty() ? QStringLiteral("tyrne") : name;
 }
+
+// The groups an Undo or Redo to line toIndex takes, of `available` (at least one); any toIndex past the
+// last line takes them all.
+int StepCount(int toIndex, int available) { return std::min(std::max(toIndex, 0), available - 1) + 1; }
 
 struct TRestoringGuard {
   explicit TRestoringGuard(bool& flag) : flag_(flag) { flag_ = true; }
@@ -515,7 +520,7 @@ void TKvUndoStack::Undo(int toIndex) {
     TRestoringGuard guard(restoring_);
     QString comment;
     try {
-      const int n = std::min(std::max(toIndex, 0) + 1, undoActive_);
+      const int n = StepCount(toIndex, undoActive_);
       for (int k = 0; k < n; ++k) {
         const int g = undoActive_ - 1;
         comment = undo_->Comment(g);
@@ -543,7 +548,7 @@ void TKvUndoStack::Redo(int toIndex) {
     TRestoringGuard guard(restoring_);
     QString comment;
     try {
-      const int n = std::min(std::max(toIndex, 0) + 1, redo_->GroupCount());
+      const int n = StepCount(toIndex, redo_->GroupCount());
       for (int k = 0; k < n; ++k) {
         const int g = redo_->GroupCount() - 1;
         comment = redo_->Comment(g);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <limits>
 #include <memory>
 
 #include "graph/foundations/KvDoubleVector.h"
@@ -239,6 +240,12 @@ TEST_P(UndoStackTest, UndoPastTheStartUndoesEverything) {
   EXPECT_EQ(stack_->UndoCount(), 3);  // undone groups stay until the next record
   stack_->Redo(0);
   EXPECT_EQ(p1_->Width(), 2);
+  stack_->Redo(std::numeric_limits<int>::max());
+  EXPECT_EQ(p1_->Width(), 4);
+  EXPECT_FALSE(stack_->CanRedo());
+  stack_->Undo(std::numeric_limits<int>::max());
+  EXPECT_EQ(p1_->Width(), 1);
+  EXPECT_FALSE(stack_->CanUndo());
 }
 
 TEST_P(UndoStackTest, ValueKindsRestore) {
