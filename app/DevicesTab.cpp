@@ -243,7 +243,9 @@ void TDevicesTab::ButtonDevicesValidateClick() {
 void TDevicesTab::StartScan(bool search, int lastAddress) {
   scanning_ = true;
   run_.reset();
-  bus_ = std::make_unique<TBusGuard>(host_, *clock_, Buttons());
+  QList<QWidget*> controls = Buttons();
+  if (OtherBusControls) controls += OtherBusControls();
+  bus_ = std::make_unique<TBusGuard>(host_, *clock_, controls);
   bus_->WaitForIdle();
   busy_ = std::make_unique<TBusyGuard>(host_, search ? "Searching for instruments" : "Validating instruments");
   ProgressBarDevices->setRange(0, 1);

@@ -82,6 +82,9 @@ class TDevicesTab : public QWidget {
   void LoadStartupSetup(const QString& fileName);
   // The controls a scan or another use of the instruments disables.
   QList<QWidget*> Buttons() const;
+  // The controls elsewhere in the window that talk to the instruments (the instrument tools); a scan
+  // disables them too, so that nothing else uses the ports while its worker does. Set by the window.
+  std::function<QList<QWidget*>()> OtherBusControls;
 
   void ButtonDevicesSaveClick();
   void ButtonDevicesLoadClick();

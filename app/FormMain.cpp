@@ -168,6 +168,12 @@ void TFormMain::BuildControls() {
 
   ToolsTab = new TToolsTab(*this, *MeasurementsTab);
   ToolsTab->ListDevices = [this](const QString& filter) { return ListDevices(filter); };
+  // One user of the instruments at a time: a scan runs on a worker while the window stays live, and the
+  // furnace sweep keeps the window live too.
+  DevicesTab->OtherBusControls = [this] { return ToolsTab->InstrumentButtons(); };
+  ToolsTab->OtherBusControls = [this] {
+    return QList<QWidget*>{DevicesTab->ButtonDevicesSearch, DevicesTab->ButtonDevicesValidate};
+  };
   MeasurementsTab->PageControlToolsChange = [this] { ToolsTab->PageControlToolsChange(); };
   PageControlMain->addTab(ToolsTab, "Tools");
   LabelFileVersion = ToolsTab->LabelFileVersion;

@@ -390,16 +390,21 @@ void TToolsTab::TabSheetToolsFurnaceShow() {
     edit->SetValue(0);
 }
 
+QList<QWidget*> TToolsTab::InstrumentButtons() const {
+  return {ButtonGPIBSend, ButtonEditToolsCOMSend, ButtonToolsFurnaceRead, ButtonToolsFurnaceWrite, Button8,
+          ButtonToolsFurnacePIDRead, ButtonToolsFurnacePIDWrite, ButtonToolsFurnaceReadConfiguration,
+          ButtonToolsFurnaceWriteConfiguration, ButtonReadMFC, ButtonWriteMFC, ButtonMFCErr};
+}
+
 // The Part's wait for the measuring thread, with the bus guard around the exchange so that no new pass
 // starts meanwhile and a second click cannot start a second exchange.
 void TToolsTab::RunOnBus(const std::function<void()>& work) {
   if (busy_) return;
   busy_ = true;
   {
-    TBusGuard guard(host_, *clock_,
-                    {ButtonGPIBSend, ButtonEditToolsCOMSend, ButtonToolsFurnaceRead, ButtonToolsFurnaceWrite, Button8,
-                     ButtonToolsFurnacePIDRead, ButtonToolsFurnacePIDWrite, ButtonToolsFurnaceReadConfiguration,
-                     ButtonToolsFurnaceWriteConfiguration, ButtonReadMFC, ButtonWriteMFC, ButtonMFCErr});
+    QList<QWidget*> controls = InstrumentButtons();
+    if (OtherBusControls) controls += OtherBusControls();
+    TBusGuard guard(host_, *clock_, controls);
     if (ActiveEngine && !ActiveEngine->Finished()) {
       QWidget* top = window();
       const QString caption = top->windowTitle();

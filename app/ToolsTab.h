@@ -57,6 +57,11 @@ class TToolsTab : public QWidget {
   std::function<QStringList()> ListComPorts;
   std::function<bool(const QUrl& url)> OpenUrl;
   QString ProgramFolder;  // the folder of the program file, with its trailing separator
+  // The buttons that talk to the instruments; an exchange disables them, and so does a device scan.
+  QList<QWidget*> InstrumentButtons() const;
+  // The controls elsewhere in the window that start a use of the instruments (the device search and
+  // validation); an exchange disables them too. Set by the window.
+  std::function<QList<QWidget*>()> OtherBusControls;
 
   QTabWidget* PageControlTools = nullptr;
   QWidget* TabSheetToolsGPIB = nullptr;

@@ -7,11 +7,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <optional>
 
+#include "app/ToolsTab.h"
 #include "core/devices/DeviceScan.h"
 #include "core/devices/DeviceSetupFile.h"
 #include "instruments/search/LineSink.h"
@@ -238,6 +241,29 @@ TEST_F(DeviceScanTab, ScanWaitsForTheRunningPassWithoutStoppingIt) {
   EXPECT_GE(clock_.TotalSleptMs(), 700);
   EXPECT_TRUE(window_->Timer1->isActive());
   ActiveEngine = nullptr;
+}
+
+// The scan's worker has the ports to itself: the instrument tools cannot be used while it runs (a tool
+// exchange would meet it on the same controller), and they can again once it has ended.
+TEST_F(DeviceScanTab, InstrumentToolsWaitForTheScan) {
+  MakeScanningWindow();
+  TToolsTab* tools = window_->ToolsTab;
+  window_->resize(1200, 700);
+  window_->show();
+  window_->PageControlMain->setCurrentWidget(tools);
+  tools->PageControlTools->setCurrentWidget(tools->TabSheetToolsGPIB);
+  ASSERT_TRUE(tools->ButtonGPIBSend->isVisible());
+  script_.hold = true;
+  Search(QString("20"));
+  WaitUntil(script_.holding);
+  for (QWidget* button : tools->InstrumentButtons()) EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+  QTest::mouseClick(tools->ButtonGPIBSend, Qt::LeftButton);
+  EXPECT_TRUE(host_.Messages.isEmpty());
+  script_.release = true;
+  tab_->WaitForScan();
+  for (QWidget* button : tools->InstrumentButtons()) EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+  QTest::mouseClick(tools->ButtonGPIBSend, Qt::LeftButton);
+  EXPECT_EQ(host_.Messages, QStringList{"No instrument selected"});
 }
 
 TEST_F(DeviceScanTab, ClosingTheWindowCancelsTheScanAndWaits) {

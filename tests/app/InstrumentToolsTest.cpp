@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/DevicesTab.h"
 #include "app/FormMain.h"
 #include "app/ToolsTab.h"
 #include "base/FormatSettings.h"
@@ -526,6 +527,32 @@ TEST_F(FurnaceMapTest, AsksFirstAndCanBeCancelled) {
   EXPECT_TRUE(log.Has("Loop and written SP:1000 - read SP:1000"));
   EXPECT_TRUE(log.Has("Furnace write test cancelled"));
   EXPECT_TRUE(log.Has("Cancelled and written SP:0"));
+}
+
+// The sweep keeps the window live for minutes; a device search or validation started meanwhile would
+// scan the furnace's port under it, so their buttons wait for the sweep to end.
+TEST_F(FurnaceMapTest, DeviceScansWaitForTheSweep) {
+  TDevicesTab* devices = window_->DevicesTab;
+  host_.QueueAnswer(IHost::TMsgResult::Yes);
+  QList<bool> enabledDuringSweep;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (!enabledDuringSweep.isEmpty() || furnace.Requests(3).size() < 2 ||
+        tools_->ButtonToolsFurnaceMapCancel->isHidden())
+      return;
+    enabledDuringSweep = {devices->ButtonDevicesSearch->isEnabled(), devices->ButtonDevicesValidate->isEnabled()};
+    devices->ButtonDevicesSearch->click();
+    devices->ButtonDevicesValidate->click();
+    Click(tools_->ButtonToolsFurnaceMapCancel);
+  });
+  watcher.start(0);
+  Click(tools_->Button8);
+  watcher.stop();
+  EXPECT_EQ(enabledDuringSweep, (QList<bool>{false, false}));
+  EXPECT_TRUE(host_.Inputs.isEmpty()) << "no search was asked for";
+  EXPECT_FALSE(devices->ScanRunning());
+  EXPECT_TRUE(devices->ButtonDevicesSearch->isEnabled());
+  EXPECT_TRUE(devices->ButtonDevicesValidate->isEnabled());
 }
 
 TEST_F(FurnaceMapTest, ClosingTheWindowEndsTheSweep) {
