@@ -7,10 +7,24 @@
 
 namespace tyrne {
 
+namespace {
+QList<QPointer<QWidget>>& EveryGuardDisables() {
+  static QList<QPointer<QWidget>> controls;
+  return controls;
+}
+}  // namespace
+
+void TBusGuard::AlsoDisable(QWidget* control) {
+  EveryGuardDisables().removeIf([](const QPointer<QWidget>& c) { return c.isNull(); });  // freed meanwhile
+  EveryGuardDisables().append(control);
+}
+
 TBusGuard::TBusGuard(IHost& host, IClock& clock, const QList<QWidget*>& controls)
     : host_(host), clock_(clock), timerWasOn_(host.TimerEnabled()) {
   if (timerWasOn_) host_.SetTimerEnabled(false);
-  for (QWidget* control : controls) {
+  QList<QWidget*> all = controls;
+  for (const QPointer<QWidget>& control : EveryGuardDisables()) all.append(control.data());
+  for (QWidget* control : all) {
     if (control == nullptr || !control->isEnabled()) continue;
     control->setEnabled(false);
     disabled_.append(control);

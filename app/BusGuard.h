@@ -25,6 +25,9 @@ class TBusGuard {
   // The same, calling `poll` after every poll of the pass (about ten times a second); the wait ends early
   // when `poll` answers false (a cancel). True when no pass runs any more.
   bool WaitForIdle(const std::function<bool()>& poll);
+  // A control that every guard disables besides its own: one that switches the run-control timer, which
+  // would start passes while a guard keeps them off.
+  static void AlsoDisable(QWidget* control);
 
  private:
   IHost& host_;

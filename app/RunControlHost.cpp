@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/BusGuard.h"
 #include "app/FormMain.h"
 #include "app/MeasurementFiles.h"
 #include "app/MeasurementsTab.h"
@@ -69,6 +70,8 @@ void TRunControlHost::AddRunInfoButtons(TFormMain& window) {
   if (auto* page = qobject_cast<QBoxLayout*>(window.MemoLog->parentWidget()->layout()))
     page->insertLayout(page->indexOf(window.MemoLog), row);
 
+  // While the window uses the instruments (a device scan, a tool exchange) the timer stays off.
+  TBusGuard::AlsoDisable(Button3);
   TRunControl* rc = runControl_.get();
   connect(Button3, &QPushButton::clicked, this, [this, rc] { Button3->setText(rc->Button3Click()); });
   connect(Button7, &QPushButton::clicked, this, [rc] { rc->Button7Click(); });

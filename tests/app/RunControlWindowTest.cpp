@@ -9,12 +9,15 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <memory>
 
+#include "app/BusGuard.h"
 #include "app/FormMain.h"
 #include "app/RunControlHost.h"
+#include "base/Clock.h"
 #include "base/ComponentObjectList.h"
 #include "base/Logging.h"
 #include "core/engine/MeasureRoutines.h"
@@ -73,6 +76,26 @@ class RunControlWindowTest : public ::testing::Test {
   std::unique_ptr<TFormMain> window_;
   TRunControlHost* host_ = nullptr;
 };
+
+// While the window uses the instruments (a device scan, a tool exchange: a bus guard keeps the timer off),
+// the "Running" switch cannot start passes; afterwards the timer is on again and the switch works.
+TEST_F(RunControlWindowTest, RunSwitchWaitsWhileTheInstrumentsAreInUse) {
+  window_->show();
+  window_->Timer1->start();
+  {
+    TBusGuard guard(*window_, SystemClock(), {});
+    EXPECT_FALSE(window_->Timer1->isActive());
+    EXPECT_FALSE(host_->Button3->isEnabled());
+    QTest::mouseClick(host_->Button3, Qt::LeftButton);
+    EXPECT_FALSE(window_->Timer1->isActive());
+    EXPECT_EQ(host_->Button3->text(), "Running");
+  }
+  EXPECT_TRUE(host_->Button3->isEnabled());
+  EXPECT_TRUE(window_->Timer1->isActive());
+  QTest::mouseClick(host_->Button3, Qt::LeftButton);
+  EXPECT_FALSE(window_->Timer1->isActive());
+  EXPECT_EQ(host_->Button3->text(), "Stopped");
+}
 
 TEST_F(RunControlWindowTest, TimerTickMeasuresOnTheThreadAndTheNextTickFreesIt) {
   TMeasurementNode* n = OpenMeasurementWithNode();
