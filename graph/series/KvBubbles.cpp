@@ -147,7 +147,10 @@ void TKvBubbles::CalculatePoints() {
       if (!HasValuesAt(i)) continue;
       const double r = RadiusValue(i), rx = q * r;
       const double x = TransformX(XData()->Value(i), i), y = TransformY(YData()->Value(i), i);
-      const TGPPointF corner{pointsAxes_.X.Map(x - rx), pointsAxes_.Y.Map(y + r)};
+      // The box's upper left corner on screen, on twisted axes too (where x - rx lies to the right).
+      const TKvAxisMapping& mx = pointsAxes_.X;
+      const TKvAxisMapping& my = pointsAxes_.Y;
+      const TGPPointF corner{std::min(mx.Map(x - rx), mx.Map(x + rx)), std::min(my.Map(y + r), my.Map(y - r))};
       const float w = float(2 * rx / ux), h = float(2 * r / uy);
       if (!std::isfinite(corner.X) || !std::isfinite(corner.Y) || !std::isfinite(w) || !std::isfinite(h)) continue;
       points_.Points.push_back(corner);

@@ -221,6 +221,40 @@ TEST_F(Bubbles, CircleAndEllipseOnAnImage) {
   EXPECT_LT(ColorDistance(0xFFFFFFFF, Pixel(img, ex + 13, cy)), 40) << "and 20 wide";
 }
 
+// On twisted axes the box still stands around the bubble's centre: a circle and an ellipse on each of
+// the four combinations are filled at their centres, found there, and leave the mirrored place empty.
+TEST_F(Bubbles, TwistedAxesKeepEachBubbleAroundItsPoint) {
+  const struct {
+    const char* name;
+    bool x, y;
+  } twists[] = {{"none", false, false}, {"X", true, false}, {"Y", false, true}, {"both", true, true}};
+  for (const auto& t : twists) {
+    for (bool elliptical : {false, true}) {
+      TKvBubbles* s = Make({10}, {5}, {1});
+      s->SetElliptical(elliptical);
+      s->Area()->SetVisible(true);
+      s->Area()->SetForeColor(0xFFFF0000);
+      Fix(X(), 0, 20);
+      Fix(Y(), 0, 10);
+      X()->SetTwisted(t.x);
+      Y()->SetTwisted(t.y);
+      const QImage img = Paint(QStringLiteral("bubble_twisted_%1_%2").arg(QLatin1String(t.name)).arg(elliptical));
+      s->CalculatePoints();
+      const TGPPointF p = s->Points().Points[0];
+      const TKvSinglePoint size = s->Sizes().Value(0);
+      const std::string what = std::string(t.name) + (elliptical ? ", ellipse" : ", circle");
+      EXPECT_TRUE(Near(p.X + size.X / 2, Px(10))) << what;
+      EXPECT_TRUE(Near(p.Y + size.Y / 2, Py(5))) << what;
+      EXPECT_EQ(0, s->FindPoint(int(Px(10)), int(Py(5)))) << what;
+      EXPECT_LT(ColorDistance(0xFFFF0000, Pixel(img, int(Px(10)), int(Py(5)))), 40) << what;
+      // Where a box laid from the wrong corner would put its middle.
+      const int wrongX = int(Px(10) + (t.x ? size.X : 0)), wrongY = int(Py(5) + (t.y ? size.Y : 0));
+      if (t.x || t.y) EXPECT_LT(ColorDistance(0xFFFFFFFF, Pixel(img, wrongX, wrongY)), 40) << what;
+      delete s;
+    }
+  }
+}
+
 // Without events, runs of at least 16 bubbles of one size are drawn from stamps, kept for the next run of
 // that size: on an image they look as the shapes the event path draws one by one (the same pixels up to
 // the smoothed edges), in the same order (a later fill covers an earlier outline). Unsmoothed, and on the
