@@ -99,10 +99,12 @@ void TKvBars::PaintGr(TKvGraphics& graphics) {
 
 int TKvBars::FindPoint(int x, int y) {
   if (points_.RecalculatePoints) return -1;
-  for (const TKvBarRect& bar : bars_)
-    if (bar.TopLeft.X <= x && x <= bar.BottomRight.X + depthX_ && bar.TopLeft.Y - depthY_ <= y &&
-        y <= bar.BottomRight.Y)
-      return bar.Index;
+  // The corners as the bar is drawn: a negative bar's value corner lies below or left of its base.
+  for (const TKvBarRect& bar : bars_) {
+    const float left = std::min(bar.TopLeft.X, bar.BottomRight.X), right = std::max(bar.TopLeft.X, bar.BottomRight.X);
+    const float top = std::min(bar.TopLeft.Y, bar.BottomRight.Y), bottom = std::max(bar.TopLeft.Y, bar.BottomRight.Y);
+    if (left <= x && x <= right + depthX_ && top - depthY_ <= y && y <= bottom) return bar.Index;
+  }
   return -1;
 }
 

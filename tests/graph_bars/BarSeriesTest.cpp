@@ -521,6 +521,37 @@ TEST_F(BarSeries, HitTestIncludesTheDepth) {
   EXPECT_EQ(-1, s->FindPoint(int(Px(1.5)), int(Py(4)))) << "stale points find nothing";
 }
 
+// Bars below the zero line (or left of it) and bars on a twisted value axis are found where they are
+// drawn, vertical and horizontal alike.
+TEST_F(BarSeries, HitTestFindsBarsOnEitherSideOfTheBase) {
+  const struct {
+    const char* name;
+    bool horizontal, twisted;
+  } cases[] = {{"vertical", false, false}, {"horizontal", true, false}, {"vertical, twisted", false, true},
+               {"horizontal, twisted", true, true}};
+  for (const auto& c : cases) {
+    TKvBars* s = Make({-4, 4});
+    s->SetBarsHorizontal(c.horizontal);
+    TKvAxis* value = c.horizontal ? X() : Y();
+    Fix(c.horizontal ? Y() : X(), 0, 2);
+    Fix(value, -5, 5);
+    value->SetTwisted(c.twisted);
+    Layout();
+    ASSERT_EQ(2u, s->Bars().size()) << c.name;
+    for (int i = 0; i < 2; ++i) {
+      const double v = i == 0 ? -2 : 2, at = i + 0.5;
+      const int px = int(c.horizontal ? Px(v) : Px(at)), py = int(c.horizontal ? Py(at) : Py(v));
+      EXPECT_EQ(i, s->FindPoint(px, py)) << c.name << ", bar " << i;
+      // Past the bar's lower or left end, away from its depth.
+      const TKvBarRect& b = s->Bars()[size_t(i)];
+      const int below = int(std::max(b.TopLeft.Y, b.BottomRight.Y)) + 3, left = int(std::min(b.TopLeft.X, b.BottomRight.X)) - 3;
+      EXPECT_EQ(-1, s->FindPoint(c.horizontal ? left : px, c.horizontal ? py : below)) << c.name << ", bar " << i;
+    }
+    value->SetTwisted(false);
+    delete s;
+  }
+}
+
 TEST_F(BarSeries, LegendItemsOfEveryStyle) {
   for (TKvBarStyle style : {TKvBarStyle::Flat, TKvBarStyle::Cuboid, TKvBarStyle::Cylinder}) {
     TKvBars* s = Make({1});
