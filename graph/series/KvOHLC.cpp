@@ -2,6 +2,7 @@
 // of the computed points and the hit test.
 #include "graph/series/KvOHLC.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -163,7 +164,9 @@ int TKvCustomOHLC::FindPoint(int x, int y) {
   const float h = (barWidth_ + 1) / 2 + TickLength();
   for (int i = 0; i < ComputedCount(); ++i) {
     const float px = points_.Points[size_t(i)].X;
-    if (px - h <= x && x <= px + h && rows_[High].Value(i) <= y && y <= rows_[Low].Value(i))
+    // The span as drawn: the high row lies below the low row on a twisted Y axis.
+    const float high = rows_[High].Value(i), low = rows_[Low].Value(i);
+    if (px - h <= x && x <= px + h && std::min(high, low) <= y && y <= std::max(high, low))
       return points_.PointIndex[size_t(i)];
   }
   return -1;

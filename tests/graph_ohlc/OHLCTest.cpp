@@ -295,6 +295,29 @@ TEST_F(OHLC, HitTestCountsTheTicksOfAnOHLCBar) {
   EXPECT_EQ(-1, o->FindPoint(int(Px(3)), y)) << "stale points";
 }
 
+// On a twisted Y axis the high row lies below the low row on screen: bars and candles are found on
+// their span all the same, and not beyond it.
+TEST_F(OHLC, HitTestOnATwistedYAxis) {
+  TKvOHLC* o = Make({{1}, {4}, {8}, {2}, {6}});
+  TKvCandleSticks* c = Make<TKvCandleSticks>({{3}, {4}, {8}, {2}, {6}});
+  Fix(X(), 0, 4);
+  Fix(Y(), 0, 10);
+  for (bool twisted : {false, true}) {
+    Y()->SetTwisted(twisted);
+    Paint();
+    o->CalculatePoints();
+    c->CalculatePoints();
+    for (double v : {2.5, 5.0, 7.5}) {
+      EXPECT_EQ(0, o->FindPoint(int(Px(1)), int(Py(v)))) << "twisted " << twisted << ", at " << v;
+      EXPECT_EQ(0, c->FindPoint(int(Px(3)), int(Py(v)))) << "twisted " << twisted << ", at " << v;
+    }
+    for (double v : {1.0, 9.0}) {
+      EXPECT_EQ(-1, o->FindPoint(int(Px(1)), int(Py(v)))) << "twisted " << twisted << ", beyond at " << v;
+      EXPECT_EQ(-1, c->FindPoint(int(Px(3)), int(Py(v)))) << "twisted " << twisted << ", beyond at " << v;
+    }
+  }
+}
+
 TEST_F(OHLC, ItemHeightsRoundHalvesToEvenAndTheRoomIsBesideOnly) {
   TKvOHLC* o = Make(three);
   TKvCandleSticks* c = Make<TKvCandleSticks>(three);
