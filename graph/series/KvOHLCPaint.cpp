@@ -106,8 +106,11 @@ void TKvCandleSticks::PaintGr(TKvGraphics& graphics) {
     if (pen.Visible && !thin) graphics.FillDrawRectangle(brush, pen.Pen, body);
     else graphics.FillRectangle(brush, body);
     if (!pen.Visible) continue;
-    // The wicks (and a thin body's line) in one call.
-    const TGPPointF lines[] = {{p.X, bottom}, {p.X, lows.Value(i)}, {p.X, top}, {p.X, highs.Value(i)},
+    // The wicks (and a thin body's line) in one call, each from the body's edge on its own side: on a
+    // twisted Y axis the low row lies above the body and the high row below it.
+    const float low = lows.Value(i), high = highs.Value(i);
+    const float lowEdge = low < top ? top : bottom, highEdge = high > bottom ? bottom : top;
+    const TGPPointF lines[] = {{p.X, lowEdge}, {p.X, low}, {p.X, highEdge}, {p.X, high},
                                {p.X - w / 2, top}, {p.X + w / 2, top}};
     graphics.DrawSegments(pen.Pen, std::span<const TGPPointF>(lines, thin ? 6 : 4));
   }

@@ -253,6 +253,35 @@ TEST_F(OHLC, CandleColoursFollowTheRawCloseAndOpenAndAThinBodyIsALine) {
   EXPECT_EQ(kBlack, last.Pen->GetColor()) << "wicks in the fill colour";
 }
 
+// A candle's wicks leave its body at the edge towards their value, so on a twisted Y axis no wick runs
+// across the body: the body is its fill colour in the middle, the wicks reach the high and low rows.
+TEST_F(OHLC, CandleWicksStayOutsideTheBodyOnATwistedYAxis) {
+  TKvCandleSticks* s = Make<TKvCandleSticks>({{1, 2}, {3, 7}, {8, 8}, {2, 2}, {7, 3}});
+  s->SetBarWidth(20);
+  Fix(X(), 0, 3);
+  Fix(Y(), 0, 10);
+  for (bool twisted : {false, true}) {
+    Y()->SetTwisted(twisted);
+    const QImage img = Paint(QStringLiteral("candles_twisted_%1").arg(twisted));
+    int i = 0;
+    for (TKvColor body : {s->BullColor(), s->BearColor()}) {
+      const int x = int(Px(++i));
+      EXPECT_LT(ColorDistance(body, Pixel(img, x, int(Py(5)))), 40) << "twisted " << twisted << ", candle " << i;
+      for (double wick : {2.5, 7.5})
+        EXPECT_LT(ColorDistance(kBlack, Pixel(img, x, int(Py(wick)))), 120) << "twisted " << twisted << ", wick at " << wick;
+    }
+    TKvRecordingGraphics rec;
+    s->PaintGr(rec);
+    for (const TKvDrawCall& c : rec.Calls()) {
+      if (c.Op != TKvDrawOp::DrawLine) continue;
+      // Every wick lies beyond the body, above or below it on screen.
+      const float top = std::min(Py(3), Py(7)), bottom = std::max(Py(3), Py(7));
+      const float from = std::min(c.Points[0].Y, c.Points[1].Y), to = std::max(c.Points[0].Y, c.Points[1].Y);
+      EXPECT_TRUE(to <= top + 0.5f || from >= bottom - 0.5f) << "twisted " << twisted << ": " << from << " .. " << to;
+    }
+  }
+}
+
 TEST_F(OHLC, CandlesAndBarsOnAnImage) {
   TKvCandleSticks* c = Make<TKvCandleSticks>(three);
   c->SetBarWidth(24);
