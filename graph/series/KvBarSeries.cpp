@@ -473,11 +473,12 @@ void TKvBars::CalculatePoints() {
       for (const TKvBarRect& r : below->bars_)
         if (r.Index == i) under = &r;
     if (!barsHorizontal_) {
-      const float left = xAxis->Twisted() ? b : a;
+      // The class's left edge on screen: on a twisted axis, or between falling boundaries, the second.
+      const float left = std::min(a, b);
       bar.TopLeft = TGPPointF{float(left + g + s * (ownSlot - 1)), val.Map(v)};
       bar.BottomRight = TGPPointF{float(left + g + s * ownSlot), under ? under->TopLeft.Y : base};
     } else {
-      const float lower = yAxis->Twisted() ? b : a;
+      const float lower = std::max(a, b);
       bar.BottomRight = TGPPointF{val.Map(v), float(lower - g - s * (ownSlot - 1))};
       bar.TopLeft = TGPPointF{under ? under->BottomRight.X : base + 1, float(lower - g - s * ownSlot)};
     }

@@ -133,6 +133,41 @@ TEST_F(BarSeries, BoundariesGiveOneBarFewerThanPositions) {
   }
 }
 
+// Bar i stands between boundaries i and i + 1 whichever of them is larger and whichever way the category
+// axis runs, vertical and horizontal alike.
+TEST_F(BarSeries, EachBarStandsBetweenItsOwnBoundaries) {
+  const struct {
+    const char* name;
+    std::vector<double> positions;
+    bool horizontal, twisted;
+  } cases[] = {{"rising", {0, 1, 2, 3}, false, false},        {"falling", {3, 2, 1, 0}, false, false},
+               {"falling, twisted", {3, 2, 1, 0}, false, true}, {"rising, twisted", {0, 1, 2, 3}, false, true},
+               {"horizontal, rising", {0, 1, 2, 3}, true, false}, {"horizontal, falling", {3, 2, 1, 0}, true, false},
+               {"horizontal, falling, twisted", {3, 2, 1, 0}, true, true}};
+  for (const auto& c : cases) {
+    TKvBars* s = Make({1, 2, 3}, Vector(c.positions));
+    s->SetBarsHorizontal(c.horizontal);
+    TKvAxis* category = c.horizontal ? Y() : X();
+    Fix(category, 0, 4);
+    Fix(c.horizontal ? X() : Y(), 0, 4);
+    category->SetTwisted(c.twisted);
+    Layout();
+    ASSERT_EQ(3u, s->Bars().size()) << c.name;
+    for (const TKvBarRect& b : s->Bars()) {
+      const double p0 = c.positions[size_t(b.Index)], p1 = c.positions[size_t(b.Index) + 1];
+      if (!c.horizontal) {
+        EXPECT_TRUE(Near(b.TopLeft.X, std::min(Px(p0), Px(p1)))) << c.name << ", bar " << b.Index;
+        EXPECT_TRUE(Near(b.BottomRight.X, std::max(Px(p0), Px(p1)))) << c.name << ", bar " << b.Index;
+      } else {
+        EXPECT_TRUE(Near(b.TopLeft.Y, std::min(Py(p0), Py(p1)))) << c.name << ", bar " << b.Index;
+        EXPECT_TRUE(Near(b.BottomRight.Y, std::max(Py(p0), Py(p1)))) << c.name << ", bar " << b.Index;
+      }
+    }
+    category->SetTwisted(false);
+    delete s;
+  }
+}
+
 TEST_F(BarSeries, NegativeValuesStandBelowTheZeroLine) {
   TKvBars* s = Make({-2, 3});
   s->Calculate();
