@@ -112,8 +112,11 @@ void TKvCustomOHLC::Calculate() {
     if (!HasValuesAt(i)) continue;
     const double x = TransformX(XData()->Value(i), i), lo = LowValue(i), hi = HighValue(i);
     if (std::isfinite(x)) x0 = std::min(x0, x), x1 = std::max(x1, x);
-    if (std::isfinite(lo)) y0 = std::min(y0, lo);
-    if (std::isfinite(hi)) y1 = std::max(y1, hi);
+    // A bar spans its low and high values, also when the high one is the smaller (swapped columns).
+    const bool both = std::isfinite(lo) && std::isfinite(hi);
+    const double bottom = both ? std::min(lo, hi) : lo, top = both ? std::max(lo, hi) : hi;
+    if (std::isfinite(bottom)) y0 = std::min(y0, bottom);
+    if (std::isfinite(top)) y1 = std::max(y1, top);
   }
   StoreRanges(x0, x1, y0, y1);
 }

@@ -48,6 +48,8 @@ TEST_F(OHLC, CountsAndRangesComeFromTheShortestVectorAndFromLowAndHigh) {
   } cases[] = {
       {"shortest decides", {{1, 2, 3, 4}, {2, 3, 4}, {5, 6, 7, 8}, {1, 1, 1, 1}, {3, 3, 3, 3}}, 3, 1, 7},
       {"open and close outside low..high", {{1, 2}, {-10, 4}, {5, 6}, {1, 2}, {3, 40}}, 2, 1, 6},
+      {"high below low", {{1, 2}, {104, 104}, {102, 101}, {108, 109}, {105, 105}}, 2, 101, 109},
+      {"a missing high leaves the low to the start", {{1, 2}, {4, 4}, {NAN, 6}, {50, 2}, {5, 5}}, 2, 2, 6},
   };
   for (const Case& c : cases) {
     TKvOHLC* s = Make(c.q);
@@ -61,6 +63,15 @@ TEST_F(OHLC, CountsAndRangesComeFromTheShortestVectorAndFromLowAndHigh) {
     EXPECT_DOUBLE_EQ(c.y1, b) << c.what << ": the axis takes the series' own range";
     delete s;
   }
+}
+
+// Bars whose high and low columns are swapped are still in view of an automatic Y axis.
+TEST_F(OHLC, SwappedHighAndLowStayInView) {
+  Make({{1, 2}, {104, 104}, {102, 101}, {108, 109}, {105, 105}});
+  Paint();
+  Paint(QStringLiteral("ohlc_swapped_high_low"));
+  EXPECT_LE(Y()->Start(), 101);
+  EXPECT_GE(Y()->Stop(), 109);
 }
 
 TEST_F(OHLC, AnyMissingVectorLeavesTheSeriesDetached) {
