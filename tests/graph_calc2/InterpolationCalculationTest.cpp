@@ -179,6 +179,48 @@ TEST(InterpolationCalculation, TheApproximativeSplineSpansTheNaturalSplineAndThe
   }
 }
 
+// Between its limits the approximative spline is the smoothing spline that minimises
+// sum w_i (y_i - g(x_i))^2 + integral g''^2 (w_i the weight times the elasticity): Green and
+// Silverman's g = (W + Q R^-1 Q^T)^-1 W y and second derivatives R^-1 Q^T g, solved densely by Eigen.
+TEST(InterpolationCalculation, TheApproximativeSplineIsTheSmoothingSplineBetweenItsLimits) {
+  std::mt19937 rng(37);
+  std::uniform_real_distribution<double> weight(0.5, 2);
+  for (double elasticity : {0.05, 1.0, 20.0}) {
+    for (int set = 0; set < 6; ++set) {
+      std::vector<double> x, y, w;
+      RandomData(rng, 6 + 3 * set, x, y);
+      for (size_t i = 0; i < x.size(); ++i) w.push_back(weight(rng));
+      const int n = int(x.size());
+      Eigen::MatrixXd Q = Eigen::MatrixXd::Zero(n, n - 2), R = Eigen::MatrixXd::Zero(n - 2, n - 2);
+      Eigen::MatrixXd W = Eigen::MatrixXd::Zero(n, n);
+      Eigen::VectorXd Y(n);
+      for (int i = 0; i < n; ++i) {
+        W(i, i) = w[size_t(i)] * elasticity;
+        Y(i) = y[size_t(i)];
+      }
+      for (int j = 1; j + 1 < n; ++j) {
+        const double h0 = x[size_t(j)] - x[size_t(j) - 1], h1 = x[size_t(j) + 1] - x[size_t(j)];
+        Q(j - 1, j - 1) = 1 / h0;
+        Q(j, j - 1) = -1 / h0 - 1 / h1;
+        Q(j + 1, j - 1) = 1 / h1;
+        R(j - 1, j - 1) = (h0 + h1) / 3;
+        if (j + 1 < n - 1) R(j - 1, j) = R(j, j - 1) = h1 / 6;
+      }
+      const Eigen::MatrixXd K = Q * R.inverse() * Q.transpose();
+      const Eigen::VectorXd g = (W + K).partialPivLu().solve(W * Y);
+      const Eigen::VectorXd gamma = R.partialPivLu().solve(Q.transpose() * g);
+      TCurve d(x, y, w);
+      d.calc.SetInterpolationMethod(M::ApproximativeSpline);
+      d.calc.SetElasticityFactor(elasticity);
+      for (int i = 0; i < n; ++i) {
+        EXPECT_NEAR(d.calc.Interpolate(x[size_t(i)]), g(i), 1e-9 * (1 + std::fabs(g(i)))) << elasticity << " set " << set << " point " << i;
+        if (i > 0 && i + 1 < n)
+          EXPECT_NEAR(d.calc.Curvature(x[size_t(i)]), gamma(i - 1), 1e-8 * (1 + std::fabs(gamma(i - 1)))) << elasticity << " set " << set;
+      }
+    }
+  }
+}
+
 TEST(InterpolationCalculation, ThreePointsGiveTheParabolaWithBothInterpolatingMethods) {
   for (M method : {M::Akima, M::CubicSpline}) {
     TCurve d({0, 1, 2}, {0, 1, 4});
