@@ -134,7 +134,9 @@ void TKvArrows::CalculatePoints() {
   TKvSeriesData data = SeriesData();
   data.Count = count_;
   int first = 0, last = 0;
-  if (GetDrawRange(data, pointsAxes_.XStart, pointsAxes_.XStop, first, last, points_.LastPointsCount)) {
+  // An arrow reaches from its tail to its tip: every index is converted, also where the X value lies out of view
+  // (the data area clips what lies beyond).
+  if (GetDrawRange(data, -DBL_MAX, DBL_MAX, first, last, points_.LastPointsCount)) {
     const TKvAxisMapping& mx = pointsAxes_.X;
     const TKvAxisMapping& my = pointsAxes_.Y;
     for (int i = first; i <= last; ++i) {

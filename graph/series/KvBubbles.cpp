@@ -142,7 +142,9 @@ void TKvBubbles::CalculatePoints() {
   TKvSeriesData data = SeriesData();
   data.Count = count_;
   int first = 0, last = 0;
-  if (GetDrawRange(data, pointsAxes_.XStart, pointsAxes_.XStop, first, last, points_.LastPointsCount)) {
+  // A bubble reaches its radius beyond its centre: every index is converted, also where the X value lies out of view
+  // (the data area clips what lies beyond).
+  if (GetDrawRange(data, -DBL_MAX, DBL_MAX, first, last, points_.LastPointsCount)) {
     for (int i = first; i <= last; ++i) {
       if (!HasValuesAt(i)) continue;
       const double r = RadiusValue(i), rx = q * r;

@@ -160,6 +160,29 @@ TEST_F(Arrows, TheHeadSitsAtTheTipOnAnImage) {
   EXPECT_LT(ColorDistance(0xFF0000FF, Pixel(img, int(Px(3.5)) - 4, int(Py(1)) - 14)), 80) << "the downward head";
 }
 
+// Zoomed in on more than 20 rising tails, an arrow whose tail lies left of the view still crosses it.
+TEST_F(Arrows, AnArrowFromOutOfViewIsDrawnAcrossTheView) {
+  std::vector<double> x, y, dx, dy;
+  for (int i = 0; i < 30; ++i) {
+    x.push_back(i);
+    y.push_back(i == 10 ? 5 : 0);
+    dx.push_back(i == 10 ? 10 : 0.5);
+    dy.push_back(0);
+  }
+  auto* s = Attach(new TKvArrows(graph));
+  s->SetXData(Vector(x));
+  s->SetYData(Vector(y));
+  s->SetDeltaX(Vector(dx));
+  s->SetDeltaY(Vector(dy));
+  s->Arrow()->SetWidth(3);
+  Fix(X(), 15, 20);
+  Fix(Y(), -1, 8);
+  const QImage img = Paint(QStringLiteral("arrows_from_out_of_view"));
+  const std::vector<int>& index = s->Points().PointIndex;
+  EXPECT_NE(std::find(index.begin(), index.end(), 10), index.end()) << "the arrow from x = 10 to 20";
+  EXPECT_LT(ColorDistance(s->Arrow()->Color(), Pixel(img, int(Px(17)), int(Py(5)))), 80);
+}
+
 TEST_F(Arrows, ArrowsAreFoundByTheirTails) {
   TKvArrows* s = Make({1, 2}, {1, 1}, {0.5, 0.5}, {1, 1});
   Fix(X(), 0, 4);

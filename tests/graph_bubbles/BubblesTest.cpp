@@ -255,6 +255,30 @@ TEST_F(Bubbles, TwistedAxesKeepEachBubbleAroundItsPoint) {
   }
 }
 
+// Zoomed in on more than 20 rising centres, a bubble whose centre lies left of the view still reaches
+// into it.
+TEST_F(Bubbles, ABubbleFromOutOfViewReachesIntoTheView) {
+  std::vector<double> x, y, r;
+  for (int i = 0; i < 30; ++i) {
+    x.push_back(i);
+    y.push_back(i == 10 ? 10 : 0);
+    r.push_back(i == 10 ? 8 : 0.5);
+  }
+  auto* s = Attach(new TKvBubbles(graph));
+  s->SetXData(Vector(x));
+  s->SetYData(Vector(y));
+  s->SetRadiusData(Vector(r));
+  s->SetElliptical(true);
+  s->Area()->SetVisible(true);
+  s->Area()->SetForeColor(0xFFFF0000);
+  Fix(X(), 15, 20);
+  Fix(Y(), -1, 12);
+  const QImage img = Paint(QStringLiteral("bubble_from_out_of_view"));
+  const std::vector<int>& index = s->Points().PointIndex;
+  EXPECT_NE(std::find(index.begin(), index.end(), 10), index.end()) << "the bubble over x = 2 .. 18";
+  EXPECT_LT(ColorDistance(0xFFFF0000, Pixel(img, int(Px(16)), int(Py(10)))), 40);
+}
+
 // Without events, runs of at least 16 bubbles of one size are drawn from stamps, kept for the next run of
 // that size: on an image they look as the shapes the event path draws one by one (the same pixels up to
 // the smoothed edges), in the same order (a later fill covers an earlier outline). Unsmoothed, and on the
