@@ -58,6 +58,7 @@ void TKvPointWithErrorSeries::SetErrorIndicator(const TKvLineSettings* value) { 
 void TKvPointWithErrorSeries::SetDelta(TDelta d, TKvCustomDoubleVector* value) {
   if (deltas_[d].data() == value) return;
   ChangeVector(deltas_[d], value, kDeltaNames[d], kDeltaComments[d]);
+  SetLastCount(0);  // the ranges reach the new bar ends at the next calculation
   if (TKvAxis* axis = IsX(d) ? XAxis() : YAxis()) axis->RangeModified();
   if (IKvSeriesGraph* g = ReferenceGraph()) g->SeriesModified();
 }
@@ -111,19 +112,28 @@ void TKvPointWithErrorSeries::Calculate() {
   const bool logY = YAxis() && YAxis()->HasLogScaling();
   double x0 = DBL_MAX, x1 = -DBL_MAX, y0 = DBL_MAX, y1 = -DBL_MAX;
   // One rule for every end: the points that have values, finite ends, and on a logarithmic axis only
-  // lower ends above 0.
+  // lower ends above 0. A missing delta draws no bar, and its end is the point itself.
+  const auto end = [](double value, double delta) {
+    const double e = value + delta;
+    return std::isfinite(e) ? e : value;
+  };
   for (int i = 0; i < count_; ++i) {
     if (!HasValuesAt(i)) continue;
     const double tx = TransformX(x->Value(i), i), ty = TransformY(y->Value(i), i);
-    const double left = tx - GetDxMinus(i), right = tx + GetDxPlus(i);
-    const double bottom = ty - GetDyMinus(i), top = ty + GetDyPlus(i);
+    const double left = end(tx, -GetDxMinus(i)), right = end(tx, GetDxPlus(i));
+    const double bottom = end(ty, -GetDyMinus(i)), top = end(ty, GetDyPlus(i));
     if (std::isfinite(left) && (!logX || left > 0) && left < x0) x0 = left;
     if (std::isfinite(right) && right > x1) x1 = right;
     if (std::isfinite(bottom) && (!logY || bottom > 0) && bottom < y0) y0 = bottom;
     if (std::isfinite(top) && top > y1) y1 = top;
   }
-  if (x0 > x1) std::swap(x0, x1);
-  if (y0 > y1) std::swap(y0, y1);
+  // An end that no point reached (no positive lower end on a logarithmic axis) leaves the range empty,
+  // for the axis to pass over, rather than one reaching to the largest double.
+  const auto order = [](double& lo, double& hi) {
+    if (lo != DBL_MAX && hi != -DBL_MAX && lo > hi) std::swap(lo, hi);
+  };
+  order(x0, x1);
+  order(y0, y1);
   StoreRanges(x0, x1, y0, y1);
 }
 

@@ -133,6 +133,60 @@ TEST_F(ErrorBars, AMissingDeltaDrawsNoBar) {
   }
 }
 
+// A missing delta draws no bar, but its point keeps its place in the range; an end that no point
+// reaches leaves that range empty instead of reaching to the largest double.
+TEST_F(ErrorBars, MissingDeltasLeaveThePointsInTheRange) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* what;
+    std::vector<double> plus, minus;
+    double start, stop;
+  } cases[] = {
+      {"the last plus delta missing", {0.5, 0.5, nan}, {}, 1, 3},
+      {"every delta missing", {nan, nan, nan}, {nan, nan, nan}, 1, 3},
+      {"an infinite delta", {inf, 0.5, 0.5}, {1, 1, -inf}, 0, 3.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vx->SetInternalArray({1, 2, 3});
+    vy->SetInternalArray({5, 5, 5});
+    auto* plus = new TKvDoubleVector(graph);
+    auto* minus = new TKvDoubleVector(graph);
+    plus->SetInternalArray(c.plus);
+    minus->SetInternalArray(c.minus);
+    s->SetDeltaXPlus(plus);
+    s->SetDeltaXMinus(c.minus.empty() ? nullptr : minus);
+    s->Calculate();
+    EXPECT_DOUBLE_EQ(s->XStart(), c.start);
+    EXPECT_DOUBLE_EQ(s->XStop(), c.stop);
+    s->SetDeltaXPlus(nullptr);
+    s->SetDeltaXMinus(nullptr);
+    delete plus;
+    delete minus;
+  }
+  // On a logarithmic axis no lower end above 0: no range in Y, and none up to the largest double.
+  yAxis->SetScaling(TKvAxisScaling::Log);
+  vx->SetInternalArray({1});
+  vy->SetInternalArray({1});
+  delta->SetInternalArray({2});
+  s->SetDeltaYMinus(delta);
+  s->Calculate();
+  EXPECT_GT(s->YStart(), s->YStop());
+  EXPECT_DOUBLE_EQ(s->XStop(), 1);
+}
+
+// Bars given to a series that holds its data already reach the ranges at the next calculation.
+TEST_F(ErrorBars, DeltasSetAfterTheDataWidenTheRanges) {
+  Fill(vx, {1, 2, 3});
+  Fill(vy, {10, 20, 30});
+  s->Calculate();
+  EXPECT_DOUBLE_EQ(s->YStop(), 30);
+  Fill(delta, {1, 1, 4});
+  s->SetDeltaYPlus(delta);
+  s->Calculate();
+  EXPECT_DOUBLE_EQ(s->YStop(), 34);
+}
+
 TEST_F(ErrorBars, AShortDeltaVectorGivesBarsOnlyWhereItHasValues) {
   Fill(vx, {1, 2, 3, 4, 5});
   Fill(vy, {1, 2, 3, 4, 5});
