@@ -49,7 +49,14 @@ void TKvCustomSeries::AxisRange(bool x, double& start, double& stop, bool overPo
   const TKvCustomDoubleVector* other = x ? yData_.data() : xData_.data();
   const bool transformed = bool(x ? xTransform_ : yTransform_);
   auto transform = [&](double value, int i) { return x ? TransformX(value, i) : TransformY(value, i); };
-  if (overPoints || transformed || other->Count() < v->Count()) {
+  bool scan = overPoints || transformed || other->Count() < v->Count();
+  if (!scan) {
+    start = outliersVisible_ ? v->MinimumIncludingOutliers() : v->Minimum();
+    stop = outliersVisible_ ? v->MaximumIncludingOutliers() : v->Maximum();
+    // The statistics take infinities in; here they are gaps.
+    scan = !std::isfinite(start) || !std::isfinite(stop);
+  }
+  if (scan) {
     start = DBL_MAX;
     stop = -DBL_MAX;
     for (int i = 0; i < count_; ++i) {
@@ -59,12 +66,6 @@ void TKvCustomSeries::AxisRange(bool x, double& start, double& stop, bool overPo
       if (t < start) start = t;
       if (t > stop) stop = t;
     }
-  } else if (outliersVisible_) {
-    start = v->MinimumIncludingOutliers();
-    stop = v->MaximumIncludingOutliers();
-  } else {
-    start = v->Minimum();
-    stop = v->Maximum();
   }
   const TKvAxis* axis = x ? xAxis_.data() : yAxis_.data();
   if (axis && axis->HasLogScaling() && start < 0) {
@@ -236,20 +237,11 @@ bool TKvCustomSeries::AxisValue(bool horizontal, int index, double& value) const
   return std::isfinite(value);
 }
 
-// Untransformed values of one whole vector: its own extremes, kept up as values come in, when both are
-// numbers (infinities are left out of a range, so then every value is looked at).
+// The range the last calculation found: transformed, without hidden outliers and gaps, from the smallest
+// positive value on a logarithmic axis, and with what a descendant adds to it (error bars).
 void TKvCustomSeries::DataRange(bool horizontal, double& start, double& stop) const {
-  const TKvCustomDoubleVector* v = horizontal ? xData_.data() : yData_.data();
-  const bool transformed = horizontal ? bool(xTransform_) : bool(yTransform_);
-  if (v && !transformed && count_ > 0 && count_ == v->Count()) {
-    const double lo = v->MinimumIncludingOutliers(), hi = v->MaximumIncludingOutliers();
-    if (std::isfinite(lo) && std::isfinite(hi) && lo <= hi) {
-      start = lo;
-      stop = hi;
-      return;
-    }
-  }
-  IKvAxisSeries::DataRange(horizontal, start, stop);
+  start = horizontal ? xStart_ : yStart_;
+  stop = horizontal ? xStop_ : yStop_;
 }
 
 double TKvCustomSeries::TransformedX(int index) {

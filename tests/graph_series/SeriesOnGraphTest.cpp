@@ -242,6 +242,49 @@ TEST_F(SeriesOnGraph, ErrorBarsWithTheLineAndSymbolsOnceAfterTheAxes) {
   EXPECT_FALSE(Near(img, At(3, 4), kGray));
 }
 
+// Axes that follow their data take the ranges the series computed: error bars widen them, hidden
+// outliers and values that are not finite stay out.
+TEST_F(SeriesOnGraph, AutoRangedAxesTakeTheSeriesRanges) {
+  const double inf = HUGE_VAL;
+  for (TKvAxis* a : {X(), Y()}) {
+    a->SetStartEnd(TKvAxisEnd::AutoRange);
+    a->SetStopEnd(TKvAxisEnd::AutoRange);
+    a->SetEndRounding(TKvAxisEndRounding::RndNothing);
+  }
+  struct Case {
+    const char* what;
+    std::vector<double> x, y;
+    int outlier;              // index of a hidden Y outlier, -1 for none
+    std::vector<double> dx;   // X(+) error bars, given after the data
+    double x0, x1, y0, y1;
+  } cases[] = {
+      {"error bars", {1, 2, 3}, {4, 6, 5}, -1, {0.5, 0.5, 0.5}, 1, 3.5, 4, 6},
+      {"a hidden outlier", {1, 2, 3}, {4, -50, 5}, 1, {}, 1, 3, 4, 5},
+      {"infinities", {1, inf, 3}, {4, 6, -inf}, -1, {}, 1, 3, 4, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vx->SetInternalArray(c.x);
+    vy->SetInternalArray(c.y);
+    if (c.outlier >= 0) vy->AddOutlier(c.outlier);
+    auto* s = Make<TKvPointWithErrorSeries>({}, {});
+    graph->PollingTick();
+    auto* dx = Vector("DX");
+    if (!c.dx.empty()) {
+      dx->SetInternalArray(c.dx);
+      s->SetDeltaXPlus(dx);
+    }
+    graph->PollingTick();
+    EXPECT_DOUBLE_EQ(X()->Start(), c.x0);
+    EXPECT_DOUBLE_EQ(X()->Stop(), c.x1);
+    EXPECT_DOUBLE_EQ(Y()->Start(), c.y0);
+    EXPECT_DOUBLE_EQ(Y()->Stop(), c.y1);
+    delete s;
+    delete dx;
+    if (c.outlier >= 0) vy->RemoveOutlier(c.outlier);
+  }
+}
+
 TEST_F(SeriesOnGraph, TranslucentSymbolsAreCutOutOfTheLineOnlyWhenShown) {
   auto* s = Make<TKvPointSeries>({1, 5, 9}, {5, 5, 5});
   s->PointSymbol()->SetFillColor(0x80FF0000);
