@@ -181,7 +181,7 @@ TGPRectF TKvMovable::ClipRect() const {
 
 void TKvMovable::SetX(double value) {
   if (KvSameValue(x_, value)) return;
-  if (undo_) undo_->PushProperty(this, Text("Marker set X-position"), QStringLiteral("X"));
+  if (undo_ && !followingHelper_) undo_->PushProperty(this, Text("Marker set X-position"), QStringLiteral("X"));
   x_ = value;
   if (recalculate_) SetHotDelta();
   hotPoint_.X = PixelOf(xAxis_, value, hotPoint_.X);
@@ -195,7 +195,7 @@ void TKvMovable::SetX(double value) {
 
 void TKvMovable::SetY(double value) {
   if (KvSameValue(y_, value)) return;
-  if (undo_) undo_->PushProperty(this, Text("Marker set Y-position"), QStringLiteral("Y"));
+  if (undo_ && !followingHelper_) undo_->PushProperty(this, Text("Marker set Y-position"), QStringLiteral("Y"));
   y_ = value;
   if (recalculate_) SetHotDelta();
   hotPoint_.Y = PixelOf(yAxis_, value, hotPoint_.Y);
@@ -228,6 +228,8 @@ void TKvMovable::SetYAxis(TKvAxis* value) {
 }
 
 void TKvMovable::SetUndoStack(TKvUndoStack* stack) {
+  // A cross hair's line records nothing of its own: it follows the cross hair, whose records restore it.
+  if (follower_) stack = nullptr;
   if (undo_ && undo_ != stack) RemoveFreeNotification(undo_);
   undo_ = stack;
   if (stack) FreeNotification(stack);
@@ -312,12 +314,14 @@ void TKvMovable::SnapToNearestPoint() {
 
 void TKvMovable::StartDrag(TKvShiftState shift, TPoint clientPos) {
   if (!CanStartDrag() || !(shift == StartMovingKeys)) return;
-  if (undo_) {
+  // A cross hair's line moves the cross hair: the move is recorded there.
+  TKvMovable* moved = follower_ ? follower_.data() : this;
+  if (TKvUndoStack* undo = moved->undo_) {
     const QString comment = Text("Marker move");
-    undo_->StartGroup(comment);
-    if (MarkerKind() != TKvMarkerKind::Horizontal) undo_->PushProperty(this, comment, QStringLiteral("X"));
-    if (MarkerKind() != TKvMarkerKind::Vertical) undo_->PushProperty(this, comment, QStringLiteral("Y"));
-    undo_->StopGroup();
+    undo->StartGroup(comment);
+    if (MarkerKind() != TKvMarkerKind::Horizontal) undo->PushProperty(moved, comment, QStringLiteral("X"));
+    if (MarkerKind() != TKvMarkerKind::Vertical) undo->PushProperty(moved, comment, QStringLiteral("Y"));
+    undo->StopGroup();
   }
   dragging_ = true;
   dragStart_ = clientPos;
@@ -343,7 +347,12 @@ void TKvMovable::DragTo(TPoint clientPos) {
 
 void TKvMovable::FireMarkerMoving() {
   const QPointer<TKvMovable> self(this), follower(follower_);
-  if (follower) follower->HelperMoving(this);
+  if (follower) {
+    // The press recorded the move; its steps record nothing.
+    follower->followingHelper_ = true;
+    follower->HelperMoving(this);
+    if (follower) follower->followingHelper_ = false;
+  }
   if (self && OnMarkerMoving) OnMarkerMoving(this);
   if (self && follower && follower->OnMarkerMoving) follower->OnMarkerMoving(this);
 }

@@ -300,6 +300,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   bool doBack_ = false, doDropShadow_ = false;
   TKvFont* font_;  // owned (child object)
   QPointer<TKvMovable> follower_;  // the cross hair whose line this marker is
+  bool followingHelper_ = false;   // a line's drag step moves this cross hair
   friend class TKvCrossHair;
 };
 

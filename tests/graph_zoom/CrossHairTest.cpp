@@ -130,6 +130,42 @@ TEST_F(CrossHairTest, DraggingALineMovesTheCrossHairAlongIt) {
   EXPECT_EQ(c->VerticalMarker()->HotPoint().X, hot.x());
 }
 
+// A drag of the crossing or of one of its lines is one undo step, whatever the number of moves, and
+// undoing it puts the cross hair and both lines back together.
+TEST_F(CrossHairTest, ADragIsOneUndoStepForTheCrossHairAndItsLines) {
+  const struct {
+    const char* name;
+    QPoint from;  // relative to the crossing
+    QPoint by;
+  } cases[] = {
+      {"crossing", {0, 0}, {40, -28}},
+      {"horizontal line", {120, 0}, {25, 36}},
+      {"vertical line", {0, 90}, {-32, 20}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    TKvCrossHair* c = Place(5, 5);
+    c->SetCaptionVisible(false);
+    c->UpdatePosition();
+    undo->Clear();
+    const TPoint hot = c->HotPoint();
+    const QPoint from = QPoint(hot.X, hot.Y) + k.from;
+    QTest::mousePress(View(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(View(), from + k.by * i / 4);
+    QTest::mouseRelease(View(), Qt::LeftButton, {}, from + k.by);
+    ASSERT_NE(c->HotPoint().X - hot.X + c->HotPoint().Y - hot.Y, 0) << "the drag moved it";
+    EXPECT_EQ(undo->UndoList(), QStringList{QStringLiteral("Marker move")});
+    undo->Undo();
+    EXPECT_DOUBLE_EQ(c->X(), 5);
+    EXPECT_DOUBLE_EQ(c->Y(), 5);
+    EXPECT_DOUBLE_EQ(c->VerticalMarker()->X(), 5);
+    EXPECT_DOUBLE_EQ(c->HorizontalMarker()->Y(), 5);
+    EXPECT_EQ(c->VerticalMarker()->HotPoint().X, hot.X);
+    EXPECT_EQ(c->HorizontalMarker()->HotPoint().Y, hot.Y);
+    delete c;
+  }
+}
+
 // The crossing belongs to the cross hair above its lines, also after it was hidden and shown again.
 TEST_F(CrossHairTest, CrossingStaysAboveTheLines) {
   TKvCrossHair* c = Place(5, 5);
