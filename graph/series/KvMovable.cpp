@@ -20,8 +20,9 @@
 namespace tyrne {
 
 TKvMovable::TKvMovable(TComponent* owner) : TComponent(owner) {
-  backGradient_ = std::make_unique<TKvGradientSettings>([this] { Invalidate(); });
-  backFrame_ = std::make_unique<TKvLineSettings>([this] { Invalidate(); });
+  // Whether the box is drawn, and so its padding, follows its colour, frame and gradient: laid out again.
+  backGradient_ = std::make_unique<TKvGradientSettings>([this] { Modified(); });
+  backFrame_ = std::make_unique<TKvLineSettings>([this] { Modified(); });
   backFrame_->SetVisible(false);
   backFrame_->SetColor(StringToARGB(QStringLiteral("WindowFrame")));
   font_ = new TKvFont([this] { Invalidate(); }, this);

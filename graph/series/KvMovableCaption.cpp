@@ -77,7 +77,7 @@ void TKvMovable::SetClipToData(bool value) {
 }
 
 void TKvMovable::SetCaptionBackColor(TKvColor value) {
-  KvSetProperty(undo_, this, "CaptionBackColor", backColor_, value, [this] { Invalidate(); },
+  KvSetProperty(undo_, this, "CaptionBackColor", backColor_, value, [this] { Modified(); },
                 Text("Back color of captions"));
 }
 

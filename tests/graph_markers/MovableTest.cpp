@@ -5,14 +5,18 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
+#include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvLineSettings.h"
+#include "graph/series/KvLabelWithArrowMarker.h"
 #include "graph/series/KvLinearRegression.h"
 #include "graph/series/KvLineSeries.h"
 #include "graph/series/KvMovable.h"
+#include "tests/graph_drawing/DrawingTestSupport.h"
 #include "tests/graph_markers/MarkerFixture.h"
 
 namespace tyrne::test {
@@ -323,6 +327,38 @@ TEST_F(MovableTest, CaptionBoxFlagsFollowColourFrameGradientAndShadow) {
     EXPECT_EQ(m->DoDropShadow(), c.dropShadow);
     if (c.back) EXPECT_FLOAT_EQ(m->CaptionPadding(), m->Font()->GetSize() * 40 * 0.02f);
     else EXPECT_EQ(m->CaptionPadding(), 0.f);
+    delete m;
+  }
+}
+
+// A box given its colour, frame or gradient after the marker was painted without one is drawn, with its
+// padding, at the next paint.
+TEST_F(MovableTest, CaptionBoxGivenAfterAPaintIsDrawnAtTheNext) {
+  const struct {
+    const char* name;
+    std::function<void(TKvMovable&)> give;
+  } cases[] = {
+      {"colour", [](TKvMovable& m) { m.SetCaptionBackColor(0xFFFFFF00); }},
+      {"frame", [](TKvMovable& m) { m.CaptionBackFrame()->SetVisible(true); }},
+      {"gradient", [](TKvMovable& m) { m.CaptionBackGradient()->SetVisible(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* m = Place<TKvLabelWithArrowMarker>(3, 3);
+    m->SetCaption(QStringLiteral("Peak"));
+    Settle();
+    ASSERT_FALSE(m->DoBack());
+    const int width = m->CaptionRect().width();
+    c.give(*m);
+    QImage image(400, 300, QImage::Format_ARGB32);
+    Render(image);
+    SaveForInspection(image, QStringLiteral("marker-box-given-later-") + QLatin1String(c.name));
+    EXPECT_TRUE(m->DoBack());
+    EXPECT_GT(m->CaptionRect().width(), width) << "the padding";
+    if (std::string(c.name) == "colour") {
+      const QRect r = m->CaptionRect().translated(m->Left(), m->Top());
+      EXPECT_EQ(Pixel(image, r.left() + 2, r.top() + 2), 0xFFFFFF00u);
+    }
     delete m;
   }
 }
