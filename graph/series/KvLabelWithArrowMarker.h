@@ -87,6 +87,7 @@ class TKvLabelWithArrowMarker : public TKvMovable {
  protected:
   bool CanStartDrag() const override { return MouseDrag && HasOption(Hotspot); }
   void RaiseChildren() override;
+  void Moved() override { PlaceGrips(); }
   void PlaceGrips();
   bool HasCaptionPosition() const override { return false; }
   // The bend's end from the arrow end, in marker coordinates (the arrow end itself without a bend).

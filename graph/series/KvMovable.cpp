@@ -101,6 +101,7 @@ void TKvMovable::SetBounds(int left, int top, int width, int height) {
   SetRealPoint();
   ApplySavedBounds();
   setting_ = false;
+  Moved();
   Invalidate();
 }
 

@@ -241,6 +241,8 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   virtual void HelperMoving(TKvMovable* /*helper*/) {}
   // After the marker came to the front of the graph's child items (items of its own go above it).
   virtual void RaiseChildren() {}
+  // After the control moved by its left-top (items of its own follow it).
+  virtual void Moved() {}
   void SetCaptionDeltasQuiet(int dx, int dy) {
     captionDeltaX_ = dx;
     captionDeltaY_ = dy;

@@ -1,6 +1,8 @@
 // The grips of the label-with-arrow marker through the graph's window: shown on hover as the options say,
 // each drag one undo group that leaves the point where it is, and the events at every release.
 #include <QImage>
+#include <functional>
+#include <vector>
 
 #include "graph/series/KvArrowGrip.h"
 #include "graph/series/KvLabelWithArrowMarker.h"
@@ -104,6 +106,41 @@ TEST_F(ArrowGripTest, DraggingTheBendAndTheCaptionBox) {
   undo->Undo(1);
   EXPECT_EQ(m->BentLength(), 20);
   EXPECT_EQ(m->CaptionDeltaX(), 0);
+}
+
+// The grips stay on the marker when its point moves: dragged by the arrow, or its control moved by its
+// left and top.
+TEST_F(ArrowGripTest, GripsFollowTheMarkerWhenItsPointMoves) {
+  const struct {
+    const char* name;
+    std::function<void(ArrowGripTest&, TKvLabelWithArrowMarker&)> move;
+  } cases[] = {
+      {"dragged by the arrow",
+       [](ArrowGripTest& t, TKvLabelWithArrowMarker& m) { t.Drag(t.OnArrow(m), t.OnArrow(m) + QPoint(30, 20)); }},
+      {"left and top set", [](ArrowGripTest&, TKvLabelWithArrowMarker& m) {
+         m.SetBounds(m.Left() + 30, m.Top() + 20, m.Width(), m.Height());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKvLabelWithArrowMarker* m = Make();
+    MoveTo(OnArrow(*m));
+    ASSERT_EQ(Shown(*m), (std::vector<bool>{true, true, true}));
+    const TPoint hot = m->HotPoint();
+    std::vector<QPoint> before;
+    for (const TKvArrowGrip* g : {m->ArrowEndGrip(), m->BentLengthGrip(), m->CaptionGripItem()})
+      before.push_back(g->ChildBounds().topLeft());
+    c.move(*this, *m);
+    QImage image(400, 300, QImage::Format_ARGB32);
+    Render(image);
+    SaveForInspection(image, QStringLiteral("label-grips-after-move-%1").arg(&c - cases));
+    ASSERT_EQ(m->HotPoint().X - hot.X, 30);
+    ASSERT_EQ(m->HotPoint().Y - hot.Y, 20);
+    int i = 0;
+    for (const TKvArrowGrip* g : {m->ArrowEndGrip(), m->BentLengthGrip(), m->CaptionGripItem()})
+      EXPECT_EQ(g->ChildBounds().topLeft() - before[size_t(i++)], QPoint(30, 20));
+    delete m;
+  }
 }
 
 TEST_F(ArrowGripTest, ReleaseWithoutDragAndGripsWithoutHotspot) {
