@@ -245,10 +245,11 @@ void TKvNumericUpDn::PlaceButtons() {
 }
 
 void TKvNumericUpDn::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-    Step(event->key() == Qt::Key_Up ? 1 : -1);
-  }
+  const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  if (arrow) Step(event->key() == Qt::Key_Up ? 1 : -1);
   TKvCustomDoubleEdit::keyPressEvent(event);
+  // The line edit leaves the arrows unused; the step took them, so an enclosing scroll area must not.
+  if (arrow) event->accept();
 }
 
 void TKvNumericUpDn::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <cmath>
@@ -326,6 +328,27 @@ TEST(NumericUpDn, ButtonsKeysAndRounding) {
   EXPECT_FALSE(e->UpButton()->isEnabled());
   e->setEnabled(true);
   EXPECT_TRUE(e->UpButton()->isEnabled());
+}
+
+// On a page that scrolls, the arrow keys step the value and leave the page where it is.
+TEST(NumericUpDn, ArrowKeysStepWithoutScrollingThePage) {
+  QScrollArea area;
+  auto* contents = new QWidget;
+  contents->setFixedSize(200, 1000);
+  auto* e = new TKvNumericUpDn(contents);
+  e->setGeometry(10, 300, 80, 24);
+  area.setWidget(contents);
+  area.resize(220, 200);
+  area.show();
+  (void)QTest::qWaitForWindowActive(&area);
+  area.verticalScrollBar()->setValue(250);
+  e->setFocus();
+  QApplication::processEvents();
+  for (const auto& [key, value] : {std::pair{Qt::Key_Up, 1.0}, {Qt::Key_Up, 2.0}, {Qt::Key_Down, 1.0}}) {
+    QTest::keyClick(e, key);
+    EXPECT_EQ(e->Value(), value);
+    EXPECT_EQ(area.verticalScrollBar()->value(), 250);
+  }
 }
 
 }  // namespace
