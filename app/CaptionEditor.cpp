@@ -7,9 +7,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "app/NamedWidgets.h"
@@ -105,6 +108,13 @@ TCaptionEditFrm::TCaptionEditFrm(QWidget* parent) : QDialog(parent) {
   sampleFont.SetSize(8);
   SampleLabel->SetFont(sampleFont);
   SampleLabel->setMinimumHeight(24);
+  // The preview takes the size of the drawn caption; a caption larger than its place scrolls instead of
+  // covering the texts beside and below it.
+  SamplePanel = Named(new QScrollArea, "SamplePanel");
+  SamplePanel->setFrameShape(QFrame::NoFrame);
+  SamplePanel->setWidget(SampleLabel);
+  SamplePanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  SampleLabel->installEventFilter(this);
   Label1 = NewLabel("Label1", "");
   Label3 = NewLabel("Label3", "");
   for (QLabel* l : {Label1, Label3}) {
@@ -112,7 +122,7 @@ TCaptionEditFrm::TCaptionEditFrm(QWidget* parent) : QDialog(parent) {
     l->setWordWrap(true);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // long texts never widen the form
   }
-  texts->addWidget(SampleLabel);
+  texts->addWidget(SamplePanel);
   texts->addWidget(Label1);
   texts->addWidget(Label3);
   texts->addStretch(1);
@@ -161,7 +171,22 @@ TCaptionEditFrm::TCaptionEditFrm(QWidget* parent) : QDialog(parent) {
 
 bool TCaptionEditFrm::eventFilter(QObject* watched, QEvent* e) {
   if (watched == CaptionEdit && e->type() == QEvent::FocusIn) CaptionEditSelectionChange();
+  if (watched == SampleLabel && e->type() == QEvent::Resize) FitPreview();
   return QDialog::eventFilter(watched, e);
+}
+
+void TCaptionEditFrm::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  FitPreview();
+}
+
+// The panel is as high as the preview (and its scroll bar when the preview is wider), up to a limit.
+void TCaptionEditFrm::FitPreview() {
+  constexpr int kMaxPreviewHeight = 120;
+  const int frame = 2 * SamplePanel->frameWidth();
+  const bool wide = SampleLabel->width() > SamplePanel->width() - frame;
+  const int bar = wide ? SamplePanel->horizontalScrollBar()->sizeHint().height() : 0;
+  SamplePanel->setFixedHeight(std::min(SampleLabel->height() + frame + bar, kMaxPreviewHeight));
 }
 
 void TCaptionEditFrm::CaptionEditChange() {

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 class QToolBar;
 class QToolButton;
 
@@ -29,6 +30,7 @@ class TCaptionEditFrm : public QDialog {
   TKvColorPickCombo* SelColorPick = nullptr;
   TKvCaptionEdit* CaptionEdit = nullptr;
   TKvRichLabel* SampleLabel = nullptr;
+  QScrollArea* SamplePanel = nullptr;  // holds the preview, which sizes itself to the caption
   QLabel* Label1 = nullptr;  // the plain text
   QLabel* Label2 = nullptr;
   QLabel* Label3 = nullptr;  // the markup
@@ -48,8 +50,11 @@ class TCaptionEditFrm : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void FitPreview();
+
   bool showingSelection_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -147,6 +149,38 @@ TEST(CaptionEditorModalTest, OkGivesTheCaptionCancelNothing) {
   ASSERT_TRUE(emptied.has_value());
   EXPECT_EQ(*emptied, "");
   EXPECT_FALSE(run("T", "ButtonCancel", "zz").has_value());
+}
+
+// The part of `w` that shows, in the coordinates of `top`: its rectangle clipped by every parent's.
+QRect ShownIn(const QWidget* w, const QWidget* top) {
+  QRect shown(w->mapTo(top, QPoint(0, 0)), w->size());
+  for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+    shown &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+  return shown;
+}
+
+// However large the caption, the preview covers none of the texts beside and below it, and all of it
+// can be scrolled into view.
+TEST_F(CaptionEditorTest, ThePreviewOfALargeCaptionCoversNothing) {
+  const char* captions[] = {
+      "short",
+      "First line\\+2\\+\rSecond line\rThird\\-x\\-",
+      "A long caption on one line that is much wider than the column of the preview and its texts",
+      "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r12",
+  };
+  for (const char* caption : captions) {
+    SetText(QString::fromUtf8(caption));
+    form_->CaptionEditChange();
+    QCoreApplication::processEvents();
+    const QRect preview = ShownIn(form_->SampleLabel, form_.get());
+    EXPECT_FALSE(preview.isEmpty()) << caption;
+    for (const QWidget* other : {static_cast<QWidget*>(form_->Label1), static_cast<QWidget*>(form_->Label2),
+                                 static_cast<QWidget*>(form_->Label3), static_cast<QWidget*>(form_->KvCaptionEdit1)})
+      EXPECT_FALSE(preview.intersects(ShownIn(other, form_.get()))) << caption << " covers " << qPrintable(other->objectName());
+    const QScrollArea* panel = form_->SamplePanel;
+    EXPECT_GE(panel->viewport()->width() + panel->horizontalScrollBar()->maximum(), form_->SampleLabel->width()) << caption;
+    EXPECT_GE(panel->viewport()->height() + panel->verticalScrollBar()->maximum(), form_->SampleLabel->height()) << caption;
+  }
 }
 
 TEST_F(CaptionEditorTest, Picture) {
