@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "base/Logging.h"
+#include "base/Rounding.h"
 #include "graph/controls/KvColorImages.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "platform/settings/SettingsStore.h"
@@ -20,7 +21,7 @@ namespace {
 const char* const kDefaultPrevious[12] = {"LightCoral", "Sienna",    "Bisque",  "Olive", "Khaki", "Aquamarine",
                                           "Turquoise",  "SkyBlue",   "SteelBlue", "Plum", "Pink", "Orchid"};
 
-int Round(double v) { return int(std::lround(v)); }
+int Round(double v) { return ClampToInt32(RoundHalfEven(v)); }  // halves to the even neighbour
 
 QLabel* AddImage(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& hint) {
   auto* label = new QLabel(parent);

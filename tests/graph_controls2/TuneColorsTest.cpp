@@ -134,6 +134,23 @@ TEST_F(TuneColors, RgbEditsGiveTheHslOfQColorAndBack) {
   }
 }
 
+// Saturations of exactly 12.5 % and 62.5 % show as 12 and 62, as Python's round gives them, whether
+// the colour is given or typed as red, green and blue.
+TEST_F(TuneColors, ExactHalvesRoundToTheEvenNeighbour) {
+  const struct {
+    int r, g, b, s;
+  } cases[] = {{9, 7, 7, 12}, {13, 3, 3, 62}, {255, 0, 0, 100}};
+  for (const auto& c : cases) {
+    form->SetActiveColor(MakeARGB(255, c.r, c.g, c.b));
+    EXPECT_EQ(Int(form->SEdit()), c.s) << c.r << " " << c.g;
+    form->SetActiveColor(0xFF000000);
+    form->REdit()->SetValue(c.r);
+    form->GEdit()->SetValue(c.g);
+    form->BEdit()->SetValue(c.b);
+    EXPECT_EQ(Int(form->SEdit()), c.s) << c.r << " " << c.g;
+  }
+}
+
 TEST_F(TuneColors, WithoutAlphaAHalfTransparentColourIsOpaque) {
   form->SetEnableAlpha(false);
   EXPECT_FALSE(form->AlphaEdit()->isEnabled());
