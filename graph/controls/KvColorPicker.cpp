@@ -128,7 +128,7 @@ TKvColorPickerForm::TKvColorPickerForm(QWidget* parent)
   otherBtn_->setText(QStringLiteral("&Other colors..."));
   connect(otherBtn_, &QToolButton::clicked, this, [this] { OpenTuneForm(pickColor_); });
   connect(TKvTuneColorsForm::Shared(), &TKvTuneColorsForm::Deactivated, this, [this] {
-    if (isVisible() && !isActiveWindow()) {
+    if (isVisible() && !HoldsActivation(this)) {
       hide();
       SetParentFocus();
     }
@@ -197,9 +197,11 @@ void TKvColorPickerForm::OpenTuneForm(TKvColor color) {
   tune->move(PlaceBelow(ScreenRectOf(*this), tune->size(), AvailableFor(*this)));
   tune->SetFousControl(parentPicker_ ? parentPicker_->FocusControl() : nullptr);
   QPointer<TKvColorPickerForm> self(this);
-  tune->Show([self](TKvColor value) {
-    if (self) self->TunedColor(value);
-  });
+  tune->Show(
+      [self](TKvColor value) {
+        if (self) self->TunedColor(value);
+      },
+      parentPicker_ ? static_cast<const QWidget*>(parentPicker_.data()) : this);
   doingDialog_ = false;
 }
 
@@ -211,7 +213,7 @@ void TKvColorPickerForm::SetParentFocus() {
 
 void TKvColorPickerForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !doingDialog_) {
+  if (event->type() == QEvent::ActivationChange && !HoldsActivation(this) && isVisible() && !doingDialog_) {
     hide();
     SetParentFocus();
   }
@@ -274,9 +276,11 @@ void TKvColorPickCombo::showPopup() {
     tune->SetActiveColor(activeColor_);
     tune->SetFousControl(focusControl_);
     QPointer<TKvColorPickCombo> self(this);
-    tune->Show([self](TKvColor value) {
-      if (self) self->SetActiveColor(value);
-    });
+    tune->Show(
+        [self](TKvColor value) {
+          if (self) self->SetActiveColor(value);
+        },
+        this);
     return;
   }
   TKvColorPickerForm* form = TKvColorPickerForm::Shared();
@@ -286,6 +290,7 @@ void TKvColorPickCombo::showPopup() {
   form->SetPickColor(activeColor_);
   form->OtherBtn()->setText(otherBtnCaption_);
   form->show();
+  StandOverWindowOf(form, this);
   form->raise();
   form->activateWindow();
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <QWindow>
 #include <cmath>
 
 #include "base/Logging.h"
@@ -59,6 +60,14 @@ void GiveFocusBack(QWidget* control) {
     control->setFocus(Qt::OtherFocusReason);
   }
 }
+
+void StandOverWindowOf(QWidget* form, const QWidget* control) {
+  const QWidget* top = control ? control->window() : nullptr;
+  if (!form || !top || top == form) return;
+  if (QWindow* window = form->windowHandle()) window->setTransientParent(top->windowHandle());
+}
+
+bool HoldsActivation(const QWidget* form) { return form && QApplication::activeWindow() == form; }
 
 QString TKvTuneColorsForm::SettingsKey() { return QStringLiteral("Orvalis.VCL.TuneColors\\PreviousSelections\\"); }
 
@@ -211,11 +220,12 @@ void TKvTuneColorsForm::SetEnableAlpha(bool value) {
   if (!value) AlphaEdit()->SetValue(255);
 }
 
-void TKvTuneColorsForm::Show(std::function<void(TKvColor)> callback) {
+void TKvTuneColorsForm::Show(std::function<void(TKvColor)> callback, const QWidget* over) {
   fromShow_ = true;
   fromShowSet_ = std::move(callback);
   setModal(false);
   show();
+  StandOverWindowOf(this, over);
   raise();
   activateWindow();
 }
@@ -382,7 +392,7 @@ void TKvTuneColorsForm::Closing() {
 void TKvTuneColorsForm::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   // A modal form stays: hiding it would end its dialog as if cancelled.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && !isModal()) {
+  if (event->type() == QEvent::ActivationChange && !HoldsActivation(this) && isVisible() && !isModal()) {
     emit Deactivated();
     hide();
   }

@@ -21,6 +21,12 @@ class TKvNumericUpDn;
 
 // Gives the focus to `control` when it is visible, enabled and takes the focus; otherwise nothing.
 void GiveFocusBack(QWidget* control);
+// Makes the shown window `form` a transient window of the window that holds `control`, so that a modal
+// dialog holding the control lets the form have the mouse and the keys (else it blocks them).
+void StandOverWindowOf(QWidget* form, const QWidget* control);
+// Whether the window `form` itself is the active window (isActiveWindow also holds for a transient
+// window while its parent is active).
+bool HoldsActivation(const QWidget* form);
 
 class TKvTuneColorsForm : public QDialog {
   Q_OBJECT
@@ -37,8 +43,9 @@ class TKvTuneColorsForm : public QDialog {
   void SetEnableAlpha(bool value);
   void SetFousControl(QWidget* control) { focusControl_ = control; }
   TKvColor CurrentColor() const { return MakeARGB(alpha_, r_, g_, b_); }
-  // Shows the form without modality; OK hands the chosen colour to `callback`.
-  void Show(std::function<void(TKvColor)> callback);
+  // Shows the form without modality, over the window of `over` when given; OK hands the chosen colour
+  // to `callback`.
+  void Show(std::function<void(TKvColor)> callback, const QWidget* over = nullptr);
   // Modally: OK accepts, whatever callback an earlier Show left behind when the form was deactivated.
   int exec() override;
   const std::array<TKvColor, 12>& PreviousColors() const { return previous_; }

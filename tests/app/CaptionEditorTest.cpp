@@ -183,6 +183,29 @@ TEST_F(CaptionEditorTest, ThePreviewOfALargeCaptionCoversNothing) {
   }
 }
 
+// In the modal editor, a colour picked from the palette by a click that comes through the window system,
+// as a user's does, colours the selection.
+TEST(CaptionEditorModalTest, APaletteClickColoursTheSelection) {
+  QTimer::singleShot(0, [] {
+    auto* form = qobject_cast<TCaptionEditFrm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    QTextCursor c = form->CaptionEdit->textCursor();
+    c.setPosition(0);
+    c.setPosition(2, QTextCursor::KeepAnchor);
+    form->CaptionEdit->setTextCursor(c);
+    form->SelColorPick->showPopup();
+    TKvColorPickerForm* palette = TKvColorPickerForm::Shared();
+    QWidget* red = palette->ColBtns()[3 * 8 + 6];  // row 3, column 6: $FFFF0000
+    // A right button that an earlier test pressed and never let go would still count as held.
+    QTest::mouseRelease(palette->windowHandle(), Qt::RightButton, {}, QPoint(1, 1));
+    QTest::mouseClick(palette->windowHandle(), Qt::LeftButton, {}, red->mapTo(palette, red->rect().center()));
+    QApplication::processEvents();
+    palette->hide();
+    QTest::mouseClick(form->ButtonOk, Qt::LeftButton);
+  });
+  EXPECT_EQ(EditCaptionModal("abc", nullptr), "\\c[A=255, R=255, G=0, B=0]ab\\c[]c");
+}
+
 TEST_F(CaptionEditorTest, Picture) {
   SetText("R\\-ct\\- = 12 \\c[A=255, R=200, G=0, B=0]k\\c[]\\b\u03A9\\b");
   SelectByKeys(0, 1);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <vector>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -53,6 +56,8 @@ class ColorPicker : public ::testing::Test {
     return n;
   }
   static QPoint Middle(QWidget* w) { return w->rect().center(); }
+  // Waits until `w` itself is the active window (a transient window counts as active with its parent).
+  static bool Active(QWidget* w) { return QTest::qWaitFor([w] { return HoldsActivation(w); }); }
 
   TLinkForm* form;
   TLinkTarget* target;
@@ -195,24 +200,24 @@ TEST_F(ColorPicker, ThePaletteClosesWhenAnotherWindowIsActivated) {
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)));
   QApplication::sendEvent(combo, &enter);
   combo->showPopup();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+  ASSERT_TRUE(Active(palette));
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(Active(&window));
   EXPECT_FALSE(palette->isVisible());
   EXPECT_EQ(combo->FocusControl(), nullptr);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::focusWidget(), edit);
 
   combo->showPopup();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+  ASSERT_TRUE(Active(palette));
   QTest::mouseClick(palette->OtherBtn(), Qt::LeftButton);
   TKvTuneColorsForm* tune = TKvTuneColorsForm::Shared();
   ASSERT_TRUE(tune->isVisible());
-  EXPECT_TRUE(QTest::qWaitForWindowActive(tune));
+  EXPECT_TRUE(Active(tune));
   EXPECT_EQ(combo->ActiveColor(), 0xFFFF0000u) << "nothing chosen yet";
   // The tuning form losing the activation takes the palette with it.
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(Active(&window));
   EXPECT_FALSE(tune->isVisible());
   EXPECT_FALSE(palette->isVisible());
   EXPECT_EQ(combo->ActiveColor(), 0xFFFF0000u);
@@ -275,6 +280,46 @@ TEST_F(ColorPicker, DirectTuningTakesTheAlphaOfTheComboThatOpensIt) {
     EXPECT_EQ(second->ActiveColor(), c.chosen) << c.secondAlpha;
   }
   tune->SetEnableAlpha(true);
+}
+
+// A combo in a modal dialog (the caption editor's): its palette and tuning form take the clicks that
+// reach them through the window system, as a user's do, on every showing.
+TEST_F(ColorPicker, InsideAModalDialogThePaletteAndTheTuningFormTakeClicks) {
+  QDialog dialog;
+  auto* inner = new TKvColorPickCombo(&dialog);
+  (new QVBoxLayout(&dialog))->addWidget(inner);
+  TKvTuneColorsForm* tune = TKvTuneColorsForm::Shared();
+  const auto click = [](QWidget* w) {
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), w->rect().center()));
+    QApplication::processEvents();
+  };
+  // The tuning form on `tuned`, closed by its OK button when it shows.
+  const auto tuneAndOk = [&](TKvColor tuned) {
+    if (!tune->isVisible()) return;
+    tune->SetActiveColor(tuned);
+    click(tune->OKBtn());
+  };
+  std::vector<TKvColor> chosen;
+  QTimer::singleShot(0, &dialog, [&] {
+    for (TKvColorBtn* square : {palette->ColBtns()[3], palette->ColBtns()[4]}) {
+      inner->showPopup();
+      click(square);
+      chosen.push_back(inner->ActiveColor());
+    }
+    inner->showPopup();
+    click(palette->OtherBtn());
+    tuneAndOk(0xFF123456);
+    chosen.push_back(inner->ActiveColor());
+    inner->SetDirectlyShowTuneColors(true);
+    inner->showPopup();
+    tuneAndOk(0x80654321);
+    chosen.push_back(inner->ActiveColor());
+    dialog.accept();
+  });
+  dialog.exec();
+  EXPECT_EQ(chosen, (std::vector<TKvColor>{0xFF004040, 0xFF004000, 0xFF123456, 0x80654321}));
+  EXPECT_FALSE(palette->isVisible());
+  EXPECT_FALSE(tune->isVisible());
 }
 
 TEST_F(ColorPicker, ATunedColourAfterTheComboIsGoneReachesNoOne) {
