@@ -283,13 +283,19 @@ void TFormExpressionEditor2::Prepare() {
   ListBoxExpressionsDesc->setCurrentRow(0);
 }
 
+// The caret goes back where it was, and so does the other end of a selection: a selection made with the
+// keys (Shift + arrows, Ctrl+A) outlasts the key's release.
 void TFormExpressionEditor2::Syntax(TKvCaptionEdit* edit) {
-  const int caret = edit->textCursor().position();
+  const QTextCursor before = edit->textCursor();
+  const int caret = before.position();
+  const int anchor = before.anchor();
   const QString text = edit->PlainText();
   edit->FNeedParse = true;  // reads the markup's escapes back ("<%<%")
   edit->SetCaption(SyntaxMarkup(text, caret));
+  const int last = int(edit->document()->characterCount() - 1);
   QTextCursor cursor = edit->textCursor();
-  cursor.setPosition(std::min(caret, int(edit->document()->characterCount() - 1)));
+  cursor.setPosition(std::min(anchor, last));
+  cursor.setPosition(std::min(caret, last), QTextCursor::KeepAnchor);
   edit->setTextCursor(cursor);
 }
 

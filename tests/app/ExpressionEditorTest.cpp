@@ -282,6 +282,29 @@ TEST_F(ExpressionEditorTest, TypingColoursWithoutChangingTheText) {
   EXPECT_EQ(edit->PlainText(), "1\\+2") << "Accept takes what was typed";
 }
 
+// Colouring at each key release keeps a selection made with the keys, so typing replaces it.
+TEST_F(ExpressionEditorTest, KeySelectionOutlastsTheColouring) {
+  Form();
+  TKvCaptionEdit* edit = form_->KvCaptionEditXNew;
+  form_->show();
+  Type(edit, "(1+23");
+  QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(edit->textCursor().selectedText(), "23");
+  EXPECT_EQ(edit->textCursor().position(), 3);
+  EXPECT_EQ(edit->GetCaption(), SyntaxMarkup("(1+23", 3));
+  QTest::keyClicks(edit, "4");
+  EXPECT_EQ(edit->PlainText(), "(1+4");
+  QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClicks(edit, "$I");
+  EXPECT_EQ(edit->PlainText(), "$I");
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit->textCursor().selectedText(), "$I");
+  QTest::keyClicks(edit, "7");
+  EXPECT_EQ(edit->PlainText(), "7");
+  EXPECT_EQ(form_->EditXNewHidden->text(), "7");
+}
+
 TEST_F(ExpressionEditorTest, PreviewsOverTheRange) {
   Node("N1", "A", "M2", 6);
   Form();
