@@ -234,9 +234,8 @@ void TFormMain::FormCreate() {
 
   PageControlMain->setCurrentIndex(0);
   PageControlMeasurementDetails->setCurrentIndex(0);
-  PageControlMeasurementDetails->setTabVisible(PageControlMeasurementDetails->indexOf(TabSheetM1), false);
-  PageControlMeasurementDetails->setTabVisible(PageControlMeasurementDetails->indexOf(TabSheetMeasurementData),
-                                               false);
+  MeasurementsTab->SetTabShown(TabSheetM1, false);
+  MeasurementsTab->SetTabShown(TabSheetMeasurementData, false);
 
   DevicesTab->LoadStartupSetup(TDevicesTab::DeviceSetupsFolder() + "/default.tdc");
 

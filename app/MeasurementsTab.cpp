@@ -226,6 +226,7 @@ void TMeasurementsTab::BuildControls() {
   TabSheetGeometry = AddDetailsPage(pages, "TabSheetGeometry", "7. Geometry (raw data manipulation)");
   TabSheetActionNode = AddDetailsPage(pages, "TabSheetActionNode", "8. Action node settings");
   TabSheetFurnaceControl = AddDetailsPage(pages, "TabSheetFurnaceControl", "9. Furnace Control");
+  detailPages_ = std::make_unique<TPageTabs>(pages);
   ListBoxSwitchingDevice = Named(new QListWidget, "ListBoxSwitchingDevice");
   TabSheetExternalSwitching->layout()->addWidget(ListBoxSwitchingDevice);
   // The node pages are taller than a laptop screen leaves: they scroll, the buttons below stay in view.
@@ -306,8 +307,10 @@ QWidget* TMeasurementsTab::BuildSettingsPage() {
 // Showing and hiding pages is no page change of the user's.
 void TMeasurementsTab::SetTabShown(QWidget* page, bool shown) {
   const QSignalBlocker quiet(PageControlMeasurementDetails);
-  PageControlMeasurementDetails->setTabVisible(PageControlMeasurementDetails->indexOf(page), shown);
+  detailPages_->SetShown(page, shown);
 }
+
+bool TMeasurementsTab::TabShown(const QWidget* page) const { return detailPages_->Shown(page); }
 
 TComponent* TMeasurementsTab::SelectedObject() const { return ItemObject(TreeViewMeasurements->currentItem()); }
 

@@ -4,8 +4,10 @@
 // measurement half of Apply, "Update to current" and the reset. The file commands are TMeasurementFiles.
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "app/ObjectTreeItem.h"
+#include "app/PageTabs.h"
 #include "base/Host.h"
 
 class QCheckBox;
@@ -144,7 +146,10 @@ class TMeasurementsTab : public QWidget {
   bool ResetMeasurementGuarded(TMeasurement& me);
   void PageControlMeasurementDetailsChange();
   void CloseNodes();
-  void SetTabShown(QWidget* page, bool shown);  // of the details page control
+  // A page of the details page control in or out of its tab bar; Pages() lists them all in their order.
+  void SetTabShown(QWidget* page, bool shown);
+  bool TabShown(const QWidget* page) const;
+  const TPageTabs& DetailPages() const { return *detailPages_; }
 
  private:
   void BuildControls();
@@ -154,6 +159,7 @@ class TMeasurementsTab : public QWidget {
   IHost& host_;
   IClock* clock_;
   TComponentObjectList* measurements_ = nullptr;
+  std::unique_ptr<TPageTabs> detailPages_;
 };
 
 }  // namespace tyrne

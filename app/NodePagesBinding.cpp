@@ -127,7 +127,7 @@ class TCopy {
     if (toWidgets_)
       tab.SetTabShown(page, v);
     else
-      v = tab.PageControlMeasurementDetails->isTabVisible(tab.PageControlMeasurementDetails->indexOf(page));
+      v = tab.TabShown(page);
   }
   bool ToWidgets() const { return toWidgets_; }
 

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -70,11 +71,11 @@ class MeasurementsTabTest : public test::MeasurementsFixture {
 TEST_F(MeasurementsTabTest, ControlsCaptionsAndPageOrder) {
   EXPECT_EQ(window_->PageControlMain->tabText(1), "Measurements");
   EXPECT_EQ(window_->PageControlMain->widget(1), tab_);
-  QTabWidget* pages = tab_->PageControlMeasurementDetails;
   QStringList captions, names;
-  for (int i = 0; i < pages->count(); ++i) {
-    captions << pages->tabText(i);
-    names << pages->widget(i)->objectName();
+  for (QWidget* page : tab_->DetailPages().Pages()) {
+    captions << tab_->DetailPages().Caption(page);
+    names << page->objectName();
+    EXPECT_EQ(page->parentWidget()->parentWidget(), tab_->PageControlMeasurementDetails);
   }
   EXPECT_EQ(captions, kPages);
   EXPECT_EQ(names, (QStringList{"TabSheetM1", "TabSheetMeasurementData", "TabSheetM3", "TabSheetNodeActivityRules",
@@ -687,6 +688,42 @@ TEST_F(MeasurementsTabTest, PageChangeAsksForTheMeasurementData) {
 
 // A picture of the tab for the developers to look at: two measurements, one expanded with three nodes,
 // the settings page shown.
+// The tab bar of the details scrolls as far as the current page needs and no further: going back to an
+// early page of a node whose last page is hidden leaves no empty room before the first tab.
+TEST_F(MeasurementsTabTest, DetailTabsScrollOnlyAsFarAsNeeded) {
+  Add("M", {{"A10 Impedance", "IC"}, {"A20 Furnace", "ET"}});
+  ShowMeasurementsTab();
+  QTabWidget* pages = tab_->PageControlMeasurementDetails;
+  QTabBar* bar = pages->tabBar();
+  const auto firstLeft = [bar] {
+    for (int i = 0; i < bar->count(); ++i)
+      if (bar->isTabVisible(i)) return bar->tabRect(i).left();
+    return -1;
+  };
+  for (QTreeWidgetItem* item : {Root(0)->child(0), Root(0)->child(1)}) {
+    Select(item);
+    const QString node = item->text(0);
+    for (QWidget* page : {tab_->TabSheetNodeActivityRules, tab_->TabSheetCommands, tab_->TabSheetGeometry,
+                          tab_->TabSheetNodeActivityRules, tab_->TabSheetM3}) {
+      pages->setCurrentWidget(page);
+      QApplication::processEvents();
+      const QString where = node + " / " + tab_->DetailPages().Caption(page);
+      EXPECT_LE(firstLeft(), 0) << where.toStdString();
+      const QRect current = bar->tabRect(bar->currentIndex());
+      EXPECT_GE(current.left(), 0) << where.toStdString();
+      EXPECT_LE(current.right(), bar->width()) << where.toStdString();
+    }
+    EXPECT_EQ(firstLeft(), 0) << "the first page shows the bar from its start";
+  }
+  Select(Root(0)->child(0));
+  EXPECT_EQ(ShownPages(), (QStringList{"Node data", "1. Activity rules", "2. Node type and instrument to use",
+                                       "3. Instrument commands", "4. Switching", "6. IC and IS node parameters",
+                                       "7. Geometry (raw data manipulation)"}));
+  pages->setCurrentWidget(tab_->TabSheetNodeActivityRules);
+  QApplication::processEvents();
+  EXPECT_TRUE(window_->grab().save(QCoreApplication::applicationDirPath() + "/measurements-tab-node-tabs.png"));
+}
+
 TEST_F(MeasurementsTabTest, PictureOfTheTab) {
   TMeasurement& a = Add("Sample 7 conductivity", {{"A10 Resistance"}, {"A20 Furnace", "ET"}, {"A30 Flow", "FL"}});
   Add("Oven calibration");
