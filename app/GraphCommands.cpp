@@ -138,7 +138,10 @@ void TGraphCommands::BuildPopupMenu(TKvGraph2D& graph) {
   addGraphItem(QStringLiteral("Show serie variables"), [](TKvGraph2D& g) { ShowSerieVariables(g); });
   PopupMenu1->addSeparator();
   for (TKvPointSeries* s : GraphPointSeries(&graph)) {
-    QAction* a = PopupMenu1->addAction(QStringLiteral("Add marker for: ") + s->Caption());
+    // "&&": a menu text takes a single "&" as the mark of a shortcut letter and does not show it.
+    QString caption = s->Caption();
+    caption.replace(u'&', QStringLiteral("&&"));
+    QAction* a = PopupMenu1->addAction(QStringLiteral("Add marker for: ") + caption);
     connect(a, &QAction::triggered, this, [this, serie = QPointer<TKvPointSeries>(s)] {
       if (serie) AddMarker(*serie, UpdateMarker);
     });

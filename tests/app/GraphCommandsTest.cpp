@@ -225,6 +225,19 @@ TEST_F(GraphMouse, RightClickOpensTheMenuWithAMarkerItemPerPointSeries) {
   EXPECT_EQ(QPoint(100, 100), graph->ClickPoint);
 }
 
+// A serie's caption shows in its marker item as it is stored, "&" included (not taken as a shortcut mark).
+TEST_F(GraphMouse, MarkerItemsShowAnAmpersandOfTheCaption) {
+  AddSeries(graph, "U&I", "x", "y", {1}, {2});
+  AddSeries(graph, "R&&D", "x", "y", {1}, {2});
+  graph->Widget()->grab();
+  QTest::mouseClick(graph->Widget(), Qt::RightButton, {}, QPoint(200, 150));
+  QStringList shown;
+  for (QAction* a : commands->PopupMenu1->actions())
+    if (!a->isSeparator()) shown << a->iconText();
+  EXPECT_EQ(shown.mid(5), (QStringList{"Add marker for: U&I", "Add marker for: R&&D"}));
+  SaveForInspection(commands->PopupMenu1->grab().toImage(), "graph-menu-ampersand");
+}
+
 TEST_F(GraphMouse, MenuItemsActOnTheirGraph) {
   AddSeries(graph, "A", "x", "y", {1}, {2});
   QList<TKvMovable*> updated;
