@@ -287,6 +287,14 @@ void RegressionCaption(TComponent* regression, TKvCustomSeries& series) {
   twin->SetCoupleCalculationAndDisplay(!extrapolate);
   twin->SetDisplayAutoStart(true);
   twin->SetClipYValues(!extrapolate);
+  // The graph's timer calculates visible series only, and a twin starts hidden: its results, which the
+  // caption, the ".LR" variables and the serie report read, come from here. A calculation that raises
+  // leaves the results of the last one.
+  try {
+    twin->Calculate();
+  } catch (const std::exception& e) {
+    CommonLog(QStringLiteral("Regression of ") + series.Name() + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
+  }
   const QString pattern = QStringLiteral("0.####");
   twin->SetCaption("LR: " + series.Caption() + " (.LRA=" + FormatFloat(pattern, twin->Offset()) +
                    " .LRB=" + FormatFloat(pattern, twin->Slope()) + ")");

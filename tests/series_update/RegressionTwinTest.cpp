@@ -141,6 +141,29 @@ TEST_F(RegressionTwinTest, TheRegressionSuffixesReadTheTwinsResults) {
   EXPECT_EQ(At(3, "$S1.LRMI $S1.LRMA $S1.LRR"), "(8) (9) (1)");
 }
 
+// A twin starts hidden, which the graph's timer does not calculate: after each pass its caption and the
+// ".LR" variables still give the regression of the points so far.
+TEST_F(RegressionTwinTest, AHiddenTwinGivesTheRegressionOfThePointsSoFar) {
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1");
+  TKvLinearRegression* r = AddTwin(s);
+  r->SetVisible(false);
+  const struct {
+    double value;
+    const char* caption;
+    const char* variables;
+  } passes[] = {{3, "LR: Series 1 (.LRA=1 .LRB=1)", "(1) (1)"},  // one point: no regression yet
+                {5, "LR: Series 1 (.LRA=3 .LRB=2)", "(3) (2)"},
+                {7, "LR: Series 1 (.LRA=3 .LRB=2)", "(3) (2)"},
+                {6, "LR: Series 1 (.LRA=3.6 .LRB=1.1)", "(3.6) (1.1)"}};
+  for (const auto& pass : passes) {
+    AddPoint(n1, pass.value);
+    UpdateSeries(*m, &host, clock);
+    EXPECT_EQ(r->Caption(), QString::fromUtf8(pass.caption)) << pass.value;
+    EXPECT_EQ(At(0, "$S1.LRA $S1.LRB"), pass.variables) << pass.value;
+  }
+}
+
 // A failed evaluation appends NaN to both vectors; the regression leaves those pairs out.
 TEST_F(RegressionTwinTest, PointsThatFailedLeaveTheResultsFinite) {
   TMeasurementNode* n1 = AddNode("N1", "M2");
@@ -202,15 +225,15 @@ TEST_P(RegressionTwinFile, ThreePassesFitTheRangeAndCaptionTheTwin) {
   QString message;
   ASSERT_TRUE(EvaluateExpression(*loaded, 2, "$S1.LRB", message, slope, clock)) << message.toStdString();
   EXPECT_DOUBLE_EQ(slope, row.slope);
-  // The caption was set before the newest run: from the first two points.
+  // The caption shows the regression of the newest pass.
   EXPECT_EQ(twin->Caption(), QString::fromUtf8(row.caption));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RegressionTwinFile,
-    ::testing::Values(TFileRow{"AllPoints", '.', 0, 1.25, "LR: Series 1 (.LRA=1 .LRB=0.5)"},
-                      TFileRow{"AllPointsComma", ',', 0, 1.25, "LR: Series 1 (.LRA=1 .LRB=0,5)"},
-                      TFileRow{"LastTwo", '.', 2, 2, "LR: Series 1 (.LRA=1 .LRB=0.5)"}),
+    ::testing::Values(TFileRow{"AllPoints", '.', 0, 1.25, "LR: Series 1 (.LRA=0.75 .LRB=1.25)"},
+                      TFileRow{"AllPointsComma", ',', 0, 1.25, "LR: Series 1 (.LRA=0,75 .LRB=1,25)"},
+                      TFileRow{"LastTwo", '.', 2, 2, "LR: Series 1 (.LRA=-0.5 .LRB=2)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
