@@ -12,7 +12,7 @@ bool WaitForGpibResult(TMeasuringEngine& e, TPrologix& link, const QString& id, 
                        const QString& statusPrefix, std::int64_t pauseMs, TGpibExchange& last) {
   TimeStamp_TStringList& fb = e.Feedback();
   while (!e.CloseRequested()) {
-    const double elapsed = (e.Now() - e.StartTime()) * 86400.0;
+    const double elapsed = double(e.MsSinceStart()) / 1000.0;
     if (!(elapsed < waitSeconds)) break;  // also for a wait that is no number
     e.SetSweepText(statusPrefix + " *** Elapsed " + QString::number(elapsed, 'f', 0) + "/" +
                    QString::number(waitSeconds, 'f', 0) + " seconds");
@@ -22,7 +22,7 @@ bool WaitForGpibResult(TMeasuringEngine& e, TPrologix& link, const QString& id, 
     last.Status = r.Status;
     fb.Add("");
     fb.Add("++spoll:");
-    fb.Add("Time   : " + FormatDateTime("hh:nn:ss", e.Now() - e.StartTime()));
+    fb.Add("Time   : " + FormatDateTime("hh:nn:ss", double(e.MsSinceStart()) / 86400000.0));
     fb.Add("Query  : " + QString::fromLatin1(r.SentMessage));
     fb.Add("Answer : " + last.Answer);
     fb.Add("Status : " + last.Status);

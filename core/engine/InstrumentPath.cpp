@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/Clock.h"
 #include "base/DateTime.h"
 #include "base/DateTimeText.h"
 #include "base/DelimitedText.h"
@@ -197,9 +198,12 @@ void TPath::ReceiveResult(TPrologix& link) {
   QString answer;
   QString status;
   bool ready = false;
-  const TDateTime deadline = e_.Now() + n_.MultiTimeout / 86400.0;
+  const TDateTime deadline = e_.Now() + n_.MultiTimeout / 86400.0;  // shown in the log lines
+  // Timed on the monotonic tick: a change of the local time must not stretch or cut the wait.
+  const std::int64_t start = e_.Clock().TickMs();
+  const double waitMs = n_.MultiTimeout * 1000.0;
   link.SetWindowsReadLoopTimeoutMS(100);
-  while (e_.Now() < deadline && !ready && !e_.CloseRequested()) {
+  while (double(e_.Clock().TickMs() - start) < waitMs && !ready && !e_.CloseRequested()) {
     LogEngine().Send("Receive result: while (now < Timeout) and (ResultReady = false) do...");
     LogEngine().Send("Now: " + DateTimeToStr(e_.Now()));
     LogEngine().Send("Timeout: " + DateTimeToStr(deadline));

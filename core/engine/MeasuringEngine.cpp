@@ -71,7 +71,7 @@ TMeasuringEngine::TMeasuringEngine(const TEngineEnvironment& environment)
   nodes_ = new TComponentObjectList(nullptr);
   nodes_->SetName("EngineNodeList");
   nodes_->SetListType("TMeasurementNode");
-  startTime_ = clock_->Now();
+  SetStartTime(clock_->Now());
 }
 
 TMeasuringEngine::~TMeasuringEngine() {
@@ -89,6 +89,13 @@ TMeasuringEngine::~TMeasuringEngine() {
 }
 
 TDateTime TMeasuringEngine::Now() const { return clock_->Now(); }
+
+void TMeasuringEngine::SetStartTime(TDateTime time) {
+  startTime_ = time;
+  startTick_ = clock_->TickMs();
+}
+
+std::int64_t TMeasuringEngine::MsSinceStart() const { return clock_->TickMs() - startTick_; }
 
 QString TMeasuringEngine::UniqueCopyName(const QString& name) {
   if (name.isEmpty()) return name;

@@ -87,7 +87,10 @@ class TMeasuringEngine : public TMeasuringEngineBase {
   IClock& Clock() const { return *clock_; }
   TDateTime Now() const;
   TDateTime StartTime() const { return startTime_; }
-  void SetStartTime(TDateTime time) { startTime_ = time; }
+  // Also notes the clock's monotonic tick: the waits measure from it, so a change of the local time
+  // (daylight saving, a clock set by hand) neither stretches nor cuts them.
+  void SetStartTime(TDateTime time);
+  std::int64_t MsSinceStart() const;
   bool CloseRequested() const { return closeRequest_.load(); }
   const std::atomic<bool>& CloseRequest() const { return closeRequest_; }
   // Sleeps on the clock; false when the close request cut it short.
@@ -141,6 +144,7 @@ class TMeasuringEngine : public TMeasuringEngineBase {
   QHash<QString, int> nextCopyNumber_;    // per upper-cased origin name: the number to try first
   TimeStamp_TStringList feedback_;
   TDateTime startTime_ = 0;
+  std::int64_t startTick_ = 0;
   std::atomic<bool> finished_{false};
   std::atomic<bool> abort_{false};
   std::atomic<bool> closeRequest_{false};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -184,6 +185,45 @@ TEST_F(PrologixWire, AnswersAreConvertedCorrectedAndReported) {
       const QString text = QString(line).replace("%1", node->Name());
       EXPECT_TRUE(HasLine(text)) << text.toStdString() << "\n" << Log().toStdString();
     }
+  }
+}
+
+// The local time goes back an hour (the end of daylight saving) once the wait for the reading has begun.
+// The waits for a status byte that never says ready still end after their own time, not an hour later.
+TEST_F(PrologixWire, WaitsOutlastNoChangeOfTheLocalTime) {
+  class TSummerTimeEnds : public sim::TSimPacedClock {
+   public:
+    explicit TSummerTimeEnds(sim::TSimPtyPeer& peer) : TSimPacedClock(peer), peer_(peer) {}
+    void Sleep(std::int64_t ms) override {
+      TSimPacedClock::Sleep(ms);
+      if (!jumped && peer_.Received().mid(from).contains("++spoll")) {
+        jumped = true;
+        SetNow(Now() - 1.0 / 24);
+      }
+    }
+    std::atomic<qsizetype> from{0};
+    std::atomic<bool> jumped{false};
+
+   private:
+    sim::TSimPtyPeer& peer_;
+  } shifting{peer};
+  TProcessEnvironment environment;
+  environment.Serial.DeviceFactory = shifting.Factory();
+  RegisterInstrumentPath(routines, environment);
+  controller.SetStatusByte(0);
+  measurement->MultiTimeout = 5;
+  for (const char* type : {"M2", "P1"}) {
+    SCOPED_TRACE(type);
+    TMeasurementNode* node = Node(type, "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
+    node->GPIBBeforePoint = ":READ?";
+    shifting.from = peer.Received().size();
+    shifting.jumped = false;
+    const std::int64_t before = shifting.TotalSleptMs();
+    const auto points = Pass({node}, &shifting);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_TRUE(std::isnan(points[0].Value1));
+    EXPECT_TRUE(shifting.jumped);
+    EXPECT_LT(shifting.TotalSleptMs() - before, 60 * 1000);
   }
 }
 
