@@ -149,7 +149,7 @@ TMfiaReading TMfiaCycles::Run(const QString& path) {
   fb.Add("GetValue   : " + Hex8(api_.GetValueAsPollData(path)));
   log_.Send("MFIA IC/IS node: " + n_.Caption);
   log_.Send("F: " + FloatToStr(n_.Frequency));
-  const TDateTime t0 = e_.Now();
+  const std::int64_t t0 = e_.Clock().TickMs();  // monotonic: a change of the local time moves no wait
   bool accepted = false, timedOut = false, ratioPassed = n_.MFIARR <= 0;
   while (!accepted && !timedOut) {
     ++r.Cycles;
@@ -171,7 +171,7 @@ TMfiaReading TMfiaCycles::Run(const QString& path) {
     if (n_.MFIARR > 0 && RatioTest()) ratioPassed = true;
     accepted = Accept(sampled, ratioPassed);
 
-    const double elapsed = (e_.Now() - t0) * 86400.0;
+    const double elapsed = double(e_.Clock().TickMs() - t0) / 1000.0;
     log_.Send(" -> Time " + QString::number(std::int64_t(elapsed)) + "/" + FloatToStr(n_.ImpTimeout));
     // A time-out that is no number ends the wait too.
     timedOut = !(elapsed <= n_.ImpTimeout) || e_.CloseRequested();

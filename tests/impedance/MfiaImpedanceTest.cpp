@@ -7,6 +7,7 @@
 #include <QThread>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "core/engine/InstrumentPath.h"
@@ -168,6 +169,39 @@ TEST_F(MfiaImpedance, TimeOutShorterThanOneCycle) {
   EXPECT_EQ(Cycles(), 1);
   EXPECT_TRUE(EngineLog().contains("Timeout took place"));
   EXPECT_TRUE(EngineLog().contains("However, a valid result was obtained, using it"));
+}
+
+// The local time goes back an hour (the end of daylight saving) while a reading waits for samples that
+// never come: the wait still ends after the time-out, not an hour later.
+TEST_F(MfiaImpedance, TheTimeOutOutlastsNoChangeOfTheLocalTime) {
+  class TSummerTimeEnds : public TVirtualClock {
+   public:
+    using TVirtualClock::TVirtualClock;
+    void Sleep(std::int64_t ms) override {
+      TVirtualClock::Sleep(ms);
+      if (!jumped && waiting()) {
+        jumped = true;
+        SetNow(Now() - 1.0 / 24);
+      }
+    }
+    std::function<bool()> waiting;
+    bool jumped = false;
+  } clock{45000.5};
+  clock.waiting = [this] { return Cycles() > 0; };
+  node->MFIARR = 0;
+  m->ImpTimeout = 20;
+  TEngineEnvironment e = f.Environment(false);
+  e.Routines = &routines;
+  e.Clock = &clock;
+  engine = std::make_unique<TMeasuringEngine>(e);
+  engine->AddCopy(*node, *m);
+  engine->Start();
+  ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+  EXPECT_TRUE(clock.jumped);
+  EXPECT_TRUE(std::isnan(engine->Copy(0)->GetData(0).Value1));
+  EXPECT_TRUE(EngineLog().contains("Timeout took place")) << EngineLog().toStdString();
+  EXPECT_LT(clock.TotalSleptMs(), 60 * 1000);
+  EXPECT_LT(Cycles(), 10) << EngineLog().toStdString();
 }
 
 // A time-out read as no number from a measurement file ends the reading after its first cycle.
