@@ -210,6 +210,17 @@ void TKvGraph2D::UnregisterSeries(TComponent* series) {
     }
 }
 
+void TKvGraph2D::ForEachSeries(const std::function<void(const TSeriesEntry&)>& f, bool lastFirst) const {
+  QList<QPointer<TComponent>> alive;
+  const QList<TSeriesEntry> now = series_;
+  alive.reserve(now.size());
+  for (const TSeriesEntry& e : now) alive << QPointer<TComponent>(e.Component);
+  for (qsizetype k = 0; k < now.size(); ++k) {
+    const qsizetype i = lastFirst ? now.size() - 1 - k : k;
+    if (alive[i] && HasSeries(alive[i].data())) f(now[i]);
+  }
+}
+
 bool TKvGraph2D::HasSeries(const TComponent* series) const {
   for (const TSeriesEntry& e : series_)
     if (e.Component == series) return true;
@@ -485,25 +496,26 @@ void TKvGraph2D::PollingTick() {
 void TKvGraph2D::PollOnce() {
   if (series_.isEmpty()) return;
   // A series whose calculation fails is logged once and leaves the others and the ranges to go on.
-  for (const TSeriesEntry& e : series_)
-    if (e.Series->AutoUpdate() && e.Series->SeriesVisible()) {
-      const QByteArray place = "calculation of " + e.Component->Name().toUtf8();
-      Guarded(place.constData(), [&] {
-        e.Series->CheckDBVectors();
-        e.Series->Calculate();
-      });
-    }
+  ForEachSeries([this](const TSeriesEntry& e) {
+    if (!e.Series->AutoUpdate() || !e.Series->SeriesVisible()) return;
+    const QByteArray place = "calculation of " + e.Component->Name().toUtf8();
+    Guarded(place.constData(), [&] {
+      e.Series->CheckDBVectors();
+      e.Series->Calculate();
+    });
+  });
   for (const QPointer<TComponent>& c : children_)
     if (auto* a = qobject_cast<TKvAxis*>(c.data())) a->GetNewRanges();
 }
 
 TKvFindSeriesPointResult TKvGraph2D::FindSeriesPoint(int mouseX, int mouseY) {
   TKvFindSeriesPointResult r;
-  for (qsizetype i = series_.size() - 1; i >= 0; --i) {
-    IKvGraphSeries* s = series_[i].Series;
+  ForEachSeries([&](const TSeriesEntry& e) {
+    if (r.Found) return;
+    IKvGraphSeries* s = e.Series;
     const int index = s->FindPoint(mouseX, mouseY);
-    if (index < 0) continue;
-    r.InSeries = series_[i].Component;
+    if (index < 0) return;
+    r.InSeries = e.Component;
     r.Index = index;
     if (s->IsFunctionSeries()) {
       r.Index = -1;
@@ -514,8 +526,7 @@ TKvFindSeriesPointResult TKvGraph2D::FindSeriesPoint(int mouseX, int mouseY) {
       r.Y = s->TransformedY(index);
     }
     r.Found = true;
-    return r;
-  }
+  }, true);
   return r;
 }
 

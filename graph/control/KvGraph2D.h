@@ -4,6 +4,7 @@
 // axes, legends and markers are lightweight child items (hit test and z-order by child order), laid out by
 // the primary X axis (TKvAxis::Calculate). Series are seen through IKvGraphSeries only.
 #include <QList>
+#include <functional>
 #include <QPointer>
 
 #include "graph/control/KvAxisParent.h"
@@ -254,6 +255,10 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
     TComponent* Component;
     IKvGraphSeries* Series;
   };
+  // Calls `f` on each series related at the call, in drawing order, while it still lives and is still
+  // related: what a series calls on the way (a value transformation, an error handler) may free or add
+  // series.
+  void ForEachSeries(const std::function<void(const TSeriesEntry&)>& f, bool lastFirst = false) const;
   void SetDistance(float& field, float value, const char* property, const char* comment);
   void SetPrimary(TKvAxis*& field, TKvAxis* value, const char* property, const char* comment);
   void PollOnce();

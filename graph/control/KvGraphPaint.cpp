@@ -98,15 +98,14 @@ void TKvGraph2D::PaintGr(TKvGraphics& g) {
   // 5. Depth.
   TKvGraphDepth d;
   const TGPRectF area = drawingArea_;
-  for (const TSeriesEntry& e : series_) {
+  ForEachSeries([&d](const TSeriesEntry& e) {
     float fx = 0, fy = 0;
-    if (e.Series->IsBars() && e.Series->ThreeDDepth(fx, fy)) {
+    if (!d.On && e.Series->IsBars() && e.Series->ThreeDDepth(fx, fy)) {
       d.On = true;
       d.Dx = RoundF(fx) - 1;
       d.Dy = RoundF(fy);
-      break;
     }
-  }
+  });
   if (d.On) {
     d.BaseY = primaryX_->Position() == TKvAxisPosition::Top ? RoundF(area.Y) : RoundF(area.Y + area.Height - 1);
     d.BaseX = primaryY_->Position() == TKvAxisPosition::Left ? RoundF(area.X) : RoundF(area.X + area.Width);
@@ -126,10 +125,10 @@ void TKvGraph2D::PaintGr(TKvGraphics& g) {
   // 10. Series.
   ClipToDataArea(g);
   SetHighQuality(g, true);
-  for (const TSeriesEntry& e : series_) {
+  ForEachSeries([&](const TSeriesEntry& e) {
     const QByteArray place = "painting of " + e.Component->Name().toUtf8();
     Guarded(place.constData(), [&] { e.Series->PaintGr(g); });
-  }
+  });
   g.ResetClip();
   // 11. Frame.
   if (dataAreaFrame_->Visible()) {
@@ -149,7 +148,7 @@ void TKvGraph2D::PaintGr(TKvGraphics& g) {
   // 13. Point symbols above the axes.
   SetHighQuality(g, true);
   ClipToDataArea(g);
-  for (const TSeriesEntry& e : series_) e.Series->DrawSymbols(g);
+  ForEachSeries([&g](const TSeriesEntry& e) { e.Series->DrawSymbols(g); });
   g.ResetClip();
   // 14. Legends standing on this graph.
   for (const QPointer<TComponent>& c : legends_) {

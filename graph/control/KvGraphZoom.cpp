@@ -156,11 +156,11 @@ void TKvGraph2D::ZoomTo(QPoint corner1, QPoint corner2) {
   } else {
     newStart.fill(DBL_MAX);
     newStop.fill(-DBL_MAX);
-    for (const TSeriesEntry& e : series_) {
+    ForEachSeries([&](const TSeriesEntry& e) {
       IKvGraphSeries* s = e.Series;
-      if (!s->SeriesVisible()) continue;
+      if (!s->SeriesVisible()) return;
       const qsizetype ix = axes_.indexOf(s->XAxis()), iy = axes_.indexOf(s->YAxis());
-      if (ix < 0 || iy < 0) continue;
+      if (ix < 0 || iy < 0) return;
       double x0 = axes_[ix]->WorldToNumber(left), x1 = axes_[ix]->WorldToNumber(right);
       double y0 = axes_[iy]->WorldToNumber(bottom), y1 = axes_[iy]->WorldToNumber(top);
       if (x0 > x1) std::swap(x0, x1);
@@ -174,7 +174,7 @@ void TKvGraph2D::ZoomTo(QPoint corner1, QPoint corner2) {
         newStart[iy] = std::min(newStart[iy], y);
         newStop[iy] = std::max(newStop[iy], y);
       }
-    }
+    });
   }
   for (qsizetype i = 0; i < n; ++i) {
     // An axis without a point in the rectangle keeps its range.

@@ -67,6 +67,7 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   bool SeriesVisible() const override { return visible; }
   void CheckDBVectors() override { ++checks; }
   void Calculate() override {
+    Called("calculate");
     ++calculations;
     if (throwOnCalculate) throw std::runtime_error("series calculation failed");
   }
@@ -84,15 +85,22 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   QList<TKvDoubleVector*> DataVectors() const override {
     return {const_cast<TKvDoubleVector*>(&x), const_cast<TKvDoubleVector*>(&y)};
   }
-  int FindPoint(int px, int py) override { return hit ? hit(px, py) : -1; }
+  int FindPoint(int px, int py) override {
+    Called("find");
+    return hit ? hit(px, py) : -1;
+  }
   bool IsFunctionSeries() const override { return function; }
   double GetY(double atX) override { return 2 * atX; }
-  double TransformedX(int i) override { return x.Value(i); }
+  double TransformedX(int i) override {
+    Called("transform");
+    return x.Value(i);
+  }
   double TransformedY(int i) override { return y.Value(i); }
   float ExtraSpaceAt(TKvAxisPosition side) override { return extraSpace[int(side)]; }
   bool IsBars() const override { return bars; }
   // Painting records the state it finds and fills its rectangles (graph client coordinates).
   void PaintGr(TKvGraphics& g) override {
+    Called("paint");
     if (log) *log << QStringLiteral("paint ") + Name();
     paintClipInfinite = g.IsClipInfinite();
     paintClip = g.ClipPath().boundingRect();
@@ -101,15 +109,21 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
     if (GetARGBAlpha(fill) != 0) g.FillRectangle(TKvBrush::Solid(fill), fillRect);
   }
   void DrawSymbols(TKvGraphics& g) override {
+    Called("symbols");
     if (log) *log << QStringLiteral("symbols ") + Name();
     if (GetARGBAlpha(symbolFill) != 0) g.FillRectangle(TKvBrush::Solid(symbolFill), symbolRect);
   }
   bool CanDoCanvasDraw() const override { return canvasDraw; }
   bool AreaHatched() const override { return hatched; }
   bool ThreeDDepth(float& dx, float& dy) override {
+    Called("depth");
     dx = depthX;
     dy = depthY;
     return bars && !flat;
+  }
+
+  void Called(const char* place) {
+    if (onCall) onCall(*this, place);
   }
 
   int AxisValueCount(bool horizontal) const override { return (horizontal ? x : y).Count(); }
@@ -129,6 +143,9 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   float depthX = 0, depthY = 0;
   float extraSpace[4] = {0, 0, 0, 0};
   std::function<int(int, int)> hit;
+  // Hears each call of the graph into the series by its place ("calculate", "paint", "symbols", "depth",
+  // "find", "transform"), before the series does its part.
+  std::function<void(TStandInSeries&, const char* place)> onCall;
   QStringList* log = nullptr;
   bool throwOnPaint = false, throwOnCalculate = false, canvasDraw = false, hatched = false;
   TKvColor fill = 0, symbolFill = 0;

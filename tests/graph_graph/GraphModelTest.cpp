@@ -2,12 +2,14 @@
 // point search and the undo record of the series data.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 #include <functional>
 
 #include "GraphFixture.h"
 #include "graph/control/KvGraphApplication.h"
 #include "graph/control/KvZoomSettings.h"
+#include "graph/foundations/KvPainterGraphics.h"
 
 namespace tyrne::test {
 namespace {
@@ -325,6 +327,91 @@ TEST(GraphLayers, AFreedSeriesLeavesTheList) {
   EXPECT_EQ(g->SeriesCount(), 1);
   EXPECT_GE(b->pointsModified, 1);
 }
+
+// A series' own code (a value transformation, an error handler) may free another series of the graph or
+// add new ones while the graph walks its series: the walk goes on over the series related when it began,
+// skipping those freed on the way, and calls no series added on the way.
+struct TWalkRow {
+  const char* name;
+  const char* place;  // where the first series acts (TStandInSeries::onCall)
+  bool add;           // adds series rather than freeing the other one
+};
+
+void PrintTo(const TWalkRow& r, std::ostream* os) { *os << r.name; }
+
+class GraphSeriesWalk : public ::testing::TestWithParam<TWalkRow> {};
+
+TEST_P(GraphSeriesWalk, SeriesFreedOrAddedOnTheWayAreNotCalled) {
+  const TWalkRow& row = GetParam();
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* a = new TStandInSeries(g);
+  auto* b = new TStandInSeries(g);
+  a->SetName(QStringLiteral("A"));
+  b->SetName(QStringLiteral("B"));
+  for (TStandInSeries* s : {a, b}) {
+    s->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+    s->AddPoint(5, 5);
+    s->bars = true;  // asked for a depth it has none of
+    s->hit = [](int, int) { return -1; };
+  }
+  QImage image(600, 400, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  TKvPainterGraphics pg(painter);
+  g->PaintGr(pg);  // the first paint and its layout, before the series act
+  // The point search walks from the last series to the first: there the last one acts on the first.
+  const bool lastFirst = QByteArray(row.place) == "find";
+  TStandInSeries* actor = lastFirst ? b : a;
+  QPointer<TStandInSeries> other(lastFirst ? a : b);
+  QStringList calls;
+  QList<TStandInSeries*> added;
+  const auto hear = [&](TStandInSeries& s, const char* place) {
+    if (QByteArray(place) != row.place) return;
+    calls << s.Name();
+    if (&s != actor || !added.isEmpty() || (!row.add && !other)) return;
+    if (!row.add) {
+      delete other.data();
+      return;
+    }
+    for (int i = 0; i < 40; ++i) {  // enough to move the list's storage
+      auto* n = new TStandInSeries(g);
+      n->SetName(QStringLiteral("N%1").arg(i));
+      n->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+      n->onCall = [&](TStandInSeries& s2, const char* p) {
+        if (QByteArray(p) == row.place) calls << s2.Name();
+      };
+      added << n;
+    }
+  };
+  a->onCall = hear;
+  b->onCall = hear;
+  const QByteArray place(row.place);
+  if (place == "calculate") {
+    g->PollingTick();
+  } else if (place == "find") {
+    g->FindSeriesPoint(300, 200);
+  } else if (place == "transform") {
+    g->Zoom()->SetOptimizeSeries(true);
+    g->ZoomTo({10, 10}, {590, 390});
+  } else {
+    a->autoUpdate = b->autoUpdate = false;
+    g->PaintGr(pg);
+  }
+  const QString first = actor->Name(), second = lastFirst ? QStringLiteral("A") : QStringLiteral("B");
+  EXPECT_EQ(calls, row.add ? QStringList({first, second}) : QStringList{first});
+  EXPECT_EQ(g->SeriesCount(), row.add ? 42 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GraphSeriesWalk,
+    ::testing::Values(TWalkRow{"PollingFrees", "calculate", false}, TWalkRow{"PollingAdds", "calculate", true},
+                      TWalkRow{"DepthFrees", "depth", false}, TWalkRow{"DepthAdds", "depth", true},
+                      TWalkRow{"PaintFrees", "paint", false}, TWalkRow{"PaintAdds", "paint", true},
+                      TWalkRow{"SymbolsFree", "symbols", false}, TWalkRow{"SymbolsAdd", "symbols", true},
+                      TWalkRow{"PointSearchFrees", "find", false}, TWalkRow{"PointSearchAdds", "find", true},
+                      TWalkRow{"OptimizedZoomFrees", "transform", false},
+                      TWalkRow{"OptimizedZoomAdds", "transform", true}),
+    [](const ::testing::TestParamInfo<TWalkRow>& info) { return std::string(info.param.name); });
 
 // ---- point search and data undo
 
