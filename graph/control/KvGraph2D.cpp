@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
+#include <cstdlib>
 #include <optional>
 
 #include "graph/control/KvAxis.h"
@@ -42,6 +44,34 @@ class TWaitCursor {
 
  private:
   bool set_ = false;
+};
+
+// The wheel over a scroll bar steps as its arrows do: the system's lines a notch, a page a notch with Ctrl or
+// Shift held (negative steps go up or left). A thumb moved by the wheel would move by a hair, which the
+// rounding of the axis' ends takes back in one of the two directions.
+class TScrollWheel : public QObject {
+ public:
+  TScrollWheel(QScrollBar* bar, std::function<void(int steps, bool pages)> step)
+      : QObject(bar), step_(std::move(step)) {
+    bar->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return false;
+    const auto* wheel = static_cast<const QWheelEvent*>(event);
+    int delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
+    if (wheel->inverted()) delta = -delta;
+    rest_ += delta;
+    const int notches = rest_ / 120;
+    rest_ -= notches * 120;
+    const bool pages = wheel->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    const int steps = -notches * (pages ? 1 : std::max(1, QApplication::wheelScrollLines()));
+    if (steps != 0) step_(steps, pages);
+    return true;
+  }
+
+ private:
+  std::function<void(int, bool)> step_;
+  int rest_ = 0;  // of a wheel that turns by less than a notch at a time
 };
 
 }  // namespace
@@ -85,12 +115,20 @@ TKvGraph2D::TKvGraph2D(TComponent* owner) : TKvCustomGraph(owner) {
       }
       Guarded("scroll", [&] {
         ScrollBarScroll(vertical, code, s->sliderPosition());
-        // A move without the thumb held (the wheel) ends at once.
         if (code != C::Track || !s->isSliderDown()) ScrollBarScroll(vertical, C::EndScroll, s->sliderPosition());
       });
     });
     connect(s, &QAbstractSlider::sliderReleased, this, [this, s, vertical] {
       Guarded("scroll", [&] { ScrollBarScroll(vertical, TKvScrollCode::EndScroll, s->sliderPosition()); });
+    });
+    // The steps of one turn of the wheel end once.
+    new TScrollWheel(s, [this, s, vertical](int steps, bool pages) {
+      Guarded("scroll", [&] {
+        using C = TKvScrollCode;
+        const C code = pages ? (steps < 0 ? C::PageUp : C::PageDown) : (steps < 0 ? C::LineUp : C::LineDown);
+        for (int i = 0; i < std::abs(steps); ++i) ScrollBarScroll(vertical, code, s->sliderPosition());
+        ScrollBarScroll(vertical, C::EndScroll, s->sliderPosition());
+      });
     });
   }
 }

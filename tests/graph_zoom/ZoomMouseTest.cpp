@@ -582,6 +582,45 @@ TEST_F(ZoomTest, WheelOnTheScrollBarStepsAndRecordsOneStage) {
   EXPECT_EQ(Y()->ZoomStage(), stages + 1);
 }
 
+// With the axes' default end rounding, a turn of the wheel either way moves the range by the system's lines
+// of the small increment (a minor tick), as the arrows do, and records one stage.
+TEST_F(ZoomTest, TheWheelOnAScrollBarStepsBothWaysAsTheArrowsDo) {
+  AddSeries({0, 2, 4, 6, 8, 10}, {0, 2, 4, 6, 8, 10});  // data beyond the zoom: the scroll bars show
+  graph->ZoomTo({100, 100}, {300, 250});
+  Settle();
+  const int lines = QApplication::wheelScrollLines();
+  ASSERT_GT(lines, 0);
+  const struct {
+    const char* name;
+    bool vertical;
+    int delta;    // of the wheel, a notch is 120
+    int towards;  // the direction the range moves in: +1 to larger values
+  } cases[] = {{"horizontal, down", false, -120, 1},  {"horizontal, up", false, 120, -1},
+               {"vertical, up", true, 120, 1},         {"vertical, down", true, -120, -1},
+               {"vertical, two notches up", true, 240, 2}, {"horizontal, half a notch", false, -60, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKvAxis* a = c.vertical ? Y() : X();
+    QScrollBar* bar = c.vertical ? graph->VerticalScrollbar() : graph->HorizontalScrollBar();
+    ASSERT_TRUE(bar->isVisibleTo(View()));
+    const QPointF before = Range(a);
+    const double step = a->MinorIncrement();
+    const int stages = a->ZoomStage();
+    QWheelEvent wheel(QPointF(4, 4), bar->mapToGlobal(QPointF(4, 4)), QPoint(), QPoint(0, c.delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+    Settle();
+    EXPECT_NEAR(a->Start(), before.x() + c.towards * lines * step, 1e-9);
+    EXPECT_NEAR(a->Stop(), before.y() + c.towards * lines * step, 1e-9);
+    EXPECT_EQ(a->ZoomStage(), stages + (c.towards != 0 ? 1 : 0));
+    EXPECT_FALSE(graph->Panning());
+    if (c.towards == 0) {  // the other half makes the notch
+      QApplication::sendEvent(bar, &wheel);
+      EXPECT_NEAR(a->Start(), before.x() + lines * step, 1e-9);
+    }
+  }
+}
+
 TEST_F(ZoomTest, LogarithmicAxisWithNonPositiveBoundNeverScrollsToNaN) {
   graph->ZoomTo({100, 100}, {300, 250});
   X()->SetStartStop(-1, 5);  // not a range a logarithmic axis can take
