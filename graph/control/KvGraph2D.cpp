@@ -516,7 +516,8 @@ void TKvGraph2D::Calculate() {
   MeasureRichCaption(TitleRec(), nullptr, this);
   primaryX_->Calculate();
   for (const TSeriesEntry& e : series_) e.Series->TestVisbleChanged();
-  recalculate_ = false;
+  // A vector picture's layout leaves the scroll bars out: the screen lays the graph out again.
+  recalculate_ = doingMetafile_;
   TKvGraphApplication& app = KvGraphApplication();
   if (app.FirstFamilyLayout && hasChildGraphs_) {
     app.FirstFamilyLayout = false;

@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSvgRenderer>
+#include <functional>
 
 #include "tests/graph_export/PictureFixture.h"
 
@@ -83,6 +85,36 @@ TEST_F(PictureTest, PrintKeepsTheAspectRatioInTheRectangle) {
     EXPECT_NEAR(ink.bottom() + 1, c.box.bottom(), 1.5);
     // The series is in the picture, scaled with it.
     EXPECT_GT(CountColor(page.copy(ink), 0xFFFF0000, {}) + CountColor(page.copy(ink), 0xFFFE0000, {}), 5);
+  }
+}
+
+// A vector picture lays the graph out without scroll bars when a layout is pending (new data, a zoom): the
+// screen keeps the scroll bars of a zoomed graph all the same.
+TEST_F(PictureTest, VectorPicturesLeaveTheScreensScrollBarsShown) {
+  graph->ZoomTo({100, 80}, {250, 200});
+  ScreenPaint(graph);
+  ASSERT_TRUE(graph->HorizontalScrollBar()->isVisibleTo(graph->Widget()));
+  ASSERT_TRUE(graph->VerticalScrollbar()->isVisibleTo(graph->Widget()));
+  const struct {
+    const char* name;
+    std::function<void()> picture;
+  } cases[] = {
+      {"EMF file", [&] { graph->SaveImage(temp.file(QStringLiteral("g.emf")), TKvImageFileFormat::EMF, false, 0xFFFFFF); }},
+      {"clipboard", [&] { graph->CopyToClipboard(); }},
+      {"printer", [&] {
+         QPrinter printer(QPrinter::ScreenResolution);
+         printer.setOutputFormat(QPrinter::PdfFormat);
+         printer.setOutputFileName(temp.file(QStringLiteral("g.pdf")));
+         graph->PrintTo(&printer, QRect(0, 0, 400, 300));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    graph->Modified();
+    c.picture();
+    ScreenPaint(graph);
+    EXPECT_TRUE(graph->HorizontalScrollBar()->isVisibleTo(graph->Widget()));
+    EXPECT_TRUE(graph->VerticalScrollbar()->isVisibleTo(graph->Widget()));
   }
 }
 
