@@ -233,6 +233,8 @@ void TKvGraph2D::PrintTo(QPainter* printerPainter, const QRect& rect) {
   else
     target = QRectF(rect.left() + (w - a * h) / 2, rect.top(), a * h, h);
   TKvPainterGraphics g(*printerPainter);
+  // What the graph has beyond the picture (beside and under its scroll bars) stays off the page.
+  g.SetDeviceFrame(target);
   QTransform place;
   place.translate(target.left(), target.top());
   place.scale(target.width() / frameW, target.height() / frameH);

@@ -92,6 +92,11 @@ TKvPainterGraphics::TKvPainterGraphics(QPainter& painter)
 
 TKvPainterGraphics::~TKvPainterGraphics() { painter_.restore(); }
 
+void TKvPainterGraphics::SetDeviceFrame(const QRectF& frame) {
+  frame_ = frame;
+  StateChanged();
+}
+
 QTransform TKvPainterGraphics::DeviceTransform() const {
   // With smoothing the painter's pixel centres lie at half-integers; ours lie at integers.
   return SmoothingMode() == TKvSmoothingMode::AntiAlias ? Transform() * QTransform::fromTranslate(0.5, 0.5)
@@ -102,7 +107,10 @@ void TKvPainterGraphics::StateChanged() {
   painter_.setRenderHint(QPainter::Antialiasing, SmoothingMode() == TKvSmoothingMode::AntiAlias);
   deviceClip_ = false;
   QRectF pixelClip;  // the clip when it is a rectangle of whole pixels, else empty
-  if (IsClipInfinite()) {
+  if (IsClipInfinite() && frame_) {
+    painter_.setWorldTransform(QTransform());
+    painter_.setClipRect(*frame_);
+  } else if (IsClipInfinite()) {
     const QPaintDevice* d = painter_.device();
     if (d) pixelClip = QRectF(0, 0, d->width(), d->height());
     const QPaintEngine* engine = painter_.paintEngine();
@@ -121,7 +129,12 @@ void TKvPainterGraphics::StateChanged() {
     painter_.setWorldTransform(QTransform());
     // A clip of whole-pixel rectangle takes the painter's rectangle clip: the same pixels, and far
     // cheaper on long lines than a path clip.
-    const QPainterPath& clip = ClipPath();
+    QPainterPath clip = ClipPath();
+    if (frame_) {
+      QPainterPath frame;
+      frame.addRect(*frame_);
+      clip = clip.intersected(frame);
+    }
     const QRectF r = clip.boundingRect();
     QPainterPath rect;
     rect.addRect(r);

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QPen>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "graph/foundations/KvAreaBlender.h"
@@ -38,6 +39,9 @@ class TKvPainterGraphics : public TKvGraphics {
 
   // The painter brush for a library brush under the current transform (also used for pens on brushes).
   QBrush ToQBrush(const TKvBrush& brush) const;
+  // Keeps all drawing inside `frame` (the painter's coordinates without our transform), whatever clips
+  // are set and reset meanwhile: a picture drawn into a rectangle of a page stays in it.
+  void SetDeviceFrame(const QRectF& frame);
 
  protected:
   void StateChanged() override;
@@ -78,6 +82,7 @@ class TKvPainterGraphics : public TKvGraphics {
   TKvPen cappedPen_, uncappedPen_;
   bool capped_ = false;
   bool deviceClip_ = false;  // the painter's clip is the whole device, set for speed alone
+  std::optional<QRectF> frame_;  // SetDeviceFrame
   // A raster device at one pixel per unit without smoothing, moved by whole pixels at most: frames of
   // thin pens as whole-pixel fills.
   bool pixelFrames_ = false;

@@ -65,26 +65,39 @@ TEST_F(PictureTest, PrintKeepsTheAspectRatioInTheRectangle) {
   struct Case {
     const char* name;
     QRect rect;
-    QRectF box;  // where the 4:3 picture lands
+    bool wide;  // the rectangle is relatively wider than the picture
   };
-  const Case cases[] = {
-      // Relatively wider rectangle: full height, centred horizontally.
-      {"wide", QRect(50, 50, 400, 100), QRectF(50 + (400 - 400.0 / 3) / 2, 50, 400.0 / 3, 100)},
-      // Relatively taller: full width at the top.
-      {"tall", QRect(50, 300, 200, 400), QRectF(50, 300, 200, 150)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QImage page = PrintedPage(graph, temp.file(QString::fromLatin1(c.name) + QStringLiteral(".pdf")), c.rect);
-    ASSERT_FALSE(page.isNull());
-    ASSERT_EQ(page.size(), QSize(595, 842));
-    const QRect ink = InkBox(page);
-    EXPECT_NEAR(ink.left(), c.box.left(), 1.5);
-    EXPECT_NEAR(ink.top(), c.box.top(), 1.5);
-    EXPECT_NEAR(ink.right() + 1, c.box.right(), 1.5);
-    EXPECT_NEAR(ink.bottom() + 1, c.box.bottom(), 1.5);
-    // The series is in the picture, scaled with it.
-    EXPECT_GT(CountColor(page.copy(ink), 0xFFFF0000, {}) + CountColor(page.copy(ink), 0xFFFE0000, {}), 5);
+  const Case cases[] = {{"wide", QRect(50, 50, 400, 100), true}, {"tall", QRect(50, 300, 200, 400), false}};
+  // Zoomed, the graph shows its scroll bars: what lies beside and under them stays out of the picture and
+  // off the page.
+  for (bool zoomed : {false, true}) {
+    if (zoomed) {
+      graph->ZoomTo({100, 80}, {250, 200});
+      ScreenPaint(graph);
+      ASSERT_GT(graph->ImageGraphLeft(), 0);
+      ASSERT_LT(graph->ImgageGraphHeight(), graph->Height());
+    }
+    const double frameW = graph->Width() - graph->ImageGraphLeft(), frameH = graph->ImgageGraphHeight();
+    const double a = frameW / frameH;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (zoomed ? ", zoomed" : ""));
+      // Relatively wider rectangle: full height, centred horizontally; relatively taller: full width at the top.
+      const QRectF box = c.wide ? QRectF(c.rect.left() + (c.rect.width() - a * c.rect.height()) / 2, c.rect.top(),
+                                         a * c.rect.height(), c.rect.height())
+                                : QRectF(c.rect.left(), c.rect.top(), c.rect.width(), c.rect.width() / a);
+      const QImage page = PrintedPage(
+          graph, temp.file(QString::fromLatin1(c.name) + (zoomed ? QStringLiteral("z") : QString()) + QStringLiteral(".pdf")),
+          c.rect);
+      ASSERT_FALSE(page.isNull());
+      ASSERT_EQ(page.size(), QSize(595, 842));
+      const QRect ink = InkBox(page);
+      EXPECT_NEAR(ink.left(), box.left(), 1.5);
+      EXPECT_NEAR(ink.top(), box.top(), 1.5);
+      EXPECT_NEAR(ink.right() + 1, box.right(), 1.5);
+      EXPECT_NEAR(ink.bottom() + 1, box.bottom(), 1.5);
+      // The series is in the picture, scaled with it.
+      EXPECT_GT(CountColor(page.copy(ink), 0xFFFF0000, {}) + CountColor(page.copy(ink), 0xFFFE0000, {}), 5);
+    }
   }
 }
 
