@@ -301,20 +301,21 @@ void TKvGraph2D::ScrollBarScroll(bool vertical, TKvScrollCode code, int position
   const bool log = a->HasLogScaling();
   double s = vertical ? -1 : 1;
   if (a->Twisted()) s = -s;
-  auto increment = [a](TKvScrollIncrement kind) {
+  double lo = a->ScrollStart(), hi = a->ScrollStop(), start = a->Start(), stop = a->Stop();
+  if (log && !(Log10Of(lo, lo) && Log10Of(hi, hi) && Log10Of(start, start) && Log10Of(stop, stop))) {
+    panDragging_ = false;
+    return;  // a logarithmic axis with a bound it cannot take scrolls nowhere
+  }
+  // In decades on a logarithmic axis, as its tick increments and its value per pixel are.
+  auto increment = [a, &start, &stop](TKvScrollIncrement kind) {
     switch (kind) {
-      case TKvScrollIncrement::Page: return a->Stop() - a->Start();
+      case TKvScrollIncrement::Page: return stop - start;
       case TKvScrollIncrement::MajorTick: return a->MajorIncrement();
       case TKvScrollIncrement::MinorTick: return a->MinorIncrement();
       case TKvScrollIncrement::Pixel: return a->NormalizeConst();
     }
     return 0.0;
   };
-  double lo = a->ScrollStart(), hi = a->ScrollStop(), start = a->Start(), stop = a->Stop();
-  if (log && !(Log10Of(lo, lo) && Log10Of(hi, hi) && Log10Of(start, start) && Log10Of(stop, stop))) {
-    panDragging_ = false;
-    return;  // a logarithmic axis with a bound it cannot take scrolls nowhere
-  }
   double e = 0;
   switch (code) {
     case TKvScrollCode::LineUp: e = -s * increment(zoom_->ScrollSmallIncrement()); break;

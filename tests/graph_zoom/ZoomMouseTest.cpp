@@ -621,6 +621,42 @@ TEST_F(ZoomTest, TheWheelOnAScrollBarStepsBothWaysAsTheArrowsDo) {
   }
 }
 
+// On a logarithmic axis a page is the range's width in decades: a page step moves 10 .. 100 to the next
+// decade, and stops at the end of the scroll range.
+TEST_F(ZoomTest, PageStepsOnALogarithmicAxisMoveByTheRangesDecades) {
+  AddSeries({1, 1e6}, {1, 1e6});
+  const struct {
+    const char* name;
+    bool vertical, twisted;
+    double factor;  // of a page step down (right or down on the bar)
+  } cases[] = {{"horizontal", false, false, 10}, {"vertical", true, false, 0.1},
+               {"horizontal twisted", false, true, 0.1}, {"vertical twisted", true, true, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKvAxis* a = c.vertical ? Y() : X();
+    a->ZoomClearBuffer();
+    a->SetScaling(TKvAxisScaling::Log);
+    a->SetEndRounding(TKvAxisEndRounding::RndNothing);
+    a->SetTwisted(c.twisted);
+    a->SetStartStop(1, 1e6);
+    Settle();
+    a->ZoomIn(1, 1e6);  // the scroll range
+    a->ZoomIn(1e3, 1e4);
+    QScrollBar* bar = c.vertical ? graph->VerticalScrollbar() : graph->HorizontalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_NEAR(a->Start(), 1e3 * c.factor, 1e-9 * 1e3 * c.factor);
+    EXPECT_NEAR(a->Stop(), 1e4 * c.factor, 1e-9 * 1e4 * c.factor);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_NEAR(a->Start(), 1e3, 1e-6);
+    EXPECT_NEAR(a->Stop(), 1e4, 1e-5);
+    for (int i = 0; i < 5; ++i) bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const QPointF end = c.factor > 1 ? QPointF(1e5, 1e6) : QPointF(1, 10);  // a decade at the end
+    EXPECT_NEAR(a->Start(), end.x(), 1e-9 * end.x());
+    EXPECT_NEAR(a->Stop(), end.y(), 1e-9 * end.y());
+    a->SetTwisted(false);
+  }
+}
+
 TEST_F(ZoomTest, LogarithmicAxisWithNonPositiveBoundNeverScrollsToNaN) {
   graph->ZoomTo({100, 100}, {300, 250});
   X()->SetStartStop(-1, 5);  // not a range a logarithmic axis can take
