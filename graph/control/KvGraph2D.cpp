@@ -140,6 +140,7 @@ TKvGraph2D::~TKvGraph2D() {
   // The owned series, axes and markers go while this is still a graph: their destructors ask it whether
   // it is being destroyed, which the base class's destructor could no longer answer.
   DestroyComponents();
+  NotifyFree();  // markers, legends and series of other owners hold it as a graph
 }
 
 // ---- child items

@@ -413,6 +413,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TWalkRow{"OptimizedZoomAdds", "transform", true}),
     [](const ::testing::TestParamInfo<TWalkRow>& info) { return std::string(info.param.name); });
 
+// Who holds the graph by its type (a marker, a legend or a series of another owner) hears that it goes
+// while it is still a graph (the sanitized build checks the casts of their handlers).
+class TGraphHolder : public TComponent {
+ public:
+  using TComponent::TComponent;
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == held) {
+      heardAsGraph = qobject_cast<TKvGraph2D*>(component) != nullptr;
+      held = nullptr;
+    }
+  }
+  TComponent* held = nullptr;
+  bool heardAsGraph = false;
+};
+
+TEST(GraphFreeing, ThoseHoldingTheGraphHearOfItWhileItIsAGraph) {
+  TComponent owner;
+  TKvGraph2D* g = MakeGraph(owner);
+  auto* holder = new TGraphHolder(&owner);
+  holder->held = g;
+  holder->FreeNotification(g);
+  auto* series = new TStandInSeries(g);
+  series->Attach(*g, g->PrimaryXAxis(), g->PrimaryYAxis());
+  delete g;
+  EXPECT_EQ(holder->held, nullptr);
+  EXPECT_TRUE(holder->heardAsGraph);
+}
+
 // ---- point search and data undo
 
 TEST(GraphPointSearch, TheLaterSeriesInDrawingOrderWinsAndFunctionsGiveTheirValue) {
