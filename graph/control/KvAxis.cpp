@@ -682,6 +682,14 @@ void TKvAxis::RemoveRelatedSeries(TComponent* series) {
   if (relatedSeries_.removeAll(series) > 0) RemoveFreeNotification(series);
 }
 
+void TKvAxis::WalkRelatedSeries(const std::function<bool(TComponent*)>& f) const {
+  QList<QPointer<TComponent>> now;
+  now.reserve(relatedSeries_.size());
+  for (TComponent* c : relatedSeries_) now << QPointer<TComponent>(c);
+  for (const QPointer<TComponent>& c : now)
+    if (c && relatedSeries_.contains(c.data()) && !f(c.data())) return;
+}
+
 void TKvAxis::ShrinkOtherYs() {
   const int n = int(relatedSeries_.size());
   if (n < 2) return;

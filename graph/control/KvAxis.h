@@ -5,6 +5,7 @@
 // painting: labels are measured through an injectable IKvLabelMeasurer.
 #include <QList>
 #include <QPointer>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -364,6 +365,9 @@ class TKvAxis : public TComponent, public IKvCaptionOwner {
   const QList<TComponent*>& RelatedSeries() const { return relatedSeries_; }
   void AddRelatedSeries(TComponent* series);
   void RemoveRelatedSeries(TComponent* series);
+  // Calls `f` on each series related at the call, while it lives and is still related, until `f` says
+  // false: what a series calls on the way (a value transformation) may free or add series.
+  void WalkRelatedSeries(const std::function<bool(TComponent*)>& f) const;
 
   // Mouse events: the graph parent's handler first (coordinates moved by Left and Top), then the axis' own.
   void Click();

@@ -379,17 +379,20 @@ void TKvAxis::Calculate() {
     const bool h = a->Horizontal();
     const int sideA = h ? kLeft : kTop, sideB = h ? kRight : kBottom;
     if (!a->IsClipped())
-      for (TComponent* c : a->relatedSeries_)
+      a->WalkRelatedSeries([&](TComponent* c) {
         if (auto* s = dynamic_cast<IKvGraphSeries*>(c))
           for (int side : {sideA, sideB}) o[side] = std::max(o[side], s->ExtraSpaceAt(TKvAxisPosition(side)));
+        return true;
+      });
     if (dataAreaShown)
-      for (TComponent* c : a->relatedSeries_)
-        if (auto* s = dynamic_cast<IKvGraphSeries*>(c); s && s->IsBars()) {
-          float dx = 0, dy = 0;
-          if (!s->ThreeDDepth(dx, dy)) continue;
-          if (h) o[kRight] = std::max(o[kRight], dx);
-          else o[kTop] = std::max(o[kTop], dy);
-        }
+      a->WalkRelatedSeries([&](TComponent* c) {
+        auto* s = dynamic_cast<IKvGraphSeries*>(c);
+        float dx = 0, dy = 0;
+        if (!s || !s->IsBars() || !s->ThreeDDepth(dx, dy)) return true;
+        if (h) o[kRight] = std::max(o[kRight], dx);
+        else o[kTop] = std::max(o[kTop], dy);
+        return true;
+      });
     if (a->arrowPoint_->Visible()) {
       const float arrow = 3 * a->arrowPoint_->PointLength();
       const int side = h ? (a->twisted_ ? kLeft : kRight) : (a->twisted_ ? kBottom : kTop);

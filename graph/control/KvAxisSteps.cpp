@@ -211,15 +211,16 @@ void TKvAxis::RoundEnds(double& start, double& stop) {
         start = valuesStart_;
       } else {
         double best = stop;
-        for (TComponent* c : relatedSeries_) {
+        WalkRelatedSeries([&](TComponent* c) {
           const auto* s = dynamic_cast<const IKvAxisSeries*>(c);
-          if (!s) continue;
+          if (!s) return true;
           const int n = s->AxisValueCount(Horizontal());
           for (int i = 0; i < n; ++i) {
             double v = 0;
             if (s->AxisValue(Horizontal(), i, v) && v > 0 && v < best) best = v;
           }
-        }
+          return true;
+        });
         if (best < stop) start = best;
       }
       if (start <= 0) start = 0.01;

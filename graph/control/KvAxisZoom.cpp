@@ -114,15 +114,16 @@ void TKvAxis::GetNewRanges() {
   if (!redoRange_) return;
   const bool h = Horizontal();
   double a = DBL_MAX, b = -DBL_MAX;
-  for (TComponent* c : relatedSeries_) {
+  WalkRelatedSeries([&](TComponent* c) {
     const auto* s = dynamic_cast<const IKvAxisSeries*>(c);
-    if (!s || !s->SeriesVisible()) continue;
+    if (!s || !s->SeriesVisible()) return true;
     double lo = 0, hi = 0;
     s->DataRange(h, lo, hi);
-    if (hi < lo) continue;
+    if (hi < lo) return true;
     if (std::isfinite(lo)) a = std::min(a, lo);
     if (std::isfinite(hi)) b = std::max(b, hi);
-  }
+    return true;
+  });
   if (a > b || a != valuesStart_ || b != valuesStop_) {
     if (a > b) {
       a = initialStart_;

@@ -128,6 +128,7 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
 
   int AxisValueCount(bool horizontal) const override { return (horizontal ? x : y).Count(); }
   bool AxisValue(bool horizontal, int i, double& v) const override {
+    const_cast<TStandInSeries*>(this)->Called("range");
     v = (horizontal ? x : y).Value(i);
     return true;
   }
@@ -143,8 +144,8 @@ class TStandInSeries : public TComponent, public IKvGraphSeries, public IKvAxisS
   float depthX = 0, depthY = 0;
   float extraSpace[4] = {0, 0, 0, 0};
   std::function<int(int, int)> hit;
-  // Hears each call of the graph into the series by its place ("calculate", "paint", "symbols", "depth",
-  // "find", "transform"), before the series does its part.
+  // Hears each call of the graph or an axis into the series by its place ("calculate", "paint",
+  // "symbols", "depth", "find", "transform", "range"), before the series does its part.
   std::function<void(TStandInSeries&, const char* place)> onCall;
   QStringList* log = nullptr;
   bool throwOnPaint = false, throwOnCalculate = false, canvasDraw = false, hatched = false;

@@ -329,12 +329,13 @@ TEST(GraphLayers, AFreedSeriesLeavesTheList) {
 }
 
 // A series' own code (a value transformation, an error handler) may free another series of the graph or
-// add new ones while the graph walks its series: the walk goes on over the series related when it began,
-// skipping those freed on the way, and calls no series added on the way.
+// add new ones while the graph or an axis walks its series: the walk goes on over the series related when
+// it began, skipping those freed on the way, and calls no series added on the way.
 struct TWalkRow {
   const char* name;
   const char* place;  // where the first series acts (TStandInSeries::onCall)
   bool add;           // adds series rather than freeing the other one
+  const char* op = "";  // what walks, when not the graph's own walk of that place: "layout", "ranges"
 };
 
 void PrintTo(const TWalkRow& r, std::ostream* os) { *os << r.name; }
@@ -385,8 +386,16 @@ TEST_P(GraphSeriesWalk, SeriesFreedOrAddedOnTheWayAreNotCalled) {
   };
   a->onCall = hear;
   b->onCall = hear;
-  const QByteArray place(row.place);
-  if (place == "calculate") {
+  const QByteArray place(row.place), op(row.op);
+  if (op == "layout") {  // the axes' walk asks for the depth of bars
+    g->Modified();
+    g->Calculate();
+  } else if (op == "ranges") {  // the X axis takes up the data range at the polling tick
+    g->PrimaryYAxis()->SetStartEnd(TKvAxisEnd::Fixed);
+    g->PrimaryYAxis()->SetStopEnd(TKvAxisEnd::Fixed);
+    g->PrimaryXAxis()->RangeModified();
+    g->PollingTick();
+  } else if (place == "calculate") {
     g->PollingTick();
   } else if (place == "find") {
     g->FindSeriesPoint(300, 200);
@@ -398,7 +407,11 @@ TEST_P(GraphSeriesWalk, SeriesFreedOrAddedOnTheWayAreNotCalled) {
     g->PaintGr(pg);
   }
   const QString first = actor->Name(), second = lastFirst ? QStringLiteral("A") : QStringLiteral("B");
-  EXPECT_EQ(calls, row.add ? QStringList({first, second}) : QStringList{first});
+  // The layout walks the series once for each of the two axes.
+  QStringList expected;
+  for (int walk = 0; walk < (op == "layout" ? 2 : 1); ++walk)
+    expected << (row.add ? QStringList({first, second}) : QStringList{first});
+  EXPECT_EQ(calls, expected);
   EXPECT_EQ(g->SeriesCount(), row.add ? 42 : 1);
 }
 
@@ -410,7 +423,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TWalkRow{"SymbolsFree", "symbols", false}, TWalkRow{"SymbolsAdd", "symbols", true},
                       TWalkRow{"PointSearchFrees", "find", false}, TWalkRow{"PointSearchAdds", "find", true},
                       TWalkRow{"OptimizedZoomFrees", "transform", false},
-                      TWalkRow{"OptimizedZoomAdds", "transform", true}),
+                      TWalkRow{"OptimizedZoomAdds", "transform", true},
+                      TWalkRow{"AxisLayoutFrees", "depth", false, "layout"},
+                      TWalkRow{"AxisLayoutAdds", "depth", true, "layout"},
+                      TWalkRow{"AxisRangesFree", "range", false, "ranges"},
+                      TWalkRow{"AxisRangesAdd", "range", true, "ranges"}),
     [](const ::testing::TestParamInfo<TWalkRow>& info) { return std::string(info.param.name); });
 
 // Who holds the graph by its type (a marker, a legend or a series of another owner) hears that it goes
