@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGridLayout>
 #include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "app/CaptionEditor.h"
@@ -75,7 +77,12 @@ TGraphsTab::TGraphsTab(IHost& host, QWidget* parent) : QWidget(parent), host_(ho
   connect(ButtonAddSeries, &QPushButton::clicked, this, &TGraphsTab::ButtonAddSeriesClick);
   connect(ButtonDeleteSeries, &QPushButton::clicked, this, &TGraphsTab::ButtonDeleteSeriesClick);
   connect(ButtonHideGraphEditor, &QPushButton::clicked, this, [this] { Splitter2->setSizes({width(), kHiddenWidth}); });
-  connect(ButtonHideSettings, &QPushButton::clicked, this, [this] { Splitter2->setSizes({width(), kSettingsWidth}); });
+  // 162 pixels, or what the buttons' texts need where the font is larger.
+  connect(ButtonHideSettings, &QPushButton::clicked, this, [this] {
+    const int buttons = buttonRows_->sizeHint().width() + Panel2->layout()->contentsMargins().left() +
+                        Panel2->layout()->contentsMargins().right();
+    Splitter2->setSizes({width(), std::max(kSettingsWidth, buttons)});
+  });
   PanelGraphs->installEventFilter(this);
   TreeViewGraphs->installEventFilter(this);
   HidePages();
@@ -123,8 +130,9 @@ void TGraphsTab::BuildControls() {
   ButtonDeleteSeries = NewButton("ButtonDeleteSeries", "Delete Series");
   ButtonHideGraphEditor = NewButton("ButtonHideGraphEditor", "Hide all");
   ButtonHideSettings = NewButton("ButtonHideSettings", "Hide settings");
-  right->addLayout(NewButtonRows({ButtonAddGraph, ButtonDeleteGraph, ButtonAddAxis, ButtonDeleteAxis, ButtonAddSeries,
-                                  ButtonDeleteSeries, ButtonHideGraphEditor, ButtonHideSettings}));
+  buttonRows_ = NewButtonRows({ButtonAddGraph, ButtonDeleteGraph, ButtonAddAxis, ButtonDeleteAxis, ButtonAddSeries,
+                               ButtonDeleteSeries, ButtonHideGraphEditor, ButtonHideSettings});
+  right->addLayout(buttonRows_);
   PageControlGraph = Named(new QTabWidget, "PageControlGraph");
   TabSheet0 = BuildGraphPage();
   TabSheet1 = BuildAxisPage();

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -191,6 +192,7 @@ class TGraphsTab : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QGridLayout* buttonRows_ = nullptr;  // the eight buttons under the tree
   void BuildControls();
   QWidget* BuildGraphPage();
   QWidget* BuildAxisPage();

@@ -1,6 +1,7 @@
 // The Graphs tab's tree and commands: item texts and order, the add and delete buttons with their
 // messages, the objects they make and free, the selection and its pages.
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -335,10 +336,18 @@ TEST_F(GraphsTabTest, SelectionArrangesAroundTheGraph) {
   EXPECT_EQ(second->Width(), 595);
 }
 
+// "Hide settings" leaves 162 pixels, or what the buttons' texts need: none of them is cut.
 TEST_F(GraphsTabTest, HideButtonsNarrowThePanel) {
+  tab_->resize(1200, 700);
   tab_->show();
   QTest::mouseClick(tab_->ButtonHideSettings, Qt::LeftButton);
-  EXPECT_EQ(tab_->Panel2->width(), 162);
+  EXPECT_GE(tab_->Panel2->width(), 162);
+  EXPECT_LT(tab_->Panel2->width(), 400);
+  for (QPushButton* b : {tab_->ButtonAddGraph, tab_->ButtonDeleteGraph, tab_->ButtonAddAxis, tab_->ButtonDeleteAxis,
+                         tab_->ButtonAddSeries, tab_->ButtonDeleteSeries, tab_->ButtonHideGraphEditor,
+                         tab_->ButtonHideSettings})
+    EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+  EXPECT_TRUE(tab_->grab().save(QCoreApplication::applicationDirPath() + "/graphs-tab-narrow.png"));
   QTest::mouseClick(tab_->ButtonHideGraphEditor, Qt::LeftButton);
   EXPECT_LE(tab_->Panel2->width(), 1);
 }

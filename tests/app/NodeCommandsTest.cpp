@@ -135,6 +135,7 @@ TEST_F(NodeCommandsTest, TheCloneMenuCopiesTheNodeItWasOpenedFor) {
   QWidget* viewport = tab_->TreeViewMeasurements->viewport();
   const QRect otherRow = tab_->TreeViewMeasurements->visualItemRect(Child(0, 1));
   QTest::mousePress(viewport, Qt::RightButton, {}, otherRow.center());
+  QTest::mouseRelease(viewport, Qt::RightButton, {}, otherRow.center());  // no button held for later tests
   EXPECT_TRUE(commands_->PopupMenuClone->isVisible());
   EXPECT_EQ(commands_->CloneSource(), source) << "the selected node, not the one under the mouse";
   EXPECT_EQ(tab_->SelectedObject(), source);
@@ -153,6 +154,7 @@ TEST_F(NodeCommandsTest, TheCloneMenuCopiesTheNodeItWasOpenedFor) {
 
   // One menu for every right click; once its node is gone it does nothing.
   QTest::mousePress(viewport, Qt::RightButton, {}, otherRow.center());
+  QTest::mouseRelease(viewport, Qt::RightButton, {}, otherRow.center());
   commands_->PopupMenuClone->hide();
   EXPECT_EQ(tab_->findChildren<QMenu*>("PopupMenuClone").size(), 1);
   delete clone;
