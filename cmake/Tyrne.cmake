@@ -78,3 +78,20 @@ function(tyrne_benchmark name)
   target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${ARG_LINKS})
 endfunction()
+
+# tyrne_suite_tests(<target> TIMEOUT <seconds>): one CTest test per GoogleTest suite of the test program,
+# labelled with the program's name and found by listing its tests after each build. A process per suite
+# rather than per test: a sanitized test program takes half a second to start and end.
+function(tyrne_suite_tests target)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "" ${ARGN})
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D OUT=${_file} -D LABEL=${target}
+            -D TIMEOUT=${ARG_TIMEOUT} -P ${PROJECT_SOURCE_DIR}/cmake/ListSuites.cmake
+    BYPRODUCTS ${_file} VERBATIM)
+  # A program that was not built shows as a failing test of its own.
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${_include} "if(EXISTS [=[${_file}]=])\n  include([=[${_file}]=])\nelse()\n"
+       "  add_test([=[${target}_NOT_BUILT]=] [=[${target}_NOT_BUILT]=])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
+endfunction()
