@@ -20,6 +20,8 @@ constexpr std::uint32_t kFlagsMask = 0x78;  // bits 3 to 6: overflow and range f
 
 QString Hex8(std::uint32_t value) { return QString::number(value, 16).toUpper().rightJustified(8, u'0'); }
 QString Bool(bool value) { return value ? "True" : "False"; }
+// The repeatability test runs only for a ratio above 0; 0, less, or no number at all turns it off.
+bool RatioTestOn(const TMeasurementNode& n) { return n.MFIARR > 0; }
 
 class TMfiaCycles {
  public:
@@ -111,7 +113,7 @@ bool TMfiaCycles::Accept(bool sampled, bool ratioPassed) {
     log_.Send("Failed result");
     return false;
   }
-  if (n_.MFIARR <= 0) {
+  if (!RatioTestOn(n_)) {
     log_.Send("RRtesting is OFF");
   } else {
     log_.Send("RRtesting is ON");
@@ -150,7 +152,7 @@ TMfiaReading TMfiaCycles::Run(const QString& path) {
   log_.Send("MFIA IC/IS node: " + n_.Caption);
   log_.Send("F: " + FloatToStr(n_.Frequency));
   const std::int64_t t0 = e_.Clock().TickMs();  // monotonic: a change of the local time moves no wait
-  bool accepted = false, timedOut = false, ratioPassed = n_.MFIARR <= 0;
+  bool accepted = false, timedOut = false, ratioPassed = !RatioTestOn(n_);
   while (!accepted && !timedOut) {
     ++r.Cycles;
     log_.Send("Start of loop: " + QString::number(r.Cycles));
@@ -168,7 +170,7 @@ TMfiaReading TMfiaCycles::Run(const QString& path) {
       log_.Send("isa1 I: " + FloatToStr(s1_.imagz));
       log_.Send("isa1 P: " + FloatToStr(s1_.phase));
     }
-    if (n_.MFIARR > 0 && RatioTest()) ratioPassed = true;
+    if (RatioTestOn(n_) && RatioTest()) ratioPassed = true;
     accepted = Accept(sampled, ratioPassed);
 
     const double elapsed = double(e_.Clock().TickMs() - t0) / 1000.0;

@@ -146,6 +146,24 @@ TEST_F(MfiaImpedance, FlagBitsThreeToSixAreNeverAccepted) {
   EXPECT_EQ(Pass().Value1, 1000);
 }
 
+// A ratio of 0 or less, or one read as no number from a measurement file, turns the repeatability test
+// off: the first sample with good flags is taken in the first cycle.
+TEST_F(MfiaImpedance, RatioThatIsNotAboveZeroTurnsTheTestOff) {
+  m->ImpTimeout = 30;
+  for (const double rr : {0.0, -0.5, std::nan("")}) {
+    sim.Reset();
+    engineLog.Clear();
+    node->MFIARR = rr;
+    sim.QueueArrival(kSample, Sample(220, -15));
+    const TMeasurementResult p = Pass();
+    EXPECT_EQ(p.Value1, 220) << rr;
+    EXPECT_EQ(p.Value2, -15) << rr;
+    EXPECT_EQ(Cycles(), 1) << rr;
+    EXPECT_TRUE(EngineLog().contains("RRtesting is OFF")) << rr;
+    EXPECT_FALSE(EngineLog().contains("acquiring second result")) << rr;
+  }
+}
+
 TEST_F(MfiaImpedance, CycleWithoutASampleIsNoZeroOhmReading) {
   node->MFIARR = 0;  // the ratio test cannot catch it
   m->ImpTimeout = 8;
