@@ -143,6 +143,52 @@ int NonSweepPointCount(const TMeasurement& measurement) {
   return count;
 }
 
+// One point into the series, its regression twin brought up to date after it unless `withTwin` is false.
+bool AddSeriePoint(const TMeasurement& measurement, TKvCustomSeries& series, int index, const QString& yExpression,
+                   const QString& xExpression, QString& message, const IClock& clock, bool withTwin);
+
+// True when an expression of a point series of the measurement reads a regression result (".LRA" ...).
+bool ReadsRegressions(const TMeasurement& measurement) {
+  for (const QPointer<TComponent>& graph : GraphsOf(measurement)) {
+    if (!graph) continue;
+    for (const TOwnedSeries& owned : PointSeriesOf(graph))
+      if (owned.series && (owned.series->XExpression().contains(".LR"_L1, Qt::CaseInsensitive) ||
+                           owned.series->YExpression().contains(".LR"_L1, Qt::CaseInsensitive)))
+        return true;
+  }
+  return false;
+}
+
+// A run of points into one series (a redraw, a rebuild, the points a sweep series takes at once). A twin
+// calculated over all points after each of them makes the run's time grow with the square of its points;
+// where no expression can read the twin's results during the run, it is brought up to date once, at its end.
+class TSeriesRun {
+ public:
+  TSeriesRun(const TMeasurement& measurement, TKvCustomSeries& series)
+      : measurement_(measurement),
+        series_(series),
+        count_(SeriesXCount(series)),
+        twinEachPoint_(!RegressionOf(series) || ReadsRegressions(measurement)) {}
+  TSeriesRun(const TSeriesRun&) = delete;
+  TSeriesRun& operator=(const TSeriesRun&) = delete;
+
+  bool Add(int index, const IClock& clock) {
+    QString message;
+    return AddSeriePoint(measurement_, series_, index, series_.YExpression(), series_.XExpression(), message, clock,
+                         twinEachPoint_);
+  }
+  // The twin as the last point would have left it.
+  void Finish() {
+    if (!twinEachPoint_ && SeriesXCount(series_) != count_) RegressionCaption(RegressionOf(series_), series_);
+  }
+
+ private:
+  const TMeasurement& measurement_;
+  TKvCustomSeries& series_;
+  int count_;
+  bool twinEachPoint_;
+};
+
 // The sweep series takes the node's points it has not taken yet. The series' own count of node points
 // taken: a skipped point ("NAN") adds nothing to the series, so its point count is no measure of how far
 // the node was read.
@@ -151,11 +197,12 @@ void FollowSweepNode(const TMeasurement& measurement, TKvPointSeries& series, co
   int next = series.SweepNextIndex() >= 0 ? series.SweepNextIndex() : SeriesXCount(series);
   const int count = node.DataCount();
   if (count < next) return;
+  TSeriesRun run(measurement, series);
   for (; next < count && series.ExpressionsValid(); ++next) {
-    QString message;
-    CalculateSeriePoints(measurement, series, next, series.YExpression(), series.XExpression(), message, clock);
+    run.Add(next, clock);
     series.SetSweepNextIndex(next + 1);
   }
+  run.Finish();
 }
 
 }  // namespace
@@ -189,6 +236,13 @@ bool ValidateExpression(const TMeasurement& measurement, TKvCustomSeries& series
 bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& series, int index,
                           const QString& yExpression, const QString& xExpression, QString& message,
                           const IClock& clock) {
+  return AddSeriePoint(measurement, series, index, yExpression, xExpression, message, clock, true);
+}
+
+namespace {
+
+bool AddSeriePoint(const TMeasurement& measurement, TKvCustomSeries& series, int index, const QString& yExpression,
+                   const QString& xExpression, QString& message, const IClock& clock, bool withTwin) {
   message.clear();
   CommonLog(QStringLiteral("Adding point to graph"));
   if (xExpression.isEmpty() || yExpression.isEmpty()) return true;
@@ -253,11 +307,9 @@ bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& seri
   // Both vectors grow together: a failed side leaves a gap, never a point paired with another's value.
   if (TKvCustomDoubleVector* x = series.XData()) x->Add(ok ? sides[0].value : NAN);
   if (TKvCustomDoubleVector* y = series.YData()) y->Add(ok ? sides[1].value : NAN);
-  RegressionCaption(RegressionOf(series), series);
+  if (withTwin) RegressionCaption(RegressionOf(series), series);
   return ok;
 }
-
-namespace {
 
 // The X value the regression of the newest `range` points starts at: the one `range` points before the
 // end, or, where a failed evaluation left NaN there, the next finite one; the smallest X otherwise.
@@ -306,10 +358,9 @@ bool DrawSerie(const TMeasurement& measurement, TKvCustomSeries& series, const I
   ClearSeriesData(series, true, -1);
   series.SetExpressionsChanged(false);
   const int last = measurement.MaxIndexAll();
-  for (int i = 0; i <= last && series.ExpressionsValid(); ++i) {
-    QString message;
-    CalculateSeriePoints(measurement, series, i, series.YExpression(), series.XExpression(), message, clock);
-  }
+  TSeriesRun run(measurement, series);
+  for (int i = 0; i <= last && series.ExpressionsValid(); ++i) run.Add(i, clock);
+  run.Finish();
   series.Invalidate();
   series.Calculate();
   return true;
@@ -403,10 +454,9 @@ void RebuildPointSeries(TMeasurement& measurement, const IClock& clock) {
         if (node && node->DataCount() > 0 && ValidateBoth(measurement, *series, clock))
           FollowSweepNode(measurement, *series, *node, clock);
       } else if (points > 0 && ValidateBoth(measurement, *series, clock)) {
-        for (int i = 0; i < points; ++i) {
-          QString message;
-          CalculateSeriePoints(measurement, *series, i, series->YExpression(), series->XExpression(), message, clock);
-        }
+        TSeriesRun run(measurement, *series);
+        for (int i = 0; i < points; ++i) run.Add(i, clock);
+        run.Finish();
       }
       series->Invalidate();
       series->Calculate();

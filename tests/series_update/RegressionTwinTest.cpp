@@ -2,6 +2,8 @@
 // ".LRA" ... ".LRK" variables that read its results, and a measurement file holding a series and its twin
 // run for three passes.
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "base/FormatSettings.h"
 #include "core/model/ExpressionVariables.h"
@@ -182,6 +184,60 @@ TEST_F(RegressionTwinTest, PointsThatFailedLeaveTheResultsFinite) {
     EXPECT_TRUE(std::isfinite(value)) << suffix;
   }
   EXPECT_DOUBLE_EQ(r->AverageX(), 2);  // (0 + 1 + 3 + 4) / 4
+}
+
+// A run of many points into one series (a redraw, a rebuild after points were deleted, a sweep series
+// taking a whole sweep) calculates its twin once, not after each point: over all points each time, that
+// made a long measurement's redraw take minutes. The twin ends as the last point would have left it.
+struct TRunRow {
+  const char* name;
+  std::function<void(RegressionTwinTest&, TMeasurement&, TKvPointSeries&, TVirtualClock&)> run;
+};
+
+class RegressionTwinRun : public RegressionTwinTest, public ::testing::WithParamInterface<TRunRow> {};
+
+TEST_P(RegressionTwinRun, CalculatesTheTwinOnceAfterTheRun) {
+  constexpr int kPoints = 300;
+  const bool sweep = std::string(GetParam().name) == "Sweep";
+  TMeasurementNode* n1 = AddNode("N1", sweep ? "IS" : "M2");
+  for (int i = 0; i < kPoints; ++i) AddPoint(n1, 1 + 2.0 * i, 0, i);  // a sweep's frequency is its index
+  TKvPointSeries* s = sweep ? AddSeries("$N1.F", "$N1.RS") : AddSeries("$I", "$N1.V1");
+  s->SetExpressionsChanged(true);
+  TKvLinearRegression* r = AddTwin(s);
+  int runs = 0;
+  r->OnCalculated = [&](QObject*) { ++runs; };
+  GetParam().run(*this, *m, *s, clock);
+  ASSERT_EQ(s->XData()->Count(), kPoints);
+  EXPECT_EQ(runs, 1);
+  EXPECT_DOUBLE_EQ(r->Slope(), 2);
+  EXPECT_DOUBLE_EQ(r->Offset(), 1);
+  EXPECT_EQ(r->Caption(), "LR: Series 1 (.LRA=1 .LRB=2)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RegressionTwinRun,
+    ::testing::Values(
+        TRunRow{"Redraw", [](RegressionTwinTest&, TMeasurement& m, TKvPointSeries& s,
+                             TVirtualClock& clock) { ASSERT_TRUE(DrawSerie(m, s, clock)); }},
+        TRunRow{"Rebuild", [](RegressionTwinTest&, TMeasurement& m, TKvPointSeries&,
+                              TVirtualClock& clock) { RebuildPointSeries(m, clock); }},
+        TRunRow{"Sweep", [](RegressionTwinTest&, TMeasurement& m, TKvPointSeries&,
+                            TVirtualClock& clock) { UpdateSeries(m, nullptr, clock); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An expression that reads its series' regression during a run reads it point by point: each Y is the
+// node's value plus the slope over the points before it (1, the twin's start value, below two points).
+TEST_F(RegressionTwinTest, ARunThatReadsTheTwinReadsItAtEveryPoint) {
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  for (double v : {4.0, 1.0, 9.0, 16.0, 2.0, 36.0}) AddPoint(n1, v);
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1+$S1.LRB");
+  AddTwin(s);
+  ASSERT_TRUE(DrawSerie(*m, *s, clock));
+  // 4 + 1, 1 + 1, 9 - 3, 16 + 0.5, 2 + 3.85, 36 + 1.62 (least squares over (0, 5), (1, 2), ...).
+  const double expected[] = {5, 2, 6, 16.5, 5.85, 37.62};
+  const std::vector<double> ys = Ys(s);
+  ASSERT_EQ(ys.size(), std::size(expected));
+  for (std::size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], expected[i], 1e-12) << i;
 }
 
 // ---- a measurement file
