@@ -2,7 +2,8 @@
 // Fonts of the captions, the same on every machine and device: sizes are points at 96 dots per inch,
 // the Windows families map to metric-compatible faces (Arial and Helvetica to Liberation Sans, Times New
 // Roman to Liberation Serif, Courier New to Liberation Mono), a family that is not installed becomes
-// "Arial". Metrics and glyph outlines come from one unhinted reference face per family and style, scaled
+// "Arial". Text in "Symbol" shows the Greek letters and signs that face has on its codes, in Liberation
+// Serif. Metrics and glyph outlines come from one unhinted reference face per family and style, scaled
 // linearly, so what is measured is what is drawn. Caches live for the process; main thread only.
 #include <QPainterPath>
 #include <QString>

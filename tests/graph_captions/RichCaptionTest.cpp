@@ -136,6 +136,36 @@ TEST_F(DrawnCaption, PiecesWithColoursAndPositions) {
   EXPECT_LT(Bounds(calls[0]).bottom(), 50 + rec.LineHeight);
 }
 
+TEST_F(DrawnCaption, SymbolFaceShowsItsGreekLettersAndSigns) {
+  // Captions written with the Windows "Symbol" face hold Latin codes for Greek letters and signs; they
+  // show as those characters do in the serif face.
+  const struct {
+    QString symbol;
+    QString shown;
+  } cases[] = {
+      {"m", QStringLiteral("\u03BC")},       {"a", QStringLiteral("\u03B1")},
+      {"W", QStringLiteral("\u03A9")},       {"D", QStringLiteral("\u0394")},
+      {QString(QChar(0xF06D)), QStringLiteral("\u03BC")},  // the private-use form of the code
+      {QString(QChar(0xB1)), QString(QChar(0xB1))},   // plus-minus stays
+      {QString(QChar(0xA3)), QStringLiteral("\u2264")},  // less or equal
+      {"1", "1"},
+  };
+  for (const auto& c : cases) {
+    for (const char* family : {"Symbol", "symbol"}) {
+      const QString caption = QStringLiteral("\\f[%1]%2\\f[]m").arg(family, c.symbol);
+      const QString expected = QStringLiteral("\\f[Times New Roman]%1\\f[]m").arg(c.shown);
+      const QPainterPath shown = Draw(caption)[0].Path->ToPainterPath();
+      const float width = rec.Width;
+      const auto& want = Draw(expected);
+      EXPECT_EQ(shown, want[0].Path->ToPainterPath()) << family << ' ' << c.symbol.toStdString();
+      EXPECT_FLOAT_EQ(width, rec.Width) << family << ' ' << c.symbol.toStdString();
+    }
+  }
+  // Other families keep their letters.
+  EXPECT_NE(Draw("\\f[Times New Roman]m")[0].Path->ToPainterPath(),
+            Draw(QStringLiteral("\\f[Times New Roman]\u03BC"))[0].Path->ToPainterPath());
+}
+
 TEST_F(DrawnCaption, GradientFillOverTheBox) {
   font.Gradient()->SetVisible(true);
   const auto& calls = Draw("ab\\c[A=255, R=255, G=0, B=0]c");
