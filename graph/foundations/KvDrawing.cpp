@@ -158,8 +158,12 @@ void DrawPointSymbols(TKvGraphics& g, const TKvPen& pen, const TKvBrush& brush, 
     for (const TGPPointF c : centres) DrawPointSymbol(g, pen, brush, c, size, symbol);
     return;
   }
-  // The margin takes the pen and the smoothed edge.
-  const int half = int(std::ceil(size / 2 + std::max(pen.GetWidth(), 1.0f) / 2)) + 2;
+  // The margin takes the pen and the smoothed edge. The polygons' mitred corners reach further: a
+  // five-star's tips, 1.08 radii out, by up to 1.66 pen widths.
+  const float w = std::max(pen.GetWidth(), 1.0f);
+  float reach = size / 2 + w / 2;
+  if (!PolygonFactors(symbol).empty()) reach = std::max(reach, 1.08f * (size - w) / 2 + 1.7f * w);
+  const int half = int(std::ceil(reach)) + 2;
   const auto paint = [&](TKvGraphics& sg, TGPPointF c) { DrawPointSymbol(sg, pen, brush, c, size, symbol); };
   DrawStamped(g, centres, TStampFrame{half, half, 2 * half + 1, 2 * half + 1}, TStampPaint::Of(paint));
 }

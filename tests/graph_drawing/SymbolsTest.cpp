@@ -190,7 +190,10 @@ TEST(PointSymbols, ManySymbolsAreStampedAlike) {
   const TStampCase cases[] = {{TKvPointSymbol::Circle, 7, 1, 0xFFFFA500},  {TKvPointSymbol::Square, 9, 1, 0xFF00A000},
                               {TKvPointSymbol::Diamond, 11, 2, 0x8000FF00}, {TKvPointSymbol::Cross, 8, 1, 0xFF000000},
                               {TKvPointSymbol::FiveStar, 15, 1, 0xFFFF0000}, {TKvPointSymbol::Dot, 3, 3, 0xFF000000},
-                              {TKvPointSymbol::Delta, 5.5f, 0.5f, 0xFF0000FF}};
+                              {TKvPointSymbol::Delta, 5.5f, 0.5f, 0xFF0000FF},
+                              // Thick pens: the mitred tips reach well beyond the shape.
+                              {TKvPointSymbol::FiveStar, 21, 8, 0xFFFF0000}, {TKvPointSymbol::FiveStar, 40, 5, 0xFFFFFF00},
+                              {TKvPointSymbol::Delta, 30, 6, 0xFF00FFFF}};
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> u(0, 1);
   for (const TStampCase& c : cases) {
