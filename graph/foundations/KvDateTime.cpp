@@ -37,8 +37,9 @@ TDateTime IncSigned(double days, TDateTime t) {
   const double w = std::trunc(t);
   const double e = TimePart(t) + days;
   if (e >= 0 && e < 1 - kTenthMs) return w - e;
-  if (e >= 1 - kTenthMs && e < 2 - kTenthMs) return w + std::trunc(e + kTenthMs) + 1 - e;
-  // Steps back past midnight or forward by more than a day.
+  if (w < 0 && e >= 1 - kTenthMs && e < 2 - kTenthMs) return w + std::trunc(e + kTenthMs) + 1 - e;
+  // Steps back past midnight, forward by more than a day, or forward from day 0 written with a minus
+  // (-0.75 is 18:00 of the epoch's day), whose next day lies after the epoch.
   return LinearToSigned(SignedToLinear(t) + days);
 }
 

@@ -87,11 +87,26 @@ TEST(SignedIncrements, StayOnTheRightDayBeforeTheEpoch) {
       {-12, -1.25, -2.75},           // back across midnight: 1899-12-28 18:00
       {-12, 0.25, -1.75},            // back across the epoch: 1899-12-29 18:00
       {36, -3.9, -1.4},              // forward by more than a day
+      {2, -23 * h, 1 + h},           // day 0 23:00 written with a minus, past midnight into day 1
+      {12, -0.75, 1.25},
   };
   for (const auto& c : cases) EXPECT_NEAR(IncHourSigned(c.hours, c.t), c.result, 1e-9) << c.hours << " h at " << c.t;
   EXPECT_NEAR(IncMinuteSigned(30, -1.25), -(1.25 + 0.5 * h), 1e-12);
   EXPECT_NEAR(IncSecondSigned(60, -1.25), -(1.25 + h / 60), 1e-12);
   EXPECT_NEAR(IncMilliSecondSigned(1000, -1.25), -(1.25 + h / 3600), 1e-12);
+}
+
+TEST(SignedIncrements, StepsAcrossTheEpochReachEveryTick) {
+  // Ticks of a date axis 12 hours apart, from 1899-12-29 18:00 on.
+  const int expected[][2] = {{29, 18}, {30, 6}, {30, 18}, {31, 6}, {31, 18}};
+  TDateTime t = EncodeDateTime(1899, 12, 29, 18);
+  for (const auto& tick : expected) {
+    int y, m, d, hh, mi, s, ms;
+    ASSERT_TRUE(DecodeDateTime(t, y, m, d, hh, mi, s, ms));
+    EXPECT_EQ(d, tick[0]) << t;
+    EXPECT_EQ(hh, tick[1]) << t;
+    t = IncHourSigned(12, t);
+  }
 }
 
 TEST(SignedDiff, IsTheSecondMinusTheFirst) {
