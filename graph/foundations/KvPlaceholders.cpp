@@ -11,10 +11,13 @@ namespace {
 
 // Text variables whose values hold placeholders again; a chain deeper than this refers to itself.
 constexpr int kMaxNesting = 16;
+// Text variables expanded for one caption: a value that names itself more than once would otherwise
+// multiply its text at every level of the chain.
+constexpr int kMaxExpansions = 4096;
 
-QString Evaluate(const QString& text, QObject* owner, int nesting);
+QString Evaluate(const QString& text, QObject* owner, int nesting, int& expansionsLeft);
 
-QString Expand(const QString& text, QObject* owner, int nesting) {
+QString Expand(const QString& text, QObject* owner, int nesting, int& expansionsLeft) {
   if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('%'))) return text;
   QString out;
   out.reserve(text.size());
@@ -33,7 +36,7 @@ QString Expand(const QString& text, QObject* owner, int nesting) {
         break;
       }
       try {
-        out += Evaluate(text.mid(i + 2, end - i - 2), owner, nesting);
+        out += Evaluate(text.mid(i + 2, end - i - 2), owner, nesting, expansionsLeft);
       } catch (const std::exception&) {
         out += QLatin1String(kKvPlaceholderError);
       }
@@ -50,13 +53,15 @@ QString Expand(const QString& text, QObject* owner, int nesting) {
   return out;
 }
 
-QString Evaluate(const QString& text, QObject* owner, int nesting) {
+QString Evaluate(const QString& text, QObject* owner, int nesting, int& expansionsLeft) {
   const QString upper = text.toUpper();
   if (const TKvStringGetterRec* rec = FindStringVariable(GlobalStringVariables(), upper)) {
-    if (nesting >= kMaxNesting) throw EMathError(QStringLiteral("Caption variables refer to themselves"));
+    if (nesting >= kMaxNesting || expansionsLeft <= 0)
+      throw EMathError(QStringLiteral("Caption variables refer to themselves"));
+    --expansionsLeft;
     RegisterForUpdates(rec->Container, owner);
     const QString value = rec->AGetter();
-    return Expand(value, owner, nesting + 1);
+    return Expand(value, owner, nesting + 1, expansionsLeft);
   }
   const qsizetype semicolon = upper.indexOf(QLatin1Char(';'));
   const QString formula = semicolon < 0 ? upper : upper.left(semicolon);
@@ -69,8 +74,14 @@ QString Evaluate(const QString& text, QObject* owner, int nesting) {
 
 }  // namespace
 
-QString EvaluatePlaceholder(const QString& text, QObject* owner) { return Evaluate(text, owner, 0); }
+QString EvaluatePlaceholder(const QString& text, QObject* owner) {
+  int expansionsLeft = kMaxExpansions;
+  return Evaluate(text, owner, 0, expansionsLeft);
+}
 
-QString ParseCaptionPlaceholders(const QString& text, QObject* owner) { return Expand(text, owner, 0); }
+QString ParseCaptionPlaceholders(const QString& text, QObject* owner) {
+  int expansionsLeft = kMaxExpansions;
+  return Expand(text, owner, 0, expansionsLeft);
+}
 
 }  // namespace tyrne

@@ -67,6 +67,11 @@ TEST_F(Placeholders, SelfReferenceStopsWithErrorText) {
   EXPECT_TRUE(shown.startsWith("abab")) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith("#ERROR")) << shown.toStdString();
   EXPECT_EQ(ParseCaptionPlaceholders("x<%C%>y", nullptr), "x#ERRORy");
+  // A value that names itself three times would triple the text at each of the levels.
+  RegisterStringVariable("D", "", nullptr, [] { return QStringLiteral("<%D%> <%D%> <%D%>"); });
+  const QString many = ParseCaptionPlaceholders("<%D%>", nullptr);
+  EXPECT_LT(many.size(), 1000000);
+  EXPECT_TRUE(QString(many).remove(QStringLiteral("#ERROR")).remove(' ').isEmpty()) << many.left(80).toStdString();
 }
 
 }  // namespace
