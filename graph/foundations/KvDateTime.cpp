@@ -28,19 +28,30 @@ TDateTime LinearToSigned(double lin) {
   return day - (lin - day);
 }
 
+// The date-time on its nearest whole millisecond, where the class library's increments land, so that
+// steps added one after another meet midnight exactly; a time a sliver below midnight is the next day.
+TDateTime OnWholeMs(TDateTime t) {
+  if (!std::isfinite(t)) return t;
+  const double day = std::trunc(t);
+  const double ms = std::nearbyint(TimePart(t) * kMsPerDay);
+  if (ms >= kMsPerDay) return day + 1;
+  return t < 0 ? day - ms / kMsPerDay : day + ms / kMsPerDay;
+}
+
 TDateTime IncSigned(double days, TDateTime t) {
   if (days == 0) return t;
   if (t >= 0) {
     const double r = t + days;
-    return r >= 0 ? r : LinearToSigned(r);  // a step back across the epoch keeps the time of day
+    return OnWholeMs(r >= 0 ? r : LinearToSigned(r));  // a step back across the epoch keeps the time of day
   }
   const double w = std::trunc(t);
   const double e = TimePart(t) + days;
-  if (e >= 0 && e < 1 - kTenthMs) return w - e;
-  if (w < 0 && e >= 1 - kTenthMs && e < 2 - kTenthMs) return w + std::trunc(e + kTenthMs) + 1 - e;
+  if (e >= 0 && e < 1 - kTenthMs) return OnWholeMs(w - e);
+  // The next day; a time part a sliver below it counts as its midnight.
+  if (w < 0 && e >= 1 - kTenthMs && e < 2 - kTenthMs) return OnWholeMs((w + 1) - std::max(0.0, e - 1));
   // Steps back past midnight, forward by more than a day, or forward from day 0 written with a minus
   // (-0.75 is 18:00 of the epoch's day), whose next day lies after the epoch.
-  return LinearToSigned(SignedToLinear(t) + days);
+  return OnWholeMs(LinearToSigned(SignedToLinear(t) + days));
 }
 
 int ToInt(const QString& s) {

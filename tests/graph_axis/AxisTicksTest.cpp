@@ -278,6 +278,22 @@ TEST(AxisTicksDateTime, BeforeTheEpochHoursRunAsAfterIt) {
   }
 }
 
+// Elapsed days from 0 on a date-time axis: hourly ticks go on past midnight to the end of the axis.
+TEST(AxisTicksDateTime, HoursFromDayZeroGoOnPastMidnight) {
+  TFixedMeasurer m;
+  TKvAxis axis;
+  MakeTestAxis(axis, m);
+  axis.SetBounds(0, 0, 1600, 20);
+  axis.SetAxGeometry(0, 0, 1600);
+  axis.SetScaling(TKvAxisScaling::DateTime);
+  Layout(axis, 0, 1.25);
+  ASSERT_EQ(axis.DtParameters().MinorRgn, TKvDtRegion::Hour);
+  const int n = axis.Ticks().Count();
+  ASSERT_GT(n, 0);
+  EXPECT_NEAR(axis.TickValues()[size_t(n - 1)], axis.Stop(), 1e-9);
+  for (int i = 1; i < n; ++i) EXPECT_GT(axis.Ticks()[i], axis.Ticks()[i - 1]) << i;
+}
+
 TEST_P(AxisTicks, SecondsLabelsFieldsAndMajors) {
   TFixedMeasurer m;
   TKvAxis axis;

@@ -109,6 +109,30 @@ TEST(SignedIncrements, StepsAcrossTheEpochReachEveryTick) {
   }
 }
 
+// Ticks of a date axis are steps added one after another; each has to meet midnight, or the axis maps it
+// a day early (a time part at the day's end counts 0) and stops there.
+TEST(SignedIncrements, StepsAddedInTurnMeetMidnight) {
+  const struct {
+    TDateTime (*inc)(double, TDateTime);
+    double count, days;
+  } steps[] = {{IncHourSigned, 1, 1.0 / 24}, {IncHourSigned, 4, 4.0 / 24}, {IncMinuteSigned, 10, 10.0 / 1440},
+               {IncMinuteSigned, 1, 1.0 / 1440}, {IncSecondSigned, 30, 30.0 / 86400}};
+  for (const auto& step : steps) {
+    for (const TDateTime start : {0.0, 1.0, -1.25}) {
+      TDateTime t = start;
+      for (int k = 1; k * step.days <= 3; ++k) {
+        t = step.inc(step.count, t);
+        const double diff = SignedDateTimeDiff(start, t);
+        if (std::fabs(diff - k * step.days) > 1e-9) {
+          ADD_FAILURE() << "step " << step.days << " from " << start << ": step " << k << " lands on " << t
+                        << ", " << diff << " days on";
+          break;
+        }
+      }
+    }
+  }
+}
+
 TEST(SignedDiff, IsTheSecondMinusTheFirst) {
   EXPECT_DOUBLE_EQ(SignedDateTimeDiff(1.25, 3.5), 2.25);
   EXPECT_DOUBLE_EQ(SignedDateTimeDiff(3.5, 1.25), -2.25);
