@@ -88,6 +88,7 @@ TRampExpressions BuildRampExpressions(const QList<TRampRow>& rows, TRampUnit uni
     am1.Add(clause, flow);
     af1.Add(clause, a.Target == b.Target ? a.Target : b.Target);
     out.MaxAF1 = anyTarget ? std::max(out.MaxAF1, y1) : y1;
+    out.MaxAM1 = anyTarget ? std::max({out.MaxAM1, y0, y1}) : std::max(y0, y1);
     anyTarget = true;
     if (y0 != y1 && t1 != t0) {
       double rate = 0;

@@ -24,6 +24,7 @@ struct TRampExpressions {
   QString AF1;  // furnace set point: each segment's end target
   QString AF2;  // furnace ramp rate in decidegrees per minute
   double MaxAF1 = 0;  // the largest target of the segments' ends
+  double MaxAM1 = 0;  // the largest target of all rows: the flow starts at the first row's
   double MaxAF2 = 0;  // the largest rate of AF2
   bool RateTooSmall = false;  // a segment's rate rounds to 0
 };

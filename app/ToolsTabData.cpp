@@ -378,7 +378,7 @@ void TToolsTab::ButtonApplyRampToClick() {
   node->AURampProgram = RampProgramText(RampRows());
   if (node->AUType == "Flow") {
     node->AM1Expression = ramp_.AM1;
-    node->AM1Max = ramp_.MaxAF1;
+    node->AM1Max = ramp_.MaxAM1;
   } else if (node->AUType == "Furnace") {
     node->AF1Expression = ramp_.AF1;
     node->AF2Expression = ramp_.AF2;

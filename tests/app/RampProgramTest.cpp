@@ -273,6 +273,31 @@ TEST_F(RampPageTest, SetWritesTheNodeAndGetReadsItBack) {
   EXPECT_EQ(2, tools_->RampRows().size());
 }
 
+// The flow node's limit lets every value of its ramp through, a falling one's start included.
+TEST_F(RampPageTest, FlowLimitCoversTheWholeRamp) {
+  struct TCase {
+    QList<QPair<qint64, double>> rows;
+    double limit;
+  };
+  const TCase cases[] = {
+      {{{0, 20}, {60, 100}}, 100},
+      {{{0, 50}, {60, 10}}, 50},
+      {{{0, 40}, {30, 10}, {60, 30}}, 40},
+  };
+  for (const TCase& c : cases) {
+    tools_->StringGridRampProgram->setRowCount(1);  // the title row only
+    for (const auto& [t, y] : c.rows) AddRow(double(t), y);
+    Choose(tools_->ListBoxRampNode, 0);  // the flow node N2
+    Click(tools_->ButtonApplyRampTo);
+    EXPECT_EQ(c.limit, flow->AM1Max) << c.rows.front().second;
+    for (const auto& [t, y] : c.rows) {
+      const double value = At(flow->AM1Expression, "$N2.TM", double(t));
+      EXPECT_EQ(y, value) << t;
+      EXPECT_LE(value, flow->AM1Max) << t;
+    }
+  }
+}
+
 TEST_F(RampPageTest, PageLooksRight) {
   AddRow(0, 20);
   AddRow(60, 100);
