@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -361,12 +362,24 @@ bool TToolsTab::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void TToolsTab::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The device lists follow the device tree; the ramp's node list follows the nodes already.
+  if (event->spontaneous() || PageControlTools->currentWidget() == TabSheetToolsRamp) return;
+  PageControlToolsChange();
+}
+
 void TToolsTab::PageControlToolsChange() {
   const QString caption = PageControlTools->tabText(PageControlTools->currentIndex());
+  // The chosen line stays chosen while the tree still has it.
   const auto fill = [this](QListWidget* list, const QStringList& roles) {
+    const QListWidgetItem* current = list->currentItem();
+    const QString chosen = current && current->isSelected() ? current->text() : QString();
     list->clear();
     if (!ListDevices) return;
     for (const QString& role : roles) list->addItems(ListDevices(role));
+    if (const QList<QListWidgetItem*> found = list->findItems(chosen, Qt::MatchExactly); !chosen.isEmpty() && !found.isEmpty())
+      list->setCurrentItem(found.front());
   };
   if (caption == "GPIB") {
     fill(ListBoxGPIBDevices, {"Multimeter", "Imp.Spectrometer", "PotGal"});

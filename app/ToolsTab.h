@@ -248,6 +248,8 @@ class TToolsTab : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The shown page's device list is filled when the tab is shown, not only when its page changes.
+  void showEvent(QShowEvent* event) override;
 
  private:
   static QPlainTextEdit* NewMemo(const char* name, const QString& text = QString(), bool readOnly = false);

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -170,6 +171,46 @@ TEST_F(GpibToolTest, ExchangeRunsWithTheTimerOffAndTheButtonsDisabled) {
   EXPECT_TRUE(window_->Timer1->isActive());
   EXPECT_TRUE(tools_->ButtonReadMFC->isEnabled());
   UseClock(*paced_);
+}
+
+// The device lists of the shown page follow the device tree each time the user comes back to the tab,
+// the first time included.
+class ToolsTabShowTest : public ToolsFixture {
+ protected:
+  void ClickMainTab(QWidget* page) {
+    QTabBar* bar = window_->PageControlMain->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(window_->PageControlMain->indexOf(page)).center());
+  }
+};
+
+TEST_F(ToolsTabShowTest, DeviceListsAreFilledWhenTheTabIsShown) {
+  struct TCase {
+    const char* page;
+    const char* line;
+    QListWidget* TToolsTab::*list;
+  };
+  const TCase cases[] = {
+      {"GPIB", "Multimeter K2000 COM1 ADDR:7 EOS:0 GPIB", &TToolsTab::ListBoxGPIBDevices},
+      {"Mass flow", "MassFlowController GSC COM2 ADDR:3", &TToolsTab::ListBoxToolsMFC},
+  };
+  for (const TCase& c : cases) {
+    if (QString(c.page) != "GPIB") ShowPage(c.page);  // GPIB is the page the tab opens with
+    ClickMainTab(window_->DevicesTab);
+    AddDevice(c.line);
+    ClickMainTab(tools_);
+    QListWidget* list = tools_->*c.list;
+    ASSERT_EQ(1, list->count()) << c.page;
+    EXPECT_EQ(c.line, list->item(0)->text());
+    // Chosen, away and back with another device added: still chosen.
+    Choose(list, 0);
+    ClickMainTab(window_->DevicesTab);
+    AddDevice(QString(c.line).replace("COM", "COM1"));
+    ClickMainTab(tools_);
+    ASSERT_EQ(2, list->count()) << c.page;
+    ASSERT_NE(nullptr, list->currentItem());
+    EXPECT_TRUE(list->currentItem()->isSelected());
+    EXPECT_EQ(c.line, list->currentItem()->text());
+  }
 }
 
 class ComToolTest : public ToolsFixture {
