@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
@@ -33,15 +34,23 @@ const char* const kMakingList = "Making list of node raw data";
 const char* const kSavingRaw = "Saving raw data to disk";
 constexpr int kLineWidth = kNodeDataRowWidth + kNodeDataTimeWidth + 3 * kNodeDataValueWidth;
 
-// The window off while the list is made; as it was found afterwards.
+// The window off while the list is made; as it was found afterwards. A window that is turned off takes
+// the keyboard focus from its control and does not give it back: the control gets it again.
 class TWindowOff {
  public:
-  explicit TWindowOff(QWidget* window) : window_(window), was_(window->isEnabled()) { window_->setEnabled(false); }
-  ~TWindowOff() { window_->setEnabled(was_); }
+  explicit TWindowOff(QWidget* window) : window_(window), was_(window->isEnabled()), focus_(window->focusWidget()) {
+    window_->setEnabled(false);
+  }
+  ~TWindowOff() {
+    window_->setEnabled(was_);
+    if (focus_ && focus_->isEnabled() && focus_->isVisible() && !focus_->hasFocus())
+      focus_->setFocus(Qt::OtherFocusReason);
+  }
 
  private:
   QWidget* window_;
   bool was_;
+  QPointer<QWidget> focus_;
 };
 
 }  // namespace

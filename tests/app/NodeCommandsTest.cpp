@@ -330,6 +330,34 @@ TEST_F(NodeCommandsTest, TheListIsMadeOnlyWhileItsPageIsShown) {
   }
 }
 
+// The window is off while the list is made: the control the user works with keeps the keyboard, so the
+// arrow keys walk the tree from node to node with the list following.
+TEST_F(NodeCommandsTest, TheKeyboardStaysWhereItWasWhileTheListIsMade) {
+  TMeasurement& m = Add("Cell", {{"A10 One", "MV"}, {"A20 Two", "MV"}, {"A30 Three", "MV"}});
+  for (int i = 0; i < 3; ++i) Fill(*m.Node(i), 10 * (i + 1));
+  Select(Child(0, 0));
+  ShowNodeData();
+  QTreeWidget* tree = tab_->TreeViewMeasurements;
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(Child(0, 1)).center());
+  ASSERT_EQ(tree->currentItem(), Child(0, 1));
+  EXPECT_EQ(data_->Model->rowCount(), 20);
+  ASSERT_EQ(QApplication::focusWidget(), tree);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(tree->currentItem(), Child(0, 2));
+  EXPECT_EQ(data_->Model->rowCount(), 30);
+  ASSERT_EQ(QApplication::focusWidget(), tree);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  EXPECT_EQ(tree->currentItem(), Child(0, 1));
+  EXPECT_EQ(QApplication::focusWidget(), tree);
+
+  // So does a control of the page itself.
+  QTest::mouseClick(data_->KvIntegerEditDeleteFrom, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), data_->KvIntegerEditDeleteFrom);
+  tab_->TreeViewMeasurementsChange();
+  EXPECT_EQ(QApplication::focusWidget(), data_->KvIntegerEditDeleteFrom);
+  EXPECT_TRUE(window_->isEnabled());
+}
+
 TEST_F(NodeCommandsTest, SelectedRowsGiveFromAndToAndDeleteData) {
   TMeasurement& m = Add("Cell", {{"A10 One", "M2"}, {"A20 Two", "MV"}});
   for (int i = 0; i < 2; ++i) {
