@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
 #include "base/IniDocument.h"
 #include "base/NumberText.h"
@@ -23,10 +24,11 @@ const char* const kAfter = "Switching After";
 
 [[noreturn]] void Refuse(const QString& text) { throw EDefaultSetError(text.toStdString()); }
 
+// A sample size: "NAN", "INF" or a number too large for a double reads as no number.
 double ReadNumber(const TIniDocument& ini, const QString& section, const char* key, double fallback) {
   if (!ini.ValueExists(section, key)) return fallback;
   double value = 0;
-  return TryStrToFloatEitherSeparator(ini.ReadString(section, key), value) ? value : fallback;
+  return TryStrToFloatEitherSeparator(ini.ReadString(section, key), value) && std::isfinite(value) ? value : fallback;
 }
 
 TIniDocument Load(const QString& fileName) {

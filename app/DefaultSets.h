@@ -36,7 +36,8 @@ QString DecodeSetLines(const QString& value);
 
 // The set names in file order; raises EFileError when the file cannot be read (a missing file has none).
 QStringList ReadDefaultSetNames(const QString& fileName);
-// The set of that name; a missing key keeps the value `fallback` has. Numbers are read with "." or ",".
+// The set of that name; a missing key keeps the value `fallback` has. Numbers are read with "." or ","; a
+// value that is no finite number counts as missing.
 // Raises EFileError when the file cannot be read.
 TDefaultSet ReadDefaultSet(const QString& fileName, const QString& name, const TDefaultSet& fallback = {});
 

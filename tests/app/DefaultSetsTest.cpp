@@ -96,6 +96,19 @@ TEST_F(DefaultSetsTest, NumbersAreWrittenWithAPointAndReadInEitherForm) {
       << Bytes().toStdString();
 }
 
+// A text that is no finite number (hand-written, or too large for a double) is a failed read: the set shows
+// the default and a node keeps its own value, so no NaN or infinity reaches a sample correction.
+TEST_F(DefaultSetsTest, NumbersThatAreNotFiniteGiveTheDefaultOrTheCallersValue) {
+  TDefaultSet node;
+  node.SampleArea = 0.785;
+  for (const char* text : {"NAN", "nan", "INF", "+INF", "-INF", "1e999", "-1E400", "2 cm", ""}) {
+    Write(QByteArray("[S]\r\nSample Area=") + text + "\r\nSample Thickness=0.5\r\n");
+    EXPECT_EQ(ReadDefaultSet(File(), "S").SampleArea, 1) << text;
+    EXPECT_EQ(ReadDefaultSet(File(), "S", node).SampleArea, 0.785) << text;
+    EXPECT_EQ(ReadDefaultSet(File(), "S").SampleThickness, 0.5) << text;
+  }
+}
+
 TEST_F(DefaultSetsTest, EncodingsOfTheFile) {
   Write("[S]\r\nInfo=a\xA7" "b\r\n");  // Windows-1252
   EXPECT_EQ(ReadDefaultSet(File(), "S").Info, "a\r\nb");
