@@ -1,6 +1,6 @@
 #include "app/BusGuard.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include "base/Host.h"
 #include "core/startup/EngineShutdown.h"
@@ -19,6 +19,16 @@ void TBusGuard::AlsoDisable(QWidget* control) {
   EveryGuardDisables().append(control);
 }
 
+TFocusReturn::TFocusReturn(QWidget* window)
+    : had_(window ? window->focusWidget() : QApplication::focusWidget()) {}
+
+void TFocusReturn::Moved() { movedTo_ = QApplication::focusWidget(); }
+
+TFocusReturn::~TFocusReturn() {
+  if (!had_ || had_->hasFocus() || !had_->isEnabled() || !had_->isVisible()) return;
+  if (QApplication::focusWidget() == movedTo_) had_->setFocus(Qt::OtherFocusReason);
+}
+
 TBusGuard::TBusGuard(IHost& host, IClock& clock, const QList<QWidget*>& controls)
     : host_(host), clock_(clock), timerWasOn_(host.TimerEnabled()) {
   if (timerWasOn_) host_.SetTimerEnabled(false);
@@ -29,6 +39,7 @@ TBusGuard::TBusGuard(IHost& host, IClock& clock, const QList<QWidget*>& controls
     control->setEnabled(false);
     disabled_.append(control);
   }
+  focus_.Moved();
 }
 
 TBusGuard::~TBusGuard() {

@@ -2,7 +2,7 @@
 // Keeps the measuring thread off the instrument buses and the MFIA driver while the window uses them
 // (device search and validation, resets, point deletion, the instrument tools): the run-control timer off
 // so no new pass starts, the given controls disabled, and a wait for the pass that may still run.
-// Timer and controls are restored to the state found, on every path.
+// Timer, controls and the keyboard focus are restored to the state found, on every path.
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +12,23 @@ namespace tyrne {
 
 class IClock;
 class IHost;
+
+// The keyboard focus given back to the control that had it: a control that is turned off (or whose window
+// is) hands the focus on to the next one, or drops it, and does not get it back when it is turned on again.
+// Made before the controls are turned off, with Moved() right after; the destructor gives the focus back
+// unless the user has put it elsewhere meanwhile.
+class TFocusReturn {
+ public:
+  explicit TFocusReturn(QWidget* window = nullptr);
+  ~TFocusReturn();
+  TFocusReturn(const TFocusReturn&) = delete;
+  TFocusReturn& operator=(const TFocusReturn&) = delete;
+  void Moved();
+
+ private:
+  QPointer<QWidget> had_;
+  QPointer<QWidget> movedTo_;
+};
 
 class TBusGuard {
  public:
@@ -30,6 +47,7 @@ class TBusGuard {
   static void AlsoDisable(QWidget* control);
 
  private:
+  TFocusReturn focus_;  // given back once the controls are on again
   IHost& host_;
   IClock& clock_;
   bool timerWasOn_;

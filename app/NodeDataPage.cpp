@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/BusGuard.h"
 #include "app/BusyGuard.h"
 #include "app/MeasurementsTab.h"
 #include "app/NamedWidgets.h"
@@ -34,23 +34,19 @@ const char* const kMakingList = "Making list of node raw data";
 const char* const kSavingRaw = "Saving raw data to disk";
 constexpr int kLineWidth = kNodeDataRowWidth + kNodeDataTimeWidth + 3 * kNodeDataValueWidth;
 
-// The window off while the list is made; as it was found afterwards. A window that is turned off takes
-// the keyboard focus from its control and does not give it back: the control gets it again.
+// The window off while the list is made; as it was found afterwards, the keyboard focus included.
 class TWindowOff {
  public:
-  explicit TWindowOff(QWidget* window) : window_(window), was_(window->isEnabled()), focus_(window->focusWidget()) {
+  explicit TWindowOff(QWidget* window) : focus_(window), window_(window), was_(window->isEnabled()) {
     window_->setEnabled(false);
+    focus_.Moved();
   }
-  ~TWindowOff() {
-    window_->setEnabled(was_);
-    if (focus_ && focus_->isEnabled() && focus_->isVisible() && !focus_->hasFocus())
-      focus_->setFocus(Qt::OtherFocusReason);
-  }
+  ~TWindowOff() { window_->setEnabled(was_); }
 
  private:
+  TFocusReturn focus_;  // given back once the window is on again
   QWidget* window_;
   bool was_;
-  QPointer<QWidget> focus_;
 };
 
 }  // namespace

@@ -66,6 +66,14 @@ class MeasurementsTabTest : public test::MeasurementsFixture {
       if (!w->isHidden()) shown << w->objectName();
     return shown;
   }
+  // The only open measurement: "Oven" with one node of one point.
+  TMeasurement& OnlyOven() {
+    window_->MeasurementsList->Clear();
+    tab_->TreeViewMeasurements->clear();
+    TMeasurement& m = Add("Oven", {{"A10"}});
+    m.Node(0)->AddData(45000, 1, 2, 3);
+    return m;
+  }
 };
 
 TEST_F(MeasurementsTabTest, ControlsCaptionsAndPageOrder) {
@@ -526,6 +534,39 @@ TEST_F(MeasurementsTabTest, ResetWaitsForTheRunningPass) {
   ActiveEngine = nullptr;
 }
 
+// The reset button is off while the reset runs: the keyboard comes back to it afterwards (it would have gone
+// on to "Add new node", which the next Space then pressed), unless the user put it elsewhere meanwhile.
+TEST_F(MeasurementsTabTest, TheKeyboardComesBackToResetUnlessMovedMeanwhile) {
+  const struct {
+    const char* what;
+    bool pass;
+    bool moveFocus;
+  } cases[] = {{"no pass", false, false}, {"a pass waited for", true, false}, {"focus moved during the wait", true, true}};
+  ShowMeasurementsTab();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMeasurement& m = OnlyOven();
+    Select(Root(0));
+    TPassEngine engine;
+    const std::int64_t start = clock_.TickMs();
+    engine.finished = [&] {
+      if (clock_.TickMs() - start < 300) return false;
+      if (c.moveFocus) tab_->EditMeasurementCaption->setFocus();
+      return true;
+    };
+    ActiveEngine = c.pass ? &engine : nullptr;
+    tab_->ButtonResetMeasurement->setFocus();
+    host_.QueueAnswer(Answer::Yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ActiveEngine = nullptr;
+    EXPECT_EQ(m.Node(0)->DataCount(), 0);
+    QWidget* expected = c.moveFocus ? static_cast<QWidget*>(tab_->EditMeasurementCaption) : tab_->ButtonResetMeasurement;
+    EXPECT_EQ(QApplication::focusWidget(), expected)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+  }
+  EXPECT_EQ(Open(0)->NodeCount(), 1);
+}
+
 // "Close measurement" is off while a reset (or the template's reset) waits for the pass: the measurement
 // it would free is reset once the pass ends.
 TEST_F(MeasurementsTabTest, CloseIsOffWhileTheResetWaits) {
@@ -535,10 +576,7 @@ TEST_F(MeasurementsTabTest, CloseIsOffWhileTheResetWaits) {
   } cases[] = {{"reset", &TMeasurementsTab::ButtonResetMeasurement}, {"template", &TMeasurementsTab::ButtonTemplate}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    window_->MeasurementsList->Clear();
-    tab_->TreeViewMeasurements->clear();
-    TMeasurement& m = Add("Oven", {{"A10"}});
-    m.Node(0)->AddData(45000, 1, 2, 3);
+    TMeasurement& m = OnlyOven();
     const QPointer<TMeasurement> open = &m;
     TPassEngine engine;
     const std::int64_t start = clock_.TickMs();

@@ -350,12 +350,20 @@ TEST_F(NodeCommandsTest, TheKeyboardStaysWhereItWasWhileTheListIsMade) {
   EXPECT_EQ(tree->currentItem(), Child(0, 1));
   EXPECT_EQ(QApplication::focusWidget(), tree);
 
-  // So does a control of the page itself.
+  // So does a control of the page itself, and "Delete data", which is off while it deletes: pressed again
+  // it deletes again, where the keyboard would otherwise have gone on to "Save raw data".
   QTest::mouseClick(data_->KvIntegerEditDeleteFrom, Qt::LeftButton);
   ASSERT_EQ(QApplication::focusWidget(), data_->KvIntegerEditDeleteFrom);
   tab_->TreeViewMeasurementsChange();
   EXPECT_EQ(QApplication::focusWidget(), data_->KvIntegerEditDeleteFrom);
   EXPECT_TRUE(window_->isEnabled());
+  SetRange(2, 2);
+  data_->DeleteData->setFocus();
+  for (const int left : {19, 18}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(m.Node(1)->DataCount(), left);
+    EXPECT_EQ(QApplication::focusWidget(), data_->DeleteData);
+  }
 }
 
 TEST_F(NodeCommandsTest, SelectedRowsGiveFromAndToAndDeleteData) {
