@@ -191,7 +191,8 @@ void FetchNodeData(const TMeasurementNode& node, TNodePageState& page, const TNo
   KvIntegerEditGPIB1FormatAClick(page);
 
   page.EditETFAM = FamText(node, *context.Clock);
-  page.EditSegmentExecutedLineIndex = FormatFloat(QStringLiteral("0"), node.SegmentLine + 1);
+  // In double: the largest int that a file may hold does not overflow.
+  page.EditSegmentExecutedLineIndex = FormatFloat(QStringLiteral("0"), double(node.SegmentLine) + 1);
   page.DzHTMLTextNodeVariables = NodeVariablesText(node, *context.Clock);
   page.MemoTemperatureSegmentProgram = node.SegmentProgram;
 

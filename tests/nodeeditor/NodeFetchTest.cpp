@@ -2,6 +2,7 @@
 // limits, and the texts of pages 1, 6 and 9.
 #include <array>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <tuple>
 
@@ -302,6 +303,10 @@ TEST_F(NodeEditorTest, FurnacePageTexts) {
   FetchNodeData(*node, page, context);
   EXPECT_NEAR(page.EditETFAM.toDouble(), 90, 1e-6);
   EXPECT_EQ(page.EditSegmentExecutedLineIndex, "3");
+
+  node->SegmentLine = std::numeric_limits<int>::max();  // a file may hold any int
+  FetchNodeData(*node, page, context);
+  EXPECT_EQ(page.EditSegmentExecutedLineIndex, "2147483648");
 }
 
 TEST_F(NodeEditorTest, NodeVariablesText) {
