@@ -32,23 +32,32 @@ double Evaluate(const TMeasurementNode& node, const QString& expression, QString
   return value;
 }
 
-// The newest value of field 1 or 2 that is not NaN; -1 when there is none.
-double NewestPresent(const TMeasurementNode& node, int field) {
+// Whether a point records a pass that sent its values or found them in place. A pass that the node's
+// rules blocked (three NaN values) sent nothing; neither did a furnace pass (`pair`) whose set point or ramp
+// rate was missing, so the other value it holds never reached the controller.
+bool RecordsSending(const TMeasurementResult& p, bool pair) {
+  if (pair) return !std::isnan(p.Value1) && !std::isnan(p.Value2);
+  return !(std::isnan(p.Value1) && std::isnan(p.Value2) && std::isnan(p.Value3));
+}
+
+// The newest value of field 1 or 2 that is not NaN (for `pair`, of a point that records sending); -1
+// when there is none.
+double NewestPresent(const TMeasurementNode& node, int field, bool pair) {
   const std::vector<TMeasurementResult>& data = node.Data();
   for (auto it = data.rbegin(); it != data.rend(); ++it) {
+    if (pair && !RecordsSending(*it, pair)) continue;
     const double v = field == 1 ? it->Value1 : it->Value2;
     if (!std::isnan(v)) return v;
   }
   return -1;
 }
 
-// True when the newest record of a pass that ran says the instrument did not confirm (Value3 -1), or
-// there is none. The points of passes that the node's rules blocked (three NaN values) record nothing
-// sent, so they do not hide an unconfirmed write before them.
-bool NewestUnconfirmed(const TMeasurementNode& node) {
+// True when the newest point that records sending says the instrument did not confirm (Value3 -1), or
+// there is none: the points of passes that sent nothing do not hide an unconfirmed write before them.
+bool NewestUnconfirmed(const TMeasurementNode& node, bool pair) {
   const std::vector<TMeasurementResult>& data = node.Data();
   for (auto it = data.rbegin(); it != data.rend(); ++it) {
-    if (std::isnan(it->Value1) && std::isnan(it->Value2) && std::isnan(it->Value3)) continue;
+    if (!RecordsSending(*it, pair)) continue;
     return it->Value3 == -1;
   }
   return true;
@@ -73,8 +82,8 @@ void EvaluateFurnace(TMeasurementNode& node, const IClock& clock, const TMeasure
   node.AF2Value = FurnaceActionValue(e2, node.AF2Max);
 
   node.AF3Value = 0;
-  if (NewestPresent(node, 1) != node.AF1Value || NewestPresent(node, 2) != node.AF2Value) node.AF3Value = 1.0;
-  if (NewestUnconfirmed(node)) node.AF3Value = 1.0;
+  if (NewestPresent(node, 1, true) != node.AF1Value || NewestPresent(node, 2, true) != node.AF2Value) node.AF3Value = 1.0;
+  if (NewestUnconfirmed(node, true)) node.AF3Value = 1.0;
 
   const bool missing1 = IsMissingActionValue(node.AF1Value);
   const bool missing2 = IsMissingActionValue(node.AF2Value);
@@ -121,8 +130,8 @@ void EvaluateFlow(TMeasurementNode& node, const IClock& clock, const TMeasuremen
   node.AM1Value = ToSingle(std::isnan(e) || std::isnan(node.AM1Max) ? NAN : std::min(e, node.AM1Max));
 
   node.AM3B = 0;
-  if (NewestPresent(node, 1) != double(node.AM1Value)) node.AM3B = 1;
-  if (NewestUnconfirmed(node)) node.AM3B = 1;
+  if (NewestPresent(node, 1, false) != double(node.AM1Value)) node.AM3B = 1;
+  if (NewestUnconfirmed(node, false)) node.AM3B = 1;
   if (IsMissingActionValue(double(node.AM1Value))) {
     node.AM3B = 0;
     CommonLog(QStringLiteral("Flow action of %1 holds no setpoint; nothing will be sent").arg(node.Caption));

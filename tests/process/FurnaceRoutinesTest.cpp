@@ -229,6 +229,33 @@ TEST_F(FurnaceTest, SetpointAction) {
   EXPECT_TRUE(Feedback().contains("SP:640 RR:12 Failed!"));
 }
 
+// Evaluation and action pass after pass, as the run control does them: a set point the controller did
+// not take is sent again once it can be, also after a pass in which one of the values was missing.
+TEST_F(FurnaceTest, UnconfirmedSetpointIsSentAgainAfterAMissingValue) {
+  TMeasurementNode* node = Node("AU", kEurotherm, "Furnace");
+  node->AF1Max = 1000;
+  node->AF2Max = 100;
+  auto pass = [&](const QString& sp, const QString& rr) {
+    node->AF1Expression = sp;
+    node->AF2Expression = rr;
+    UtilityEvaluate(*node, f.Clock);
+    Run({node});
+  };
+  slave.IgnoreWritesTo(2);
+  pass("800", "5");
+  EXPECT_EQ(-1, node->Data().back().Value3);
+  slave.IgnoreWritesTo(2, false);
+  pass("$N9.V1", "5");  // no such node: the set point is missing, nothing is sent
+  pass("800", "5");
+  EXPECT_EQ(800, slave.Parameter(2));
+  EXPECT_EQ(1, node->Data().back().Value3);
+
+  // A ramp rate evaluated while the set point was missing never went out either.
+  pass("$N9.V1", "20");
+  pass("800", "20");
+  EXPECT_EQ(20, slave.Parameter(35));
+}
+
 TEST_F(FurnaceTest, MissingSetpointIsNeverSent) {
   TMeasurementNode* node = Node("AU", kEurotherm, "Furnace");
   node->AF1Value = kMissingActionInt;

@@ -81,6 +81,15 @@ TEST_F(ActionNode, FurnaceSetpointAndChangeFlag) {
        "500", "10", 500, 10, 1.0},
       {"confirmed, then a blocked pass", {{kNow - 1, 500, 10, 1}, {kNow, kNaN, kNaN, kNaN}}, "500", "10", 500, 10, 0},
       {"only blocked passes", {{kNow, kNaN, kNaN, kNaN}}, "500", "10", 500, 10, 1.0},
+      // A pass with a missing set point or ramp rate sent neither: it hides no unconfirmed write, and the
+      // other value it holds was never sent.
+      {"unconfirmed, then a missing set point", {{kNow - 2, 500, 10, -1}, {kNow - 1, kNaN, 10, 0}}, "500", "10", 500, 10,
+       1.0},
+      {"ramp rate held by a pass without set point", {{kNow - 2, 500, 4, 1}, {kNow - 1, kNaN, 10, 0}}, "500", "10", 500,
+       10, 1.0},
+      {"set point held by a pass without ramp rate", {{kNow - 2, 500, 4, 1}, {kNow - 1, 600, kNaN, 0}}, "600", "4", 600,
+       4, 1.0},
+      {"confirmed, then a missing set point", {{kNow - 2, 500, 4, 1}, {kNow - 1, kNaN, 4, 0}}, "500", "4", 500, 4, 0},
   };
   for (const auto& c : cases) {
     test::TVariablesFixture local;
