@@ -149,6 +149,10 @@ bool ConfirmResetFAM(const TMeasurementNode* node, IHost& host) {
 void ResetFAM(TMeasurementNode& node) {
   node.SetFAM(-1);
   node.SegmentLine = -1;
+  // Nothing applied yet: a first line equal to the last one of the program's earlier run is sent again,
+  // not passed over as a hold while the controller may hold another set point by now.
+  node.SegmentSPPrev = -1;
+  node.SegmentRRPrev = -1;
 }
 
 QString NodeVariablesText(const TMeasurementNode& node, const IClock& clock) {

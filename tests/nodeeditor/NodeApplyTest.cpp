@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/PropertyCopy.h"
+#include "core/engine/FurnaceRoutines.h"
 #include "instruments/zi/ZHInst.h"
 #include "tests/common/RecordingHost.h"
 #include "tests/nodeeditor/NodeEditorFixture.h"
@@ -405,6 +406,8 @@ TEST_F(NodeEditorTest, FamResetAsksFirst) {
   ResetFAM(*node);
   EXPECT_EQ(node->FAM, -1);
   EXPECT_EQ(node->SegmentLine, -1);
+  EXPECT_EQ(node->SegmentSPPrev, -1);
+  EXPECT_EQ(node->SegmentRRPrev, -1);
   ASSERT_TRUE(UpdateNodeData(node, page, context));
   EXPECT_EQ(page.EditSegmentExecutedLineIndex, "0");
   EXPECT_FALSE(UpdateNodeData(&measurement, page, context));
@@ -554,6 +557,21 @@ TEST_F(NodeEditorTest, FetchThenApplyWithoutAnEditChangesOnlyTheRewrites) {
       EXPECT_EQ(p.read(node), p.read(&expected)) << p.name();
     }
   }
+}
+
+// A program used again after the reset starts from its first line, which is sent even when it equals the
+// line the earlier run ended on: the controller may have been set to another value since.
+TEST_F(NodeEditorTest, FamResetSendsTheFirstLineOfAProgramUsedAgain) {
+  TMeasurementNode* node = AddNode("ET");
+  node->SegmentProgram = "0 800 5\r\n60 25 10\r\n120 800 5\r\n";
+  node->SegmentLine = 2;  // the earlier run ended on its last line, with the values of the first
+  node->SegmentSPPrev = 800;
+  node->SegmentRRPrev = 5;
+  ResetFAM(*node);
+  const TSegmentDecision d = EvaluateSegmentProgram(*node, 1);
+  EXPECT_TRUE(d.Apply) << d.Message.toStdString();
+  EXPECT_EQ(d.SetPoint, 800);
+  EXPECT_EQ(d.RampRate, 5);
 }
 
 }  // namespace
