@@ -82,7 +82,7 @@ void TRunControl::EngineTick() {
   ++ticks_;
   if (ticks_ % kClearLogTicks == 0) host_.ClearLog();
 
-  if (clock_.Now() - lastAutosave_ > kAutosaveIntervalDays) {
+  if (IntervalPassed(clock_.Now(), lastAutosave_, kAutosaveIntervalDays)) {
     lastAutosave_ = clock_.Now();  // a failed autosave is not retried on every tick
     try {
       if (Autosave) Autosave();

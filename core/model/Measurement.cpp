@@ -46,7 +46,7 @@ void TMeasurement::Initialize() {
 }
 
 bool TMeasurement::LateEnoughToMeasure(const IClock& clock) const {
-  return clock.Now() > LastMeasured + FrequencyLimit / 1440.0;
+  return IntervalPassed(clock.Now(), LastMeasured, FrequencyLimit / 1440.0);
 }
 
 bool TMeasurement::EvaluateMeasurementValidity(const QString& deviceSetupID, bool devicesValidated,

@@ -16,6 +16,11 @@ class TComponentObjectList;
 class TNodeTextsReader;
 class TMeasurementNode;
 
+// True when more than `days` lie between the date-times `last` and `now`. A `last` later than now by more
+// than that counts too: the clock was set back (the end of daylight saving, a correction by hand), and
+// waiting for it to come round again would stall what waits on the interval for as long.
+inline bool IntervalPassed(double now, double last, double days) { return now > last + days || now < last - days; }
+
 // The newest indexes and the start time of a measurement, taken in one pass over its nodes by a caller
 // that evaluates many expressions while the data stays as it is (the run control's tick).
 struct TMeasurementSummary {
@@ -127,7 +132,7 @@ class TMeasurement : public TComponent {
   };
   const QList<TUnreadGraph>& UnreadGraphTexts() const { return unreadGraphs_; }
 
-  // now > LastMeasured + FrequencyLimit minutes.
+  // now > LastMeasured + FrequencyLimit minutes, or the clock was set back by more than that.
   bool LateEnoughToMeasure(const IClock& clock = SystemClock()) const;
   bool EvaluateMeasurementValidity(const QString& deviceSetupID, bool devicesValidated,
                                    const IClock& clock = SystemClock()) const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/Logging.h"
 #include "core/engine/RunControl.h"
@@ -363,6 +364,58 @@ TEST_F(RunControlTest, AutosaveOnTheFirstTickThenHourly) {
   f.Clock.Advance(2000);
   rc.EngineTick();
   EXPECT_EQ(2, autosaves);
+}
+
+// The clock set back (the end of daylight saving, a correction by hand) or forward while measuring: the
+// passes of a 10-minute measurement and the hourly autosave go on, at most about one interval late,
+// instead of waiting for the clock to come round to the last pass again.
+TEST_F(RunControlTest, PassesAndAutosaveGoOnWhenTheClockIsSetBackOrForward) {
+  struct TCase {
+    const char* what;
+    double shiftMinutes;
+  };
+  const TCase cases[] = {
+      {"daylight saving ends", -60}, {"a few minutes back", -3},  {"a day back", -1440},
+      {"a year back", -525600},      {"a day forward", 1440},
+  };
+  constexpr int kStepMs = 30 * 1000;  // real time between two looks
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEngineFixture fx;
+    TRunControl control(fx.Host, fx.Clock, *fx.Measurements, [&] { return fx.MakeEngine(); });
+    TMeasurement* m = fx.AddMeasurement("MA", "A");
+    m->FrequencyLimit = 10;
+    TMeasurementNode* n = fx.AddNode(m, "N1", "Reading");
+    int saves = 0;
+    control.Autosave = [&] { ++saves; };
+
+    // Real minutes at which a pass measured and an autosave ran, the first of each at 0.
+    std::vector<double> passes, autosaves;
+    double realMinutes = 0;
+    auto look = [&] {
+      const int points = n->DataCount(), savesBefore = saves;
+      control.EngineTick();
+      if (n->DataCount() > points) passes.push_back(realMinutes);
+      if (saves > savesBefore) autosaves.push_back(realMinutes);
+    };
+    auto maxGap = [](const std::vector<double>& times, double end) {
+      double gap = 0, last = 0;
+      for (double t : times) gap = std::max(gap, t - last), last = t;
+      return std::max(gap, end - last);
+    };
+    look();
+    ASSERT_EQ(std::vector<double>{0}, passes);
+    for (int k = 0; k < 3 * 120; ++k) {  // three hours
+      fx.Clock.Advance(kStepMs);
+      realMinutes += kStepMs / 60000.0;
+      if (k == 10) fx.Clock.SetNow(fx.Clock.Now() + c.shiftMinutes / 1440.0);
+      look();
+    }
+    const double step = kStepMs / 60000.0;
+    EXPECT_LE(maxGap(passes, realMinutes), 2 * 10.0 + step);
+    EXPECT_LE(maxGap(autosaves, realMinutes), 2 * TRunControl::kAutosaveIntervalDays * 1440 + step);
+    EXPECT_GE(passes.size(), 9u);
+  }
 }
 
 TEST_F(RunControlTest, AFailingAutosaveIsNotRetriedEveryTick) {

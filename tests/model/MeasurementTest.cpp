@@ -60,9 +60,9 @@ TEST(Measurement, FrequencyLimitBoundary) {
   TMeasurement m;
   m.FrequencyLimit = 15;
   m.LastMeasured = clock.Now();
-  for (const auto& [minutes, late] : {std::pair{14, false}, {16, true}}) {
-    TVirtualClock at(m.LastMeasured);
-    at.Advance(minutes * 60000);
+  // Negative: the clock was set back; more than one interval behind the last pass is due again.
+  for (const auto& [minutes, late] : {std::pair{14, false}, {16, true}, {-14, false}, {-16, true}}) {
+    TVirtualClock at(m.LastMeasured + minutes / 1440.0);
     EXPECT_EQ(late, m.LateEnoughToMeasure(at)) << minutes;
   }
   m.FrequencyLimit = 0;
