@@ -43,6 +43,7 @@
 #include "base/Logging.h"
 #include "graph/series/KvMovable.h"
 #include "core/expr/BcParser.h"
+#include "core/engine/RunControl.h"
 #include "core/startup/EngineShutdown.h"
 #include "core/startup/Globals.h"
 #include "core/startup/Startup.h"
@@ -57,7 +58,6 @@ TFormMain* FormMain = nullptr;
 
 namespace {
 
-constexpr int kTimerIntervalMs = 100;
 constexpr int kLogViewerMaxLines = 5000;
 
 QPlainTextEdit* NewTextMemo(const QString& text, bool readOnly) {
@@ -222,7 +222,7 @@ void TFormMain::BuildControls() {
   statusBar()->addPermanentWidget(LabelLoadingProgress);
 
   Timer1 = new QTimer(this);
-  Timer1->setInterval(kTimerIntervalMs);
+  Timer1->setInterval(TRunControl::kTickIntervalMs);
 }
 
 void TFormMain::FormCreate() {

@@ -136,9 +136,10 @@ void TRunControl::EngineTick() {
 void TRunControl::CollectDueNodes(TMeasurement& measurement, std::unique_ptr<TMeasuringEngine>& engine) {
   measurement.EqualizeDataCountInNodes(clock_);
 
-  // Points of missing values given to blocked nodes on this tick. When no node of a measurement without
-  // frequency limit runs, they are taken back: such a measurement is due on every tick, and would
-  // otherwise grow by one point per node every 100 ms while it is blocked.
+  // Points of missing values given to blocked nodes on this tick. When no node of a measurement whose
+  // frequency limit is shorter than a tick (none, or below zero) runs, they are taken back: such a
+  // measurement is due on every tick, and would otherwise grow by one point per node every 100 ms while
+  // it is blocked.
   struct TBlockedPoint {
     TMeasurementNode* node;
     int countBefore;
@@ -203,7 +204,8 @@ void TRunControl::CollectDueNodes(TMeasurement& measurement, std::unique_ptr<TMe
     }
   }
 
-  if (!anyCopied && measurement.FrequencyLimit == 0 && !blockedPoints.empty()) {
+  const bool dueOnEveryTick = measurement.FrequencyLimit * 60000.0 < kTickIntervalMs;
+  if (!anyCopied && dueOnEveryTick && !blockedPoints.empty()) {
     for (const TBlockedPoint& point : blockedPoints) point.node->SetDataCount(point.countBefore);
     measurement.LastMeasured = lastMeasuredBefore;
   }

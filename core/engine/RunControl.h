@@ -23,6 +23,7 @@ class TRunControl {
   // Makes an empty engine for the next pass (it is started only when it received copies).
   using TEngineFactory = std::function<std::unique_ptr<TMeasuringEngine>()>;
 
+  static constexpr int kTickIntervalMs = 100;  // the main window's timer
   static constexpr int kClearLogTicks = 10000;
   static constexpr double kAutosaveIntervalDays = 0.04167;
 

@@ -132,24 +132,45 @@ TEST_F(RunControlTest, BlockedNodesGetAMissingPointExceptSweeps) {
   EXPECT_EQ(2, m2->DataCount());
 }
 
-// Without a frequency limit a measurement is due on every tick: blocked nodes must not gain a point on
-// each of them while nothing of the measurement runs.
+// Without a frequency limit, or with one shorter than a tick, a measurement is due on every tick: blocked
+// nodes must not gain a point on each of them while nothing of the measurement runs.
 TEST_F(RunControlTest, NoMissingPointsOnEveryTickWithoutFrequencyLimit) {
-  TMeasurement* idle = f.AddMeasurement("MA", "Idle");
-  TMeasurementNode* blocked = f.AddNode(idle, "N1", "Blocked");
-  blocked->StopExpression = "1";
-  TMeasurement* busy = f.AddMeasurement("MB", "Busy");
-  TMeasurementNode* busyBlocked = f.AddNode(busy, "N1", "Blocked too");
-  busyBlocked->StopExpression = "1";
-  TMeasurementNode* runs = f.AddNode(busy, "N2", "Runs");
-  for (int i = 0; i < 5; ++i) Pass();
+  for (const double limit : {0.0, 0.001 /* 60 ms */, -1.0}) {
+    SCOPED_TRACE(limit);
+    TEngineFixture fx;
+    TRunControl control(fx.Host, fx.Clock, *fx.Measurements, [&] { return fx.MakeEngine(); });
+    TMeasurement* idle = fx.AddMeasurement("MA", "Idle");
+    idle->FrequencyLimit = limit;
+    TMeasurementNode* blocked = fx.AddNode(idle, "N1", "Blocked");
+    blocked->StopExpression = "1";
+    TMeasurement* busy = fx.AddMeasurement("MB", "Busy");
+    busy->FrequencyLimit = limit;
+    TMeasurementNode* busyBlocked = fx.AddNode(busy, "N1", "Blocked too");
+    busyBlocked->StopExpression = "1";
+    TMeasurementNode* runs = fx.AddNode(busy, "N2", "Runs");
+    for (int i = 0; i < 5; ++i) {
+      control.EngineTick();
+      control.EngineTick();
+      fx.Clock.Advance(200);
+    }
 
-  EXPECT_EQ(0, blocked->DataCount());
-  EXPECT_EQ(0, idle->LastMeasured);
-  // A sibling that runs keeps the one point per pass of the blocked node.
-  EXPECT_EQ(5, runs->DataCount());
-  ASSERT_EQ(5, busyBlocked->DataCount());
-  EXPECT_TRUE(IsMissingPoint(busyBlocked->Data()[4]));
+    EXPECT_EQ(0, blocked->DataCount());
+    EXPECT_EQ(0, idle->LastMeasured);
+    // A sibling that runs keeps the one point per pass of the blocked node.
+    EXPECT_EQ(5, runs->DataCount());
+    ASSERT_EQ(5, busyBlocked->DataCount());
+    EXPECT_TRUE(IsMissingPoint(busyBlocked->Data()[4]));
+  }
+  // A limit of a few ticks is asked for: the blocked node keeps its point per due pass.
+  TMeasurement* slow = f.AddMeasurement("MA", "Slow");
+  slow->FrequencyLimit = 0.0045;  // 270 ms
+  TMeasurementNode* blocked = f.AddNode(slow, "N1", "Blocked");
+  blocked->StopExpression = "1";
+  for (int i = 0; i < 10; ++i) {
+    rc.EngineTick();
+    f.Clock.Advance(100);
+  }
+  EXPECT_EQ(4, blocked->DataCount());
 }
 
 // A new measurement whose rules read its own values: the empty node reads as zeros, so the first tick
