@@ -140,7 +140,20 @@ bool TSerialLink::ReadAnswer(ISerialDevice& device, int cap, bool text, QByteArr
   if (truncated && text && n < std::int64_t(buffer.size()))
     truncated = std::any_of(buffer.begin() + cap, buffer.begin() + n, [](char c) { return quint8(c) > 32; });
   bytes = QByteArray(buffer.data(), qsizetype(std::min<std::int64_t>(n, cap)));
+  if (truncated) DropRestOfAnswer(device, cap);
   return true;
+}
+
+// The next exchange drops only what waits when it writes; a tail still arriving then would become its
+// answer. The tail goes here, until the line has been quiet for the read interval or one read's time
+// has passed.
+void TSerialLink::DropRestOfAnswer(ISerialDevice& device, int cap) const {
+  IClock& clock = Clock();
+  const std::int64_t deadline = clock.TickMs() + std::int64_t(kSerialLinkTimeouts.ReadTotalMultiplierMs) * cap +
+                                std::int64_t(kSerialLinkTimeouts.ReadTotalConstantMs);
+  do {
+    if (!device.DiscardInput() || !Pause(kSerialLinkTimeouts.ReadIntervalMs)) return;
+  } while (device.BytesAvailable() > 0 && clock.TickMs() < deadline);
 }
 
 bool TSerialLink::WriteAll(ISerialDevice& device, const char* data, std::size_t size, bool answerFollows,

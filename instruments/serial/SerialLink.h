@@ -114,6 +114,8 @@ class TSerialLink : public TComponent {
   // Reads once, at most `cap` bytes. False when the read failed; `truncated` when more was waiting (for a
   // text, more than blanks and control characters).
   bool ReadAnswer(ISerialDevice& device, int cap, bool text, QByteArray& bytes, bool& truncated) const;
+  // Drops the rest of an answer that did not fit, also the bytes of it that are still arriving.
+  void DropRestOfAnswer(ISerialDevice& device, int cap) const;
   // Writes all bytes in one write and traces the count; false when not all of them went out. Before a
   // message that awaits an answer it drops what is waiting in the input (a late answer to an earlier
   // message), so that it never mixes into this one's answer.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "base/FormatSettings.h"
 #include "instruments/serial/SerialPort.h"
@@ -312,6 +313,36 @@ TEST_F(SerialPortLogic, FullFrameOf256BytesIsCountedAndALongerOneReported) {
   r = port.SendData(frame, 1, true);
   EXPECT_EQ(r.ResponseLength, 256);
   EXPECT_EQ(r.Status, TruncatedStatus(256));
+}
+
+// An answer too long for the read whose rest is still arriving when the read ends: on a port opened again
+// at once, that rest must not become the answer of the next exchange.
+TEST_F(SerialPortLogic, TheRestOfACutOffAnswerIsNoPartOfTheNextAnswer) {
+  line.ReopenedAtOnce = true;
+  const struct {
+    const char* name;
+    int firstPart;  // more than the read takes
+    std::function<TSerialResponse(TSerialPort&, const QByteArray&)> send;
+    int cap;
+  } cases[] = {
+      {"text", 100, [](TSerialPort& p, const QByteArray& m) { return p.Send2(m, true); }, 80},
+      {"frame", 300, [](TSerialPort& p, const QByteArray& m) { return p.SendData(m.constData(), m.size(), true); },
+       256},
+  };
+  for (const auto& c : cases) {
+    bool first = true;
+    // The read ends at 200 ms (a look at 100, a pause); the rest comes 5 ms later.
+    line.SetResponder([&](const QByteArray&) {
+      if (!std::exchange(first, false))
+        return sim::TSimReplies{{1, "next\r\n"}};
+      return sim::TSimReplies{{1, QByteArray(c.firstPart, 'a')}, {204, QByteArray(30, 't') + "\r\n"}};
+    });
+    const TSerialResponse cut = c.send(port, "Q1\r");
+    EXPECT_EQ(cut.Status, TruncatedStatus(c.cap)) << c.name;
+    const TSerialResponse next = c.send(port, "Q2\r");
+    EXPECT_EQ(next.Status, "") << c.name;
+    EXPECT_EQ(next.Response, c.cap == 80 ? QByteArray("next") : QByteArray("next\r\n")) << c.name;
+  }
 }
 
 TEST_F(SerialPortLogic, FrameWithoutBytesToSendIsAWriteFailure) {

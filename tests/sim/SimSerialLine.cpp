@@ -168,7 +168,7 @@ bool TSimSerialLine::OpenSession(const QString& port) {
   session.Port = port;
   session.OpenedMs = clock_.TickMs();
   sessions_.append(session);
-  input_.clear();  // a port starts with an empty queue
+  DropInput();  // a port starts with an empty queue
   lastArrivalMs_ = clock_.TickMs();
   for (const TArrival& a : unasked_) input_.push_back({clock_.TickMs() + a.AtMs, a.Bytes});
   unasked_.clear();
@@ -179,7 +179,14 @@ bool TSimSerialLine::OpenSession(const QString& port) {
 void TSimSerialLine::CloseSession() {
   open_ = false;
   sessions_.last().ClosedMs = clock_.TickMs();
-  input_.clear();  // what was still coming is lost with the closed port
+  DropInput();
+}
+
+void TSimSerialLine::DropInput() {
+  if (ReopenedAtOnce)
+    DropArrived();
+  else
+    input_.clear();
 }
 
 void TSimSerialLine::Schedule(const TSimReplies& replies) {

@@ -68,6 +68,9 @@ class TSimSerialLine {
   bool Cts = false;
   // Virtual time one look at the input queue takes (for links that pause 0 ms between looks).
   std::int64_t LookCostMs = 0;
+  // Bytes still on their way when the port closes arrive after the next opening, as on a real port that is
+  // opened again at once; those that arrived before the close are lost with it.
+  bool ReopenedAtOnce = false;
 
   const QList<TSession>& Sessions() const { return sessions_; }
   // Everything written, over all openings.
@@ -87,6 +90,7 @@ class TSimSerialLine {
   void Schedule(const TSimReplies& replies);
   std::int64_t Queued() const;  // bytes arrived by now
   void DropArrived();           // the input flushed
+  void DropInput();             // at an opening and a close
   std::int64_t NextArrivalMs() const;
   std::int64_t TakeArrived(char* buffer, std::size_t max);
 
