@@ -63,14 +63,23 @@ QList<TSerialDeviceEntry> TSysfsPortEnumerator::Devices() const {
 TPortSet ListExistingComPorts(TSerialPortMap& map, const ISerialPortEnumerator& enumerator, QStringList* problems) {
   QList<TSerialPortMap::TEntry> entries = map.Entries();
   QSet<QString> usedNames;
-  QHash<QString, QString> nameByPath;
+  // The paths the map names, also as the devices they lead to: an entry the user wrote by another path
+  // (/dev/serial/by-path/..., a link of his own) names its device, which gets no second name.
+  QSet<QString> namedPaths;
+  const auto addPath = [&namedPaths](const QString& path) {
+    namedPaths.insert(path);
+    const QString device = QFileInfo(path).canonicalFilePath();
+    if (!device.isEmpty()) namedPaths.insert(device);
+  };
   for (const TSerialPortMap::TEntry& e : entries) {
     usedNames.insert(e.first.toUpper());
-    nameByPath.insert(e.second, e.first);
+    addPath(e.second);
   }
   int next = kFirstPort;
   for (const TSerialDeviceEntry& device : enumerator.Devices()) {
-    if (nameByPath.contains(device.StablePath) || nameByPath.contains(device.DevicePath)) continue;
+    if (namedPaths.contains(device.StablePath) || namedPaths.contains(device.DevicePath) ||
+        namedPaths.contains(QFileInfo(device.DevicePath).canonicalFilePath()))
+      continue;
     while (next <= kLastPort && usedNames.contains(PortNumberToString(std::uint8_t(next)))) ++next;
     if (next > kLastPort) {
       if (problems) problems->append("No free COM name for " + device.DevicePath);
@@ -84,7 +93,7 @@ TPortSet ListExistingComPorts(TSerialPortMap& map, const ISerialPortEnumerator& 
       continue;
     }
     usedNames.insert(name);
-    nameByPath.insert(path, name);
+    addPath(path);
   }
   TPortSet ports;
   for (const TSerialPortMap::TEntry& e : map.Entries()) {

@@ -99,6 +99,27 @@ TEST_F(FakeKernel, NewDevicesGetTheLowestFreeNamesAndKeepThem) {
   EXPECT_TRUE(ports.test(1));
 }
 
+// The user's own entries name their devices by other paths than the kernel lists: a by-path link, a
+// doubled slash. Those devices keep their one name; the map gains no second one.
+TEST_F(FakeKernel, ADeviceTheUserNamedByAnotherPathGetsNoSecondName) {
+  tmp.write("dev/ttyUSB0", "");
+  tmp.write("dev/ttyUSB1", "");
+  QDir(tmp.path()).mkpath("dev/serial/by-path");
+  ASSERT_TRUE(QFile::link(Dev() + "/ttyUSB0", Dev() + "/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0"));
+  AddById("usb-FTDI_FT232R_A1-if00-port0", "ttyUSB0");
+  tmp.write("ports.map", ("# written by hand\n"
+                          "COM5=" + Dev() + "/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0\n"
+                          "COM6=" + Dev() + "//ttyUSB1\n").toUtf8());
+  TSerialPortMap map(tmp.file("ports.map"));
+  FixedDevices kernel;
+  kernel.List = {{Dev() + "/ttyUSB0", Dev() + "/serial/by-id/usb-FTDI_FT232R_A1-if00-port0"}, {Dev() + "/ttyUSB1", ""}};
+
+  const TPortSet ports = ListExistingComPorts(map, kernel);
+  EXPECT_EQ(2, map.Entries().size());
+  EXPECT_TRUE(ports.test(5) && ports.test(6));
+  EXPECT_EQ(2u, ports.count());
+}
+
 TEST_F(FakeKernel, AMapThatCannotBeWrittenNamesTheProblem) {
   tmp.write("dev/ttyUSB0", "");
   QDir(tmp.path()).mkpath("ports.map");  // a folder where the file should be
