@@ -221,6 +221,20 @@ bool TMeasurementFiles::ChangedSinceSave(const TMeasurement& measurement) const 
   return it == saved_.constEnd() || *it != MeasurementFingerprint(measurement);
 }
 
+// Two measurements on one file would write over each other at every save all: the one just saved there
+// keeps it, any other loses its location and counts as unsaved, since its data is no longer in that file.
+void TMeasurementFiles::TakeOverFile(const TMeasurement& saved) {
+  for (TComponent* item : tab_.Measurements()->ItemList()) {
+    auto* other = qobject_cast<TMeasurement*>(item);
+    if (!other || other == &saved || !SameFile(other->FileLocation, saved.FileLocation)) continue;
+    other->FileLocation.clear();
+    NoteSaved(*other, QByteArray());  // no fingerprint matches
+    tab_.Host().ShowMessage("File " + saved.FileLocation + " now holds the measurement '" + saved.Caption +
+                            "'. The measurement '" + other->Caption +
+                            "' has no file any more. To avoid conflicts, save it with different name.");
+  }
+}
+
 void TMeasurementFiles::AfterTreeChange() {
   tab_.SortTree();
   tab_.CloseNodes();
@@ -317,6 +331,13 @@ bool TMeasurementFiles::LoadMeasurement(const QString& path, TFormLoad* sharedFo
     me->Initialize();
     if (SameFile(open->FileLocation, path)) me->FileLocation.clear();
   }
+  // A file that an open measurement of another name is on (it was replaced meanwhile): the open one keeps it.
+  for (TComponent* item : list.ItemList())
+    if (auto* open = qobject_cast<TMeasurement*>(item); open && SameFile(open->FileLocation, me->FileLocation)) {
+      host.ShowMessage("File " + open->FileLocation + " is already open. To avoid conflicts, save it with different name.");
+      me->FileLocation.clear();
+      break;
+    }
   if (me->Active) {
     form->SetProgress("Confirm de-activation");
     form->ShowCentred();
@@ -386,7 +407,10 @@ void TMeasurementFiles::ButtonMeasurementSaveClick() {
       me->Save(FreeFileName(AutosaveFileName(DataFolder, me->Caption, me->SaveCount, true)), &host);
       me->FileLocation = location;
       --me->SaveCount;
-      if (saved) NoteSaved(*me);
+      if (saved) {
+        NoteSaved(*me);
+        TakeOverFile(*me);
+      }
     }
   }
   tab_.TreeViewMeasurementsChange();
@@ -565,7 +589,10 @@ void TMeasurementFiles::ButtonTemplateClick() {
   WaitForAutosave();  // one the timer began while the questions were open
   if (!tab_.ResetMeasurementGuarded(*me)) return;
   me->Template = true;
-  if (me->Save(file, &host)) NoteSaved(*me);
+  if (me->Save(file, &host)) {
+    NoteSaved(*me);
+    TakeOverFile(*me);
+  }
   tab_.FetchMeasurementData(*me);
 }
 

@@ -62,6 +62,7 @@ class TMeasurementFiles : public QObject {
   struct TPlan;
   void NoteSaved(const TMeasurement& measurement);
   void NoteSaved(const TMeasurement& measurement, const QByteArray& fingerprint);
+  void TakeOverFile(const TMeasurement& saved);
   void PlanSaveAll(TPlan& plan);
   void StepDone(TPlan& plan, int step, const TSaveResult& result);
   void AfterTreeChange();

@@ -245,6 +245,24 @@ TEST_F(MeasurementFilesTest, OpeningTheSameMeasurementTwice) {
   EXPECT_EQ(ListText(), file + "\r\n" + copy + "\r\n");
 }
 
+// The file of an open measurement, replaced on disk by another measurement and opened again: the newcomer
+// gives way, so that the two do not write over each other.
+TEST_F(MeasurementFilesTest, AFileReplacedUnderAnOpenMeasurementOpensWithoutItsLocation) {
+  const QString file = WriteFile("Measurements/oven.mea", "Oven");
+  host_.QueueFile(file);
+  tab_->BitBtn3->click();
+  WriteFile("Measurements/oven.mea", "Kiln");
+  host_.Messages.clear();
+  host_.QueueFile(file);
+  tab_->BitBtn3->click();
+  ASSERT_EQ(OpenCount(), 2);
+  EXPECT_EQ(Open(0)->Caption, "Oven");
+  EXPECT_EQ(Open(0)->FileLocation, file);
+  EXPECT_EQ(Open(1)->Caption, "Kiln");
+  EXPECT_TRUE(Open(1)->FileLocation.isEmpty());
+  EXPECT_EQ(host_.Messages, QStringList{"File " + file + " is already open. To avoid conflicts, save it with different name."});
+}
+
 // A measurement file written by hand, with the given header line and line end: 22 lines, one node of two
 // points.
 QByteArray HandWrittenFile(const QByteArray& header, const QByteArray& eol) {
@@ -599,6 +617,72 @@ TEST_F(MeasurementFilesTest, SaveAsTemplate) {
   host_.QueueAnswer(Answer::Yes);
   files_->ButtonTemplateClick();
   EXPECT_EQ(host_.Messages, QStringList{"Can not apply, no measurement or node selected"});
+}
+
+// A save onto the file of another open measurement: that one gives the file up, so Save all does not write
+// it over the new content, and it counts as unsaved when closed.
+TEST_F(MeasurementFilesTest, ASaveOntoAnotherOpenMeasurementsFileTakesItOver) {
+  struct Case {
+    const char* command;
+    std::function<TMeasurement&()> placeFirst;            // an open measurement on a file, saved
+    std::function<void(const QString& file)> saveSecond;  // the selected one saved onto that file
+  };
+  const Case cases[] = {
+      {"Save as",
+       [&]() -> TMeasurement& {
+         host_.QueueFile(WriteFile("Measurements/oven.mea", "Oven"));
+         tab_->BitBtn3->click();
+         return *Open(0);
+       },
+       [&](const QString& file) {
+         host_.QueueFile(file);
+         tab_->BitBtn4->click();
+       }},
+      {"Save as template",
+       [&]() -> TMeasurement& {
+         TMeasurement& first = Add("Oven");
+         Select(tab_->MeasurementItem(&first));
+         host_.QueueAnswer(Answer::Yes);
+         tab_->ButtonTemplate->click();
+         return first;
+       },
+       [&](const QString&) {
+         host_.QueueAnswer(Answer::Yes);  // the data goes
+         host_.QueueAnswer(Answer::Yes);  // the template file is replaced
+         tab_->ButtonTemplate->click();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    while (OpenCount() > 0) {
+      delete tab_->MeasurementItem(Open(0));
+      delete Open(0);
+    }
+    TMeasurement& first = c.placeFirst();
+    const QString file = first.FileLocation;
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_FALSE(files_->ChangedSinceSave(first));
+    TMeasurement& second = Add("Oven");
+    Select(tab_->MeasurementItem(&second));
+    host_.Messages.clear();
+    c.saveSecond(file);
+
+    EXPECT_EQ(second.FileLocation, file);
+    EXPECT_TRUE(first.FileLocation.isEmpty());
+    ASSERT_EQ(host_.Messages.size(), 1);
+    EXPECT_TRUE(host_.Messages[0].startsWith("File " + file + " now holds the measurement '"))
+        << host_.Messages[0].toStdString();
+    EXPECT_TRUE(host_.Messages[0].contains("The measurement 'Oven' has no file any more."));
+    EXPECT_TRUE(files_->ChangedSinceSave(first)) << "its data is in no file any more";
+    EXPECT_FALSE(files_->ChangedSinceSave(second));
+
+    tab_->ButtonSaveAll->click();
+    EXPECT_EQ(ListText(), file + "\r\n");
+    test::TRecordingHost quiet;
+    const std::unique_ptr<TMeasurement> onDisk = LoadMeasurementFile(file, &quiet);
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->Name(), second.Name()) << "the file holds the measurement saved there last";
+  }
 }
 
 // Every command leaves Timer1 as it found it and the main page control shown, also when it fails; while
