@@ -32,6 +32,7 @@
 #include "core/model/MeasurementFingerprint.h"
 #include "core/model/MeasurementPaths.h"
 #include "core/model/MeasurementSnapshot.h"
+#include "core/startup/DataFolderLock.h"
 #include "core/startup/Globals.h"
 #include "platform/TextFile.h"
 
@@ -338,6 +339,12 @@ bool TMeasurementFiles::LoadMeasurement(const QString& path, TFormLoad* sharedFo
       me->FileLocation.clear();
       break;
     }
+  // Two instances writing one file would replace each other's data at every save.
+  if (!me->FileLocation.isEmpty() && InDataFolderOfAnotherInstance(me->FileLocation)) {
+    host.ShowMessage("File " + path + " lies in the data folder of another running instance of Tyrne. To avoid "
+                     "conflicts, save it with different name.");
+    me->FileLocation.clear();
+  }
   if (me->Active) {
     form->SetProgress("Confirm de-activation");
     form->ShowCentred();

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 namespace tyrne {
@@ -43,6 +44,35 @@ void TDataFolderLock::Release() {
 TDataFolderLock& ProgramDataFolderLock() {
   static TDataFolderLock lock;
   return lock;
+}
+
+namespace {
+
+// The lock file of `folder` is held (our own lock counts too: a second descriptor cannot take it either).
+bool LockFileHeld(const QString& folder) {
+  const QByteArray file = QFile::encodeName(folder + QLatin1Char('/') + TDataFolderLock::FileName());
+  const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // drops a lock taken just now
+  return held;
+}
+
+}  // namespace
+
+bool InDataFolderOfAnotherInstance(const QString& fileName) {
+  const QString own = ProgramDataFolderLock().Folder().isEmpty()
+                          ? QString()
+                          : QFileInfo(ProgramDataFolderLock().Folder()).canonicalFilePath();
+  QString folder = QFileInfo(QFileInfo(fileName).absolutePath()).canonicalFilePath();
+  while (!folder.isEmpty()) {
+    if (folder == own) return false;  // our own files, also where our folder lies inside another's
+    if (LockFileHeld(folder)) return true;
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder) break;
+    folder = parent;
+  }
+  return false;
 }
 
 }  // namespace tyrne

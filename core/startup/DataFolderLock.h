@@ -29,4 +29,9 @@ class TDataFolderLock {
 // The lock of the running program's data folder.
 TDataFolderLock& ProgramDataFolderLock();
 
+// True when `fileName` lies in a data folder (at any depth) that is locked by someone other than
+// ProgramDataFolderLock: another running instance, whose saves may write the file. False inside the
+// folder that ProgramDataFolderLock holds.
+bool InDataFolderOfAnotherInstance(const QString& fileName);
+
 }  // namespace tyrne

@@ -28,6 +28,7 @@
 #include "base/Logging.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "core/startup/DataFolderLock.h"
 #include "core/startup/Globals.h"
 #include "tests/app/MeasurementsFixture.h"
 
@@ -261,6 +262,46 @@ TEST_F(MeasurementFilesTest, AFileReplacedUnderAnOpenMeasurementOpensWithoutItsL
   EXPECT_EQ(Open(1)->Caption, "Kiln");
   EXPECT_TRUE(Open(1)->FileLocation.isEmpty());
   EXPECT_EQ(host_.Messages, QStringList{"File " + file + " is already open. To avoid conflicts, save it with different name."});
+}
+
+// A file in the data folder of another running instance opens without its location, so that this
+// instance's saves never write over what that one writes; a data folder nobody holds, and this instance's
+// own, keep it.
+TEST_F(MeasurementFilesTest, AFileInTheDataFolderOfAnotherRunningInstanceOpensWithoutItsLocation) {
+  const QString other = temp_.file("other");
+  const QString ended = temp_.file("ended");
+  QDir().mkpath(other);
+  QDir().mkpath(ended);
+  TDataFolderLock running;  // the other instance (a lock of its own file handle)
+  ASSERT_TRUE(running.Acquire(other));
+  {
+    TDataFolderLock gone;
+    ASSERT_TRUE(gone.Acquire(ended));
+  }
+  ASSERT_TRUE(QFileInfo::exists(ended + "/" + TDataFolderLock::FileName())) << "the lock file stays";
+  ASSERT_TRUE(ProgramDataFolderLock().Acquire(DataFolder));
+  struct Case {
+    QString file;
+    bool kept;
+  };
+  const Case cases[] = {
+      {WriteFile("../other/Measurements/Deep/oven.mea", "Other's"), false},
+      {WriteFile("../ended/Measurements/oven.mea", "Ended"), true},
+      {WriteFile("Measurements/oven.mea", "Own"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    host_.Messages.clear();
+    host_.QueueFile(c.file);
+    tab_->BitBtn3->click();
+    TMeasurement* opened = Open(OpenCount() - 1);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->FileLocation, c.kept ? c.file : QString());
+    EXPECT_EQ(host_.Messages, c.kept ? QStringList{}
+                                     : QStringList{"File " + c.file + " lies in the data folder of another running "
+                                                   "instance of Tyrne. To avoid conflicts, save it with different name."});
+  }
+  ProgramDataFolderLock().Release();
 }
 
 // A measurement file written by hand, with the given header line and line end: 22 lines, one node of two
