@@ -86,22 +86,15 @@ class TCommandGuard {
   bool pagesWereShown_ = false;
 };
 
-// The window's host, with the loading progress going to the loading window.
-class TLoadProgressHost final : public IHost {
+// Every call goes on to the window's host.
+class TForwardingHost : public IHost {
  public:
-  TLoadProgressHost(IHost& host, TFormLoad& form, QElapsedTimer& clock) : host_(host), form_(form), clock_(clock) {}
-  // When the node and graph steps inside the file's load reported last (ms of `clock`).
-  qint64 lastNodeReport = -1;
-  qint64 firstGraphReport = -1;
+  explicit TForwardingHost(IHost& host) : host_(host) {}
 
   void SetStatusText(const QString& text) override { host_.SetStatusText(text); }
   void AddLogLine(const QString& line) override { host_.AddLogLine(line); }
   void ClearLog() override { host_.ClearLog(); }
-  void SetLoadingProgress(const QString& text) override {
-    if (text.startsWith(QLatin1String("Extract nodes"))) lastNodeReport = clock_.elapsed();
-    if (text.startsWith(QLatin1String("Extract graphs")) && firstGraphReport < 0) firstGraphReport = clock_.elapsed();
-    form_.SetProgress(text);
-  }
+  void SetLoadingProgress(const QString& text) override { host_.SetLoadingProgress(text); }
   void ShowMessage(const QString& text) override { host_.ShowMessage(text); }
   TMsgResult AskQuestion(const QString& text, TMsgButtons buttons) override { return host_.AskQuestion(text, buttons); }
   bool SelectFolder(const QString& caption, QString& folder) override { return host_.SelectFolder(caption, folder); }
@@ -116,8 +109,33 @@ class TLoadProgressHost final : public IHost {
 
  private:
   IHost& host_;
+};
+
+// The window's host, with the loading progress going to the loading window.
+class TLoadProgressHost final : public TForwardingHost {
+ public:
+  TLoadProgressHost(IHost& host, TFormLoad& form, QElapsedTimer& clock) : TForwardingHost(host), form_(form), clock_(clock) {}
+  // When the node and graph steps inside the file's load reported last (ms of `clock`).
+  qint64 lastNodeReport = -1;
+  qint64 firstGraphReport = -1;
+
+  void SetLoadingProgress(const QString& text) override {
+    if (text.startsWith(QLatin1String("Extract nodes"))) lastNodeReport = clock_.elapsed();
+    if (text.startsWith(QLatin1String("Extract graphs")) && firstGraphReport < 0) firstGraphReport = clock_.elapsed();
+    form_.SetProgress(text);
+  }
+
+ private:
   TFormLoad& form_;
   QElapsedTimer& clock_;
+};
+
+// The window's host, with the messages kept to be shown later.
+class TKeptMessagesHost final : public TForwardingHost {
+ public:
+  using TForwardingHost::TForwardingHost;
+  QStringList messages;
+  void ShowMessage(const QString& text) override { messages << text; }
 };
 
 // "<label padded to 20>: hh:mm:ss.zzz" into "Common".
@@ -187,6 +205,7 @@ struct TMeasurementFiles::TPlan {
   std::vector<TSaveRun::TStep> steps;
   std::vector<TEntry> entries;
   QString status;
+  std::unique_ptr<TKeptMessagesHost> kept;  // set: the failures are shown once the run has ended
 };
 
 TMeasurementFiles::TMeasurementFiles(TMeasurementsTab& tab) : QObject(&tab), tab_(tab), saves_(new TSaveRun(this)) {
@@ -448,7 +467,7 @@ void TMeasurementFiles::PlanSaveAll(TPlan& plan) {
 }
 
 void TMeasurementFiles::StepDone(TPlan& plan, int step, const TSaveResult& result) {
-  IHost& host = tab_.Host();
+  IHost& host = plan.kept ? *plan.kept : tab_.Host();
   const TPlan::TEntry& entry = plan.entries[size_t(step)];
   switch (entry.role) {
     case TPlan::TRole::Autosave:
@@ -495,6 +514,7 @@ void TMeasurementFiles::Autosave() {
   IHost& host = tab_.Host();
   auto plan = std::make_unique<TPlan>();
   plan->status = "Autosaving";
+  plan->kept = std::make_unique<TKeptMessagesHost>(host);
   {
     const TCommandGuard guard(host, nullptr, plan->status);
     QStringList paths;
@@ -524,10 +544,28 @@ void TMeasurementFiles::Autosave() {
   TPlan& running = *autosave_;
   saves_->Start(std::move(running.steps), [this, &running](int step, const TSaveResult& result) { StepDone(running, step, result); },
                 [this] {
+                  const QStringList failures = autosave_->kept->messages;
                   autosave_.reset();
                   tab_.Host().SetStatusText(QString());
                   if (AutosaveDone) AutosaveDone();
+                  TellAutosaveFailures(failures);
                 });
+}
+
+// Told once the autosave has ended, so that the next one runs while a message waits for the user (who may
+// be away for days); the failures of autosaves meanwhile go to the log only, no message over another.
+void TMeasurementFiles::TellAutosaveFailures(const QStringList& failures) {
+  if (tellingFailures_) {
+    for (const QString& failure : failures) LogMainForm().Send("Autosave: " + failure);
+    return;
+  }
+  const QPointer<TMeasurementFiles> alive = this;
+  tellingFailures_ = true;
+  for (const QString& failure : failures) {
+    tab_.Host().ShowMessage(failure);
+    if (!alive) return;
+  }
+  tellingFailures_ = false;
 }
 
 bool TMeasurementFiles::AutosaveRunning() const { return saves_->Running(); }

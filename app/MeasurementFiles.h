@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -65,12 +66,14 @@ class TMeasurementFiles : public QObject {
   void TakeOverFile(const TMeasurement& saved);
   void PlanSaveAll(TPlan& plan);
   void StepDone(TPlan& plan, int step, const TSaveResult& result);
+  void TellAutosaveFailures(const QStringList& failures);
   void AfterTreeChange();
   QString MeasurementsFolder() const;
 
   TMeasurementsTab& tab_;
   QHash<const TMeasurement*, QByteArray> saved_;  // fingerprint at the last open, save or autosave
   bool cancelLoadAll_ = false;
+  bool tellingFailures_ = false;  // an autosave's failures are being shown
   TSaveRun* saves_ = nullptr;
   std::unique_ptr<TPlan> autosave_;  // the running autosave's plan
 };

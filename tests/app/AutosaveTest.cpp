@@ -223,8 +223,8 @@ TEST_F(AutosaveTest, TheWindowsCloseWaitsForIt) {
   EXPECT_EQ(saved->Node(0)->DataCount(), 2000);
 }
 
-// Failed writes are told on the window's thread as a save tells them, the status text showing how far
-// the autosave got; what failed does not count as saved.
+// Failed writes are told on the window's thread as a save tells them, once the autosave has ended; what
+// failed does not count as saved.
 TEST_F(AutosaveTest, FailuresAreToldOnTheWindowsThread) {
   TMeasurement& never = AddWithPoints("A never saved", 2);
   const QString file = WriteFile("Measurements/b.mea", "B on disk");
@@ -237,13 +237,13 @@ TEST_F(AutosaveTest, FailuresAreToldOnTheWindowsThread) {
   QDir(Data("Utility")).removeRecursively();
   temp_.write("data/Utility", "a file in the way");
   host_.Messages.clear();
-  QStringList statusAtPrompt;
+  int stamps = 0;
+  QList<int> stampsAtPrompt;
   bool allOnTheWindowsThread = true;
   host_.OnPrompt = [&] {
-    statusAtPrompt << window_->StatusPanel0->text();
+    stampsAtPrompt << (files_->AutosaveRunning() ? -1 : stamps);
     allOnTheWindowsThread = allOnTheWindowsThread && QThread::currentThread() == window_->thread();
   };
-  int stamps = 0;
   files_->AutosaveDone = [&] { ++stamps; };
   Autosave();
   ASSERT_EQ(host_.Messages.size(), 3) << host_.Messages.join("\n").toStdString();
@@ -253,12 +253,44 @@ TEST_F(AutosaveTest, FailuresAreToldOnTheWindowsThread) {
       << host_.Messages[0].toStdString();
   EXPECT_TRUE(host_.Messages[1].startsWith("Measurement 'B on disk' has not been saved"));
   EXPECT_FALSE(host_.Messages[2].startsWith("Measurement")) << "the list of open files, from the save all";
-  EXPECT_EQ(statusAtPrompt, (QStringList{"Autosaving", "Autosaving.", "Saving all open measurements..."}));
+  EXPECT_EQ(stampsAtPrompt, (QList<int>{1, 1, 1})) << "each after the autosave ended";
   EXPECT_TRUE(allOnTheWindowsThread);
   EXPECT_EQ(stamps, 1);
   EXPECT_TRUE(files_->ChangedSinceSave(never)) << "not saved";
   EXPECT_FALSE(files_->ChangedSinceSave(onDisk)) << "its own file was written by the save all";
   EXPECT_EQ(Load(file)->SaveCount, 3);
+}
+
+// A failure that waits for the user's answer holds no later autosave: the one an hour on still writes
+// (here as soon as the folder is back), and one that fails meanwhile puts no message over the waiting one.
+TEST_F(AutosaveTest, AnUnansweredFailureHoldsNoLaterAutosave) {
+  AddWithPoints("Oven", 3);
+  QDir(Data("Measurements/Autosave")).removeRecursively();
+  temp_.write("data/Measurements/Autosave", "a file in the way");
+  host_.Messages.clear();
+  int prompts = 0;
+  bool failedMeanwhile = false;
+  QStringList writtenMeanwhile;
+  host_.OnPrompt = [&] {
+    if (++prompts > 1) return;
+    files_->Autosave();  // the folder is still in the way
+    files_->WaitForAutosave();
+    failedMeanwhile = !files_->AutosaveRunning();
+    QFile::remove(Data("Measurements/Autosave"));
+    QDir().mkpath(Data("Measurements/Autosave"));
+    files_->Autosave();
+    files_->WaitForAutosave();
+    writtenMeanwhile = AutosaveFiles();
+  };
+  Autosave();
+  EXPECT_TRUE(failedMeanwhile);
+  EXPECT_EQ(writtenMeanwhile, QStringList{"Oven-save_2.mea"}) << "written while the first message waits";
+  EXPECT_EQ(prompts, 1) << host_.Messages.join("\n").toStdString();
+  ASSERT_EQ(host_.Messages.size(), 1);
+  EXPECT_TRUE(host_.Messages[0].startsWith("Measurement 'Oven' has not been saved"));
+  const auto saved = Load(Data("Measurements/Autosave/Oven-save_2.mea"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Node(0)->DataCount(), 3);
 }
 
 }  // namespace
