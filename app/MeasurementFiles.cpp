@@ -637,6 +637,8 @@ void TMeasurementFiles::ButtonTemplateClick() {
   if (me->Save(file, &host)) {
     NoteSaved(*me);
     TakeOverFile(*me);
+  } else {
+    me->FileLocation.clear();  // emptied, it must not go over the measurement's file at the next save all
   }
   tab_.FetchMeasurementData(*me);
 }

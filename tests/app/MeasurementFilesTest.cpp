@@ -660,6 +660,34 @@ TEST_F(MeasurementFilesTest, SaveAsTemplate) {
   EXPECT_EQ(host_.Messages, QStringList{"Can not apply, no measurement or node selected"});
 }
 
+// A template that cannot be written leaves the emptied measurement without a file, so that Save all and the
+// autosave do not write it over the measurement's own file, which keeps its points.
+TEST_F(MeasurementFilesTest, AFailedTemplateSaveKeepsTheMeasurementsFile) {
+  const QString file = WriteFile("Measurements/oven.mea", "Oven", 3, 2, 4);
+  host_.QueueFile(file);
+  tab_->BitBtn3->click();
+  TMeasurement& m = *Open(0);
+  Select(Root(0));
+  QDir(Data("Measurements/Templates")).removeRecursively();
+  temp_.write("data/Measurements/Templates", "a file in the way");
+  host_.Messages.clear();
+  host_.QueueAnswer(Answer::Yes);
+  tab_->ButtonTemplate->click();
+  ASSERT_EQ(host_.Messages.size(), 1);
+  EXPECT_TRUE(host_.Messages[0].startsWith("Measurement 'Oven' has not been saved")) << host_.Messages[0].toStdString();
+  EXPECT_EQ(m.Node(0)->DataCount(), 0) << "the data went, as the question said";
+  EXPECT_TRUE(m.FileLocation.isEmpty());
+  EXPECT_TRUE(files_->ChangedSinceSave(m));
+
+  tab_->ButtonSaveAll->click();
+  Autosave();
+  test::TRecordingHost quiet;
+  const std::unique_ptr<TMeasurement> onDisk = LoadMeasurementFile(file, &quiet);
+  ASSERT_TRUE(onDisk);
+  EXPECT_FALSE(onDisk->Template);
+  EXPECT_EQ(onDisk->Node(0)->DataCount(), 4);
+}
+
 // A save onto the file of another open measurement: that one gives the file up, so Save all does not write
 // it over the new content, and it counts as unsaved when closed.
 TEST_F(MeasurementFilesTest, ASaveOntoAnotherOpenMeasurementsFileTakesItOver) {
