@@ -120,9 +120,10 @@ inline bool RoundsToNearestExtended() {
 // The natural (or, `decimal`, base-10) logarithm of x for 2^-1000 <= x < 0.5 and 2 < x < 2^1000: x = 2^e m,
 // log x = e log 2 - log(inv) + log1p(r) with r = m inv - 1 = (m - (1 + j/128)) inv + k taken exactly but
 // for one rounding, log1p(r) - r by its series to r^9 (|r| < 2^-7.6), the exact whole part (e log 2 and
-// -log(inv) on the grid of 2^-49) added last. Within 0.51 ulp of the true value (the library's x87 path
-// comes within 0.9). NaN for any other x and while the x87 does not round to nearest in full precision
-// (the caller takes the library then).
+// -log(inv) on the grid of 2^-49) added last. The terms from r^4 on (below 2^-30 of the result) are taken
+// in double arithmetic from x rounded to a double, beside the x87's own chain. Within 0.51 ulp of the true
+// value (the library's x87 path comes within 0.9). NaN for any other x and while the x87 does not round to
+// nearest in full precision (the caller takes the library then).
 inline NUMBER LogOrNaN(NUMBER x, bool decimal) {
   if (!((x >= 0x1p-1000L && x < 0.5L) || (x > 2 && x < 0x1p1000L)) || !RoundsToNearestExtended())
     return std::numeric_limits<NUMBER>::quiet_NaN();
@@ -139,20 +140,24 @@ inline NUMBER LogOrNaN(NUMBER x, bool decimal) {
   const TLogStep& step = kLogSteps[j];
   const NUMBER m = x * scale;                                       // exact
   const NUMBER r = (m - step.base) * step.inv + step.k;  // the difference and the product exact
-  const NUMBER r2 = r * r, r4 = r2 * r2, E = e;
+  // r to about 2^-52, enough for the terms from r^4 on
+  const double near = (rounded * scale - step.base) * step.inv + step.k;
+  const double near2 = near * near, near4 = near2 * near2;
+  const NUMBER r2 = r * r, E = e;
   if (!decimal) {
     constexpr double kLn2High = 0x1.62e42fefa39e0p-1, kLn2Low = 0x1.e6af278ece601p-50;
-    const NUMBER tail = r2 * ((-0x1p-1 + r * 0x1.5555555555555p-2) + r2 * (-0x1p-2 + r * 0x1.999999999999ap-3) +
-                              r4 * ((-0x1.5555555555555p-3 + r * 0x1.2492492492492p-3) +
-                                    r2 * (-0x1p-3 + r * 0x1.c71c71c71c71cp-4)));
+    const double high = near4 * ((-0x1p-2 + near * 0x1.999999999999ap-3) +
+                                 near2 * ((-0x1.5555555555555p-3 + near * 0x1.2492492492492p-3) +
+                                          near2 * (-0x1p-3 + near * 0x1.c71c71c71c71cp-4)));
+    const NUMBER tail = r2 * (-0x1p-1 + r * 0x1.5555555555555p-2) + high;
     return (E * kLn2High + step.lnHigh) + (r + (tail + (E * kLn2Low + step.lnLow)));
   }
   constexpr double kLg2High = 0x1.34413509f7a00p-2, kLg2Low = -0x1.0cee0ed4ca7e9p-54;
   constexpr double kLgEHigh = 0x1.bcb7b1526e50ep-2, kLgELow = 0x1.95355baaafad3p-57;  // log10(e)
-  const NUMBER tail = r2 * ((-0x1.bcb7b1526e50ep-3 + r * 0x1.287a7636f435fp-3) +
-                            r2 * (-0x1.bcb7b1526e50ep-4 + r * 0x1.63c62775250d8p-4) +
-                            r4 * ((-0x1.287a7636f435fp-4 + r * 0x1.fc3fa615105c7p-5) +
-                                  r2 * (-0x1.bcb7b1526e50ep-5 + r * 0x1.8b4df2f3f047ep-5)));
+  const double high = near4 * ((-0x1.bcb7b1526e50ep-4 + near * 0x1.63c62775250d8p-4) +
+                               near2 * ((-0x1.287a7636f435fp-4 + near * 0x1.fc3fa615105c7p-5) +
+                                        near2 * (-0x1.bcb7b1526e50ep-5 + near * 0x1.8b4df2f3f047ep-5)));
+  const NUMBER tail = r2 * (-0x1.bcb7b1526e50ep-3 + r * 0x1.287a7636f435fp-3) + high;
   return (E * kLg2High + step.lgHigh) + (r * kLgEHigh + ((r * kLgELow + tail) + (E * kLg2Low + step.lgLow)));
 }
 
