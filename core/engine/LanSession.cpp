@@ -25,8 +25,10 @@ void TLanSession::Both(const QString& line) const {
   engine_.Feedback().Add(line);
 }
 
-std::unique_ptr<TLanClient> TLanSession::Connect() {
-  auto client = std::make_unique<TLanClient>(env_);
+std::unique_ptr<TLanClient> TLanSession::Connect(bool honourClose) {
+  TLanEnvironment env = env_;
+  if (!honourClose) env.Abort = nullptr;
+  auto client = std::make_unique<TLanClient>(env);
   client->Host = device_.IPAddress;
   client->ConnectTimeoutMs = 1000;
   client->ReadTimeoutMs = 1000;
@@ -41,7 +43,7 @@ void TLanSession::Send(const QString& text, bool keepForAnswer, TOnClose onClose
   LogEngine().EnterMethod("ParseAndSendLAN");
   engine_.Feedback().Add("  -> Enter method: ParseAndSendLAN");
   kept_.reset();
-  std::unique_ptr<TLanClient> client = portOk_ ? Connect() : nullptr;
+  std::unique_ptr<TLanClient> client = portOk_ ? Connect(onClose == TOnClose::Drop) : nullptr;
   if (client) {
     Both("**Sending following commands through LAN");
     RunInstrumentText(engine_, copy_, text, [&](const QString& line) {

@@ -2,6 +2,8 @@
 // The LAN side of a node's instrument path: the command texts sent over TCP and the answer read back.
 // A text that asks a question keeps its connection open for the answer, since an instrument drops its
 // pending output when the querying connection closes; every other text has a connection of its own.
+// A text that ends the reading (TOnClose::SendLines) is sent also once the close request is set: its
+// connection does not give up on that flag, only on its time-outs.
 #include <QString>
 #include <memory>
 
@@ -31,7 +33,8 @@ class TLanSession {
   bool PortOk() const { return portOk_; }
 
  private:
-  std::unique_ptr<TLanClient> Connect();
+  // honourClose: the client gives up its waits once the close request is set.
+  std::unique_ptr<TLanClient> Connect(bool honourClose = true);
   void Both(const QString& line) const;
 
   TMeasuringEngine& engine_;

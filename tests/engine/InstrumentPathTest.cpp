@@ -195,12 +195,7 @@ TEST_F(InstrumentPath, SilentInstrumentCostsItsTimeOutAndCloseEndsTheWait) {
   node->Connection = "Switch";
   node->SwitchGPIBAfterPoint = "OPEN ALL";
   node->Switch = "Switch K7001 COM9 ADDR:7 EOS:2";
-  TEngineEnvironment env = f.Environment(true);
-  env.Clock = &SystemClock();
-  env.Routines = &routines;
-  engine = std::make_unique<TMeasuringEngine>(env);
-  engine->AddCopy(*node, *measurement);
-  engine->Start();
+  StartPass({node}, &SystemClock());
   ASSERT_TRUE(SpinUntil([this] { return meter.Polls() >= 1; }));
   engine->Terminate();
   EXPECT_TRUE(SpinUntil([this] { return engine->Finished(); }));

@@ -2,6 +2,9 @@
 // 127.0.0.1 that answers its query on the connection that asked.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "base/Clock.h"
 #include "tests/engine/PathFixture.h"
 #include "tests/sim/SimInstrument.h"
 #include "tests/sim/SimScpiServer.h"
@@ -43,6 +46,29 @@ TEST_F(LanWire, EachTextGoesOnAConnectionOfItsOwn) {
   EXPECT_EQ(points[0].Value1, 125);
   EXPECT_EQ(Connections(4), QList<QByteArray>({"ROUT:CLOS (@1)\r\n", ":CONF:RES 100  \r\n:READ?\r\n", "  *CLS\r\n",
                                                "ROUT:OPEN:ALL\r\n"}));
+}
+
+// A close request during the reading ends the wait, and the texts that end the reading still go out on
+// connections of their own (without their pauses): they switch sources off.
+TEST_F(LanWire, TheTextsThatEndTheReadingGoOutAfterACloseRequest) {
+  server.SetSilent(true);
+  measurement->MultiTimeout = 600;
+  TMeasurementNode* node = Node("M2", QString("Supply 2260B 127.0.0.1 %1 LAN").arg(server.Port()));
+  node->Connection = "Switch";
+  node->Switch = "Switch K7001 COM9 ADDR:7 EOS:1";
+  node->SwitchGPIBBeforePoint = "ROUT:CLOS (@1)";
+  node->GPIBBeforePoint = ":READ?";
+  node->GPIBAfterPoint = ":OUTP OFF\r\n#SLEEP 600000\r\n*CLS";
+  node->SwitchGPIBAfterPoint = "ROUT:OPEN:ALL";
+  StartPass({node}, &SystemClock());
+  // The engine hands its status to this thread while it waits: the wait runs events.
+  ASSERT_TRUE(SpinUntil([this] { return server.Lines().size() >= 2; }));
+  engine->Terminate();
+  EXPECT_TRUE(SpinUntil([this] { return engine->Finished(); }));
+  EXPECT_TRUE(std::isnan(engine->Copy(0)->GetData(0).Value1));
+  EXPECT_EQ(Connections(4), QList<QByteArray>({"ROUT:CLOS (@1)\r\n", ":READ?\r\n", ":OUTP OFF\r\n*CLS\r\n",
+                                               "ROUT:OPEN:ALL\r\n"}));
+  EXPECT_TRUE(Log().contains("Close requested: pause skipped: #SLEEP 600000"));
 }
 
 }  // namespace

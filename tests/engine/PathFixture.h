@@ -30,15 +30,19 @@ class TPathFixture : public ::testing::Test {
     node->StopExpression = "0";
     return node;
   }
-  // One pass over copies of the nodes on `clock` (nullptr: the fixture's virtual clock); the copies'
-  // points, one expected of each.
-  std::vector<TMeasurementResult> Pass(const std::vector<TMeasurementNode*>& nodes, IClock* clock = nullptr) {
+  // Starts a pass over copies of the nodes on `clock` (nullptr: the fixture's virtual clock) in `engine`.
+  void StartPass(const std::vector<TMeasurementNode*>& nodes, IClock* clock = nullptr) {
     TEngineEnvironment env = f.Environment(true);
     if (clock) env.Clock = clock;
     env.Routines = &routines;
     engine = std::make_unique<TMeasuringEngine>(env);
     for (TMeasurementNode* node : nodes) engine->AddCopy(*node, *measurement);
     engine->Start();
+  }
+  // One pass over copies of the nodes on `clock` (nullptr: the fixture's virtual clock); the copies'
+  // points, one expected of each.
+  std::vector<TMeasurementResult> Pass(const std::vector<TMeasurementNode*>& nodes, IClock* clock = nullptr) {
+    StartPass(nodes, clock);
     EXPECT_TRUE(SpinUntil([this] { return engine->Finished(); }));
     std::vector<TMeasurementResult> points;
     for (int i = 0; i < engine->CopyCount(); ++i) {
