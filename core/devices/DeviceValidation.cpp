@@ -21,7 +21,9 @@ class TDeviceScan::TStop {
 namespace {
 
 QString TextOf(const TDeviceTreeNode* node) { return node ? node->Text() : QString(); }
-bool IsAPI(const TDeviceTreeNode* node) { return node && node->Text() == QLatin1String("API"); }
+// The interface roots are known by their trimmed text, in every step alike.
+bool IsAPI(const TDeviceTreeNode* node) { return node && node->Text().trimmed() == QLatin1String("API"); }
+bool IsLAN(const TDeviceTreeNode* node) { return node && node->Text().trimmed() == QLatin1String("LAN"); }
 
 }  // namespace
 
@@ -94,11 +96,10 @@ void TDeviceScan::CheckInterfaces(int count) {
   int validated = 0;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     StopWhenCancelled();
-    const QString text = nodes[i]->Text().trimmed();
-    if (text == QLatin1String("API")) {
+    if (IsAPI(nodes[i])) {
       CheckAPI(nodes, i);
       ++validated;
-    } else if (text == QLatin1String("LAN")) {
+    } else if (IsLAN(nodes[i])) {
       CheckLAN(nodes, i, validated, count);
     }
   }
@@ -157,8 +158,9 @@ void TDeviceScan::CheckPorts() {
   if (Tree.IsEmpty()) Fail("    No serial ports found - Validation failed");
   for (int r = 0; r < Tree.RootCount(); ++r) {
     StopWhenCancelled();
-    const QString text = Tree.Root(r)->Text();
-    if (text == QLatin1String("API") || text == QLatin1String("LAN") || text.contains(QLatin1String("DDE"))) continue;
+    const TDeviceTreeNode* root = Tree.Root(r);
+    const QString text = root->Text();
+    if (IsAPI(root) || IsLAN(root) || text.contains(QLatin1String("DDE"))) continue;
     if (!ports.test(StringToPortNumber(text))) Fail("    The port " + text + " does not exist - Validation failed");
     Log("    The port " + text + " exists");
     if (!helpers_.CanOpenPort(text))

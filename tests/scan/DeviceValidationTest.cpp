@@ -75,6 +75,19 @@ TEST_F(DeviceValidation, EachFailureEndsItWithItsLine) {
   }
 }
 
+// A root the interface step took for "API" or "LAN" by its trimmed text (a blank left after the word in a
+// hand-written file) is no serial port for the port step either.
+TEST_F(DeviceValidation, RootsTakenForApiOrLanAreNoPorts) {
+  Hardware();
+  EXPECT_EQ(TScanResult::Completed,
+            Run({"COM3", "API ", "\tZHINST", "\t\tImp.Spectrometer mf-dev6049 192.168.1.10 8004 ZI", "LAN\t",
+                 "\tMultimeters", "\t\tMultimeter DMM6500 10.0.0.5 5025 LAN"}));
+  EXPECT_TRUE(Logged("    Connected to instrument: mf-dev6049 at port: 8004"));
+  EXPECT_TRUE(Logged("  Instruments validatded: 2/7"));
+  EXPECT_EQ(QStringList({"    The port COM3 exists", "    The port COM3 can be used"}),
+            sink.Lines.filter(QStringLiteral("    The port ")));
+}
+
 TEST_F(DeviceValidation, ZiApiLines) {
   Hardware();
   const QStringList fourWords = {"API", "\tZHINST", "\t\tImp.Spectrometer mf-dev6049  8004"};
