@@ -1,4 +1,4 @@
-# Ten thousand bars painted into an image beside QCustomPlot's bars, and the bar geometry with labels.
+# Ten thousand bars painted into an image beside QCustomPlot's bars, and the bar geometry with labels and stacked.
 find_package(Qt6 QUIET COMPONENTS Widgets PrintSupport)
 find_package(QCustomPlotQt6 QUIET)
 set(_bars_peer "")

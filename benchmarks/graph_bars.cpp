@@ -1,6 +1,6 @@
 // Ten thousand flat bars painted into a 1600x1000 image (their geometry computed again each time, as after
 // new data), beside QCustomPlot's QCPBars replotting the same values in the same run; and the geometry of
-// ten thousand labelled bars alone.
+// ten thousand labelled bars alone, and of ten thousand bars stacked on others.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -56,10 +56,14 @@ struct TBenchBars {
     // Bars narrower than a pixel: without an outline (a bar narrower than its pen is not drawn).
     series->Line()->SetVisible(false);
     series->Line()->SetWidth(0);
+    Settle();
+  }
+  // The ranges taken up and the graph laid out.
+  void Settle() {
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     for (int i = 0; i < 3; ++i) {
       graph->PollingTick();
-      Paint(image);  // ranges taken up, laid out
+      Paint(image);
     }
   }
   void Paint(QImage& image) {
@@ -83,11 +87,7 @@ BENCHMARK(BM_BarsPaint)->Unit(benchmark::kMillisecond);
 void BM_BarsCalculatePointsWithLabels(benchmark::State& state) {
   TBenchBars bench;
   bench.series->SetLabelPosition(TKvBarLabelPosition::Centered);
-  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  for (int i = 0; i < 3; ++i) {
-    bench.graph->PollingTick();
-    bench.Paint(image);
-  }
+  bench.Settle();
   for (auto _ : state) {
     bench.series->PointsModified();
     bench.series->CalculatePoints();
@@ -95,6 +95,25 @@ void BM_BarsCalculatePointsWithLabels(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBars);
 }
 BENCHMARK(BM_BarsCalculatePointsWithLabels)->Unit(benchmark::kMillisecond);
+
+// A second series stacked on the first: each bar finds the bar below it among the other series' bars.
+void BM_StackedBarsCalculatePoints(benchmark::State& state) {
+  TBenchBars bench;
+  auto* y = new TKvDoubleVector(bench.graph);
+  y->SetInternalArray(Values());
+  auto* top = new TKvBars(bench.graph);
+  top->SetXAxis(bench.graph->PrimaryXAxis());
+  top->SetYAxis(bench.graph->PrimaryYAxis());
+  top->SetYData(y);
+  bench.series->SetOverlayStyle(TKvBarsOverlayStyle::Stack);
+  bench.Settle();
+  for (auto _ : state) {
+    top->PointsModified();
+    top->CalculatePoints();
+  }
+  state.SetItemsProcessed(state.iterations() * kBars);
+}
+BENCHMARK(BM_StackedBarsCalculatePoints)->Unit(benchmark::kMillisecond);
 
 #ifdef TYRNE_HAVE_QCUSTOMPLOT
 void BM_QCustomPlotBarsPaint(benchmark::State& state) {

@@ -453,6 +453,10 @@ void TKvBars::CalculatePoints() {
   const TKvAxisMapping mx = xAxis->Mapping(), my = yAxis->Mapping();
   const float base = barsHorizontal_ ? mx.Map(0) : my.Map(0);
   const TKvBars* below = otherBars_.isEmpty() ? nullptr : otherBars_.last().data();
+  // The bars below come in ascending data index, as these do: one walk along them finds each one's partner.
+  const std::vector<TKvBarRect>* belowBars =
+      below && overlayStyle_ == TKvBarsOverlayStyle::Stack ? &below->bars_ : nullptr;
+  size_t belowAt = 0;
   double minW = DBL_MAX, usable = 0;
   for (int i = 0; i < count_; ++i) {
     const double p0 = barsHorizontal_ ? YValue(i) : XValue(i);
@@ -469,9 +473,10 @@ void TKvBars::CalculatePoints() {
     TKvBarRect bar;
     bar.Index = i;
     const TKvBarRect* under = nullptr;
-    if (below && overlayStyle_ == TKvBarsOverlayStyle::Stack)
-      for (const TKvBarRect& r : below->bars_)
-        if (r.Index == i) under = &r;
+    if (belowBars) {
+      while (belowAt < belowBars->size() && (*belowBars)[belowAt].Index < i) ++belowAt;
+      if (belowAt < belowBars->size() && (*belowBars)[belowAt].Index == i) under = &(*belowBars)[belowAt];
+    }
     if (!barsHorizontal_) {
       // The class's left edge on screen: on a twisted axis, or between falling boundaries, the second.
       const float left = std::min(a, b);

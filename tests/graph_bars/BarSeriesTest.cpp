@@ -220,6 +220,29 @@ TEST_F(BarSeries, StackedSeriesStandOnTheOnesBefore) {
   EXPECT_TRUE(Near(a->Bars()[0].TopLeft.X, b->Bars()[0].TopLeft.X)) << "one slot";
 }
 
+// A stacked bar stands on the bar of its own class below it, also where the series below has no bar in
+// between (a missing value) or ends sooner.
+TEST_F(BarSeries, StackedBarsFindTheBarOfTheirOwnClassBelow) {
+  TKvBars* a = Make({1, NAN, 2});
+  TKvBars* b = Make({3, 1, 1, 2});
+  a->SetOverlayStyle(TKvBarsOverlayStyle::Stack);
+  Fix(X(), 0, 4);
+  Fix(Y(), 0, 6);
+  Settle();
+  ASSERT_EQ(2u, a->Bars().size());
+  const struct {
+    int index;
+    double top, bottom;
+  } want[] = {{0, 4, 1}, {2, 3, 2}, {3, 2, 0}};
+  ASSERT_EQ(std::size(want), b->Bars().size()) << "no bar over the missing value";
+  for (size_t k = 0; k < std::size(want); ++k) {
+    const TKvBarRect& r = b->Bars()[k];
+    EXPECT_EQ(want[k].index, r.Index);
+    EXPECT_TRUE(Near(r.TopLeft.Y, Py(want[k].top))) << "bar " << r.Index;
+    EXPECT_TRUE(Near(r.BottomRight.Y, Py(want[k].bottom))) << "bar " << r.Index;
+  }
+}
+
 TEST_F(BarSeries, SharedStyleAndOrientationReachEveryBarSeries) {
   TKvBars* a = Make({1, 2});
   TKvBars* b = Make({3, 4});
