@@ -128,6 +128,21 @@ void TKvBubbles::Calculate() {
 
 // ---- pixels
 
+namespace {
+
+// The near corner of a box of `size` pixels around `value` when the mapped corner was held at the pixel
+// limit and the centre was not; otherwise the mapped corner. Linear and date axes only: a logarithmic
+// one does not map the box's ends symmetrically about its centre.
+float UnclampedCorner(const TKvAxisMapping& m, double value, float corner, float size) {
+  if (m.Kind == TKvAxisMapping::TKind::Log || std::fabs(double(corner) - m.Origin) < TKvAxisMapping::kLimit)
+    return corner;
+  const float centre = m.Map(value);
+  if (std::fabs(double(centre) - m.Origin) >= TKvAxisMapping::kLimit) return corner;
+  return centre - size / 2;
+}
+
+}  // namespace
+
 void TKvBubbles::CalculatePoints() {
   bool restart = false;
   const bool any = XData() && YData() && radius_[0] && StartConversion(restart);
@@ -152,8 +167,12 @@ void TKvBubbles::CalculatePoints() {
       // The box's upper left corner on screen, on twisted axes too (where x - rx lies to the right).
       const TKvAxisMapping& mx = pointsAxes_.X;
       const TKvAxisMapping& my = pointsAxes_.Y;
-      const TGPPointF corner{std::min(mx.Map(x - rx), mx.Map(x + rx)), std::min(my.Map(y + r), my.Map(y - r))};
+      TGPPointF corner{std::min(mx.Map(x - rx), mx.Map(x + rx)), std::min(my.Map(y + r), my.Map(y - r))};
       const float w = float(2 * rx / ux), h = float(2 * r / uy);
+      // Zoomed in far, the box's edges lie beyond the pixel limit the mapping holds them to: the box is
+      // then laid around its centre, which would otherwise move by the part of the box cut off.
+      corner.X = UnclampedCorner(mx, x, corner.X, w);
+      corner.Y = UnclampedCorner(my, y, corner.Y, h);
       if (!std::isfinite(corner.X) || !std::isfinite(corner.Y) || !std::isfinite(w) || !std::isfinite(h)) continue;
       points_.Points.push_back(corner);
       points_.PointIndex.push_back(i);

@@ -255,6 +255,30 @@ TEST_F(Bubbles, TwistedAxesKeepEachBubbleAroundItsPoint) {
   }
 }
 
+// Zoomed in on a bubble's centre until its box reaches far beyond the pixel limit of the axes, the view
+// still lies inside the bubble, on twisted axes too.
+TEST_F(Bubbles, ZoomedFarIntoABubbleTheViewLiesInsideIt) {
+  TKvBubbles* s = Make({1}, {1}, {1});
+  s->Area()->SetVisible(true);
+  s->Area()->SetForeColor(0xFFFF0000);
+  for (bool twisted : {false, true})
+    for (double half : {0.5, 1e-3, 1e-6, 1e-9}) {
+      X()->SetTwisted(twisted);
+      Y()->SetTwisted(twisted);
+      Fix(X(), 1 - half, 1 + half);
+      Fix(Y(), 1 - half, 1 + half);
+      const QImage img = Paint();
+      s->CalculatePoints();
+      const TGPPointF p = s->Points().Points[0];
+      const TKvSinglePoint size = s->Sizes().Value(0);
+      // Pixel coordinates are single floats: a box of 10^11 pixels has its corner to within 10^4.
+      EXPECT_TRUE(Near(p.X + size.X / 2, Px(1), std::max(1.f, size.X * 1e-6f))) << "half width " << half << ", twisted " << twisted;
+      EXPECT_TRUE(Near(p.Y + size.Y / 2, Py(1), std::max(1.f, size.Y * 1e-6f))) << "half width " << half << ", twisted " << twisted;
+      EXPECT_LT(ColorDistance(0xFFFF0000, Pixel(img, int(Px(1)), int(Py(1)))), 40)
+          << "half width " << half << ", twisted " << twisted;
+    }
+}
+
 // Zoomed in on more than 20 rising centres, a bubble whose centre lies left of the view still reaches
 // into it.
 TEST_F(Bubbles, ABubbleFromOutOfViewReachesIntoTheView) {
