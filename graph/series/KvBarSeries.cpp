@@ -104,7 +104,9 @@ void TKvBars::SetBarsHorizontal(bool value) {
   }
   const QList<TKvBars*> bars = GraphBars();
   barsHorizontal_ = value;
+  // A series that joined the graph later may already stand this way: its data stays as it is.
   for (TKvBars* b : bars) {
+    if (b != this && b->barsHorizontal_ == value) continue;
     b->barsHorizontal_ = value;
     b->SwapXY();
     b->RangesModified();

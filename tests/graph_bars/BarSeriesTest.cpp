@@ -243,6 +243,30 @@ TEST_F(BarSeries, StackedBarsFindTheBarOfTheirOwnClassBelow) {
   }
 }
 
+// A series that joined the graph later keeps its own orientation until it is set again; setting it then
+// turns only the series whose orientation changes, so no series takes its positions for its values.
+TEST_F(BarSeries, SettingTheOrientationTurnsOnlyTheSeriesItChanges) {
+  TKvBars* a = Make({1, 2});
+  a->SetBarsHorizontal(true);
+  TKvBars* b = Make({3, 4});
+  ASSERT_FALSE(b->BarsHorizontal());
+  TKvCustomDoubleVector* ay = a->XData();
+  TKvCustomDoubleVector* by = b->YData();
+  const struct {
+    TKvBars* set;
+    bool horizontal;
+  } steps[] = {{a, false}, {b, true}, {a, false}};
+  for (const auto& step : steps) {
+    step.set->SetBarsHorizontal(step.horizontal);
+    for (TKvBars* s : {a, b}) {
+      const std::string what = std::string(s == a ? "a" : "b") + " after setting " + (step.horizontal ? "horizontal" : "vertical");
+      EXPECT_EQ(step.horizontal, s->BarsHorizontal()) << what;
+      EXPECT_EQ(s == a ? ay : by, step.horizontal ? s->XData() : s->YData()) << what << ": the values";
+      EXPECT_EQ(s->Indexer(), step.horizontal ? s->YData() : s->XData()) << what << ": the positions";
+    }
+  }
+}
+
 TEST_F(BarSeries, SharedStyleAndOrientationReachEveryBarSeries) {
   TKvBars* a = Make({1, 2});
   TKvBars* b = Make({3, 4});
