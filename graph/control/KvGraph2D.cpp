@@ -619,7 +619,7 @@ void TKvGraph2D::ViewMouseMove(TKvShiftState shift, int x, int y) {
     const QRect b = item->ChildBounds();
     return item->MouseMove(shift, x - b.left(), y - b.top());
   }
-  if (zoomDragging_ || panDragging_) {
+  if ((zoomDragging_ || panDragging_) && !DragReleaseLost(shift)) {
     ZoomMove(x, y);
     return TKvCustomGraph::ViewMouseMove(shift, x, y);
   }
@@ -691,9 +691,9 @@ void TKvGraph2D::MouseDown(Qt::MouseButton, TKvShiftState shift, int x, int y) {
   ZoomPress(shift, x, y);
 }
 
-void TKvGraph2D::MouseMove(TKvShiftState, int x, int y) {
+void TKvGraph2D::MouseMove(TKvShiftState shift, int x, int y) {
   lastMouse_ = QPoint(x, y);
-  if (zoomDragging_ || panDragging_) ZoomMove(x, y);
+  if ((zoomDragging_ || panDragging_) && !DragReleaseLost(shift)) ZoomMove(x, y);
 }
 
 // The click that follows reads the release point.

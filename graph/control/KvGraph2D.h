@@ -274,6 +274,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   bool ZoomPress(TKvShiftState shift, int x, int y);
   void ZoomMove(int x, int y);
   bool ZoomRelease();
+  bool DragReleaseLost(TKvShiftState shift);
   void ZoomClick(int x, int y);
   void ScrollAxis(TKvAxis* axis, double fraction, bool record);
   void ZoomFamilyToStage(int stage);
@@ -315,6 +316,7 @@ class TKvGraph2D : public TKvCustomGraph, public IKvAxisParent, public IKvSeries
   QList<bool> initialValid_;
   Qt::CursorShape oldCursor_ = Qt::CrossCursor;
   QRubberBand* rubberBand_ = nullptr;  // child of the window while a zoom drag shows it
+  TKvShiftState dragButtons_;          // the mouse buttons that hold the zoom drag or pan
   bool doRepaint_ = false;  // a full repaint follows the current paint
   QRect lastClip_;          // the region of the last paint
   std::unique_ptr<TKvGraphKept> kept_;  // what the readers made and the records kept as read

@@ -22,6 +22,14 @@ using TKvScrollIncrement = KvZoomEnums::TKvScrollIncrement;
 // A range that may reach an axis: both ends finite.
 bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
+// The mouse buttons of a shift state.
+TKvShiftState ButtonsOf(TKvShiftState s) {
+  TKvShiftState b;
+  for (TKvShiftKey k : {TKvShiftKey::Left, TKvShiftKey::Right, TKvShiftKey::Middle})
+    if (s.Has(k)) b.Include(k);
+  return b;
+}
+
 // The logarithm of a positive bound; false for a bound a logarithmic axis cannot take.
 bool Log10Of(double v, double& out) {
   if (!(v > 0) || !std::isfinite(v)) return false;
@@ -198,6 +206,7 @@ bool TKvGraph2D::ZoomPress(TKvShiftState shift, int x, int y) {
   dragStart_ = lastDrag_ = QPoint(x, y);
   if (shift == zoom_->StartZoom()) {
     zoomDragging_ = true;
+    dragButtons_ = ButtonsOf(shift);
     if (!rubberBand_) rubberBand_ = new QRubberBand(QRubberBand::Rectangle, Widget());
     rubberBand_->setGeometry(QRect(dragStart_, QSize()));
     rubberBand_->show();
@@ -206,6 +215,7 @@ bool TKvGraph2D::ZoomPress(TKvShiftState shift, int x, int y) {
   }
   if (CanZoomBack() && shift == zoom_->StartPanning()) {
     panDragging_ = true;
+    dragButtons_ = ButtonsOf(shift);
     oldCursor_ = Widget()->cursor().shape();
     Widget()->setCursor(CursorShapeOf(zoom_->PanningCursor()));
     initialStarts_.clear();
@@ -255,6 +265,7 @@ void TKvGraph2D::ZoomMove(int x, int y) {
 
 // The release that ends a zoom drag or a pan; false when neither was on.
 bool TKvGraph2D::ZoomRelease() {
+  dragButtons_ = {};
   if (zoomDragging_) {
     zoomDragging_ = false;
     if (rubberBand_) rubberBand_->hide();
@@ -284,6 +295,21 @@ bool TKvGraph2D::ZoomRelease() {
     return true;
   }
   return false;
+}
+
+// A move without the buttons that hold the drag: its release went elsewhere (to a modal window that came up
+// meanwhile). The zoom drag is dropped, the pan ends where it stands; true when one was.
+bool TKvGraph2D::DragReleaseLost(TKvShiftState shift) {
+  if (!(zoomDragging_ || panDragging_) || dragButtons_.Bits == 0 || (shift.Bits & dragButtons_.Bits) != 0)
+    return false;
+  if (zoomDragging_) {
+    zoomDragging_ = false;
+    dragButtons_ = {};
+    if (rubberBand_) rubberBand_->hide();
+    Invalidate();
+    return true;
+  }
+  return ZoomRelease();
 }
 
 void TKvGraph2D::ZoomClick(int x, int y) {

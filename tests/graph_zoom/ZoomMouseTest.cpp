@@ -352,6 +352,42 @@ TEST_F(ZoomTest, PanBeyondTheScrollRangeKeepsThatAxis) {
   EXPECT_NEAR(Y()->Start(), y0.x() - 20 * Y()->NormalizeConst(), 1e-9);
 }
 
+// The release of a zoom drag or a pan that a modal window took (a message that came up meanwhile): the
+// next move without the button ends it, so that moving the free mouse neither pans nor drags a rectangle
+// and the graph shows new data again. The events go to the window directly, past QTest's button memory.
+TEST_F(ZoomTest, ADragWhoseReleaseWentElsewhereEndsAtTheNextMoveWithoutTheButton) {
+  auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                     Qt::KeyboardModifiers keys) {
+    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, keys);
+    QApplication::sendEvent(View(), &e);
+  };
+  graph->ZoomTo({200, 100}, {400, 250});
+  for (bool pan : {false, true}) {
+    SCOPED_TRACE(pan ? "pan" : "zoom drag");
+    const Qt::KeyboardModifiers keys = pan ? Qt::ShiftModifier : Qt::NoModifier;
+    View()->setCursor(Qt::IBeamCursor);
+    const int stage = graph->ZoomStage();
+    send(QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton, Qt::LeftButton, keys);
+    send(QEvent::MouseMove, {330, 180}, Qt::NoButton, Qt::LeftButton, keys);
+    ASSERT_TRUE(pan ? graph->Panning() : graph->Zooming());
+    const QPointF x = Range(X()), y = Range(Y());
+    send(QEvent::MouseMove, {380, 120}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(graph->Panning());
+    EXPECT_FALSE(graph->Zooming());
+    EXPECT_EQ(Range(X()), x);
+    EXPECT_EQ(Range(Y()), y);
+    // A pan keeps the ranges it reached as one stage and gives the cursor back; a dropped zoom drag zooms
+    // nothing.
+    EXPECT_EQ(graph->ZoomStage(), pan ? stage + 1 : stage);
+    EXPECT_EQ(View()->cursor().shape(), Qt::IBeamCursor);
+    // A new press and its release are a click inside the data, no release of the old drag.
+    send(QEvent::MouseButtonPress, {380, 120}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseButtonRelease, {380, 120}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(Range(X()), x);
+    EXPECT_EQ(graph->ZoomStage(), pan ? stage + 1 : stage);
+  }
+}
+
 TEST_F(ZoomTest, ClickBesideTheDataGoesBackAndInsideDoesNot) {
   graph->ZoomTo({100, 100}, {300, 250});
   graph->ZoomTo({150, 150}, {250, 200});
