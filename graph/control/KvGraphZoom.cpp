@@ -298,10 +298,16 @@ bool TKvGraph2D::ZoomRelease() {
 }
 
 // A move without the buttons that hold the drag: its release went elsewhere (to a modal window that came up
-// meanwhile). The zoom drag is dropped, the pan ends where it stands; true when one was.
+// meanwhile). The zoom drag is dropped, the pan ends where it stands, a scroll bar's thumb is let go as by
+// its release (the window hears moves only once the bar has lost the mouse); true when one was.
 bool TKvGraph2D::DragReleaseLost(TKvShiftState shift) {
-  if (!(zoomDragging_ || panDragging_) || dragButtons_.Bits == 0 || (shift.Bits & dragButtons_.Bits) != 0)
-    return false;
+  if (!(zoomDragging_ || panDragging_) || (shift.Bits & dragButtons_.Bits) != 0) return false;
+  if (dragButtons_.Bits == 0) {
+    for (QScrollBar* bar : {hScroll_, vScroll_})
+      if (bar->isSliderDown()) bar->setSliderDown(false);  // its release ends the scroll action
+    panDragging_ = false;
+    return true;
+  }
   if (zoomDragging_) {
     zoomDragging_ = false;
     dragButtons_ = {};

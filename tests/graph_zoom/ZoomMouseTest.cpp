@@ -2,6 +2,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -352,39 +354,77 @@ TEST_F(ZoomTest, PanBeyondTheScrollRangeKeepsThatAxis) {
   EXPECT_NEAR(Y()->Start(), y0.x() - 20 * Y()->NormalizeConst(), 1e-9);
 }
 
-// The release of a zoom drag or a pan that a modal window took (a message that came up meanwhile): the
-// next move without the button ends it, so that moving the free mouse neither pans nor drags a rectangle
-// and the graph shows new data again. The events go to the window directly, past QTest's button memory.
+// The thumb of a scroll bar, where the style draws it.
+QRect ThumbOf(const QScrollBar* bar) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.singleStep = bar->singleStep();
+  opt.pageStep = bar->pageStep();
+  opt.subControls = QStyle::SC_All;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+}
+
+// The release of a zoom drag, a pan or a thumb drag that a modal window took (a message that came up
+// meanwhile): the next move over the graph without the button ends it, so that moving the free mouse
+// neither pans nor drags a rectangle and the graph shows new data again. The events go to the widgets
+// directly, past QTest's memory of the buttons.
 TEST_F(ZoomTest, ADragWhoseReleaseWentElsewhereEndsAtTheNextMoveWithoutTheButton) {
-  auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-                     Qt::KeyboardModifiers keys) {
-    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, keys);
-    QApplication::sendEvent(View(), &e);
+  auto send = [](QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                 Qt::KeyboardModifiers keys) {
+    QMouseEvent e(type, QPointF(at), to->mapToGlobal(QPointF(at)), button, held, keys);
+    QApplication::sendEvent(to, &e);
   };
+  AddSeries({0, 10}, {0, 10});  // data beyond the zoom: the scroll bars show
   graph->ZoomTo({200, 100}, {400, 250});
-  for (bool pan : {false, true}) {
-    SCOPED_TRACE(pan ? "pan" : "zoom drag");
-    const Qt::KeyboardModifiers keys = pan ? Qt::ShiftModifier : Qt::NoModifier;
+  Settle();
+  enum TKind { ZoomDrag, Pan, Thumb };
+  for (TKind kind : {ZoomDrag, Pan, Thumb}) {
+    SCOPED_TRACE(kind == ZoomDrag ? "zoom drag" : kind == Pan ? "pan" : "thumb");
     View()->setCursor(Qt::IBeamCursor);
     const int stage = graph->ZoomStage();
-    send(QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton, Qt::LeftButton, keys);
-    send(QEvent::MouseMove, {330, 180}, Qt::NoButton, Qt::LeftButton, keys);
-    ASSERT_TRUE(pan ? graph->Panning() : graph->Zooming());
+    QScrollBar* bar = graph->HorizontalScrollBar();
+    if (kind == Thumb) {
+      ASSERT_TRUE(bar->isVisibleTo(View()));
+      const QPoint at = ThumbOf(bar).center();
+      send(bar, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      send(bar, QEvent::MouseMove, at + QPoint(30, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      ASSERT_TRUE(bar->isSliderDown());
+    } else {
+      const Qt::KeyboardModifiers keys = kind == Pan ? Qt::ShiftModifier : Qt::NoModifier;
+      send(View(), QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton, Qt::LeftButton, keys);
+      send(View(), QEvent::MouseMove, {330, 180}, Qt::NoButton, Qt::LeftButton, keys);
+      ASSERT_TRUE(kind == Pan ? graph->Panning() : graph->Zooming());
+    }
     const QPointF x = Range(X()), y = Range(Y());
-    send(QEvent::MouseMove, {380, 120}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    send(View(), QEvent::MouseMove, {380, 120}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     EXPECT_FALSE(graph->Panning());
     EXPECT_FALSE(graph->Zooming());
-    EXPECT_EQ(Range(X()), x);
+    EXPECT_FALSE(bar->isSliderDown());
+    // A pan and a thumb drag keep the ranges they reached (the thumb's rounded to the ticks as at its
+    // release) as one stage; a dropped zoom drag zooms nothing.
+    if (kind == Thumb) {
+      EXPECT_NEAR(X()->Stop() - X()->Start(), x.y() - x.x(), 1e-9);
+    } else {
+      EXPECT_EQ(Range(X()), x);
+    }
     EXPECT_EQ(Range(Y()), y);
-    // A pan keeps the ranges it reached as one stage and gives the cursor back; a dropped zoom drag zooms
-    // nothing.
-    EXPECT_EQ(graph->ZoomStage(), pan ? stage + 1 : stage);
+    EXPECT_EQ(graph->ZoomStage(), kind == ZoomDrag ? stage : stage + 1);
     EXPECT_EQ(View()->cursor().shape(), Qt::IBeamCursor);
+    // New data are painted again.
+    const int painted = graph->InvalidateCount();
+    graph->SeriesModified();
+    EXPECT_GT(graph->InvalidateCount(), painted);
     // A new press and its release are a click inside the data, no release of the old drag.
-    send(QEvent::MouseButtonPress, {380, 120}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    send(QEvent::MouseButtonRelease, {380, 120}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    EXPECT_EQ(Range(X()), x);
-    EXPECT_EQ(graph->ZoomStage(), pan ? stage + 1 : stage);
+    const QPointF now = Range(X());
+    send(View(), QEvent::MouseButtonPress, {380, 120}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    send(View(), QEvent::MouseButtonRelease, {380, 120}, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(Range(X()), now);
+    EXPECT_EQ(graph->ZoomStage(), kind == ZoomDrag ? stage : stage + 1);
   }
 }
 
