@@ -322,8 +322,8 @@ void TKvCaptionEdit::EmptyUndoBuffer() {
 }
 
 void TKvCaptionEdit::SetEditCaption(const QString& caption) {
-  // The restored markup shows its variables' values, not their placeholders.
-  if (caption.contains(QLatin1String("<%"))) FNeedParse = true;
+  // The restored markup shows its variables' values and reads its escapes, as it was written.
+  if (HoldsPlaceholderMarks(caption)) FNeedParse = true;
   SetCaption(caption);
 }
 

@@ -21,7 +21,7 @@ bool TKvCaptionEdit::event(QEvent* e) {
   if (e->type() == QEvent::Polish && once_) {
     // The first showing evaluates the placeholders; a caption set before shows them as typed.
     once_ = false;
-    if (GetCaption().contains(QLatin1String("<%"))) {
+    if (HoldsPlaceholderMarks(GetCaption())) {
       FNeedParse = true;
       SetCaption(GetCaption());
     }

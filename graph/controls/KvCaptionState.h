@@ -19,4 +19,10 @@ struct TKvCaptionState {
 // The colour of a channel text ("A=255, R=255, G=0, B=0"), or the fallback for a text that is none.
 TKvColor ChannelColorOr(const QString& text, TKvColor fallback);
 
+// A caption holding "<%" or "%>": shown unparsed, its placeholders and the escapes of literal marks
+// would read as typed text and be escaped once more when written back.
+inline bool HoldsPlaceholderMarks(const QString& caption) {
+  return caption.contains(QLatin1String("<%")) || caption.contains(QLatin1String("%>"));
+}
+
 }  // namespace tyrne

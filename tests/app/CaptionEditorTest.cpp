@@ -145,6 +145,7 @@ TEST(CaptionEditorModalTest, OkGivesTheCaptionCancelNothing) {
   };
   EXPECT_EQ(run("T\\bx\\b", "ButtonOk", "!"), "T\\bx!\\b") << "typed on in bold";
   EXPECT_EQ(run("", "ButtonOk", ""), "Exam\\bple\\b H\\-2\\-0");
+  EXPECT_EQ(run("5 %>%> 3", "ButtonOk", "!"), "5 %>%> 3!") << "a literal %> stays one escape";
   const std::optional<QString> emptied = run("T\\bx\\b", "ButtonOk", "", true);
   ASSERT_TRUE(emptied.has_value());
   EXPECT_EQ(*emptied, "");

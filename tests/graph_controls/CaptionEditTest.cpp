@@ -237,6 +237,25 @@ TEST_F(CaptionEdit, TheFirstShowingEvaluatesACaptionSetBefore) {
   EXPECT_EQ(hidden.GetCaption(), "T=<%T%>");
 }
 
+// A caption whose only marks are escaped "%>" is shown with the escapes read, however it reaches the
+// edit, so that writing it back after an edit keeps one escape per literal "%>".
+TEST_F(CaptionEdit, ALiteralClosingMarkStaysOneEscapeThroughShowingAndUndo) {
+  TKvCaptionEdit hidden;
+  hidden.SetCaption("5 %>%> 3");
+  hidden.show();
+  EXPECT_EQ(hidden.PlainText(), "5 %> 3") << "the first showing";
+  Show("5 %>%> 3");
+  w.Enter(edit);
+  Caret(6);
+  QTest::keyClicks(edit, "!");
+  EXPECT_EQ(edit->GetCaption(), "5 %>%> 3!");
+  edit->Undo();
+  EXPECT_EQ(edit->PlainText(), "5 %> 3") << "the undone state";
+  Caret(6);
+  QTest::keyClicks(edit, "?");
+  EXPECT_EQ(edit->GetCaption(), "5 %>%> 3?");
+}
+
 TEST_F(CaptionEdit, UpdateCaptionsShowsNewValues) {
   Show("T=<%T%>");
   t = 22.25;
