@@ -135,6 +135,7 @@ class TKvCaptionEdit : public QTextEdit, public IKvEditState, public IKvCaptionO
   TKvCaptionState ReferenceState() const;
   QTextCharFormat FormatOf(const TKvCaptionState& s) const;
   void BuildDocument(const QString& markup, bool parse);
+  void ShowPieces(const QString& markup);  // a caption joined from pieces, set as the shown text writes it
   void WriteLinks();
   void SelectionChange();
   void ContentsChange(int position, int removed, int added);

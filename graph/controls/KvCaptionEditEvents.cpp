@@ -212,6 +212,20 @@ void TKvCaptionEdit::PasteFromClipboard() {
   if (undoStack_) undoStack_->SetEnabled(enabled);
 }
 
+// Markup joined from pieces repeats the control's colour and font at the start of each piece; the
+// caption is then set once more as the shown text writes it, so that the change handlers and the links
+// read it without those codes (which would fix the control's font on the text where the caption is drawn).
+void TKvCaptionEdit::ShowPieces(const QString& markup) {
+  FNeedParse = true;
+  SetCaption(markup);
+  modified_ = true;
+  const QString written = GetCaption();
+  modified_ = false;
+  if (written == caption_) return;
+  FNeedParse = true;
+  SetCaption(written);
+}
+
 void TKvCaptionEdit::PasteWithVariables(const QString& markup, const QString& plainText) {
   Q_UNUSED(plainText);
   QTextCursor c = textCursor();
@@ -220,8 +234,7 @@ void TKvCaptionEdit::PasteWithVariables(const QString& markup, const QString& pl
   const int length = int(document()->toRawText().size());
   const QString before = RichTextToCaption(0, s);
   const QString after = RichTextToCaption(s, length - s);
-  FNeedParse = true;
-  SetCaption(before + markup + after);
+  ShowPieces(before + markup + after);
   // The caret follows the pasted content as it was laid out (its variables show their values).
   const int pasted = int(document()->toRawText().size()) - length;
   SetEditSelection(s + std::max(0, pasted), 0);
@@ -245,8 +258,7 @@ bool TKvCaptionEdit::MoveSelection(int drop) {
     markup = RichTextToCaption(0, s) + RichTextToCaption(e, drop - e) + block + RichTextToCaption(drop, length - drop);
     caret = drop - (e - s);
   }
-  FNeedParse = true;
-  SetCaption(markup);
+  ShowPieces(markup);
   SetEditSelection(caret, e - s);
   modified_ = true;
   return true;

@@ -117,6 +117,25 @@ TEST_F(CaptionEditorTest, ColourWrapsTheSelection) {
   EXPECT_EQ(form_->Label3->text(), "a\\c[A=255, R=0, G=255, B=0]b\\c[]c");
 }
 
+// A letter copied from the middle of the symbols bin and pasted into the caption takes the caption's
+// font and colour: the preview, and so the caption OK gives, carry no font or colour of the bin's.
+TEST_F(CaptionEditorTest, ALetterFromTheBinPastesWithoutTheBinsFont) {
+  SetText("a\\bb\\b");
+  TKvCaptionEdit* bin = form_->KvCaptionEdit1;
+  bin->setFocus();
+  QTextCursor c = bin->textCursor();
+  c.setPosition(3);
+  c.setPosition(5, QTextCursor::KeepAnchor);  // "Ββ"
+  bin->setTextCursor(c);
+  QTest::keyClick(bin, Qt::Key_C, Qt::ControlModifier);
+  SelectByKeys(1, 0);
+  QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+  const QString expected = QString::fromUtf8("aΒβ\\bb\\b");
+  EXPECT_EQ(edit_->GetCaption(), expected);
+  EXPECT_EQ(form_->SampleLabel->Caption(), expected);
+  EXPECT_EQ(form_->Label3->text(), expected);
+}
+
 TEST_F(CaptionEditorTest, UnbalancedMarkupDraws) {
   for (const char* markup : {"\\c[A=255", "\\b\\i\\u open", "\\", "<%x", "\\f[Arial", "\\+\\-\\+x"}) {
     SetText(markup);

@@ -359,6 +359,8 @@ TEST_F(CaptionEdit, CopyAndPasteKeepTheFormats) {
       {"\\f[Courier New]c\\f[] d", 0, 1, 3, "\\f[Courier New]c\\f[] d\\f[Courier New]c\\f[]"},
       {"T=<%T%> K", 2, 5, 7, "T=<%T%> K<%T%>"},
   };
+  QString notified;  // what a change handler (the caption editor's preview, the Graphs tab) reads
+  QObject::connect(edit, &QTextEdit::textChanged, [&] { notified = edit->GetCaption(); });
   for (const auto& c : cases) {
     Show(QString::fromUtf8(c.markup));
     w.Enter(edit);
@@ -367,6 +369,7 @@ TEST_F(CaptionEdit, CopyAndPasteKeepTheFormats) {
     Caret(c.caret);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->GetCaption(), QString::fromUtf8(c.written)) << c.markup;
+    EXPECT_EQ(notified, QString::fromUtf8(c.written)) << c.markup << ": the last change notification";
     EXPECT_EQ(edit->textCursor().position(), c.caret + std::abs(c.position - c.anchor)) << c.markup;
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
@@ -404,14 +407,18 @@ TEST_F(CaptionEdit, DropsAndMovesKeepVariablesWhole) {
   EXPECT_EQ(edit->PlainText(), "ab1.5cd") << "a drop inside a variable is refused";
   delete data;
 
+  QString notified;
+  QObject::connect(edit, &QTextEdit::textChanged, [&] { notified = edit->GetCaption(); });
   Caret(1, 0);  // "a"
   EXPECT_FALSE(edit->MoveSelection(3));
   ASSERT_TRUE(edit->MoveSelection(5));
   EXPECT_EQ(edit->PlainText(), "b1.5acd");
   EXPECT_EQ(edit->GetCaption(), "b<%T%>acd");
+  EXPECT_EQ(notified, "b<%T%>acd") << "the last change notification";
   Caret(4, 1);  // the variable
   ASSERT_TRUE(edit->MoveSelection(7));
   EXPECT_EQ(edit->GetCaption(), "bacd<%T%>");
+  EXPECT_EQ(notified, "bacd<%T%>");
 }
 
 TEST_F(CaptionEdit, InsertingAVariable) {
