@@ -4,6 +4,8 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "base/Logging.h"
 #include "graph/controls/KvCaptionState.h"
@@ -338,9 +340,34 @@ void TKvCaptionEdit::SetEditSelection(int selStart, int selLength) {
   setTextCursor(c);
 }
 
+// New values of the variables, during a measurement at every pass: the caret, the selection and the
+// typing run stay where they stood in the text, moved by the change in length of the values before
+// them, instead of going to the end under the user's typing.
 void TKvCaptionEdit::UpdateCaption() {
+  const auto spans = [this] {
+    std::vector<std::pair<int, int>> v;  // start, length of each variable, in text order
+    for (int k = 0; k < variables_.Count(); ++k) v.push_back({variables_[k].EditStart, variables_[k].EditLength});
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const std::vector<std::pair<int, int>> before = spans();
+  const QTextCursor c = textCursor();
+  const int anchor = c.anchor(), position = c.position(), input = lastInputPos_;
   FNeedParse = true;
   SetCaption(GetCaption());
+  const std::vector<std::pair<int, int>> after = spans();
+  const int n = int(document()->toRawText().size());
+  const auto moved = [&](int p) {
+    if (after.size() == before.size())
+      for (size_t k = 0; k < before.size() && before[k].first + before[k].second <= p; ++k)
+        p += after[k].second - before[k].second;
+    return std::clamp(p, 0, n);
+  };
+  QTextCursor kept(document());
+  kept.setPosition(moved(anchor));
+  kept.setPosition(moved(position), QTextCursor::KeepAnchor);
+  setTextCursor(kept);
+  lastInputPos_ = moved(input);
 }
 
 }  // namespace tyrne

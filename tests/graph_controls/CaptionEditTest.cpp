@@ -266,6 +266,42 @@ TEST_F(CaptionEdit, UpdateCaptionsShowsNewValues) {
   EXPECT_EQ(edit->Variables()[0].EditLength, 5);
 }
 
+// A refresh of the values (at every pass of a measurement) leaves the caret and the selection in the
+// text where they were, so typing goes on in place.
+TEST_F(CaptionEdit, UpdateCaptionsKeepsTheCaretAndSelectionInTheText) {
+  const struct {
+    int anchor, position;        // in "a T=1.5 K b", the value at 4..7
+    int newAnchor, newPosition;  // in "a T=22.25 K b", the value at 4..9
+  } cases[] = {
+      {1, 1, 1, 1},      // before the variable
+      {11, 11, 13, 13},  // after it
+      {8, 11, 10, 13},   // a selection after it
+      {2, 8, 2, 10},     // a selection around it
+      {7, 0, 9, 0},      // a backward selection from its end
+  };
+  TKvObjectsToUpdate list;
+  list.Add(edit);
+  for (const auto& c : cases) {
+    t = 1.5;
+    Show("a T=<%T%> K b");
+    w.Enter(edit);
+    Caret(c.position, c.anchor);
+    t = 22.25;
+    UpdateCaptions(list);
+    EXPECT_EQ(edit->textCursor().anchor(), c.newAnchor) << c.anchor << ".." << c.position;
+    EXPECT_EQ(edit->textCursor().position(), c.newPosition) << c.anchor << ".." << c.position;
+  }
+  t = 1.5;
+  Show("T=<%T%> K");
+  w.Enter(edit);
+  Caret(1);
+  t = 22.25;
+  UpdateCaptions(list);
+  QTest::keyClicks(edit, "x");
+  EXPECT_EQ(edit->PlainText(), "Tx=22.25 K") << "typing goes on at the caret";
+  EXPECT_EQ(edit->GetCaption(), "Tx=<%T%> K");
+}
+
 TEST_F(CaptionEdit, TheCaretNeverStandsInsideAVariable) {
   Show("T=<%T%> K");  // value at 2..5
   w.Enter(edit);
