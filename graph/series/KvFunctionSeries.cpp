@@ -205,13 +205,17 @@ void TKvFunctionSeries::SampleColumns(double start, double stop, const std::func
   if (!std::isfinite(start) || !std::isfinite(stop) || stop < start) return;
   // At least one column: an axis not laid out yet still gets the curve's ends.
   const double width = std::max(1.0, std::floor(XAxis() ? double(XAxis()->AxLength()) : 1.0));
-  const double step = (stop - start) / width;
+  // On a logarithmic axis the columns lie in equal steps of the logarithm: equal steps of X would put
+  // nearly every sample into the last decade and draw the lower ones as a few straight chords.
+  const bool log = XAxis() && XAxis()->HasLogScaling() && start > 0;
+  const double from = log ? std::log10(start) : start, to = log ? std::log10(stop) : stop;
+  const double step = (to - from) / width;
   // X from the column index, so a step lost against a huge start still ends after width + 1 samples.
   const int columns = int(width);
   for (int k = 0; k <= columns; ++k) {
-    const double x = k == columns ? stop : start + k * step;
-    if (x > stop) break;
-    sample(x);
+    const double at = k == columns ? to : from + k * step;
+    if (at > to) break;
+    sample(k == 0 ? start : k == columns ? stop : log ? std::pow(10.0, at) : at);
     if (!(step > 0)) break;  // an empty range: one sample
   }
 }

@@ -147,7 +147,8 @@ class TKvFunctionSeries : public TKvLineSeries {
   // Forces a recalculation at the next Calculate.
   void Recalculate() { SetLastCount(0); }
   // Calls `sample` for X = start + k * step, k = 0, 1, ..., one per pixel column of the X axis while X
-  // stays within stop. Nothing for a range that is not finite or runs backwards.
+  // stays within stop (on a logarithmic axis in steps of lg X, from a positive start). Nothing for a
+  // range that is not finite or runs backwards.
   void SampleColumns(double start, double stop, const std::function<void(double)>& sample) const;
   // Appends the pixel point of (x, y) to the computed points; a value that is not finite is a gap.
   void AppendCurvePoint(double x, double y);

@@ -14,6 +14,7 @@
 #include "graph/foundations/KvPointSymbolSettings.h"
 #include "graph/control/KvAxis.h"
 #include "graph/series/KvIntegral.h"
+#include "graph/series/KvInterpolation.h"
 #include "graph/series/KvPolynomial.h"
 #include "graph/series/KvPointSeries.h"
 #include "graph/series/KvSeriesClasses.h"
@@ -110,6 +111,26 @@ TEST_F(InterpolationOnGraph, TheIntegralOfOneIsTheLineYEqualsX) {
   const QImage image = Render(*g);
   EXPECT_FALSE(i->CalculationFailed());
   ExpectLine(image, [](double x) { return x; }, 0, 10);
+}
+
+// Four decades of a logarithmic X axis: the curve follows the data in the lowest decade as in the
+// highest, not as a chord over the columns that equal steps of X would leave there.
+TEST_F(InterpolationOnGraph, OnALogarithmicXAxisTheCurveFollowsEveryDecade) {
+  // A parabola over the logarithm.
+  const auto f = [](double x) { return std::log10(x) * std::log10(x) / 2; };
+  for (int i = 0; i <= 80; ++i) {
+    const double x = std::pow(10.0, -2 + i / 20.0);
+    vx->Add(x);
+    vy->Add(f(x));
+  }
+  auto* s = new TKvInterpolation(g);
+  Dress(*s);
+  g->PrimaryXAxis()->SetScaling(TKvAxisScaling::Log);
+  FixAxis(g->PrimaryXAxis(), 0.01, 100);
+  FixAxis(g->PrimaryYAxis(), -0.5, 2);
+  const QImage image = Render(*g);
+  EXPECT_FALSE(s->CalculationFailed());
+  ExpectLine(image, f, 0.01, 100);
 }
 
 // A setting that raises the minimum point count above the points present: the curve drawn before goes,
