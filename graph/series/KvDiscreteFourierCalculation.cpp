@@ -22,14 +22,21 @@ TKvDiscreteFourierCalculation::~TKvDiscreteFourierCalculation() = default;
 bool TKvDiscreteFourierCalculation::EvenSteps(int n, double& step) const {
   step = 1;
   if (qobject_cast<const TKvIndexer*>(XData.data()) && !mXValueTransformation) return true;
-  if (!XData->OnlyAscending() || n < 2) return false;
-  const double first = Xi(0), last = Xi(n - 1);
-  step = (last - first) / (n - 1);
+  // An X that is not finite (a failed reading stores NaN) keeps its place on the grid and is tested no
+  // further: the transform fills that place as it fills any point left out.
+  int i0 = 0, i1 = n - 1;
+  while (i0 < n && !std::isfinite(Xi(i0))) ++i0;
+  while (i1 > i0 && !std::isfinite(Xi(i1))) --i1;
+  if (i1 <= i0) return false;
+  const double first = Xi(i0), last = Xi(i1);
+  step = (last - first) / (i1 - i0);
   if (!(step > 0) || !std::isfinite(step)) return false;
   // Each point within a hundredth of a step of its place on the even grid.
   const double tolerance = step / 100;
-  for (int i = 1; i < n - 1; ++i)
-    if (!(std::fabs(Xi(i) - (first + i * step)) <= tolerance)) return false;
+  for (int i = i0 + 1; i < i1; ++i) {
+    const double x = Xi(i);
+    if (std::isfinite(x) && !(std::fabs(x - (first + (i - i0) * step)) <= tolerance)) return false;
+  }
   return true;
 }
 
@@ -59,8 +66,8 @@ void TKvDiscreteFourierCalculation::Calculate() {
     std::vector<double> xs;
     bool gap = false;
     for (int i = 0; i < points_.Count(); ++i) {
-      if (!(points_.W[size_t(i)] > 0)) continue;
       const double x = points_.X[size_t(i)];
+      if (!(points_.W[size_t(i)] > 0) || !std::isfinite(x)) continue;
       gap = gap || (!xs.empty() && !(std::fabs(x - xs.back() - step) <= step / 100));
       xs.push_back(x);
       values_.push_back(points_.Y[size_t(i)]);

@@ -26,7 +26,8 @@ class TKvDiscreteFourierCalculation : public TKvCalculation {
   TKvDoubleVector* PhaseVector() const { return phase_.get(); }
 
  private:
-  // The X data are evenly spaced (an untransformed indexer always is); `step` gets their mean step.
+  // The finite X values are evenly spaced by their indices (an untransformed indexer always is); `step`
+  // gets their mean step.
   bool EvenSteps(int n, double& step) const;
   std::unique_ptr<TKvDoubleVector> phase_, amplitude_;
   int pointsN_ = 0;

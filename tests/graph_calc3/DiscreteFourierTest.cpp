@@ -168,17 +168,25 @@ TEST(FourierSpectrum, BinsLieAtTheirFrequency) {
   EXPECT_DOUBLE_EQ(8 * f.calc.Delta, 0.25);
 }
 
-// Even data with points left out inside (a failed reading, an outlier, a weight of 0) keep their grid: the
-// peak stays at its frequency and bin.
+// Even data with points left out (a missing value, a failed reading that stored NaN for X and Y, an
+// outlier, a weight of 0) keep their grid: the peak stays at its frequency and bin.
 TEST(FourierSpectrum, APointLeftOutInsideKeepsTheFrequencies) {
-  enum class TLeftOut { Missing, Outlier, ZeroWeight };
-  for (const TLeftOut how : {TLeftOut::Missing, TLeftOut::Outlier, TLeftOut::ZeroWeight}) {
-    std::vector<double> y;
-    for (int i = 0; i < 64; ++i) y.push_back(std::cos(2 * kPi * 8 * i / 64));
-    std::vector<double> w(64, 1.0);
+  enum class TLeftOut { Missing, FailedReading, FailedAtTheEnds, Outlier, ZeroWeight };
+  for (const TLeftOut how : {TLeftOut::Missing, TLeftOut::FailedReading, TLeftOut::FailedAtTheEnds, TLeftOut::Outlier,
+                             TLeftOut::ZeroWeight}) {
+    // Failed readings at the ends come before and after the 64 values.
+    const int before = how == TLeftOut::FailedAtTheEnds ? 1 : 0, n = 64 + 2 * before;
+    std::vector<double> x = Ramp(n), y;
+    for (int i = 0; i < n; ++i) y.push_back(std::cos(2 * kPi * 8 * (i - before) / 64));
+    std::vector<double> w(size_t(n), 1.0);
     if (how == TLeftOut::Missing) y[20] = y[41] = NAN;
+    if (how == TLeftOut::FailedReading) x[20] = y[20] = x[41] = y[41] = NAN;
+    if (how == TLeftOut::FailedAtTheEnds) x[0] = y[0] = x[size_t(n - 1)] = y[size_t(n - 1)] = NAN;
     if (how == TLeftOut::ZeroWeight) w[20] = w[41] = 0;
-    TFourier f(Ramp(64), y, w);
+    TFourier f(x, y, w);
+    // The range a series hands over: its data's X.
+    f.calc.Start = before;
+    f.calc.Stop = before + 63;
     if (how == TLeftOut::Outlier) {
       f.y.SetOutlier(20, true);
       f.y.SetOutlier(41, true);
