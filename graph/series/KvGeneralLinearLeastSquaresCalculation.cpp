@@ -24,6 +24,7 @@ void TKvCustomGeneralLinearLeastSquaresCalculation::SetOrder(int value) {
   if (order_ < 0) order_ = 0;
   Coeffs.assign(size_t(order_) + 1, 1.0);
   DeltaCoeffs.assign(size_t(order_) + 1, 1.0);
+  centred_.clear();
 }
 
 double TKvCustomGeneralLinearLeastSquaresCalculation::Basis(double x, int index, QObject* sender) const {
@@ -38,6 +39,9 @@ double TKvCustomGeneralLinearLeastSquaresCalculation::Basis(double x, int index,
 }
 
 double TKvCustomGeneralLinearLeastSquaresCalculation::FittedY(double x, QObject* sender) const {
+  // The powers of the fit's own variable while Coeffs are still those it gave: the same polynomial
+  // without the cancellation of huge terms that powers of an X far from 0 would bring.
+  if (!mGetBasisFn && !centred_.empty() && Coeffs == fitted_) return HornerPolynomial(centred_, (x - centre_) / scale_);
   if (!mGetBasisFn) return HornerPolynomial(Coeffs, x);
   double y = 0;
   for (size_t i = 0; i < Coeffs.size(); ++i) y += Coeffs[i] * Basis(x, int(i), sender);
@@ -75,6 +79,21 @@ void TKvCustomGeneralLinearLeastSquaresCalculation::Calculate() {
     if (std::adjacent_find(xs.begin(), xs.end()) != xs.end())
       throw EMathError("Not enough data points to calculate function");
   }
+  // Powers are taken of X about the middle of its range, scaled to -1 .. 1: powers of an X far from 0
+  // (a date-time in days) are nearly parallel columns, whose cubic and higher terms the cut-off below
+  // would take for rounding. The coefficients of the powers of X itself are worked out afterwards.
+  centred_.clear();
+  double centre = 0, scale = 1;
+  if (!mGetBasisFn) {
+    double lo = DBL_MAX, hi = -DBL_MAX;
+    for (int i = 0; i < p.Count(); ++i)
+      if (p.W[size_t(i)] > 0) {
+        lo = std::min(lo, p.X[size_t(i)]);
+        hi = std::max(hi, p.X[size_t(i)]);
+      }
+    centre = lo / 2 + hi / 2;
+    scale = hi > lo ? KvChecked(hi / 2 - lo / 2) : 1;
+  }
   // The design matrix and the right side, each row scaled by the root of its weight.
   a_.Resize(k, cols);
   b_.assign(size_t(k), 0.0);
@@ -83,7 +102,7 @@ void TKvCustomGeneralLinearLeastSquaresCalculation::Calculate() {
     const double w = p.W[size_t(i)];
     if (!(w > 0)) continue;
     const double root = std::sqrt(w);
-    const double x = p.X[size_t(i)];
+    const double x = mGetBasisFn ? p.X[size_t(i)] : (p.X[size_t(i)] - centre) / scale;
     double power = 1;
     for (int j = 0; j < cols; ++j) {
       const double f = mGetBasisFn ? Basis(x, j, nullptr) : power;
@@ -118,17 +137,53 @@ void TKvCustomGeneralLinearLeastSquaresCalculation::Calculate() {
     for (int row = 0; row < k; ++row) sum += a_(row, j) * b_[size_t(row)];
     t[size_t(j)] = sum / s_[size_t(j)];
   }
-  Coeffs.assign(size_t(cols), 0.0);
-  DeltaCoeffs.assign(size_t(cols), 0.0);
-  for (int i = 0; i < cols; ++i) {
-    double c = 0, d = 0;
+  // Coefficients c = V t / norms, and their covariance R Rᵀ with R (`cov`) = diag(1/norms) V diag(1/s).
+  std::vector<double> c(size_t(cols), 0.0);
+  TKvMatrix cov(cols, cols);
+  for (int i = 0; i < cols; ++i)
     for (int j = 0; j < cols; ++j) {
       if (!(s_[size_t(j)] > tiny)) continue;
-      c += v_(i, j) * t[size_t(j)];
-      d += v_(i, j) * v_(i, j) / (s_[size_t(j)] * s_[size_t(j)]);
+      c[size_t(i)] += v_(i, j) * t[size_t(j)] / norms[size_t(i)];
+      cov(i, j) = v_(i, j) / (s_[size_t(j)] * norms[size_t(i)]);
     }
-    Coeffs[size_t(i)] = c / norms[size_t(i)];
-    DeltaCoeffs[size_t(i)] = std::sqrt(d) / norms[size_t(i)];
+  if (!mGetBasisFn) {
+    // Back to the powers of X: column j of the map is ((X - centre) / scale)^j in powers of X, and the
+    // covariance goes with it.
+    TKvMatrix map(cols, cols), mr(cols, cols);
+    std::vector<double> e(size_t(cols), 0.0), next(e.size());
+    e[0] = 1;
+    for (int j = 0; j < cols; ++j) {
+      for (int i = 0; i <= j; ++i) map(i, j) = e[size_t(i)];
+      for (int i = 0; i < cols; ++i) next[size_t(i)] = ((i > 0 ? e[size_t(i) - 1] : 0.0) - centre * e[size_t(i)]) / scale;
+      e.swap(next);
+    }
+    for (int i = 0; i < cols; ++i)
+      for (int j = 0; j < cols; ++j) {
+        double sum = 0;
+        for (int l = i; l < cols; ++l) sum += map(i, l) * cov(l, j);
+        mr(i, j) = sum;
+      }
+    Coeffs.assign(size_t(cols), 0.0);
+    DeltaCoeffs.assign(size_t(cols), 0.0);
+    for (int i = 0; i < cols; ++i) {
+      double a = 0, d = 0;
+      for (int j = i; j < cols; ++j) a += map(i, j) * c[size_t(j)];
+      for (int j = 0; j < cols; ++j) d += mr(i, j) * mr(i, j);
+      Coeffs[size_t(i)] = KvChecked(a);
+      DeltaCoeffs[size_t(i)] = KvChecked(std::sqrt(d));
+    }
+    centred_ = c;
+    fitted_ = Coeffs;
+    centre_ = centre;
+    scale_ = scale;
+  } else {
+    Coeffs = c;
+    DeltaCoeffs.assign(size_t(cols), 0.0);
+    for (int i = 0; i < cols; ++i) {
+      double d = 0;
+      for (int j = 0; j < cols; ++j) d += cov(i, j) * cov(i, j);
+      DeltaCoeffs[size_t(i)] = std::sqrt(d);
+    }
   }
   // Statistics over every valid point.
   double vx = 0, vy = 0, res = 0;

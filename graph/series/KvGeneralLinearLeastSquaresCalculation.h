@@ -47,6 +47,9 @@ class TKvCustomGeneralLinearLeastSquaresCalculation : public TKvCalculation {
   TPoints points_;  // the valid points of the last run; the storage is reused
   TKvMatrix a_, v_;
   std::vector<double> b_, s_;
+  // The powers' fit in (X - centre_) / scale_, and the Coeffs it gave (empty: none, or a basis event).
+  std::vector<double> centred_, fitted_;
+  double centre_ = 0, scale_ = 1;
 };
 
 class TKvGeneralLinearLeastSquaresCalculation : public TKvCustomGeneralLinearLeastSquaresCalculation {};

@@ -174,21 +174,23 @@ TEST(LeastSquaresCalculation, RankDeficientDataGiveModerateCoefficientsThatStill
   for (double x : {1.0, 2.0, 3.0}) EXPECT_NEAR(d.calc.FittedY(x, nullptr), 1.015 + x * x, 1e-9);
 }
 
-// Raw powers of an X far from 0 (3000, or a date-time of 45000 days) over a span of one: the fit still
-// follows the data, as GSL's does.
+// Powers of an X far from 0 (3000, or a date-time of 45000 days) over a span of one: the fit follows the
+// data to rounding at every order, where GSL's over the raw powers loses the cubic term at 45000, and the
+// coefficients are those of the data's polynomial in t = X - offset written out in powers of X.
 TEST(LeastSquaresCalculation, XFarFromZeroStillFits) {
   const struct {
     double offset;
     int order;
     double tolerance;
-  } cases[] = {{0, 2, 1e-9}, {3000, 2, 1e-5}, {45000, 2, 1e-4}, {0, 3, 1e-9}, {3000, 3, 1e-3}};
+  } cases[] = {{0, 2, 1e-9},     {3000, 2, 1e-9}, {45000, 2, 1e-9}, {0, 3, 1e-9},
+               {3000, 3, 1e-9},  {45000, 3, 1e-9}, {0, 4, 1e-9},     {45000, 4, 1e-9}};
   for (const auto& k : cases) {
     std::vector<double> xs, ys, ws;
     std::vector<std::vector<double>> rows;
     for (int i = 0; i <= 20; ++i) {
       const double t = i / 20.0;
       xs.push_back(k.offset + t);
-      ys.push_back(1 + 2 * t + 3 * t * t + (k.order == 3 ? -t * t * t : 0));
+      ys.push_back(1 + 2 * t + 3 * t * t + (k.order >= 3 ? -t * t * t : 0) + (k.order >= 4 ? t * t * t * t / 2 : 0));
       ws.push_back(1);
       std::vector<double> r;
       for (int j = 0; j <= k.order; ++j) r.push_back(std::pow(xs.back(), j));
@@ -206,6 +208,19 @@ TEST(LeastSquaresCalculation, XFarFromZeroStillFits) {
       worstGsl = std::max(worstGsl, std::fabs(g - ys[i]));
     }
     EXPECT_LT(worst, k.tolerance) << "offset " << k.offset << " order " << k.order << " (GSL: " << worstGsl << ")";
+    const double inT[] = {1, 2, 3, k.order >= 3 ? -1.0 : 0.0, k.order >= 4 ? 0.5 : 0.0};
+    for (int i = 0; i <= k.order; ++i) {
+      // a_i = sum over j of b_j binomial(j, i) (-offset)^(j - i), within rounding of its largest term.
+      long double expected = 0, largest = 0, binomial = 1;
+      for (int j = i; j <= k.order; ++j) {
+        const long double term = inT[j] * binomial * std::pow(-(long double)k.offset, j - i);
+        expected += term;
+        largest = std::max(largest, std::fabs(term));
+        binomial = binomial * (j + 1) / (j + 1 - i);
+      }
+      EXPECT_NEAR(d.calc.Coeffs[size_t(i)], double(expected), 1e-9 * double(largest) + 1e-9)
+          << "offset " << k.offset << " order " << k.order << " coefficient " << i;
+    }
     EXPECT_GT(d.calc.Probability, 1 - 1e-6) << "offset " << k.offset << " order " << k.order;
   }
 }
