@@ -2,6 +2,8 @@
 // directions; the nested records follow in the order of every form, each written and read by its object.
 #include <QDomDocument>
 #include <QDomElement>
+#include <QPointer>
+#include <functional>
 
 #include "base/IniDocument.h"
 #include "graph/control/KvAxis.h"
@@ -27,6 +29,24 @@ void Rename(TKvGraph2D& g, const QString& name) {
     g.SetName(name);
   } catch (const std::exception& e) {
     throw EStreamError(QString::fromStdString(e.what()));
+  }
+}
+
+// The series of a text, each found or made before any reads its record, so that a link to a series stored
+// after it (a merged legend item, a band) finds it, as it does when the text is read a second time.
+struct TKvSeriesRead {
+  QPointer<TComponent> series;
+  const IKvNestedForms* forms;
+  std::function<void(TComponent&)> read;
+};
+using TKvSeriesToRead = QList<TKvSeriesRead>;
+
+void ReadSeries(TKvGraph2D& g, const TKvSeriesToRead& list) {
+  for (const TKvSeriesRead& r : list) {
+    if (!r.series) continue;  // replaced by a later record of its path and another class
+    g.AddRelatedSeries(dynamic_cast<IKvGraphSeries*>(r.series.data()));
+    r.read(*r.series);
+    r.forms->AfterRead(*r.series);
   }
 }
 
@@ -266,6 +286,7 @@ void TKvGraph2D::ReadFrom(const TIniDocument& ini, const QString& section) {
     }
     QStringList seriesPaths;
     for (int i = 0; i < series; ++i) seriesPaths << ini.ReadString(Nested(section, "RelatedSeries", i), Key("Name"));
+    TKvSeriesToRead toRead;
     for (int i : OwnersFirst(seriesPaths)) {
       const QString sub = Nested(section, "RelatedSeries", i);
       const QString type = ini.ReadString(sub, Key("Type"));
@@ -277,10 +298,9 @@ void TKvGraph2D::ReadFrom(const TIniDocument& ini, const QString& section) {
         continue;
       }
       const IKvNestedForms* forms = reading.ClassOf(type, TKvNestedKind::Series).forms;
-      AddRelatedSeries(dynamic_cast<IKvGraphSeries*>(s));
-      forms->ReadFrom(*s, ini, sub);
-      forms->AfterRead(*s);
+      toRead.append({s, forms, [forms, &ini, sub](TComponent& c) { forms->ReadFrom(c, ini, sub); }});
     }
+    ReadSeries(*this, toRead);
     for (int i = 0; i < legends; ++i) {
       const QString sub = Nested(section, "RelatedLegends", i);
       const QString path = ini.ReadString(sub, Key("Name"));
@@ -384,15 +404,15 @@ void TKvGraph2D::ReadFrom(const QDomElement& element) {
     if (withRange)
       each("Vectors", [&](const QDomElement& c, const QString& path) { reading.Vector(path)->ReadFrom(c); });
     each("Axes", [&](const QDomElement& c, const QString& path) { reading.Axis(path)->ReadFrom(c, withRange); });
+    TKvSeriesToRead toRead;
     each("RelatedSeries", [&](const QDomElement& c, const QString& path) {
       if (!reading.KnownClass(c.tagName(), TKvNestedKind::Series, path)) return;
       TComponent* s = reading.Series(c.tagName(), path);
       if (!s) return reading.Keep(KeepXml(c, TKvNestedKind::Series, path));
       const IKvNestedForms* forms = reading.ClassOf(c.tagName(), TKvNestedKind::Series).forms;
-      AddRelatedSeries(dynamic_cast<IKvGraphSeries*>(s));
-      forms->ReadFrom(*s, c);
-      forms->AfterRead(*s);
+      toRead.append({s, forms, [forms, c](TComponent& series) { forms->ReadFrom(series, c); }});
     });
+    ReadSeries(*this, toRead);
     each("RelatedLegends", [&](const QDomElement& c, const QString& path) {
       const TKvNestedClass& cls = reading.ClassOf(c.tagName(), TKvNestedKind::Legend);
       if (cls.Kept()) {

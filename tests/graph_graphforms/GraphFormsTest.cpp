@@ -10,6 +10,7 @@
 #include "graph/foundations/KvFont.h"
 #include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvLineSettings.h"
+#include "graph/series/KvLineSeries.h"
 #include "tests/common/CanonicalXml.h"
 #include "tests/common/TestSupport.h"
 #include "tests/graph_graphforms/GraphFormsFixture.h"
@@ -206,6 +207,35 @@ TEST_P(GraphForms, NestedObjectsComeBackOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllForms, GraphForms, ::testing::Values(TForm::File, TForm::Stream, TForm::Xml, TForm::Ini));
+
+// The text forms find or make every series before any reads its record: a series whose band and merged
+// legend item name a series stored after it keeps both in a fresh tree, and writes the same text again.
+class GraphTextForms : public ::testing::TestWithParam<TForm> {};
+
+TEST_P(GraphTextForms, LinksToASeriesStoredLaterSurvive) {
+  TGraphTree source("F1");
+  source.Fill();
+  auto* first = qobject_cast<TKvPointSeries*>(source.graph->FindComponent("S1"));
+  auto* later = new TKvLineSeries(source.graph);
+  later->SetName("S2");
+  later->SetXData(first->XData());
+  later->SetYData(first->YData());
+  later->SetXAxis(first->XAxis());
+  later->SetYAxis(first->YAxis());
+  first->SetDrawBandTo(later);
+  first->SetMergeLegendItemWith(later);
+  ASSERT_EQ(first, source.graph->RelatedSeries()[0]->SeriesComponent());
+  TGraphTree target("F2");
+  RoundTrip(GetParam(), *source.graph, *target.graph);
+  auto* s1 = qobject_cast<TKvPointSeries*>(target.graph->FindComponent("S1"));
+  auto* s2 = qobject_cast<TKvLineSeries*>(target.graph->FindComponent("S2"));
+  ASSERT_TRUE(s1 && s2);
+  EXPECT_EQ(s2, s1->DrawBandTo());
+  EXPECT_EQ(s2, s1->MergeLegendItemWith());
+  EXPECT_EQ(IniText(*source.graph).replace("F1.", "F2."), IniText(*target.graph));
+}
+
+INSTANTIATE_TEST_SUITE_P(XmlAndIni, GraphTextForms, ::testing::Values(TForm::Xml, TForm::Ini));
 
 QByteArray StreamOf(const TKvGraph2D& g, bool includeValues) {
   QByteArray bytes;
