@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "base/Logging.h"
 #include "graph/control/KvGraphClasses.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvIO.h"
 #include "graph/series/KvArrows.h"
 #include "graph/series/KvBarSeries.h"
 #include "graph/series/KvBubbles.h"
@@ -22,10 +24,20 @@
 namespace tyrne {
 namespace {
 
-// What a graph's forms ask of its series, for every series class: a series calculates after a read.
+// What a graph's forms ask of its series, for every series class: a series calculates after a read. A
+// calculation that fails (a regression over a log axis through a value that is not positive) leaves the
+// series without its curve, as it does when the graph calculates later; the record was read, and the
+// graph's text reads on.
 class TSeriesForms final : public TKvNestedFormsOf<TKvCustomSeries> {
  public:
-  void AfterRead(TComponent& o) const override { Of(o).Calculate(); }
+  void AfterRead(TComponent& o) const override {
+    try {
+      Of(o).Calculate();
+    } catch (const std::exception& e) {
+      CommonLog(QStringLiteral("Series \"%1\": the calculation after reading failed: %2")
+                    .arg(ComponentFullName(&o), QString::fromUtf8(e.what())));
+    }
+  }
 };
 
 template <class T>

@@ -11,6 +11,7 @@
 #include "graph/foundations/KvGradientSettings.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/series/KvLineSeries.h"
+#include "graph/series/KvLinearRegression.h"
 #include "tests/common/CanonicalXml.h"
 #include "tests/common/TestSupport.h"
 #include "tests/graph_graphforms/GraphFormsFixture.h"
@@ -204,6 +205,34 @@ TEST_P(GraphForms, NestedObjectsComeBackOnce) {
   EXPECT_EQ(1, target.graph->SeriesCount());
   EXPECT_EQ(2, target.graph->AxisCount());
   EXPECT_FALSE(target.graph->Loading());
+}
+
+// A calculated series that cannot calculate (a regression over a log X axis through X = 0) is read with
+// the rest of the graph, its failure logged: the text the program wrote reads back.
+TEST_P(GraphForms, ASeriesThatCannotCalculateIsReadWithTheGraph) {
+  TGraphTree source("F1");
+  source.Fill();
+  TKvGraph2D& g = *source.graph;
+  auto* s1 = qobject_cast<TKvPointSeries*>(g.FindComponent("S1"));
+  g.PrimaryXAxis()->SetScaling(TKvAxisScaling::Log);
+  auto* twin = new TKvLinearRegression(s1);
+  twin->SetName("S1LR");
+  twin->SetXData(s1->XData());
+  twin->SetYData(s1->YData());
+  twin->SetXAxis(g.PrimaryXAxis());
+  twin->SetYAxis(g.PrimaryYAxis());
+  ASSERT_EQ(0.0, s1->XData()->Value(0));
+  test::TLogCapture log;
+  TGraphTree target("F2");
+  RoundTrip(GetParam(), *source.graph, *target.graph);
+  ASSERT_EQ(2, target.graph->SeriesCount());
+  auto* read = qobject_cast<TKvLinearRegression*>(target.graph->RelatedSeries()[1]->SeriesComponent());
+  ASSERT_TRUE(read);
+  EXPECT_EQ("S1LR", read->Name());
+  EXPECT_EQ(target.graph->FindComponent("VX"), read->XData());
+  EXPECT_EQ(TKvAxisScaling::Log, target.graph->PrimaryXAxis()->Scaling());
+  EXPECT_TRUE(log.Has("Series \"F2.GL.G1.S1.S1LR\": the calculation after reading failed: Invalid floating point operation"))
+      << log.Lines().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllForms, GraphForms, ::testing::Values(TForm::File, TForm::Stream, TForm::Xml, TForm::Ini));
