@@ -153,8 +153,13 @@ void TKvCustomDoubleVector::SetValue(int i, double value) {
     ResetAndRestart();
     return;
   }
+  // A value equal to an extreme written before its first occurrence becomes that occurrence.
+  if (value == minInc_ && i < minIdxInc_) minIdxInc_ = i;
+  if (value == maxInc_ && i < maxIdxInc_) maxIdxInc_ = i;
   sumInc_ += value - old;
   if (!outlier) {
+    if (value == min_ && i < minIdx_) minIdx_ = i;
+    if (value == max_ && i < maxIdx_) maxIdx_ = i;
     sum_ += value - old;
     presentSum_ += value - old;  // both are numbers here
     const int p = PrevPlain(i), q = NextPlain(i);

@@ -36,7 +36,7 @@ struct TStats {
   double min = DBL_MAX, max = -DBL_MAX, minInc = DBL_MAX, maxInc = -DBL_MAX, sum = 0, sumInc = 0;
   double presentSum = 0;  // of the numbers that are no outliers
   int presentCount = 0;   // of the numbers
-  int minIdx = -1, maxIdx = -1;
+  int minIdx = -1, maxIdx = -1, minIdxInc = -1, maxIdxInc = -1;
   bool ascending = true;
 };
 
@@ -46,8 +46,8 @@ TStats Scan(const TKvCustomDoubleVector& v) {
   bool havePrev = false;
   for (int i = 0; i < v.Count(); ++i) {
     const double x = v.Value(i);
-    if (x < s.minInc) s.minInc = x;
-    if (x > s.maxInc) s.maxInc = x;
+    if (x < s.minInc) { s.minInc = x; s.minIdxInc = i; }
+    if (x > s.maxInc) { s.maxInc = x; s.maxIdxInc = i; }
     s.sumInc += x;
     if (!std::isnan(x)) {
       ++s.presentCount;
@@ -82,6 +82,8 @@ void ExpectMatchesScan(const TKvCustomDoubleVector& v, const std::string& label)
   EXPECT_EQ(v.PresentCount(), s.presentCount);
   EXPECT_EQ(v.MinimumIdx(), s.minIdx);
   EXPECT_EQ(v.MaximumIdx(), s.maxIdx);
+  EXPECT_EQ(v.MinimumIdxIncludingOutliers(), s.minIdxInc);
+  EXPECT_EQ(v.MaximumIdxIncludingOutliers(), s.maxIdxInc);
   EXPECT_EQ(v.OnlyAscending(), s.ascending);
 }
 
@@ -226,6 +228,15 @@ TEST(DoubleVector, ChangesKeepStatisticsTrueToTheData) {
       {"change next to an outlier", [](auto& v) { v.SetValue(2, 56); }},
       {"delete before the outlier", [](auto& v) { v.Delete(0); }},
       {"delete the outlier", [](auto& v) { v.Delete(0); }},
+      {"append a new minimum and maximum", [](auto& v) { v.Add(-100); v.Add(100); }},
+      {"an earlier value set to the maximum", [](auto& v) { v.SetValue(1, 100); }},
+      {"an earlier value set to the minimum", [](auto& v) { v.SetValue(2, -100); }},
+      {"an earlier outlier set to the minimum with outliers", [](auto& v) {
+         v.AddOutlier(0);
+         v.Add(-200);
+         (void)v.MinimumIncludingOutliers();  // taken in, so that the change below is incremental
+         v.SetValue(0, -200);
+       }},
   };
   TKvDoubleVector v;
   Fill(v, {1, 2, 3, 4, 5});
