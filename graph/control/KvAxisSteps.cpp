@@ -23,6 +23,9 @@ constexpr int kMaxLadderDecades = 40;
 double ClampDate(double t) { return std::clamp(t, kKvFirstDateTime, kKvLastDateTime); }
 bool IsLogScaling(TKvAxisScaling s) { return s == TKvAxisScaling::Log || s == TKvAxisScaling::LogEE; }
 int ToInt(double v) { return std::isfinite(v) && std::fabs(v) < 1e9 ? int(v) : 0; }
+// Ends that agree to 13 digits: their difference is rounding noise, too narrow for distinct tick values
+// and label texts, so they count as one value.
+bool WithinNoise(double a, double b) { return std::fabs(b - a) <= 1e-13 * std::max(std::fabs(a), std::fabs(b)); }
 
 // Region of a seconds axis: the unit and its length in seconds.
 
@@ -193,7 +196,7 @@ void TKvAxis::RoundEnds(double& start, double& stop) {
     start = IsLogScaling(scaling_) ? 1 : 0;
     stop = IsLogScaling(scaling_) ? 10 : 100;
   }
-  if (start == stop) {
+  if (start == stop || (!date && WithinNoise(start, stop))) {
     if (date) {
       if (start + kMinuteDays > kKvLastDateTime) start = kKvLastDateTime - kMinuteDays;
       stop = start + kMinuteDays;

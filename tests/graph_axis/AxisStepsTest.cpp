@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <cmath>
 #include <random>
 
@@ -84,6 +85,9 @@ TEST(AxisSteps, DegenerateRangesBeforeRounding) {
       {TKvAxisScaling::Normal, TKvAxisEnd::AutoRange, 0, 0, {-1, 1}},
       {TKvAxisScaling::Normal, TKvAxisEnd::Fixed, 5, 5, {5, 6}},
       {TKvAxisScaling::Normal, TKvAxisEnd::AutoRange, 300, 300, {200, 400}},
+      // Ends apart by rounding noise only count as equal.
+      {TKvAxisScaling::Normal, TKvAxisEnd::AutoRange, 0.3, 0.1 + 0.2, {0.2, 0.4}},
+      {TKvAxisScaling::Normal, TKvAxisEnd::Fixed, 1, 1 + 4e-16, {1, 2}},
       {TKvAxisScaling::Normal, TKvAxisEnd::AutoRange, 9, 2, {0, 100}},
       {TKvAxisScaling::Log, TKvAxisEnd::AutoRange, 9, 2, {1, 10}},
       {TKvAxisScaling::Log, TKvAxisEnd::AutoRange, 0, 100, {0.01, 100}},
@@ -273,6 +277,38 @@ TEST(AxisSteps, RoundedEndsEncloseTheRangeAndLieOnTheStep) {
       const double q = end / step;
       EXPECT_NEAR(q, std::nearbyint(q), 1e-6 * std::max(1.0, std::fabs(q))) << a << ".." << b;
     }
+  }
+}
+
+// A range of a few units in the last place (a constant reading with rounding noise, a deep zoom) is drawn
+// as ticks that climb along the axis and labels that differ, not as a pile at one end.
+TEST(AxisSteps, RangesOfRoundingNoiseGiveDistinctTicksAndLabels) {
+  auto ulpsAbove = [](double v, int n) {
+    for (int i = 0; i < n; ++i) v = std::nextafter(v, kInf);
+    return v;
+  };
+  struct Range {
+    double start, stop;
+  };
+  const Range ranges[] = {{1, ulpsAbove(1, 1)}, {0.3, 0.1 + 0.2}, {100, ulpsAbove(100, 2)}, {-7, ulpsAbove(-7, 3)},
+                          {0.3, ulpsAbove(0.3, 45)}, {1e6, ulpsAbove(1e6, 20)}};
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(QString::number(r.start, 'g', 17).toStdString() + ".." + QString::number(r.stop, 'g', 17).toStdString());
+    TFixedMeasurer m;
+    TKvAxis axis;
+    MakeTestAxis(axis, m);
+    Layout(axis, r.start, r.stop);
+    EXPECT_LE(axis.Start(), r.start);
+    EXPECT_GE(axis.Stop(), r.stop);
+    ASSERT_GE(axis.Ticks().Count(), 2);
+    for (int i = 0; i < axis.Ticks().Count(); ++i) {
+      EXPECT_GE(axis.Ticks()[i], -0.5f) << i;
+      EXPECT_LE(axis.Ticks()[i], 400.5f) << i;
+      if (i > 0) EXPECT_GT(axis.TickValues()[size_t(i)], axis.TickValues()[size_t(i) - 1]) << i;
+    }
+    const QStringList labels = LabelTexts(axis);
+    ASSERT_GE(labels.size(), 2);
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << labels.join(' ').toStdString();
   }
 }
 
