@@ -97,7 +97,8 @@ void TKvAxis::TakeMasterRange() {
   if (slaveOffset_ != 0 || slaveSlope_ != 1) {
     const double s = slaveOffset_ + slaveSlope_ * m->start_;
     const double e = slaveOffset_ + slaveSlope_ * m->stop_;
-    double rs = s, re = e;
+    // A negative slope turns the ends round; the steps are chosen for the range they span.
+    double rs = std::min(s, e), re = std::max(s, e);
     RoundEnds(rs, re);  // chooses the slave's own steps
     start_ = lastStart_ = s;
     stop_ = lastStop_ = e;
@@ -144,16 +145,17 @@ void TKvAxis::LabelOverhangs(float o[4]) const {
   };
   const TKvRichCaptionRec first = labels_.GetValue(0);
   const TKvRichCaptionRec last = labels_.GetValue(labels_.Count() - 1);
+  // The end labels by their places: a twisted axis, or a slave with a negative slope, runs its values
+  // the other way.
+  const bool firstLow = Horizontal() ? first.X <= last.X : first.Y <= last.Y;
+  const TKvRichCaptionRec& low = firstLow ? first : last;
+  const TKvRichCaptionRec& high = firstLow ? last : first;
   if (Horizontal()) {
-    const TKvRichCaptionRec& left = twisted_ ? last : first;
-    const TKvRichCaptionRec& right = twisted_ ? first : last;
-    o[kLeft] = axLeft_ - left.X + box(left).first / 2;
-    o[kRight] = right.X + box(right).first / 2 - axLength_ - axLeft_ + 2;
+    o[kLeft] = axLeft_ - low.X + box(low).first / 2;
+    o[kRight] = high.X + box(high).first / 2 - axLength_ - axLeft_ + 2;
   } else {
-    const TKvRichCaptionRec& top = twisted_ ? first : last;
-    const TKvRichCaptionRec& bottom = twisted_ ? last : first;
-    o[kTop] = axTop_ - top.Y + box(top).second / 2;
-    o[kBottom] = bottom.Y + box(bottom).second / 2 - (axTop_ + axLength_);
+    o[kTop] = axTop_ - low.Y + box(low).second / 2;
+    o[kBottom] = high.Y + box(high).second / 2 - (axTop_ + axLength_);
   }
 }
 

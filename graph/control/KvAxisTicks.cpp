@@ -130,12 +130,15 @@ void TKvAxis::NormalTicks() {
   const bool loose = EndsNotRounded();
   const int re = rangeExponent_;
   double tp = tickPart_ == 0 ? 1 : tickPart_;
-  double a = start_, z = stop_, n = 0;
+  // A converting slave with a negative slope starts at its larger end: the ticks run over the values
+  // between the ends, upwards.
+  const double lo = std::min(start_, stop_), hi = std::max(start_, stop_);
+  double a = lo, z = hi, n = 0;
   // A step too fine for the axis length is coarsened by decades, so the ticks stay on the step grid.
   for (int guard = 0; guard < 400; ++guard, tp *= 10) {
     if (loose) {
-      a = CeilToStep(re, start_, TKvStep{tp});
-      z = FloorToStep(re, stop_, TKvStep{tp});
+      a = CeilToStep(re, lo, TKvStep{tp});
+      z = FloorToStep(re, hi, TKvStep{tp});
     }
     n = std::max(2.0, RoundEven(DivPower10(re, z - a) / tp + 1));
     if (n <= MaxTickCount(axLength_)) break;
@@ -143,8 +146,8 @@ void TKvAxis::NormalTicks() {
   if (!(n <= MaxTickCount(axLength_))) return;
   const double s = (z - a) / (n - 1);
   const double t = 0.6 * s;
-  double major = CeilToStep(re, start_, TKvStep{majorTickPart_});
-  double label = CeilToStep(re, start_, TKvStep{labelPart_});
+  double major = CeilToStep(re, lo, TKvStep{majorTickPart_});
+  double label = CeilToStep(re, lo, TKvStep{labelPart_});
   double v = a;
   for (int i = 0; i < int(n); ++i, v += s) {
     bool grid = false, isMajor = false;

@@ -168,6 +168,8 @@ TEST_F(GraphLayout, SlaveLabelsStandAtThePixelsOfTheirValues) {
       {S::Log, true, 1, 1000, 0, 2},
       {S::LogEE, false, 0.01, 100, 0, 5},
       {S::Log, false, 10, 1e5, 0, 0.25},
+      {S::Normal, true, 0, 100, 0, -1},      // a mirrored scale
+      {S::Normal, false, 0, 10, 5, -0.02},
   };
   TKvAxis* slaves[2] = {AddAxis(TKvAxisPosition::Left), AddAxis(TKvAxisPosition::Bottom)};
   slaves[0]->SetMasterAxis(y);
@@ -199,6 +201,10 @@ TEST_F(GraphLayout, SlaveLabelsStandAtThePixelsOfTheirValues) {
       else ASSERT_TRUE(TryStrToFloat(text, value)) << text.toStdString();
       const float pixel = c.horizontal ? r.X : r.Y;
       EXPECT_NEAR(pixel, master->NumberToWorld((value - c.offset) / c.slope), 0.01) << text.toStdString();
+      // The end labels get their room inside the graph.
+      const float half = (c.horizontal ? r.Width : r.Height) / 2;
+      EXPECT_GE(pixel - half, 0) << text.toStdString();
+      EXPECT_LE(pixel + half, float(c.horizontal ? g->Width() : g->Height())) << text.toStdString();
       bool ticked = false;
       for (int i = 0; i < slave->Ticks().Count(); ++i) ticked = ticked || std::fabs(slave->Ticks()[i] - pixel) < 0.01f;
       EXPECT_TRUE(ticked) << text.toStdString();
