@@ -126,8 +126,8 @@ float TKvAxis::LayoutThickness() const {
   const float labels = labels_.Count() == 0 ? 0 : (h ? labelHeight_ : labelWidth_);
   if (labels > 0) g += distanceAxisLabels_ + labels;
   float caption = 0;
-  if (captionVisible_ && !caption_.isEmpty())
-    caption = h || captionHorizontal_ ? captionRec_.Height : captionRec_.Width;
+  // Across a vertical axis the caption takes its width, which a caption written horizontally covers.
+  if (captionVisible_ && !caption_.isEmpty()) caption = h ? captionRec_.Height : captionRec_.Width;
   if (caption > 0) g += caption + (labels > 0 ? DistanceNumbersCaption() : distanceAxisLabels_);
   if (extraExponent_ && extraExponentLabelBuilt_) {
     const float e = h ? extraExponentLabel_.Height : extraExponentLabel_.Width;

@@ -59,6 +59,39 @@ TEST_F(GraphLayout, TheFirstOfTwoLeftAxesLiesNextToTheData) {
   EXPECT_FLOAT_EQ(g->DrawingArea().X, float(y->Left() + y->Width()));
 }
 
+// A vertical axis holds its caption, turned along it or written horizontally: the caption's box lies
+// inside the axis and beyond its labels, so it neither runs into the next axis or out of the graph nor
+// covers the numbers.
+TEST_F(GraphLayout, VerticalAxesHoldTheirCaptionsBesideTheLabels) {
+  struct Row {
+    TKvAxisPosition position;
+    bool horizontal;
+  };
+  const Row rows[] = {{TKvAxisPosition::Left, false}, {TKvAxisPosition::Left, true},
+                      {TKvAxisPosition::Right, false}, {TKvAxisPosition::Right, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(int(row.position) * 10 + row.horizontal);
+    TKvAxis* a = row.position == TKvAxisPosition::Left ? y : AddAxis(row.position);
+    a->SetCaption(QStringLiteral("Pressure"));  // 80 pixels wide, 20 high
+    a->SetCaptionHorizontalOnVerticalAxis(row.horizontal);
+    a->SetCaptionVisible(true);
+    g->Calculate();
+    const TKvRichCaptionRec& c = a->CaptionRec();
+    const float across = row.horizontal ? c.Width : c.Height;
+    // Left axes stack their parts leftwards from the line, right axes rightwards.
+    const bool leftwards = row.position == TKvAxisPosition::Left;
+    const float inner = c.X, outer = leftwards ? c.X - across : c.X + across;
+    EXPECT_GE(std::min(inner, outer), -0.5f);
+    EXPECT_LE(std::max(inner, outer), float(a->Width()) + 0.5f);
+    for (int i = 0; i < a->Labels().Count(); ++i) {
+      const TKvRichCaptionRec& l = a->Labels().GetValue(i);
+      if (leftwards) EXPECT_LE(inner, l.X - l.Width / 2 + 0.5f) << i;
+      else EXPECT_GE(inner, l.X + l.Width / 2 - 0.5f) << i;
+    }
+    if (a != y) a->SetVisible(false);
+  }
+}
+
 TEST_F(GraphLayout, AHiddenAxisIsPlacedButTakesNoRoom) {
   TKvAxis* hidden = AddAxis(TKvAxisPosition::Left);
   hidden->SetVisible(false);
