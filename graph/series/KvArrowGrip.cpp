@@ -1,5 +1,7 @@
 #include "graph/series/KvArrowGrip.h"
 
+#include <algorithm>
+
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvGraphics.h"
 #include "graph/foundations/KvUndoStack.h"
@@ -129,8 +131,10 @@ TKvBentLengthGrip::TKvBentLengthGrip(TKvLabelWithArrowMarker* marker) : TKvArrow
 
 void TKvBentLengthGrip::DragBy(int mx, int my) {
   TKvLabelWithArrowMarker& m = *marker_;
-  // Written directly: a negative length is possible and draws no bend.
-  m.bentLength_ = m.CaptionVertical() ? startBent_ + Sign(m.ArrowDeltaY()) * my : startBent_ + Sign(m.ArrowDeltaX()) * mx;
+  // Written directly; dragged back past the arrow end it is no bend, 0 (the setter, which the forms and
+  // undo go through, would turn a negative length into a bend of that size).
+  const int bend = m.CaptionVertical() ? startBent_ + Sign(m.ArrowDeltaY()) * my : startBent_ + Sign(m.ArrowDeltaX()) * mx;
+  m.bentLength_ = std::max(0, bend);
   m.UpdatePosition();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/IniDocument.h"
 #include "graph/series/KvArrowGrip.h"
 #include "graph/series/KvLabelWithArrowMarker.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
@@ -106,6 +107,25 @@ TEST_F(ArrowGripTest, DraggingTheBendAndTheCaptionBox) {
   undo->Undo(1);
   EXPECT_EQ(m->BentLength(), 20);
   EXPECT_EQ(m->CaptionDeltaX(), 0);
+}
+
+// A bend dragged back past the arrow end is no bend, and stays none through a saved marker and through
+// undo and redo of the drag.
+TEST_F(ArrowGripTest, BendDraggedPastTheArrowEndStaysNone) {
+  TKvLabelWithArrowMarker* m = Make();
+  MoveTo(OnArrow(*m));
+  const QPoint bend = Centre(*m->BentLengthGrip());
+  Drag(bend, bend + QPoint(-35, 0));
+  EXPECT_EQ(m->BentLength(), 0);
+  TIniDocument ini;
+  m->WriteTo(ini, QStringLiteral("M"));
+  TKvLabelWithArrowMarker read;
+  read.ReadFrom(ini, QStringLiteral("M"));
+  EXPECT_EQ(read.BentLength(), 0) << "read back";
+  undo->Undo();
+  EXPECT_EQ(m->BentLength(), 20);
+  undo->Redo();
+  EXPECT_EQ(m->BentLength(), 0) << "redone";
 }
 
 // The grips stay on the marker when its point moves: dragged by the arrow, or its control moved by its
