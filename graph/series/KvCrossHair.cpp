@@ -159,10 +159,7 @@ void TKvCrossHair::SetHotDelta() {
     static const A kAlign[4][2] = {{A::BottomLeft, A::TopLeft}, {A::TopLeft, A::TopRight},
                                    {A::TopRight, A::BottomRight}, {A::BottomRight, A::BottomLeft}};
     captionRec_.Alignment = kAlign[int(position_)][CaptionVertical() ? 1 : 0];
-    const QRect& c = captionRect_;
-    const int col = int(captionRec_.Alignment) % 3, row = int(captionRec_.Alignment) / 3;
-    captionRec_.X = col == 0 ? float(c.left()) + p : float(c.left() + c.width()) - p;
-    captionRec_.Y = row == 0 ? float(c.top()) + p : float(c.top() + c.height()) - p;
+    AnchorCaptionIn(captionRect_);
   }
   hotDelta_ = TPoint{left, up};
   hotPoint_ = TPoint{saved_.left() + left, saved_.top() + up};

@@ -157,14 +157,7 @@ void TKvLineMarker::SetHotDelta() {
     hotDelta_ = TPoint{lineV + e, 0};
   }
   hotPoint_ = TPoint{saved_.left() + hotDelta_.X, saved_.top() + hotDelta_.Y};
-  if (shown) {
-    const float p = CaptionPadding();
-    const QRect& c = captionRect_;
-    const int col = int(captionRec_.Alignment) % 3;
-    captionRec_.X = col == 0 ? float(c.left()) + p : col == 1 ? float(c.left()) + float(c.width()) / 2
-                                                               : float(c.left() + c.width()) - p;
-    captionRec_.Y = float(c.top()) + p;
-  }
+  if (shown) AnchorCaptionIn(captionRect_);
 }
 
 void TKvLineMarker::UpdatePosition() {

@@ -252,6 +252,9 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   bool CaptionShown() const { return CaptionVisible() && !Caption().isEmpty(); }
   // The caption box behind the caption, when one is drawn.
   void DrawCaptionBox(TKvGraphics& g) const;
+  // The caption's anchor inside `box` (marker coordinates) for its alignment, so that the text, turned or
+  // not, lies within the box's padding.
+  void AnchorCaptionIn(const QRect& box);
   // What the forms write about the caption position (the label-with-arrow marker has none).
   virtual bool HasCaptionPosition() const { return true; }
   // Whether the stream and INI forms hold it in the base record (the cross hair's quadrant comes first in

@@ -124,6 +124,24 @@ void TKvMovable::ParseCaption() {
 
 float TKvMovable::CaptionPadding() const { return doBack_ ? font_->GetSize() * spaceToBorder_ * 0.02f : 0.f; }
 
+// The text stands at its anchor by its alignment's column (along the text) and row (across it). A turned
+// text runs upwards: its column places it vertically (the left column starting at the box's bottom) and its
+// row horizontally (the top row at the box's left).
+void TKvMovable::AnchorCaptionIn(const QRect& box) {
+  const float p = CaptionPadding();
+  const int col = int(captionRec_.Alignment) % 3, row = int(captionRec_.Alignment) / 3;
+  const float left = float(box.left()) + p, right = float(box.left() + box.width()) - p;
+  const float top = float(box.top()) + p, bottom = float(box.top() + box.height()) - p;
+  const auto pick = [](int k, float low, float high) { return k == 0 ? low : k == 1 ? (low + high) / 2 : high; };
+  if (captionVertical_) {
+    captionRec_.X = pick(row, left, right);
+    captionRec_.Y = pick(col, bottom, top);
+  } else {
+    captionRec_.X = pick(col, left, right);
+    captionRec_.Y = pick(row, top, bottom);
+  }
+}
+
 void TKvMovable::DrawCaptionBox(TKvGraphics& g) const {
   if (!doBack_) return;
   const float w = std::max(1.f, backFrame_->Width());

@@ -1,0 +1,98 @@
+// Where the caption text of a marker lands: painted on its own, every inked pixel of the text lies inside
+// the marker's caption box, for each place of the box and for turned captions as well.
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <vector>
+
+#include "graph/foundations/KvLineSettings.h"
+#include "graph/foundations/KvPainterGraphics.h"
+#include "graph/series/KvCrossHair.h"
+#include "graph/series/KvLineMarker.h"
+#include "tests/graph_drawing/DrawingTestSupport.h"
+#include "tests/graph_markers/MarkerFixture.h"
+
+namespace tyrne::test {
+namespace {
+
+class CaptionTextTest : public MarkerTest {
+ public:
+  // Red text on a grey box, the lines blue, nothing clipped to the data area.
+  static void Style(TKvMovable& m, bool turned) {
+    m.SetCaption(QStringLiteral("Turn 42"));
+    m.SetCaptionVisible(true);
+    m.SetCaptionVertical(turned);
+    m.SetCaptionBackColor(0xFFD0D0D0);
+    m.SetForeColor(0xFFFF0000);
+    m.Line()->SetColor(0xFF0000FF);
+    m.SetClipToData(false);
+  }
+  // The text's inked pixels of the marker painted alone (its own coordinates, with room around the control
+  // for text that would leave it): how many lie inside the caption box (one pixel of antialiasing allowed)
+  // and how many outside it.
+  std::pair<int, int> Ink(TKvMovable& m, const QString& picture) {
+    Settle();
+    constexpr int kRoom = 80;
+    QImage image(m.Width() + 2 * kRoom, m.Height() + 2 * kRoom, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+      QPainter p(&image);
+      TKvPainterGraphics g(p);
+      g.TranslateTransform(kRoom, kRoom);
+      m.PaintMarker(g);
+    }
+    SaveForInspection(image, picture);
+    const QRect box = m.CaptionRect().translated(kRoom, kRoom).adjusted(-1, -1, 1, 1);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 160 && c.green() < 120 && c.blue() < 120) ++(box.contains(x, y) ? inside : outside);
+      }
+    return {inside, outside};
+  }
+};
+
+TEST_F(CaptionTextTest, TextStaysInsideItsBox) {
+  using A = TKvContentAlignment;
+  using Q = TKvCrossHair::TKvXHairCaptionPosition;
+  struct Case {
+    QString name;
+    std::function<TKvMovable*(CaptionTextTest&)> make;
+  };
+  std::vector<Case> cases;
+  const A places[] = {A::TopLeft,    A::TopCenter,  A::TopRight,   A::MiddleLeft, A::MiddleCenter,
+                      A::MiddleRight, A::BottomLeft, A::BottomCenter, A::BottomRight};
+  for (A a : places) {
+    cases.push_back({QStringLiteral("horizontal %1").arg(int(a)), [a](CaptionTextTest& t) -> TKvMovable* {
+                       auto* m = t.Place<TKvHorizontalMarker>(5, 5);
+                       m->SetCaptionPosition(a);
+                       return m;
+                     }});
+    cases.push_back({QStringLiteral("vertical %1").arg(int(a)), [a](CaptionTextTest& t) -> TKvMovable* {
+                       auto* m = t.Place<TKvVerticalMarker>(5, 5);
+                       m->SetCaptionPosition(a);
+                       return m;
+                     }});
+  }
+  for (Q q : {Q::RightTop, Q::RightBottom, Q::LeftBottom, Q::LeftTop})
+    cases.push_back({QStringLiteral("cross hair %1").arg(int(q)), [q](CaptionTextTest& t) -> TKvMovable* {
+                       auto* m = t.Place<TKvCrossHair>(5, 5);
+                       m->SetCaptionPosition(q);
+                       return m;
+                     }});
+  for (bool turned : {false, true})
+    for (const Case& c : cases) {
+      const QString name = c.name + (turned ? QStringLiteral(" turned") : QString());
+      SCOPED_TRACE(name.toStdString());
+      TKvMovable* m = c.make(*this);
+      Style(*m, turned);
+      const auto [inside, outside] = Ink(*m, QStringLiteral("caption-text-") + QString(name).replace(' ', '-'));
+      EXPECT_GT(inside, 20);
+      EXPECT_EQ(outside, 0);
+      delete m;
+    }
+}
+
+}  // namespace
+}  // namespace tyrne::test
