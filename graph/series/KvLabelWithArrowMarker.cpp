@@ -102,14 +102,25 @@ void TKvLabelWithArrowMarker::SetDeltas(double angle, double length) {
   Modified();
 }
 
+// The deltas themselves are recorded: an angle or a length put back through its setter takes the other one
+// from the arrow as it is then, and an arrow of no length has lost its angle.
+void TKvLabelWithArrowMarker::PushDeltas(const QString& comment) {
+  TKvUndoStack* undo = UndoStack();
+  if (!undo) return;
+  undo->StartGroup(comment);
+  undo->PushProperty(this, QString(), QStringLiteral("ArrowDeltaX"));
+  undo->PushProperty(this, QString(), QStringLiteral("ArrowDeltaY"));
+  undo->StopGroup();
+}
+
 void TKvLabelWithArrowMarker::SetArrowLength(float value) {
-  if (UndoStack()) UndoStack()->PushProperty(this, Text("Marker length of arrow"), QStringLiteral("ArrowLength"));
+  PushDeltas(Text("Marker length of arrow"));
   if (!std::isfinite(value)) return;
   SetDeltas(ArrowAngle(), std::fabs(double(value)));
 }
 
 void TKvLabelWithArrowMarker::SetArrowAngle(float value) {
-  if (UndoStack()) UndoStack()->PushProperty(this, Text("Marker arrow angle"), QStringLiteral("ArrowAngle"));
+  PushDeltas(Text("Marker arrow angle"));
   if (!std::isfinite(value)) return;
   double a = std::fmod(double(value), 360.0);  // the same as subtracting or adding 360 until in range
   if (a < 0) a += 360;

@@ -96,6 +96,8 @@ class TKvLabelWithArrowMarker : public TKvMovable {
   void SetStoredPosition(const QString& xAxis, double x, const QString& yAxis, double y);
   // Sets both deltas from an angle (degrees) and a length.
   void SetDeltas(double angle, double length);
+  // Records both deltas as one undo step.
+  void PushDeltas(const QString& comment);
 
   int arrowDeltaX_ = 50, arrowDeltaY_ = -50;
   int bentLength_ = 0;

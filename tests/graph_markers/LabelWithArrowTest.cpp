@@ -1,8 +1,9 @@
 // The label-with-arrow marker: its angle and length both ways, the bend, where the caption box goes and
 // how its text is aligned, the hit test through the graph's window, and its pixels.
-#include <QPointer>
 #include <QImage>
+#include <QPointer>
 #include <QSignalSpy>
+#include <functional>
 
 #include "graph/foundations/KvArrowSettings.h"
 #include "graph/foundations/KvFont.h"
@@ -90,6 +91,35 @@ TEST_F(LabelWithArrowTest, SettingAngleOrLengthSetsTheDeltas) {
   EXPECT_EQ(m->ArrowDeltaX(), 14);
   EXPECT_EQ(m->ArrowDeltaY(), -14);
   EXPECT_EQ(undo->UndoList(), (QStringList{"Marker length of arrow", "Marker arrow angle", "Marker length of arrow"}));
+}
+
+// Undo puts back the arrow as it was, whatever the angle or length set took from it; redo the set one.
+TEST_F(LabelWithArrowTest, UndoOfAngleOrLengthRestoresTheArrow) {
+  struct Case {
+    const char* name;
+    std::function<void(TKvLabelWithArrowMarker&)> change;
+    int dx, dy;  // after the change
+  };
+  const Case cases[] = {
+      {"length 0", [](TKvLabelWithArrowMarker& m) { m.SetArrowLength(0); }, 0, 0},
+      {"length 2", [](TKvLabelWithArrowMarker& m) { m.SetArrowLength(2); }, 1, -2},
+      {"angle 200", [](TKvLabelWithArrowMarker& m) { m.SetArrowAngle(200); }, -67, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKvLabelWithArrowMarker* m = Make(5, 5);
+    m->SetArrowDeltaX(37);
+    m->SetArrowDeltaY(-61);
+    undo->Clear();
+    c.change(*m);
+    EXPECT_EQ(std::pair(m->ArrowDeltaX(), m->ArrowDeltaY()), std::pair(c.dx, c.dy));
+    ASSERT_EQ(undo->UndoCount(), 1);
+    undo->Undo();
+    EXPECT_EQ(std::pair(m->ArrowDeltaX(), m->ArrowDeltaY()), std::pair(37, -61)) << "undone";
+    undo->Redo();
+    EXPECT_EQ(std::pair(m->ArrowDeltaX(), m->ArrowDeltaY()), std::pair(c.dx, c.dy)) << "redone";
+    delete m;
+  }
 }
 
 TEST_F(LabelWithArrowTest, BentLengthIsStoredAsItsAbsoluteValue) {
