@@ -279,6 +279,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
  private:
   void SetBoolRepaint(bool& field, bool value, const char* property, const char* comment);
   void SetModified(bool& field, bool value, const char* property, const char* comment);
+  void SetBevel(bool& field, bool value, const char* property, const char* comment);
 
   QPointer<TKvGraph2D> graph_;
   QPointer<TKvAxis> xAxis_, yAxis_;

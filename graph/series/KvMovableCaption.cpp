@@ -81,14 +81,26 @@ void TKvMovable::SetCaptionBackColor(TKvColor value) {
                 Text("Back color of captions"));
 }
 
-void TKvMovable::SetCaptionBackRaised(bool value) {
-  SetBoolRepaint(backRaised_, value, "CaptionBackRaised", "Raised captions background");
+// A bevel switched on hides the frame. The frame records nothing of its own, so with a shown frame the
+// bevel and the frame's visibility are one undo group: undoing the bevel shows the frame again.
+void TKvMovable::SetBevel(bool& field, bool value, const char* property, const char* comment) {
+  if (field == value) return;
+  const bool group = undo_ && value && backFrame_->Visible();
+  if (group) {
+    undo_->StartGroup(Text(comment));
+    undo_->PushProperty(backFrame_.get(), QString(), QStringLiteral("Visible"));
+  }
+  KvSetProperty(undo_, this, property, field, value, [this] { Invalidate(); }, group ? QString() : Text(comment));
   if (value) backFrame_->SetVisible(false);
+  if (group) undo_->StopGroup();
+}
+
+void TKvMovable::SetCaptionBackRaised(bool value) {
+  SetBevel(backRaised_, value, "CaptionBackRaised", "Raised captions background");
 }
 
 void TKvMovable::SetCaptionBackLowered(bool value) {
-  SetBoolRepaint(backLowered_, value, "CaptionBackLowered", "Lowered captions background");
-  if (value) backFrame_->SetVisible(false);
+  SetBevel(backLowered_, value, "CaptionBackLowered", "Lowered captions background");
 }
 
 void TKvMovable::SetCaptionBackShadow(bool value) {

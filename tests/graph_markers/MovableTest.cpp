@@ -381,6 +381,35 @@ TEST_F(MovableTest, CaptionSettersRecordTheirCommentsAndTrimTheCaption) {
   EXPECT_EQ(m->ForeColor(), 0xFF000000u);
 }
 
+// A bevel hides the caption box frame; undoing the bevel shows the frame again, redoing hides it.
+TEST_F(MovableTest, UndoOfACaptionBevelShowsTheFrameAgain) {
+  const struct {
+    const char* comment;
+    std::function<void(TKvMovable&, bool)> set;
+    std::function<bool(const TKvMovable&)> get;
+  } cases[] = {
+      {"Raised captions background", [](TKvMovable& m, bool v) { m.SetCaptionBackRaised(v); },
+       [](const TKvMovable& m) { return m.CaptionBackRaised(); }},
+      {"Lowered captions background", [](TKvMovable& m, bool v) { m.SetCaptionBackLowered(v); },
+       [](const TKvMovable& m) { return m.CaptionBackLowered(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    TKvMovable* m = Make(5, 5);
+    m->CaptionBackFrame()->SetVisible(true);
+    c.set(*m, true);
+    EXPECT_FALSE(m->CaptionBackFrame()->Visible());
+    ASSERT_EQ(undo->UndoList(), QStringList{c.comment});
+    undo->Undo();
+    EXPECT_FALSE(c.get(*m));
+    EXPECT_TRUE(m->CaptionBackFrame()->Visible()) << "undone";
+    undo->Redo();
+    EXPECT_TRUE(c.get(*m));
+    EXPECT_FALSE(m->CaptionBackFrame()->Visible()) << "redone";
+    delete m;
+  }
+}
+
 TEST_F(MovableTest, FreedAxesAndSeriesAreNeverTouched) {
   auto* s = Series<TKvLineSeries>({2, 6}, {2, 6}, QStringLiteral("SA"));
   TKvMovable* m = Make(5, 5);
