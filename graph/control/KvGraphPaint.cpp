@@ -150,10 +150,11 @@ void TKvGraph2D::PaintGr(TKvGraphics& g) {
   ClipToDataArea(g);
   ForEachSeries([&g](const TSeriesEntry& e) { e.Series->DrawSymbols(g); });
   g.ResetClip();
-  // 14. Legends standing on this graph.
-  for (const QPointer<TComponent>& c : legends_) {
+  // 14. Legends standing on this graph, in child order, whichever graph's series they list (or none yet:
+  // the paint binds them to this one).
+  for (const QPointer<TComponent>& c : children_) {
     auto* legend = dynamic_cast<IKvGraphLegend*>(c.data());
-    if (!legend || !children_.contains(c.data()) || !legend->ChildVisible()) continue;
+    if (!legend || !legend->ChildVisible()) continue;
     g.SetTransform(transform);
     const QRect box = legend->ChildBounds();
     g.TranslateTransform(float(box.left()), float(box.top()));

@@ -112,6 +112,31 @@ TEST_F(LegendPaint, DockedBelowTheGraphInRows) {
   EXPECT_TRUE(InColumn(img, Item(1), kSeries[1]));
 }
 
+// A floating legend is drawn by the graph it stands on whichever graph it lists: another graph's series,
+// or, without a graph of its own, this graph's (the paint binds it).
+TEST_F(LegendPaint, DrawnByTheGraphItStandsOn) {
+  auto* other = new TKvGraph2D(&owner);
+  other->SetName(QStringLiteral("G2"));
+  other->SetBounds(0, 0, 200, 100);
+  other->TestPrimaryAxis();
+  auto* s = Make<TKvLineSeries>(QStringLiteral("T"), other);
+  s->Line()->SetColor(kSeries[2]);
+  struct Case {
+    const char* name;
+    TKvGraph2D* graph;
+    int items;
+  } cases[] = {{"another graph", other, 1}, {"no graph", nullptr, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    legend->SetGraph(c.graph);
+    const QImage img = Paint(QStringLiteral("legend-on-its-parent-%1").arg(&c - cases));
+    EXPECT_EQ(Pixel(img, legend->Left() + 4, legend->Top() + 4), kBack);
+    EXPECT_EQ(legend->Graph(), c.graph ? c.graph : graph);
+    ASSERT_EQ(int(legend->Items().size()), c.items);
+    EXPECT_TRUE(InColumn(img, Item(0), c.graph ? kSeries[2] : kSeries[0]));
+  }
+}
+
 TEST_F(LegendPaint, InvisibleLegendIsNotDrawn) {
   legend->SetVisible(false);
   const QImage img = Paint();
