@@ -128,7 +128,9 @@ void TKvLegend::JoinGraph(TKvGraph2D& graph) {
 
 void TKvLegend::PreparePaint() {
   if (destroying_) return;
-  if (!graph_ && parent_) SetGraph(parent_);
+  // Bound by a paint or a layout, not by the user: nothing to undo (a record here would clear the redo
+  // side, and undoing it would only make the next paint record it again).
+  if (!graph_ && parent_) AttachGraph(parent_, false);
   if (!graph_ || graph_->Updating() || !recalculate_) return;
   CollectItems();
   CalculateItemHeight();

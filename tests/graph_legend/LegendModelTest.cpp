@@ -327,6 +327,29 @@ TEST_F(LegendFixture, GraphSetterJoinsAndLeavesRelatedLists) {
 }
 
 // A freed graph or series is dropped, never touched; the legend goes on.
+// A docked legend whose graph went is bound to the graph it stands on by the next layout, which records
+// nothing: the undo and redo lists stay as they were.
+TEST_F(LegendFixture, BindingToTheParentGraphRecordsNoUndo) {
+  Make<TKvLineSeries>("S1");
+  legend->SetPosition(TKvLegendPosition::BottomCenterOfGraph);
+  auto* other = new TKvGraph2D(&owner);
+  other->SetName(QStringLiteral("G2"));
+  other->TestPrimaryAxis();
+  legend->SetUndoStack(undo);
+  undo->Clear();
+  legend->SetGraph(other);
+  legend->SetCaption(QStringLiteral("Title"));
+  undo->Undo();
+  delete other;
+  Paint();
+  EXPECT_EQ(legend->Graph(), graph);
+  EXPECT_EQ(legend->Items().size(), 1);
+  EXPECT_EQ(undo->UndoList(), QStringList{"Legend graph"});
+  EXPECT_EQ(undo->RedoList(), QStringList{"Legend caption"});
+  undo->Redo();
+  EXPECT_EQ(legend->Caption(), QStringLiteral("Title"));
+}
+
 TEST_F(LegendFixture, FreedGraphAndSeriesAreDropped) {
   auto* a = Make<TKvLineSeries>("SA");
   Make<TKvLineSeries>("SB");
