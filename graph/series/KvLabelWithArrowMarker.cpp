@@ -188,10 +188,13 @@ void TKvLabelWithArrowMarker::SetHotDelta() {
     box = QRect(left, top, RoundPixel(boxW), RoundPixel(boxH));
     e.Hold(box.left(), box.top());
     e.Hold(box.left() + box.width(), box.top() + box.height());
+    // By the box's side, which is the arrow's quadrant (an arrow of no length, angle 270, has its box
+    // above and to the right like one of angle 0).
     using A = TKvContentAlignment;
-    if (theta >= 270) captionRec_.Alignment = vertical ? A::TopRight : A::TopLeft;
-    else if (theta > 180) captionRec_.Alignment = vertical ? A::BottomRight : A::TopRight;
-    else if (theta > 90) captionRec_.Alignment = vertical ? A::BottomLeft : A::BottomRight;
+    const bool right = dx >= 0, up = dy <= 0;
+    if (right && !up) captionRec_.Alignment = vertical ? A::TopRight : A::TopLeft;
+    else if (!right && !up) captionRec_.Alignment = vertical ? A::BottomRight : A::TopRight;
+    else if (!right) captionRec_.Alignment = vertical ? A::BottomLeft : A::BottomRight;
     else captionRec_.Alignment = vertical ? A::TopLeft : A::BottomLeft;
     if (DoDropShadow()) {
       e.Right += 5;

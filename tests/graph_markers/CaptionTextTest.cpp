@@ -8,6 +8,7 @@
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/foundations/KvPainterGraphics.h"
 #include "graph/series/KvCrossHair.h"
+#include "graph/series/KvLabelWithArrowMarker.h"
 #include "graph/series/KvLineMarker.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
 #include "tests/graph_markers/MarkerFixture.h"
@@ -79,6 +80,15 @@ TEST_F(CaptionTextTest, TextStaysInsideItsBox) {
     cases.push_back({QStringLiteral("cross hair %1").arg(int(q)), [q](CaptionTextTest& t) -> TKvMovable* {
                        auto* m = t.Place<TKvCrossHair>(5, 5);
                        m->SetCaptionPosition(q);
+                       return m;
+                     }});
+  const QPoint deltas[] = {{50, -50}, {-50, -50}, {-50, 50}, {50, 50}, {0, 0}, {0, -40}, {40, 0}, {0, 40}, {-40, 0}};
+  for (QPoint d : deltas)
+    cases.push_back({QStringLiteral("label with arrow %1,%2").arg(d.x()).arg(d.y()), [d](CaptionTextTest& t) -> TKvMovable* {
+                       auto* m = t.Place<TKvLabelWithArrowMarker>(5, 5);
+                       m->SetArrowDeltaX(d.x());
+                       m->SetArrowDeltaY(d.y());
+                       m->SetBentLength(10);
                        return m;
                      }});
   for (bool turned : {false, true})
