@@ -131,8 +131,7 @@ void TKvArrows::CalculatePoints() {
     return;
   }
   tips_.SetCapacity(count_);  // grown once, not in steps
-  TKvSeriesData data = SeriesData();
-  data.Count = count_;
+  const TKvSeriesData& data = SeriesData();
   int first = 0, last = 0;
   // An arrow reaches from its tail to its tip: every index is converted, also where the X value lies out of view
   // (the data area clips what lies beyond).

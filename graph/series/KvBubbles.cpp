@@ -154,8 +154,7 @@ void TKvBubbles::CalculatePoints() {
   sizes_.SetCapacity(count_);  // grown once, not in steps
   const double q = UnitRatio();
   const double ux = XAxis()->NormalizeConst(), uy = YAxis()->NormalizeConst();
-  TKvSeriesData data = SeriesData();
-  data.Count = count_;
+  const TKvSeriesData& data = SeriesData();
   int first = 0, last = 0;
   // A bubble reaches its radius beyond its centre: every index is converted, also where the X value lies out of view
   // (the data area clips what lies beyond).

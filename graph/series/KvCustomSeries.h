@@ -231,7 +231,8 @@ class TKvCustomSeries : public TComponent,
   TKvNearestPointResult NearestPoint(TPoint fromPosition);
   TKvNearestPointResult NearestX(int fromX);
   TKvNearestPointResult NearestY(int fromY);
-  // The data, settings and events as the conversion and painting read them.
+  // The data, settings and events as the conversion and painting read them. Its count is the series' count,
+  // held to the X and Y values stored now (shrunk data is counted again only at the next range calculation).
   const TKvSeriesData& SeriesData();
   TKvSeriesStyle SeriesStyle() const;
 

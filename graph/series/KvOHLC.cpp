@@ -134,8 +134,7 @@ void TKvCustomOHLC::CalculatePoints() {
     return;
   }
   for (TKvSingleVector& r : rows_) r.SetCapacity(count_);  // grown once, not in steps
-  TKvSeriesData data = SeriesData();
-  data.Count = count_;
+  const TKvSeriesData& data = SeriesData();
   int first = 0, last = 0;
   if (GetDrawRange(data, pointsAxes_.XStart, pointsAxes_.XStop, first, last, points_.LastPointsCount)) {
     const TKvAxisMapping& mx = pointsAxes_.X;
