@@ -22,9 +22,10 @@
 // neighbours, so every variable must stand between operators, brackets, commas or the ends (blanks
 // aside), and not after the sign of an exponent ("1E-$I"). Folding computes constant sub-trees with the
 // operators that the program runs, so values agree (a text with an elapsed-time function is not folded:
-// the text path folds it with each point's start time); an evaluation that raises goes to the text path
-// for its message. The text path also decides every point where a variable would stay in the text (a type
-// suffix past the node's points, a negative index) or where a value is infinite. Texts with series, LAST
+// the text path folds it with each point's start time; nor is one with a random function, which the text
+// path draws anew at each point); an evaluation that raises goes to the text path for its message. The
+// text path also decides every point where a variable would stay in the text (a type suffix past the
+// node's points, a negative index) or where a value is infinite. Texts with series, LAST
 // or $TIME variables, "NAN" outside the variables, or a variable the substitution cannot resolve are not
 // bound at all, nor are texts whose substituted form could exceed the evaluator's length or nesting limits.
 
@@ -182,13 +183,14 @@ TSeriesFormula::TSeriesFormula(const TMeasurement& measurement, const QString& e
   try {
     for (std::size_t k = 0; k < bindings_.size(); ++k) parser->CreateVar(kPlaceholder + QString::number(k), 0);
     parser->SetExpression(templ);
-    // Folding would compute an elapsed time of a constant with the start time of now, not of each point:
-    // a text with one keeps its calls.
+    // Folding would compute an elapsed time of a constant with the start time of now, not of each point,
+    // and draw a random number of a constant once for all points: a text with one keeps its calls.
     parser->SetOptimizationOn(false);
     parser->Parse();
     for (const char* name : {"EHour", "EMin", "ESec"})
       readsStartTime_ = readsStartTime_ || parser->UsesFunction(QLatin1String(name));
-    if (!readsStartTime_) {
+    const bool draws = parser->UsesFunction(QStringLiteral("RANDOM")) || parser->UsesFunction(QStringLiteral("RND"));
+    if (!readsStartTime_ && !draws) {
       parser->SetOptimizationOn(true);
       parser->Parse();
     }

@@ -1,5 +1,6 @@
 // The series points computed through bound formulas against the text path they stand for: every
 // variable's number text written into the expression, the text evaluated by a fresh evaluator.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -178,6 +179,7 @@ TEST_F(SeriesFormulaTest, PointsEqualTheTextPath) {
       {"$I", "(((((($N1.V1))))))"},
       {"$I", "$N1.V1(2)"},
       {"$I", "2*3"},                          // no variable at all
+      {"$N1.V1/3+LN(2)*7", "RND(0.5)+$N1.V1^(1/3)+RANDOM(0)"},  // unfolded, as the folded text
       {"$I", "ISNAN($N1.V1)"},                // not a function: the text holds "NAN"
       {"", "$I"},
   };
@@ -243,6 +245,22 @@ TEST_F(SeriesFormulaTest, MeasurementsInTurnEachReadTheirOwnNodes) {
   delete second;
   ASSERT_TRUE(CalculateSeriePoints(*first, *s, 0, "$N1.V1*2", "$I", message, clock));
   EXPECT_EQ(Ys(s).back(), 200);
+}
+
+// A random function draws anew at every point, as the fresh evaluator of the text path does, also where
+// its argument is a constant.
+TEST_F(SeriesFormulaTest, RandomFunctionsDrawAtEveryPoint) {
+  for (const char* y : {"$N3.ET*0+RANDOM(1000000)", "RND(1E15)-$I*0"}) {
+    SCOPED_TRACE(y);
+    TKvPointSeries* s = AddSeries("$I", y);
+    s->SetExpressionsValid(true);
+    QString message;
+    for (int index = 0; index < n3->DataCount(); ++index)
+      ASSERT_TRUE(CalculateSeriePoints(*m, *s, index, y, "$I", message, clock)) << index;
+    std::vector<double> drawn = Ys(s);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(std::unique(drawn.begin(), drawn.end()), drawn.end()) << "the same number at two points";
+  }
 }
 
 }  // namespace
