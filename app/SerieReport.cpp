@@ -113,7 +113,11 @@ void ShowSerieVariables(TKvGraph2D& graph) {
   if (!measurement) return;
   TSerieReportWindow* w = TSerieReportWindow::For(*measurement);
   w->CoefMemo->setPlainText(SerieReportLines(*measurement, graph).join('\n'));
+  // A window left open behind the main window, or minimised, comes to the front with the new report.
+  w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
   w->show();
+  w->raise();
+  w->activateWindow();
 }
 
 }  // namespace tyrne

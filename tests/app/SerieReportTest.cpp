@@ -3,6 +3,7 @@
 #include <gsl/gsl_fit.h>
 #include <gsl/gsl_statistics_double.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -181,6 +182,39 @@ TEST_F(SerieReport, OneWindowPerMeasurementFreedWithIt) {
   m = nullptr;
   EXPECT_TRUE(w.isNull());
   EXPECT_NE(nullptr, TSerieReportWindow::Find(*second));
+}
+
+// The report window stays open while the user goes back to the main window: the next report brings it to
+// the front again, also from minimised, instead of filling a window that cannot be seen.
+TEST_F(SerieReport, TheNextReportBringsItsWindowToTheFront) {
+  AddSeries(graph, "A", "x", "y", {1, 2}, {3, 4});
+  QWidget main;
+  main.resize(800, 600);
+  main.show();
+  const auto activate = [](QWidget& w) {
+    w.activateWindow();
+    QCoreApplication::processEvents();
+    return QApplication::activeWindow() == &w;
+  };
+  ASSERT_TRUE(activate(main));
+  ShowSerieVariables(*graph);
+  QCoreApplication::processEvents();
+  TSerieReportWindow* w = TSerieReportWindow::Find(*m);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w, QApplication::activeWindow());
+
+  ASSERT_TRUE(activate(main));
+  ShowSerieVariables(*graph);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w, QApplication::activeWindow());
+
+  w->showMinimized();
+  ASSERT_TRUE(activate(main));
+  ShowSerieVariables(*graph);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w->isMinimized());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w, QApplication::activeWindow());
 }
 
 }  // namespace
