@@ -345,6 +345,25 @@ TEST_F(MeasurementFile, RetrieveNodesStopsAtABrokenNode) {
   EXPECT_TRUE(host_.Messages[0].startsWith(kNodesFailed));
 }
 
+// A file cut short anywhere (a copy broken off, a disk that filled under another program) opens with every
+// point or not at all: only the missing line end after the closing "end" may be lost.
+TEST_F(MeasurementFile, AFileCutShortOpensWholeOrNotAtAll) {
+  auto m = MakeMeasurement();
+  ASSERT_TRUE(m->Save(folder_.file("whole.mea"), &host_));
+  const QByteArray whole = folder_.read("whole.mea");
+  const qsizetype lastEnd = whole.lastIndexOf("end") + 3;
+  for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+    folder_.write("cut.mea", whole.left(cut));
+    const auto loaded = LoadMeasurementFile(folder_.file("cut.mea"), nullptr);
+    if (cut < lastEnd) {
+      EXPECT_EQ(nullptr, loaded) << "cut at " << cut;
+    } else {
+      ASSERT_TRUE(loaded) << "cut at " << cut;
+      test::ExpectSameMeasurement(*m, *loaded);
+    }
+  }
+}
+
 // A save that cannot be written says so, keeps the file location and leaves no file behind.
 TEST_F(MeasurementFile, SaveToAnUnwritablePath) {
   folder_.write("plain.txt", "a regular file");
