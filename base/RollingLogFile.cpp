@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -86,7 +88,26 @@ void TRollingLogFile::Put(const std::string& line) {
   size_ += std::int64_t(line.size()) + 1;
 }
 
+// True when the part written now no longer has a name: its file or the log folder was removed, and what
+// is written would go nowhere.
+bool TRollingLogFile::Unlinked() const {
+  struct stat st {};
+  return file_ && ::fstat(fileno(file_), &st) == 0 && st.st_nlink == 0;
+}
+
+// Starts the part again under its name; the log folder is made again when only it went away.
+void TRollingLogFile::Reopen() {
+  std::fclose(file_);
+  file_ = nullptr;
+  const QFileInfo folder(QFileInfo(PartPath()).absolutePath());
+  if (!folder.exists() && QFileInfo(folder.absolutePath()).isDir()) QDir(folder.absolutePath()).mkdir(folder.fileName());
+  if (!OpenPart(part_)) return;
+  if (notice_) Put(notice_(QStringLiteral("The log file was removed while it was written; written anew from here")));
+}
+
 void TRollingLogFile::WriteLine(const std::string& line) {
+  if (!file_) return;
+  if (Unlinked()) Reopen();
   if (!file_) return;
   if (size_ > 0 && size_ + std::int64_t(line.size()) + 1 > limits_.FileBytes) Roll();
   Put(line);

@@ -1,7 +1,8 @@
 #pragma once
 // A log file that cannot fill the disk: it rolls over at a size into numbered parts ("<name>.txt",
 // "<name>.2.txt", ...), and the log files of its folder are kept under a total size, the oldest removed
-// first with a line saying so. Every line is flushed as it is written. Not thread-safe: the caller locks.
+// first with a line saying so. Every line is flushed as it is written; a part removed while it is written is
+// made again under its name. Not thread-safe: the caller locks.
 #include <QString>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +45,8 @@ class TRollingLogFile {
  private:
   bool OpenPart(int part);
   void Roll();
+  bool Unlinked() const;
+  void Reopen();
   void KeepTotal(std::int64_t room);
   void Put(const std::string& line);
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <spdlog/spdlog.h>
 
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -301,6 +302,58 @@ TEST_F(LoggingTest, LogFilesRollOverAndKeepUnderTheirTotal) {
   Switch(TLoggingMode::Off);
   Switch(TLoggingMode::Disk);
   EXPECT_EQ(CurrentLogFile(), part);
+}
+
+// Log files cleared away by hand while the program measures, the file written now with them, or the whole
+// log folder: the lines that follow go into the file made again under its name, not into the removed one.
+TEST_F(LoggingTest, RemovedLogFileOrFolderIsWrittenAnew) {
+  const QString logs = folder_.file("Logs");
+  ASSERT_TRUE(QDir().mkpath(logs));
+  SetLogFolder(logs);
+  Switch(TLoggingMode::Disk);
+  const QString file = CurrentLogFile();
+  ASSERT_EQ(logs + "/2024-06-13 14.05.txt", file);
+  const auto lines = [&] {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return QStringList();
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  };
+  const QRegularExpression notice(R"(^2024-06-13 14:05:20\.000 \[Logging\] The log file was removed while it was )"
+                                  R"(written; written anew from here$)");
+  struct TCase {
+    const char* what;
+    std::function<bool()> remove;
+  };
+  const TCase cases[] = {
+      {"the file", [&] { return QFile::remove(file); }},
+      {"the folder", [&] { return QDir(logs).removeRecursively(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCommon().Send("before");
+    ASSERT_TRUE(c.remove());
+    ASSERT_FALSE(QFileInfo::exists(file));
+    LogCommon().Send(QStringLiteral("after removing ") + c.what);
+    LogMainForm().Send("and on");
+    const QStringList written = lines();
+    ASSERT_EQ(3, written.size()) << written.join('\n').toStdString();
+    EXPECT_TRUE(notice.match(written[0]).hasMatch()) << written[0].toStdString();
+    EXPECT_TRUE(written[1].endsWith(QStringLiteral("[Common] after removing ") + c.what)) << written[1].toStdString();
+    EXPECT_TRUE(written[2].endsWith("[Main form] and on")) << written[2].toStdString();
+    EXPECT_EQ(file, CurrentLogFile());
+  }
+}
+
+// The log folder gone with the data folder it stood in: nothing is made in its place.
+TEST_F(LoggingTest, LogFolderGoneWithItsDataFolderIsNotMadeAgain) {
+  const QString data = folder_.file("Data");
+  ASSERT_TRUE(QDir().mkpath(data + "/Logs"));
+  SetLogFolder(data + "/Logs");
+  Switch(TLoggingMode::Disk);
+  LogCommon().Send("before");
+  ASSERT_TRUE(QDir(data).removeRecursively());
+  EXPECT_NO_THROW(SendAll("nowhere"));
+  EXPECT_FALSE(QFileInfo::exists(data));
 }
 
 TEST_F(LoggingTest, UnwritableLogFolderGivesNoFileAndKeepsRunning) {
