@@ -299,6 +299,7 @@ class TToolsTab : public QWidget {
   QList<QPointer<TMeasurementNode>> rampNodes_;  // the node of each line of ListBoxRampNode
   bool mapCancelled_ = false;
   bool addDataCancelled_ = false;
+  QString importMatches_;  // the matches Memo17 shows, without the reason a failed test adds
   bool busy_ = false;  // an exchange runs: the instrument buttons do nothing meanwhile
 };
 

@@ -457,6 +457,7 @@ void TToolsTab::ButtonDataImportTestClick() {
   QStringList matches;
   QString message;
   const bool matched = RegexMatches(MemoImport->toPlainText(), Edit1->text(), matches, message);
+  importMatches_ = matches.join(u'\n');
   if (!matched) {
     message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     matches << message.trimmed();
@@ -469,7 +470,8 @@ void TToolsTab::Edit1KeyUp() { ButtonDataImportTestClick(); }
 void TToolsTab::ButtonImportClick() {
   TComponentObjectList* list = measurements_.Measurements();
   if (!list) return;
-  const QStringList lines = TextLines(Memo17->toPlainText());
+  // The matches only: the reason a failed test shows below them is no value.
+  const QStringList lines = TextLines(importMatches_);
   auto* me = new TMeasurement(list);
   me->Caption = "Imported data " + QString::number(list->Count());
   QString name;

@@ -237,6 +237,37 @@ TEST_F(DataToolsTest, DataImportTestsAtEveryKeyAndImportsAMeasurement) {
   EXPECT_EQ("$N1", tab_->EditNodeName->text());
 }
 
+// The reason a failed test shows in the matches memo is no match: importing after it takes only the
+// matches found, so a pattern that does not compile gives a node without points.
+TEST_F(DataToolsTest, ImportTakesNoReasonOfAFailedTestAsAValue) {
+  ShowPage("Data import");
+  tools_->MemoImport->setPlainText("T=12.5\nT=7");
+  tools_->Edit1->setText("[^=]+$");
+  Click(tools_->ButtonDataImportTest);
+  tools_->Edit1->setFocus();
+  QTest::keyClick(tools_->Edit1, Qt::Key_Backspace);  // "[^=]+": still compiles
+  QTest::keyClick(tools_->Edit1, Qt::Key_Backspace);
+  QTest::keyClick(tools_->Edit1, Qt::Key_Backspace);  // "[^=": no longer
+  ASSERT_EQ("[^=", tools_->Edit1->text());
+  ASSERT_TRUE(tools_->Memo17->toPlainText().startsWith("Invalid regular expression"));
+
+  Click(tools_->ButtonImport);
+  ASSERT_EQ(1, OpenCount());
+  TMeasurement* imported = Open(0);
+  ASSERT_EQ(1, imported->NodeCount());
+  EXPECT_EQ(0, imported->Node(0)->DataCount());
+
+  // A pattern that compiles again shows and imports its matches.
+  QTest::keyClicks(tools_->Edit1, "]+$");
+  ASSERT_EQ("12.5\n7", tools_->Memo17->toPlainText());
+  Click(tools_->ButtonImport);
+  ASSERT_EQ(2, OpenCount());
+  TMeasurementNode* node = Open(1)->Node(0);
+  ASSERT_EQ(2, node->DataCount());
+  EXPECT_EQ(12.5, node->Data()[0].Value1);
+  EXPECT_EQ(7, node->Data()[1].Value1);
+}
+
 TEST_F(DataToolsTest, UpdateCheckCarriesTheFolderUnchanged) {
   const QString folder = "/opt/My Tyrne & Co #1+2/";
   const QUrl url = UpdateCheckUrl("https://example.test/tyrneversion.php", "v2.1.0", folder);
