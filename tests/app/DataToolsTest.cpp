@@ -69,6 +69,26 @@ TEST_F(DataToolsTest, TimeToolAddsTheDateTimeNumberWithAPoint) {
   EXPECT_TRUE(tools_->Memo6->toPlainText().endsWith(" - 45293.5")) << tools_->Memo6->toPlainText().toStdString();
 }
 
+// The time picker starts at the present second: a time typed into it gives the number of that very second,
+// with no milliseconds of the moment the page was made. 2024-06-13 14:05:30 is 45456 days after 1899-12-30
+// and 50730 s of 86400.
+TEST_F(DataToolsTest, TimeToolGivesTheNumberOfTheTimeShown) {
+  ShowPage("Time tool");
+  tools_->DateTimePicker1->setDate(QDate(2024, 6, 13));
+  QTimeEdit* picker = tools_->DateTimePicker2;
+  picker->setFocus();
+  const std::pair<QDateTimeEdit::Section, const char*> typed[] = {{QDateTimeEdit::HourSection, "14"},
+                                                                  {QDateTimeEdit::MinuteSection, "05"},
+                                                                  {QDateTimeEdit::SecondSection, "30"}};
+  for (const auto& [section, keys] : typed) {
+    picker->setSelectedSection(section);
+    QTest::keyClicks(picker, keys);
+  }
+  ASSERT_EQ("14:05:30", picker->text());
+  Click(tools_->DateTimeAdd);
+  EXPECT_EQ("2024-06-13 14:05:30 - 45456.5871527778", tools_->Memo6->toPlainText());
+}
+
 TEST_F(DataToolsTest, AddDataReadsEveryLineFirst) {
   ShowPage("Import data");
   TMeasurement& m = Add("Flow data", {{"First", "FL"}, {"Second", "FL"}});
