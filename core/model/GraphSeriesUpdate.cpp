@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "base/ComponentObjectList.h"
@@ -63,7 +64,9 @@ QList<QPointer<TComponent>> GraphsOf(const TMeasurement& measurement) {
 // the undo stacks of the series and of its graph record nothing while one of these lives.
 class TUndoPause {
  public:
-  TUndoPause(const TKvCustomSeries& series, const TComponent* graph) {
+  TUndoPause() = default;
+  TUndoPause(const TKvCustomSeries& series, const TComponent* graph) { Add(series, graph); }
+  void Add(const TKvCustomSeries& series, const TComponent* graph) {
     Pause(series.UndoStack());
     if (const auto* g = qobject_cast<const TKvCustomGraph*>(graph)) Pause(g->UndoStack());
   }
@@ -441,31 +444,47 @@ void RebuildPointSeries(TMeasurement& measurement, const IClock& clock) {
   CommonLog(QString());
   CommonLog("Rebuilding the graphs of measurement " + measurement.Caption + " from the node data");
   const int points = NonSweepPointCount(measurement);
-  for (const QPointer<TComponent>& graph : GraphsOf(measurement)) {
+  const QList<QPointer<TComponent>> graphs = GraphsOf(measurement);
+  TUndoPause pause;
+  // Every series is emptied before any is filled, and the pass series are filled index by index in the
+  // order of the passes: a series that reads another one reads it as the passes over the kept points
+  // leave it, not its points from before the deletion nor its final totals.
+  std::vector<QPointer<TKvPointSeries>> all;
+  for (const QPointer<TComponent>& graph : graphs) {
     if (!graph) continue;
     for (const TOwnedSeries& owned : PointSeriesOf(graph)) {
       TKvPointSeries* series = owned.series;
       if (!series) continue;
-      TUndoPause pause(*series, graph);
+      pause.Add(*series, graph);
       ClearSeriesData(*series, true, 0);
       series->SetExpressionsChanged(false);
-      if (const int k = series->SweepNode(); k != 0) {
-        const TMeasurementNode* node = FindMeasurementNode(measurement, QString('N' + QString::number(k)));
-        if (node && node->DataCount() > 0 && ValidateBoth(measurement, *series, clock))
-          FollowSweepNode(measurement, *series, *node, clock);
-      } else if (points > 0 && ValidateBoth(measurement, *series, clock)) {
-        TSeriesRun run(measurement, *series);
-        for (int i = 0; i < points; ++i) run.Add(i, clock);
-        run.Finish();
-      }
-      series->Invalidate();
-      series->Calculate();
+      all.push_back(series);
     }
+  }
+  std::vector<std::unique_ptr<TSeriesRun>> passRuns;
+  for (const QPointer<TKvPointSeries>& series : all) {
+    if (!series) continue;
+    if (const int k = series->SweepNode(); k != 0) {
+      const TMeasurementNode* node = FindMeasurementNode(measurement, QString('N' + QString::number(k)));
+      if (node && node->DataCount() > 0 && ValidateBoth(measurement, *series, clock))
+        FollowSweepNode(measurement, *series, *node, clock);
+    } else if (points > 0 && ValidateBoth(measurement, *series, clock)) {
+      passRuns.push_back(std::make_unique<TSeriesRun>(measurement, *series));
+    }
+  }
+  for (int i = 0; i < points; ++i)
+    for (const auto& run : passRuns) run->Add(i, clock);
+  for (const auto& run : passRuns) run->Finish();
+  for (const QPointer<TKvPointSeries>& series : all) {
+    if (!series) continue;
+    series->Invalidate();
+    series->Calculate();
+  }
+  for (const QPointer<TComponent>& graph : graphs)
     if (auto* g = qobject_cast<TKvGraph2D*>(graph.data())) {
       g->Invalidate();
       g->Calculate();
     }
-  }
 }
 
 QList<TKvPointSeries*> GraphPointSeries(const TComponent* graph) {

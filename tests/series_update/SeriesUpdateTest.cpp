@@ -437,5 +437,49 @@ TEST_F(SeriesUpdateTest, RebuildFollowsTheNodesAfterPointsWentAway) {
   EXPECT_TRUE(pass->ExpressionsValid()) << "no data is no failure";
 }
 
+// A series that reads another series gets, after a rebuild, what the passes over the kept points would
+// have given it: the other series as it stood at each point, neither its final totals nor its points from
+// before the deletion. Node N1 held 10, 20, 30, 40; the 20 goes.
+TEST_F(SeriesUpdateTest, RebuildReadsOtherSeriesAsEachPassLeftThem) {
+  struct TCase {
+    const char* suffix;
+    bool readerFirst;  // the reader stands before the series it reads, so it sees that one's previous pass
+    std::vector<double> x, y;
+  } cases[] = {
+      {".C", false, {0, 1, 2}, {1, 2, 3}},
+      {".YS", false, {0, 1, 2}, {10, 40, 80}},
+      {".YAV", false, {0, 1, 2}, {10, 20, 80.0 / 3}},
+      {".YMA", false, {0, 1, 2}, {10, 30, 40}},
+      {".Y", false, {0, 1, 2}, {10, 30, 40}},
+      {".C", true, {0, 1, 2}, {0, 1, 2}},
+      {".YAV", true, {1, 2}, {10, 20}},
+      {".YS", true, {0, 1, 2}, {0, 10, 40}},
+  };
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.suffix) + (c.readerFirst ? " read before" : " read after"));
+    TKvGraph2D* g = AddGraph("G" + QString::number(m->Graphs()->Count() + 1));
+    const int first = m->SerieIDCounter + 1;
+    const QString source = "$S" + QString::number(c.readerFirst ? first + 1 : first);
+    TKvPointSeries* reader = nullptr;
+    if (c.readerFirst) reader = AddSeries("$I", source + c.suffix, g);
+    AddSeries("$I", "$N1.V1", g);
+    if (!c.readerFirst) reader = AddSeries("$I", source + c.suffix, g);
+    n1->ClearData();
+    for (double v : {10.0, 20.0, 30.0, 40.0}) {
+      AddPoint(n1, v);
+      UpdateSeries(*m, &host, clock);
+    }
+    std::vector<TMeasurementResult> kept = n1->Data();
+    kept.erase(kept.begin() + 1);
+    n1->ClearData();
+    for (const TMeasurementResult& p : kept) n1->AddData(p);
+    RebuildPointSeries(*m, clock);
+    EXPECT_EQ(Xs(reader), c.x);
+    ASSERT_EQ(Ys(reader).size(), c.y.size());
+    for (size_t i = 0; i < c.y.size(); ++i) EXPECT_NEAR(Ys(reader)[i], c.y[i], 1e-12) << "point " << i;
+  }
+}
+
 }  // namespace
 }  // namespace tyrne::test
