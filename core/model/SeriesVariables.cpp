@@ -59,6 +59,22 @@ double Average(const TKvCustomDoubleVector* v) {
   return p.count > 0 ? p.sum / p.count : NAN;
 }
 
+// The extreme of the values over the indexes low .. high (clipped to the values, as the vector's own),
+// passing over the gaps failed points leave: in the vector's own a gap replaces the result and the value
+// after it the gap, so a gap in the range hid the values before it. NaN when the range holds only gaps.
+double PresentRangeExtreme(const TKvCustomDoubleVector& v, int low, int high, bool minimum) {
+  const int n = v.Count();
+  if (n == 0) return minimum ? v.MinimumR(low, high) : v.MaximumR(low, high);
+  high = std::min(high, n - 1);
+  low = std::min(std::max(low, 0), high);
+  double r = NAN;
+  for (int i = low; i <= high; ++i) {
+    const double x = v.Value(i);
+    if (!std::isnan(x) && (std::isnan(r) || (minimum ? x < r : x > r))) r = x;
+  }
+  return r;
+}
+
 // A result of the series' regression twin as its last run left it; NaN without a twin.
 double RegressionValue(const TKvCustomSeries& series, TSeriesVar var) {
   const TKvLinearRegression* r = RegressionOf(series);
@@ -98,8 +114,8 @@ double SeriesValue(const TKvCustomSeries& series, int index, TSeriesVar var) {
     case TSeriesVar::LRA: case TSeriesVar::LRB: case TSeriesVar::LRC: case TSeriesVar::LRD: case TSeriesVar::LRE:
     case TSeriesVar::LRF: case TSeriesVar::LRG: case TSeriesVar::LRH: case TSeriesVar::LRI: case TSeriesVar::LRJ:
     case TSeriesVar::LRK: return RegressionValue(series, var);
-    case TSeriesVar::LRMI: return y ? y->MinimumR(index - series.CoefRange(), index) : NAN;
-    case TSeriesVar::LRMA: return y ? y->MaximumR(index - series.CoefRange(), index) : NAN;
+    case TSeriesVar::LRMI: return y ? PresentRangeExtreme(*y, index - series.CoefRange(), index, true) : NAN;
+    case TSeriesVar::LRMA: return y ? PresentRangeExtreme(*y, index - series.CoefRange(), index, false) : NAN;
   }
   return NAN;
 }

@@ -70,6 +70,26 @@ TEST_F(SeriesVariablesTest, UnknownSeriesStayInTheText) {
   EXPECT_EQ(At(2, "$S1.C+$S2147483647.C+$S99999999999.C"), "(4)+$S2147483647.C+$S99999999999.C");
 }
 
+// A point whose evaluation failed leaves a gap in both vectors; the extremes of the newest points pass
+// over it. Y = 10 / (V1 - 5) over 7, 5, 15, 10 gives 5, a gap (division by zero), 1, 2.
+TEST_F(SeriesUpdateTest, RangeExtremesPassOverAFailedPoint) {
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  TKvPointSeries* s = AddSeries("$I", "10/($N1.V1-5)");
+  s->SetCoefRange(3);
+  const char* expected[] = {"(5) (5)", "(5) (5)", "(1) (5)", "(1) (5)"};
+  const double values[] = {7, 5, 15, 10};
+  for (int i = 0; i < 4; ++i) {
+    AddPoint(n1, values[i]);
+    UpdateSeries(*m, &host, clock);
+    EXPECT_EQ(SubstituteVariables(*m, i, "$S1.LRMI $S1.LRMA", clock), QString(expected[i])) << "pass " << i;
+  }
+  ASSERT_EQ(Ys(s).size(), 4u);
+  EXPECT_TRUE(std::isnan(Ys(s)[1]));
+  // A window of gaps only has no extremes.
+  s->SetCoefRange(0);
+  EXPECT_EQ(SubstituteVariables(*m, 1, "$S1.LRMI $S1.LRMA", clock), "(NAN) (NAN)");
+}
+
 TEST_F(SeriesVariablesTest, EvaluatesWithNodeAndIndexVariables) {
   AddNode("N1", "M2", {{1, 10, 0, 0}, {2, 20, 0, 0}, {3, 30, 0, 0}});
   double value = 0;
