@@ -360,9 +360,15 @@ bool DrawSerie(const TMeasurement& measurement, TKvCustomSeries& series, const I
   if (!ValidateBoth(measurement, series, clock)) return false;
   ClearSeriesData(series, true, -1);
   series.SetExpressionsChanged(false);
-  const int last = measurement.MaxIndexAll();
+  int last = measurement.MaxIndexAll();
+  // A sweep series reads its node's points only (an index past them names no point of the sweep), and
+  // the sweep updates go on after the node points it took, which a skipped point makes more than its own.
+  const TMeasurementNode* sweep = SweepNodeOf(measurement, series);
+  if (sweep) last = std::min(last, sweep->DataCount() - 1);
   TSeriesRun run(measurement, series);
-  for (int i = 0; i <= last && series.ExpressionsValid(); ++i) run.Add(i, clock);
+  int i = 0;
+  for (; i <= last && series.ExpressionsValid(); ++i) run.Add(i, clock);
+  if (sweep) series.SetSweepNextIndex(i);
   run.Finish();
   series.Invalidate();
   series.Calculate();

@@ -324,6 +324,27 @@ TEST_F(SweepSeriesTest, SweepsAddNothingToASingleFrequencySeries) {
   EXPECT_THAT(Xs(impedance), ElementsAre(5000, 5000, 5000));
 }
 
+// "Draw serie" of a sweep series takes the sweep node's points, and the live sweep goes on after them:
+// neither again from a point the series skipped, nor after a gap for an index past the node's points
+// (when a pass node holds more points than the sweep).
+TEST_F(SweepSeriesTest, DrawnSweepSeriesGoesOnWithTheNextSweepPoint) {
+  for (bool passNode : {false, true}) {
+    SCOPED_TRACE(passNode ? "with a longer pass node" : "sweep node only");
+    sweep->ClearData();
+    if (passNode) AddNode("N1", "M2", {{1, 1, 0, 0}, {2, 2, 0, 0}, {3, 3, 0, 0}, {4, 4, 0, 0}, {5, 5, 0, 0}});
+    Live(10, 1000);
+    Live(NAN, 100);
+    Live(30, 10);
+    ASSERT_TRUE(DrawSerie(*m, *s, clock));
+    EXPECT_THAT(Ys(s), ElementsAre(10, 30));
+    EXPECT_TRUE(s->ExpressionsValid());
+    Live(40, 1);
+    UpdateSeries(*m, &host, clock);
+    EXPECT_THAT(Xs(s), ElementsAre(1000, 10, 1));
+    EXPECT_THAT(Ys(s), ElementsAre(10, 30, 40));
+  }
+}
+
 // ---- the graph store on real graphs
 
 TEST_F(SeriesUpdateTest, TheStoreFindsPointSeriesByTheirVariable) {
