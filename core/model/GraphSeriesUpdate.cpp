@@ -468,19 +468,19 @@ void RebuildPointSeries(TMeasurement& measurement, const IClock& clock) {
     }
   }
   std::vector<std::unique_ptr<TSeriesRun>> passRuns;
-  for (const QPointer<TKvPointSeries>& series : all) {
-    if (!series) continue;
-    if (const int k = series->SweepNode(); k != 0) {
-      const TMeasurementNode* node = FindMeasurementNode(measurement, QString('N' + QString::number(k)));
-      if (node && node->DataCount() > 0 && ValidateBoth(measurement, *series, clock))
-        FollowSweepNode(measurement, *series, *node, clock);
-    } else if (points > 0 && ValidateBoth(measurement, *series, clock)) {
+  for (const QPointer<TKvPointSeries>& series : all)
+    if (series && series->SweepNode() == 0 && points > 0 && ValidateBoth(measurement, *series, clock))
       passRuns.push_back(std::make_unique<TSeriesRun>(measurement, *series));
-    }
-  }
   for (int i = 0; i < points; ++i)
     for (const auto& run : passRuns) run->Add(i, clock);
   for (const auto& run : passRuns) run->Finish();
+  // The sweep series after them: a sweep point reads the pass series as the passes so far left them.
+  for (const QPointer<TKvPointSeries>& series : all) {
+    if (!series || series->SweepNode() == 0) continue;
+    const TMeasurementNode* node = FindMeasurementNode(measurement, QString('N' + QString::number(series->SweepNode())));
+    if (node && node->DataCount() > 0 && ValidateBoth(measurement, *series, clock))
+      FollowSweepNode(measurement, *series, *node, clock);
+  }
   for (const QPointer<TKvPointSeries>& series : all) {
     if (!series) continue;
     series->Invalidate();

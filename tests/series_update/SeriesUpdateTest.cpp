@@ -345,6 +345,28 @@ TEST_F(SweepSeriesTest, DrawnSweepSeriesGoesOnWithTheNextSweepPoint) {
   }
 }
 
+// A sweep that ran after the passes reads the pass series as they left it, also once a rebuild after a
+// deleted row fills both again, whichever of them stands first.
+TEST_F(SweepSeriesTest, RebuiltSweepSeriesReadsThePassSeriesAsRebuilt) {
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  const int pass = m->SerieIDCounter + 2;
+  TKvPointSeries* swept = AddSeries("$N3.F", "$N3.RS+$S" + QString::number(pass) + ".C");
+  AddSeries("$I", "$N1.V1");
+  for (double v : {1.0, 2.0, 3.0}) {
+    AddPoint(n1, v);
+    UpdateSeries(*m, &host, clock);
+  }
+  Live(10, 1000);
+  Live(20, 100);
+  ASSERT_THAT(Ys(swept), ElementsAre(13, 23));
+  std::vector<TMeasurementResult> kept = n1->Data();
+  kept.erase(kept.begin());
+  n1->ClearData();
+  for (const TMeasurementResult& p : kept) n1->AddData(p);
+  RebuildPointSeries(*m, clock);
+  EXPECT_THAT(Ys(swept), ElementsAre(12, 22));
+}
+
 // ---- the graph store on real graphs
 
 TEST_F(SeriesUpdateTest, TheStoreFindsPointSeriesByTheirVariable) {
