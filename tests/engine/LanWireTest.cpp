@@ -24,6 +24,16 @@ class LanWire : public TPathFixture {
     EXPECT_TRUE(server.WaitForClosed(count, 5000));
     return server.Received();
   }
+  // An "M2" node on the simulated LAN instrument `model`, switched through a K7001 on COM9.
+  TMeasurementNode* SwitchedNode(const char* model, const QString& beforePoint, const QString& afterPoint) {
+    TMeasurementNode* node = Node("M2", QString("%1 127.0.0.1 %2 LAN").arg(QLatin1String(model)).arg(server.Port()));
+    node->Connection = "Switch";
+    node->Switch = "Switch K7001 COM9 ADDR:7 EOS:1";
+    node->SwitchGPIBBeforePoint = "ROUT:CLOS (@1)";
+    node->GPIBBeforePoint = beforePoint;
+    node->GPIBAfterPoint = afterPoint;
+    return node;
+  }
 
   sim::TSimInstrument instrument;
   sim::TSimScpiServer server{&instrument};
@@ -33,14 +43,9 @@ class LanWire : public TPathFixture {
 // have no remark (trailing blanks too); the query's answer comes on the connection that asked. The
 // switching texts of a LAN node take its instrument's connection as well.
 TEST_F(LanWire, EachTextGoesOnAConnectionOfItsOwn) {
-  TMeasurementNode* node = Node("M2", QString("Multimeter DMM6500 127.0.0.1 %1 LAN").arg(server.Port()));
-  node->Connection = "Switch";
-  node->Switch = "Switch K7001 COM9 ADDR:7 EOS:1";
-  node->SwitchGPIBBeforePoint = "ROUT:CLOS (@1)";
+  TMeasurementNode* node = SwitchedNode("Multimeter DMM6500", ":CONF:RES $GPIB1  \r\n#SLEEP 5\r\n:READ?", "  *CLS");
   node->SwitchGPIBAfterPoint = "ROUT:OPEN:ALL // all channels";
-  node->GPIBBeforePoint = ":CONF:RES $GPIB1  \r\n#SLEEP 5\r\n:READ?";
   node->AGPIB1S = "100";
-  node->GPIBAfterPoint = "  *CLS";
   const auto points = Pass({node}, &SystemClock());
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(points[0].Value1, 125);
@@ -53,12 +58,7 @@ TEST_F(LanWire, EachTextGoesOnAConnectionOfItsOwn) {
 TEST_F(LanWire, TheTextsThatEndTheReadingGoOutAfterACloseRequest) {
   server.SetSilent(true);
   measurement->MultiTimeout = 600;
-  TMeasurementNode* node = Node("M2", QString("Supply 2260B 127.0.0.1 %1 LAN").arg(server.Port()));
-  node->Connection = "Switch";
-  node->Switch = "Switch K7001 COM9 ADDR:7 EOS:1";
-  node->SwitchGPIBBeforePoint = "ROUT:CLOS (@1)";
-  node->GPIBBeforePoint = ":READ?";
-  node->GPIBAfterPoint = ":OUTP OFF\r\n#SLEEP 600000\r\n*CLS";
+  TMeasurementNode* node = SwitchedNode("Supply 2260B", ":READ?", ":OUTP OFF\r\n#SLEEP 600000\r\n*CLS");
   node->SwitchGPIBAfterPoint = "ROUT:OPEN:ALL";
   StartPass({node}, &SystemClock());
   // The engine hands its status to this thread while it waits: the wait runs events.
