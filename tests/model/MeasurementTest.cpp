@@ -71,6 +71,17 @@ TEST(Measurement, FrequencyLimitBoundary) {
   EXPECT_TRUE(m.LateEnoughToMeasure(clock));
 }
 
+// "LastMeasured = NAN" or "FrequencyLimit = NAN" in a hand-edited file: the measurement is due, not idle for good.
+TEST(Measurement, UnknownLastPassOrIntervalIsDue) {
+  TVirtualClock clock(45000.0);
+  for (const auto& [last, limit] : {std::pair{double(NAN), 15.0}, {45000.0, double(NAN)}, {double(NAN), double(NAN)}}) {
+    TMeasurement m;
+    m.LastMeasured = last;
+    m.FrequencyLimit = limit;
+    EXPECT_TRUE(m.LateEnoughToMeasure(clock)) << last << " " << limit;
+  }
+}
+
 TEST(Measurement, IndexQueries) {
   struct TNodeRow {
     const char* type;
