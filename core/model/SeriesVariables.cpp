@@ -2,6 +2,7 @@
 
 #include <QLatin1StringView>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -75,6 +76,12 @@ double PresentRangeExtreme(const TKvCustomDoubleVector& v, int low, int high, bo
   return r;
 }
 
+// The first index of the window of `range` points before `index`, in 64 bits: a hand-written range near
+// INT_MIN must not wrap round to a window over the whole series.
+int RangeLow(int index, int range) {
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(index) - range, INT_MIN, INT_MAX));
+}
+
 // A result of the series' regression twin as its last run left it; NaN without a twin.
 double RegressionValue(const TKvCustomSeries& series, TSeriesVar var) {
   const TKvLinearRegression* r = RegressionOf(series);
@@ -114,8 +121,8 @@ double SeriesValue(const TKvCustomSeries& series, int index, TSeriesVar var) {
     case TSeriesVar::LRA: case TSeriesVar::LRB: case TSeriesVar::LRC: case TSeriesVar::LRD: case TSeriesVar::LRE:
     case TSeriesVar::LRF: case TSeriesVar::LRG: case TSeriesVar::LRH: case TSeriesVar::LRI: case TSeriesVar::LRJ:
     case TSeriesVar::LRK: return RegressionValue(series, var);
-    case TSeriesVar::LRMI: return y ? PresentRangeExtreme(*y, index - series.CoefRange(), index, true) : NAN;
-    case TSeriesVar::LRMA: return y ? PresentRangeExtreme(*y, index - series.CoefRange(), index, false) : NAN;
+    case TSeriesVar::LRMI: return y ? PresentRangeExtreme(*y, RangeLow(index, series.CoefRange()), index, true) : NAN;
+    case TSeriesVar::LRMA: return y ? PresentRangeExtreme(*y, RangeLow(index, series.CoefRange()), index, false) : NAN;
   }
   return NAN;
 }

@@ -1,6 +1,7 @@
 // The series variables "$S<n>.<suffix>" in the expression substitution.
 #include "core/model/ExpressionVariables.h"
 
+#include <climits>
 #include <cmath>
 
 #include "core/model/GraphSeriesUpdate.h"
@@ -34,6 +35,15 @@ TEST_F(SeriesVariablesTest, EverySuffixAtAnIndex) {
       {"$S1.LRMA", 3, "(9)"},   {"$S1.LRMA", 1, "(5)"},
   };
   for (const auto& c : cases) EXPECT_EQ(At(c.index, c.variable), c.value) << c.variable << " at " << c.index;
+}
+
+// A negative range (a hand-written file) leaves the window at the point itself, down to INT_MIN.
+TEST_F(SeriesVariablesTest, NegativeRangeWindowHoldsThePointOnly) {
+  for (int range : {-1, -5, INT_MIN + 1, INT_MIN}) {
+    s1->SetCoefRange(range);
+    EXPECT_EQ(At(3, "$S1.LRMI $S1.LRMA"), "(9) (9)") << range;
+    EXPECT_EQ(At(1, "$S1.LRMI $S1.LRMA"), "(-1) (-1)") << range;
+  }
 }
 
 TEST_F(SeriesVariablesTest, RegressionSuffixesAreMissingWithoutARegression) {
