@@ -4,6 +4,8 @@
 #include <netdb.h>
 
 #include <QRegularExpression>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <typeinfo>
 
@@ -22,6 +24,32 @@ QString ZIResolveIPv4(const QString& host) {
   freeaddrinfo(found);
   return QString::fromLatin1(text);
 }
+
+namespace {
+
+// A whole number of the answer that T holds, else an error: the JSON reader's own conversion would cut
+// it to fit, or leave a fraction out of range undefined.
+template <class T>
+T WholeNumber(const nlohmann::json& doc, const char* key) {
+  const nlohmann::json& v = doc.at(key);
+  constexpr auto kMin = std::numeric_limits<T>::min();
+  constexpr auto kMax = std::numeric_limits<T>::max();
+  bool fits = false;
+  if (v.is_number_unsigned()) {
+    fits = v.get<std::uint64_t>() <= std::uint64_t(kMax);
+  } else if (v.is_number_integer()) {
+    const std::int64_t i = v.get<std::int64_t>();
+    fits = i >= std::int64_t(kMin) && i <= std::int64_t(kMax);
+  } else if (v.is_number_float()) {
+    const double d = v.get<double>();
+    fits = std::floor(d) == d && d >= double(kMin) && d <= double(kMax);
+  }
+  if (!fits)
+    throw std::runtime_error(std::string("Discovery value of ") + key + " is no whole number in its range: " + v.dump());
+  return v.is_number_float() ? T(v.get<double>()) : v.get<T>();
+}
+
+}  // namespace
 
 TziDevice::TziDevice(TziDevices* owner, const QString& deviceSerial) : Serial(deviceSerial), owner_(owner) {
   TSession& session = Session();
@@ -49,10 +77,10 @@ TziDeviceProperties TziDevice::Properties() {
   p.DeviceID = text("deviceid");
   p.DeviceType = text("devicetype");
   p.ServerAddress = ZIResolveIPv4(text("serveraddress"));
-  p.ServerPort = doc.at("serverport").get<std::uint16_t>();
-  p.APILevel = doc.at("apilevel").get<std::int32_t>();
+  p.ServerPort = WholeNumber<std::uint16_t>(doc, "serverport");
+  p.APILevel = WholeNumber<std::int32_t>(doc, "apilevel");
   p.ServerVersion = text("serverversion");
-  p.MinClientRev = doc.at("minclientrev").get<std::uint32_t>();
+  p.MinClientRev = WholeNumber<std::uint32_t>(doc, "minclientrev");
   p.Discoverable = doc.at("discoverable").get<bool>();
   for (const auto& i : doc.at("interfaces")) p.CommInterfaces << QString::fromStdString(i.get<std::string>());
   p.Connected = text("connected");
@@ -60,8 +88,8 @@ TziDeviceProperties TziDevice::Properties() {
   p.Owner = text("owner");
   p.Status = text("status");
   p.Options = text("options");
-  p.FirmwareRev = doc.at("firmwarerev").get<std::uint32_t>();
-  p.MinServerRev = doc.at("minserverrev").get<std::uint32_t>();
+  p.FirmwareRev = WholeNumber<std::uint32_t>(doc, "firmwarerev");
+  p.MinServerRev = WholeNumber<std::uint32_t>(doc, "minserverrev");
   return p;
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "instruments/zi/ZiAPI.h"
 #include "instruments/zi/ZiDevices.h"
@@ -127,6 +128,44 @@ TEST_F(ZiSessionTest, DiscoveredDevices) {
 
   TziAPI api(true);
   EXPECT_THROW(api.Devices()->Discover(), std::bad_cast) << "the wrapper's list has no session";
+}
+
+// Discovery answers come from devices on the network: a number field that its type cannot hold is an
+// error, never a value cut to fit (or, from a fraction too large, undefined).
+TEST_F(ZiSessionTest, DiscoveredNumbersOutsideTheirFieldAreRefused) {
+  TSession s(nullptr, "s");
+  ASSERT_EQ(s.Connect("localhost", 8004), 0u);
+  TziDevices& devices = *s.Devices();
+  struct TCase {
+    const char* key;
+    const char* value;
+    bool refused;
+  };
+  const TCase cases[] = {
+      {"serverport", "70000", true},        {"serverport", "-1", true},
+      {"serverport", "8004.5", true},       {"serverport", "1e20", true},
+      {"serverport", "65535", false},       {"serverport", "8004.0", false},
+      {"apilevel", "4294967296", true},     {"apilevel", "-2147483648", false},
+      {"apilevel", "1e300", true},          {"minclientrev", "-1", true},
+      {"firmwarerev", "1e10", true},        {"firmwarerev", "4294967295", false},
+      {"minserverrev", "18446744073709551615", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value);
+    sim.Reset();
+    sim.SetDiscoveryField(c.key, c.value);
+    if (c.refused) {
+      EXPECT_ANY_THROW(devices.Discover());
+    } else {
+      ASSERT_NO_THROW(devices.Discover());
+      const TziDeviceProperties p = devices.GetDevice("dev1234")->Properties();
+      const std::string key = c.key;
+      const double read = key == "serverport" ? double(p.ServerPort)
+                          : key == "apilevel" ? double(p.APILevel)
+                                              : double(p.FirmwareRev);
+      EXPECT_EQ(read, std::stod(c.value));
+    }
+  }
 }
 
 }  // namespace

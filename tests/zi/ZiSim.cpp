@@ -34,6 +34,7 @@ TZiSim::TZiSim(const char* libraryFile) {
   waitedMs_ = Lookup<SimZiPollWaitedMsFn>(handle_, "simZiPollWaitedMs");
   setString_ = Lookup<SimZiSetNodeStringFn>(handle_, "simZiSetNodeString");
   setInt_ = Lookup<SimZiSetNodeIntFn>(handle_, "simZiSetNodeInt");
+  setDiscovery_ = Lookup<SimZiSetDiscoveryFieldFn>(handle_, "simZiSetDiscoveryField");
   log_ = Lookup<SimZiCallLogFn>(handle_, "simZiCallLog");
   clearLog_ = Lookup<SimZiClearLogFn>(handle_, "simZiClearLog");
   connections_ = Lookup<SimZiCountFn>(handle_, "simZiOpenConnections");
@@ -55,6 +56,7 @@ void TZiSim::SetPollsWait(bool on) const { pollsWait_(on ? 1 : 0); }
 std::int64_t TZiSim::PollWaitedMs() const { return waitedMs_(); }
 void TZiSim::SetNode(const char* path, const QString& text) const { setString_(path, text.toUtf8().constData()); }
 void TZiSim::SetNode(const char* path, std::int64_t value) const { setInt_(path, value); }
+void TZiSim::SetDiscoveryField(const char* key, const char* jsonValue) const { setDiscovery_(key, jsonValue); }
 
 QStringList TZiSim::Calls() const {
   std::vector<char> buffer(log_(nullptr, 0) + 1);

@@ -26,6 +26,8 @@ class TZiSim {
   std::int64_t PollWaitedMs() const;
   void SetNode(const char* path, const QString& text) const;
   void SetNode(const char* path, std::int64_t value) const;
+  // The JSON text the discovery properties give for key.
+  void SetDiscoveryField(const char* key, const char* jsonValue) const;
   // The call log, one "name args" line per call.
   QStringList Calls() const;
   // The calls of the named function only.
@@ -45,6 +47,7 @@ class TZiSim {
   SimZiPollWaitedMsFn waitedMs_;
   SimZiSetNodeStringFn setString_;
   SimZiSetNodeIntFn setInt_;
+  SimZiSetDiscoveryFieldFn setDiscovery_;
   SimZiCallLogFn log_;
   SimZiClearLogFn clearLog_;
   SimZiCountFn connections_;

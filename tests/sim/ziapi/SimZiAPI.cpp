@@ -68,6 +68,7 @@ struct TState {
   std::set<TZIEvent*> events;
   std::string lastError;
   std::string answer;  // text handed out by pointer (discovery)
+  std::map<std::string, std::string> discoveryFields;  // JSON texts in place of the discovery defaults
   TState();
 };
 
@@ -661,12 +662,19 @@ SIM_EXPORT ZIResult ziAPIDiscoveryFind(ZIConnection conn, const char* address, c
 
 SIM_EXPORT ZIResult ziAPIDiscoveryGet(ZIConnection conn, const char* id, const char** json) {
   SIM_ENTER(P(id));
-  const std::string dev = JsonEscape(P(id));
-  s.answer = "{\"timestamp\": 1700000000, \"deviceid\": \"" + dev +
-             "\", \"devicetype\": \"MFIA\", \"serveraddress\": \"127.0.0.1\", \"serverport\": 8004, "
-             "\"apilevel\": 6, \"serverversion\": \"23.02\", \"minclientrev\": 1, \"discoverable\": true, "
-             "\"interfaces\": [\"1GbE\", \"USB\"], \"connected\": \"\", \"available\": true, \"owner\": \"\", "
-             "\"status\": \"\", \"options\": \"IA MD\", \"firmwarerev\": 65000, \"minserverrev\": 1}";
+  const std::pair<const char*, std::string> fields[] = {
+      {"timestamp", "1700000000"}, {"deviceid", "\"" + JsonEscape(P(id)) + "\""}, {"devicetype", "\"MFIA\""},
+      {"serveraddress", "\"127.0.0.1\""}, {"serverport", "8004"}, {"apilevel", "6"},
+      {"serverversion", "\"23.02\""}, {"minclientrev", "1"}, {"discoverable", "true"},
+      {"interfaces", "[\"1GbE\", \"USB\"]"}, {"connected", "\"\""}, {"available", "true"}, {"owner", "\"\""},
+      {"status", "\"\""}, {"options", "\"IA MD\""}, {"firmwarerev", "65000"}, {"minserverrev", "1"}};
+  s.answer = "{";
+  for (const auto& [key, value] : fields) {
+    const auto set = s.discoveryFields.find(key);
+    s.answer += std::string(s.answer.size() > 1 ? ", " : "") + "\"" + key +
+                "\": " + (set == s.discoveryFields.end() ? value : set->second);
+  }
+  s.answer += "}";
   if (json) *json = s.answer.c_str();
   return kOk;
 }
@@ -687,6 +695,7 @@ SIM_EXPORT void simZiReset() {
   s.waitedMs = 0;
   s.log.clear();
   s.lastError.clear();
+  s.discoveryFields.clear();
 }
 
 SIM_EXPORT void simZiForceResult(const char* function, std::uint32_t code, std::int32_t times) {
@@ -738,6 +747,12 @@ SIM_EXPORT void simZiSetNodeInt(const char* path, std::int64_t value) {
   TState& s = S();
   std::lock_guard guard(s.lock);
   s.nodes[Lower(P(path))] = value;
+}
+
+SIM_EXPORT void simZiSetDiscoveryField(const char* key, const char* jsonValue) {
+  TState& s = S();
+  std::lock_guard guard(s.lock);
+  s.discoveryFields[P(key)] = P(jsonValue);
 }
 
 SIM_EXPORT std::uint32_t simZiCallLog(char* buffer, std::uint32_t size) {

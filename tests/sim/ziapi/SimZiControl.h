@@ -24,6 +24,8 @@ using SimZiSetPollsWaitFn = void (*)(std::int32_t on);
 using SimZiPollWaitedMsFn = std::int64_t (*)();
 using SimZiSetNodeStringFn = void (*)(const char* path, const char* utf8);
 using SimZiSetNodeIntFn = void (*)(const char* path, std::int64_t value);
+// The discovery properties give this JSON text as the value of key (until the reset).
+using SimZiSetDiscoveryFieldFn = void (*)(const char* key, const char* jsonValue);
 // The calls so far, one line each ("name arg arg"), written up to size - 1 bytes; the full length.
 using SimZiClearLogFn = void (*)();
 using SimZiCallLogFn = std::uint32_t (*)(char* buffer, std::uint32_t size);
