@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <stdexcept>
 
 #include "base/TextUtil.h"
@@ -24,6 +25,17 @@ F Fn(TZIEntry entry) {
 
 void RequireLibrary() {
   if (!APILoaded()) throw EZIAPIException(kZIUnavailableText);
+}
+
+// The library's JSON node lists are UTF-8, read as ANSI text like every text of the library: their bytes
+// again, decoded as UTF-8. A text whose bytes are no UTF-8 stays as read.
+QString NodeListCharacters(const QString& ansiText) {
+  bool lossless = false;
+  const QByteArray bytes = EncodeCp1252(ansiText, &lossless);
+  if (!lossless) return ansiText;
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(bytes);
+  return utf8.hasError() ? ansiText : text;
 }
 
 }  // namespace
@@ -202,7 +214,7 @@ QString ZIListNodes(ZIConnection connection, const QString& path, std::uint32_t 
 
 void ZIFillNodeTree(const QString& jsonText, TZITree* tree, bool extended) {
   TZIJSONDocument document;
-  document.SetJSONText(jsonText);
+  document.SetJSONText(NodeListCharacters(jsonText));
   if (extended)
     document.FillTreeViewEx(tree, QStringLiteral("Data server"));
   else

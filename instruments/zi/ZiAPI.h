@@ -45,7 +45,8 @@ QString ZILinesText(const QString& text);
 // The node list under path ("/" when empty) as lines or JSON, each line ending in CR LF.
 QString ZIListNodes(ZIConnection connection, const QString& path, std::uint32_t flags, bool listAsJSON,
                     ZIResult& result);
-// Fills the tree from a JSON node list with the root caption "Data server".
+// Fills the tree from a JSON node list as ListNodes reads it (the library's UTF-8 as ANSI text), with the root
+// caption "Data server".
 void ZIFillNodeTree(const QString& jsonText, TZITree* tree, bool extended);
 
 class TziAPI {

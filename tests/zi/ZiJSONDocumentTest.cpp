@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "instruments/zi/ZiAPI.h"
 #include "instruments/zi/ZiJSONDocument.h"
 #include "instruments/zi/ZiTree.h"
 
@@ -172,6 +173,24 @@ TEST(ZiJSON, TreeErrorsAndLookup) {
   EXPECT_EQ(TZIJSONDocument::GetNodeByText(&tree, "IMPS", 0, false)->Level(), 0);
   EXPECT_EQ(TZIJSONDocument::GetNodeByText(&tree, "none", 0, false), nullptr);
   EXPECT_EQ(TZIJSONDocument::GetNodeByText(nullptr, "Dev", 0, false), nullptr);
+}
+
+// The library hands its node list over as UTF-8 bytes, which the wrapper reads as ANSI text; the tree shows
+// the characters those bytes stand for. A text set directly keeps its own characters, whether the code
+// page holds them or not.
+TEST(ZiJSON, TextsOfTheLibrarysNodeListKeepTheirCharacters) {
+  const QString unit = QString::fromUtf8("\u00b0C \u00c1 \u03a9");  // "\u00c1" has the undefined byte 0x81
+  const QByteArray bytes = "{\"Unit\": \"" + unit.toUtf8() + "\"}";
+  TZITree tree;
+  ZIFillNodeTree(ZIBufferText(bytes.constData(), std::size_t(bytes.size())), &tree, false);
+  EXPECT_EQ(tree.Dump(), "Data server\n  Unit: " + unit + "\n");
+
+  for (const QString& text : {QString::fromUtf8("\u00e9t\u00e9"), unit, QString::fromUtf8("\u00c3\u00a9")}) {
+    TZIJSONDocument doc;
+    doc.SetJSONText("{\"Unit\": \"" + text + "\"}");
+    doc.FillTreeView(&tree, "Root");
+    EXPECT_EQ(tree.Dump(), "Root\n  Unit: " + text + "\n") << text.toStdString();
+  }
 }
 
 }  // namespace
