@@ -322,7 +322,8 @@ void TziAPI::utlSaveEventToFile(int index, const QString& fileName, TDumpType du
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw std::runtime_error("Cannot create file \"" + fileName.toStdString() + "\". " +
                              file.errorString().toStdString());
-  if (file.write(bytes + offset, size) != size)
+  // The flush counts too: a piece that fits the file's buffer reaches the disk only there.
+  if (file.write(bytes + offset, size) != size || !file.flush())
     throw std::runtime_error("Cannot write file \"" + fileName.toStdString() + "\". " +
                              file.errorString().toStdString());
 }

@@ -314,6 +314,9 @@ TEST_F(ZiAPITest, EventDumps) {
   }
   EXPECT_THROW(api->utlSaveEventToFile(index, folder.file("no/such/folder/dump.bin"), TDumpType::dtAll),
                std::runtime_error);
+  // A disk that takes none of it (/dev/full), also for the header alone, which fits the file's buffer.
+  for (const TDumpType type : {TDumpType::dtHeader, TDumpType::dtAll})
+    EXPECT_THROW(api->utlSaveEventToFile(index, "/dev/full", type), std::runtime_error) << int(type);
 }
 
 }  // namespace
