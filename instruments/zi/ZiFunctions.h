@@ -145,8 +145,8 @@ class TZIIntegerHelper {
   static QString ToString(std::int32_t value);
 };
 
-// The first impedance sample of an event, read in place. The destination is written only when the event
-// carries impedance samples (value pointer set, count above 0, the impedance value type); true then.
+// The first impedance sample of an event, read in place. The destination is written only when the event's
+// value pointer is set (its count and value type are not looked at); true then.
 bool EventToImpedanceSample(const TZIEvent& event, TZIImpedanceSample& sample);
 
 }  // namespace tyrne
