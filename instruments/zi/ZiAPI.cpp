@@ -69,15 +69,9 @@ QString ZILinesText(const QString& text) {
 }
 
 TziAPI::TziAPI(bool autoInitialize) : devices_(std::make_unique<TziDevices>(nullptr)) {
-  TZIUtilities::LoadAPI();
   if (autoInitialize) {
-    try {
-      RequireLibrary();
-      Init();
-    } catch (...) {
-      TZIUtilities::UnloadAPI();
-      throw;
-    }
+    RequireLibrary();
+    Init();
   }
 }
 
@@ -90,7 +84,6 @@ TziAPI::~TziAPI() {
   } catch (...) {
     // a library without the entries: nothing more can be released through it
   }
-  TZIUtilities::UnloadAPI();
 }
 
 ZIResult TziAPI::Init() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "instruments/zi/ZiFunctions.h"
 #include "instruments/zi/ZiTypes.h"
 #include "instruments/zi/ZiValues.h"
 #include "platform/Cp1252.h"
@@ -129,6 +130,7 @@ class TziAPI {
   ZIResult Record(ZIResult result) { return lastResult_ = result; }
   TZIEvent& CheckedEvent(int index) const;
 
+  TZILibraryLoad load_;  // first: released after everything else
   bool connected_ = false;
   ZIConnection connection_ = nullptr;
   TZIDebugLevel debugLevel_ = TZIDebugLevel::debugLevelFatal;

@@ -74,6 +74,10 @@ void* ZIEntryAddress(TZIEntry entry) {
 bool LibraryLoaded() { return Binding().loaded.load(); }
 bool AllFunctionsBound() { return Binding().allBound.load(); }
 int BoundFunctionCount() { return Binding().boundCount.load(); }
+int LibraryLoads() {
+  std::lock_guard guard(Binding().lock);
+  return Binding().loads;
+}
 bool APILoaded() { return LibraryLoaded(); }
 
 QString TZIUtilities::LibraryPath() {
@@ -101,15 +105,18 @@ void TZIUtilities::SetLibraryPath(const QString& path) {
   Binding().pathOverride = path;
 }
 
-void TZIUtilities::LoadAPI() {
-  const QByteArray file = QFile::encodeName(LibraryPath());
+namespace {
+
+// LoadAPI: the handle of the load it took, nullptr when the library did not load.
+void* LoadLibrary() {
+  const QByteArray file = QFile::encodeName(TZIUtilities::LibraryPath());
   TBinding& b = Binding();
   std::lock_guard guard(b.lock);
   void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
   b.loaded = handle != nullptr;
   if (handle == nullptr) {
     b.handle = nullptr;
-    return;
+    return nullptr;
   }
   if (b.handle != handle) b.loads = 0;  // another file: its loads are no longer counted here
   b.handle = handle;
@@ -124,7 +131,12 @@ void TZIUtilities::LoadAPI() {
   for (int i = found; i < kZIEntryCount; ++i) b.entries[std::size_t(i)].store(nullptr);
   b.boundCount = found;
   b.allBound = found == kZIEntryCount;
+  return handle;
 }
+
+}  // namespace
+
+void TZIUtilities::LoadAPI() { LoadLibrary(); }
 
 void TZIUtilities::UnloadAPI() {
   TBinding& b = Binding();
@@ -132,6 +144,16 @@ void TZIUtilities::UnloadAPI() {
   if (b.handle == nullptr || b.loads == 0) return;
   --b.loads;
   dlclose(b.handle);
+}
+
+TZILibraryLoad::TZILibraryLoad() : handle_(LoadLibrary()) {}
+
+TZILibraryLoad::~TZILibraryLoad() {
+  if (handle_ == nullptr) return;
+  TBinding& b = Binding();
+  std::lock_guard guard(b.lock);
+  if (handle_ == b.handle && b.loads > 0) --b.loads;
+  dlclose(handle_);
 }
 
 bool TZIUtilities::DLLAvailable() { return QFileInfo::exists(LibraryPath()); }

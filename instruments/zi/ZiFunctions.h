@@ -102,6 +102,8 @@ bool LibraryLoaded();
 bool AllFunctionsBound();
 // The number of entries bound by the last load (a missing name ends the look-ups).
 int BoundFunctionCount();
+// The loads of the library last loaded that are not yet released.
+int LibraryLoads();
 // LibraryLoaded.
 bool APILoaded();
 
@@ -136,6 +138,19 @@ class TZIUtilities {
   static QString ByteArrayToHexString(const QByteArray& arr, bool separate);
   // separator + item for every item, trimmed of blanks and control characters at both ends.
   static QString StringArrayToString(const QStringList& value, const QString& separator);
+};
+
+// One load of the library for the life of its holder (a wrapper or a session): released when it was had,
+// and on the library it was had from, so a holder whose load failed takes no load from the others.
+class TZILibraryLoad {
+ public:
+  TZILibraryLoad();
+  ~TZILibraryLoad();
+  TZILibraryLoad(const TZILibraryLoad&) = delete;
+  TZILibraryLoad& operator=(const TZILibraryLoad&) = delete;
+
+ private:
+  void* handle_;
 };
 
 class TZIIntegerHelper {

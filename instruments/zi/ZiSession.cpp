@@ -14,14 +14,8 @@ namespace tyrne {
 
 TSession::TSession(TZIEventRegistry* events, const QString& key)
     : devices_(std::make_unique<TziDevices>(this)), id_(key), events_(events) {
-  TZIUtilities::LoadAPI();
-  try {
-    if (!APILoaded()) throw EZIAPIException(kZIUnavailableText);
-    SetInitialized(true);
-  } catch (...) {
-    TZIUtilities::UnloadAPI();
-    throw;
-  }
+  if (!APILoaded()) throw EZIAPIException(kZIUnavailableText);
+  SetInitialized(true);
 }
 
 TSession::~TSession() {
@@ -32,7 +26,6 @@ TSession::~TSession() {
     // an incompletely bound library: nothing more to release through it
   }
   devices_.reset();
-  TZIUtilities::UnloadAPI();
 }
 
 void TSession::SetInitialized(bool value) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "instruments/zi/ZiFunctions.h"
 #include "instruments/zi/ZiTypes.h"
 #include "instruments/zi/ZiValues.h"
 
@@ -99,6 +100,7 @@ class TSession {
   ZIResult Record(ZIResult r) { return lastResult_ = r; }
   void RequireConnected();
 
+  TZILibraryLoad load_;  // first: released after everything else
   bool connected_ = false;
   ZIConnection connection_ = nullptr;
   std::unique_ptr<TziDevices> devices_;

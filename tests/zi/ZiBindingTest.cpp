@@ -8,6 +8,7 @@
 
 #include "instruments/zi/ZiAPI.h"
 #include "instruments/zi/ZiFunctions.h"
+#include "instruments/zi/ZiSession.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/common/TestSupport.h"
 #include "tests/zi/ZiSim.h"
@@ -66,6 +67,30 @@ TEST(ZiBinding, MissingLibraryLoadsNothingAndRaisesOnlyWhereTheLibraryIsNeeded) 
   TziAPI api(false);
   EXPECT_THROW(api.Init(), EZIAPIException);
   EXPECT_FALSE(api.Initialized());
+  TZIUtilities::SetLibraryPath(QString());
+}
+
+// An instance whose load failed (a library that would not load then, mended meanwhile) holds no load:
+// freeing it leaves the loads of the instances that have one. It released one of theirs, so the library
+// could be unloaded under a live driver (the stand-in never is: it binds the C++ library's unique
+// symbols, so the count tells).
+TEST(ZiBinding, AnInstanceReleasesOnlyALoadItGot) {
+  test::TempFolder folder;
+  TZIUtilities::SetLibraryPath(folder.file("Utility/none.so"));
+  auto unloaded = std::make_unique<TziAPI>(false);
+  EXPECT_THROW(TziAPI(true), EZIAPIException);
+  EXPECT_THROW(TSession(nullptr, "s"), EZIAPIException);
+  TZIUtilities::SetLibraryPath(QString::fromLocal8Bit(TYRNE_SIM_ZIAPI_FULL));
+  auto api = std::make_unique<TziAPI>(true);
+  auto session = std::make_unique<TSession>(nullptr, "s");
+  EXPECT_EQ(LibraryLoads(), 2);
+  unloaded.reset();
+  EXPECT_EQ(LibraryLoads(), 2);
+  session.reset();
+  EXPECT_EQ(LibraryLoads(), 1);
+  EXPECT_EQ(api->Deinit(), ZI_SUCCESS);
+  api.reset();
+  EXPECT_EQ(LibraryLoads(), 0);
   TZIUtilities::SetLibraryPath(QString());
 }
 
