@@ -204,7 +204,7 @@ void TRunControl::CollectDueNodes(TMeasurement& measurement, std::unique_ptr<TMe
     }
   }
 
-  const bool dueOnEveryTick = measurement.FrequencyLimit * 60000.0 < kTickIntervalMs;
+  const bool dueOnEveryTick = !(measurement.FrequencyLimit * 60000.0 >= kTickIntervalMs);  // NaN: none
   if (!anyCopied && dueOnEveryTick && !blockedPoints.empty()) {
     for (const TBlockedPoint& point : blockedPoints) point.node->SetDataCount(point.countBefore);
     measurement.LastMeasured = lastMeasuredBefore;

@@ -1,5 +1,7 @@
 #include "core/model/Measurement.h"
 
+#include <cmath>
+
 #include "base/Common.h"
 #include "base/ComponentObjectList.h"
 #include "core/model/GraphStore.h"
@@ -46,7 +48,8 @@ void TMeasurement::Initialize() {
 }
 
 bool TMeasurement::LateEnoughToMeasure(const IClock& clock) const {
-  return IntervalPassed(clock.Now(), LastMeasured, FrequencyLimit / 1440.0);
+  // A NaN limit (a hand-edited file) counts as none.
+  return IntervalPassed(clock.Now(), LastMeasured, std::isnan(FrequencyLimit) ? 0.0 : FrequencyLimit / 1440.0);
 }
 
 bool TMeasurement::EvaluateMeasurementValidity(const QString& deviceSetupID, bool devicesValidated,

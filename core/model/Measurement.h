@@ -19,7 +19,7 @@ class TMeasurementNode;
 // True when more than `days` lie between the date-times `last` and `now`. A `last` later than now by more
 // than that counts too: the clock was set back (the end of daylight saving, a correction by hand), and
 // waiting for it to come round again would stall what waits on the interval for as long.
-// A NaN time or interval (a hand-edited file) counts as passed: such a measurement must not stay idle for good.
+// A NaN time or interval (a hand-edited file) counts as passed: a measurement must not stay idle for good.
 inline bool IntervalPassed(double now, double last, double days) { return !(now <= last + days && now >= last - days); }
 
 // The newest indexes and the start time of a measurement, taken in one pass over its nodes by a caller

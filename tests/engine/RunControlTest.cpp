@@ -135,7 +135,7 @@ TEST_F(RunControlTest, BlockedNodesGetAMissingPointExceptSweeps) {
 // Without a frequency limit, or with one shorter than a tick, a measurement is due on every tick: blocked
 // nodes must not gain a point on each of them while nothing of the measurement runs.
 TEST_F(RunControlTest, NoMissingPointsOnEveryTickWithoutFrequencyLimit) {
-  for (const double limit : {0.0, 0.001 /* 60 ms */, -1.0}) {
+  for (const double limit : {0.0, 0.001 /* 60 ms */, -1.0, double(NAN) /* a hand-edited file */}) {
     SCOPED_TRACE(limit);
     TEngineFixture fx;
     TRunControl control(fx.Host, fx.Clock, *fx.Measurements, [&] { return fx.MakeEngine(); });

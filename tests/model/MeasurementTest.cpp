@@ -71,9 +71,10 @@ TEST(Measurement, FrequencyLimitBoundary) {
   EXPECT_TRUE(m.LateEnoughToMeasure(clock));
 }
 
-// "LastMeasured = NAN" or "FrequencyLimit = NAN" in a hand-edited file: the measurement is due, not idle for good.
+// "LastMeasured = NAN" or "FrequencyLimit = NAN" in a hand-edited file: the measurement is due, not idle for
+// good; a NaN limit counts as none.
 TEST(Measurement, UnknownLastPassOrIntervalIsDue) {
-  TVirtualClock clock(45000.0);
+  TVirtualClock clock(45000.001);
   for (const auto& [last, limit] : {std::pair{double(NAN), 15.0}, {45000.0, double(NAN)}, {double(NAN), double(NAN)}}) {
     TMeasurement m;
     m.LastMeasured = last;
