@@ -39,7 +39,7 @@
 namespace tyrne {
 namespace {
 
-constexpr int kHeadLines = 20;
+constexpr int kHeadLines = kMeasurementFileHeadLines;
 
 const char* const kTemplateTitle = "Save as measurement template?";
 const char* const kTemplateText =

@@ -75,9 +75,10 @@ T* StringToComponentAs(const QString& text) {
 }
 
 // Written as Windows-1252 (the text is plain ASCII), atomically, streamed through a buffer of a few
-// megabytes; raises EFileError (or what a streamed value raises), and then the previous file stays.
+// megabytes; raises EFileError (or what a streamed value raises), and then the previous file stays. A text
+// of fewer than `minLines` lines is followed by empty lines up to that count (readers skip them).
 void SaveComponentToTextFile(const TComponent* component, const QString& fileName,
-                             std::initializer_list<TStreamedString> streamed = {});
+                             std::initializer_list<TStreamedString> streamed = {}, int minLines = 0);
 // Read with byte-order-mark detection, else Windows-1252, parsed from the file's bytes as they come in
 // chunks of `chunkBytes` through one reused buffer (a file of hundreds of megabytes is neither held nor
 // decoded whole); EFileError or EReadError. With `streamed`, as StringToComponent.

@@ -357,6 +357,7 @@ class TFileSink : public ITextSink {
  public:
   explicit TFileSink(const QString& fileName) : file_(fileName) { buffer_.reserve(kBuffer); }
   void Write(QStringView text) override {
+    lines_ += text.count(u'\n');
     while (!text.isEmpty()) {
       if (buffer_.size() == kBuffer) Drain();
       const qsizetype n = std::min(text.size(), kBuffer - qsizetype(buffer_.size()));
@@ -371,6 +372,7 @@ class TFileSink : public ITextSink {
     Drain();
     file_.Commit();
   }
+  qsizetype Lines() const { return lines_; }
 
  private:
   static constexpr qsizetype kBuffer = qsizetype(4) << 20;
@@ -380,6 +382,7 @@ class TFileSink : public ITextSink {
   }
   TAtomicFile file_;
   std::vector<char> buffer_;
+  qsizetype lines_ = 0;
 };
 
 }  // namespace
@@ -405,10 +408,11 @@ void WriteComponentText(const TComponent* component, ITextSink& sink, std::initi
 }
 
 void SaveComponentToTextFile(const TComponent* component, const QString& fileName,
-                             std::initializer_list<TStreamedString> streamed) {
+                             std::initializer_list<TStreamedString> streamed, int minLines) {
   if (!component) throw EComponentError("No component to stream");
   TFileSink file(fileName);
   WriteComponentText(component, file, streamed);
+  while (file.Lines() < minLines) file.Write(u"\r\n");
   file.Commit();
 }
 

@@ -33,6 +33,10 @@ struct TMeasurementSummary {
   void NoteAddedPoint(const TMeasurementNode& node);
 };
 
+// The opening of a measurement file reads its first lines (the loading window shows AmountOfData from
+// them) and refuses a file of fewer: the save pads a shorter file with empty lines up to this count.
+inline constexpr int kMeasurementFileHeadLines = 20;
+
 // Every published property is stored in the file, in declaration order; Boolean and integer properties
 // declare no default, so they are always written. Nodes and graphs travel inside NodesAsString and
 // GraphsAsString, built at each save and read back by the Retrieve functions.

@@ -123,7 +123,8 @@ QStringList TMeasurement::BeginSave() {
 
 void TMeasurement::WriteFile(const QString& fileName) const {
   SaveComponentToTextFile(this, fileName,
-                          {{"NodesAsString", NodeCount() == 0, [this](ITextSink& sink) { WriteNodesText(sink); }}});
+                          {{"NodesAsString", NodeCount() == 0, [this](ITextSink& sink) { WriteNodesText(sink); }}},
+                          kMeasurementFileHeadLines);
 }
 
 bool TMeasurement::Save(const QString& fileName, IHost* host) {

@@ -473,6 +473,52 @@ TEST_F(MeasurementFilesTest, BadFilesOpenNothing) {
   }
 }
 
+// A small measurement, as the commands save it, opens again: new ones without nodes or with a node that
+// was never applied, and the template of an empty one (their texts are only a few lines long).
+TEST_F(MeasurementFilesTest, SmallMeasurementsOpenAgainOnceSaved) {
+  struct Case {
+    const char* what;
+    int nodes;
+    bool asTemplate;
+  };
+  const Case cases[] = {{"new, no nodes", 0, false}, {"new, one node", 1, false}, {"template, no nodes", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tab_->BitBtn1->click();
+    for (int i = 0; i < c.nodes; ++i) tab_->ButtonAddNode->click();
+    Select(Root(0));
+    QString file = Data(QString("Measurements/%1.mea").arg(c.what));
+    if (c.asTemplate) {
+      host_.QueueAnswer(Answer::Yes);
+      tab_->ButtonTemplate->click();
+      file = Open(0)->FileLocation;
+    } else {
+      host_.QueueFile(file);
+      tab_->BitBtn4->click();
+    }
+    const QString caption = Open(0)->Caption;
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_GE(written.readAll().count("\r\n"), 20);
+    host_.QueueAnswer(Answer::Yes);  // the close asks only when something changed since
+    tab_->BitBtn2->click();
+    ASSERT_EQ(OpenCount(), 0);
+
+    host_.Messages.clear();
+    host_.QueueFile(file);
+    tab_->BitBtn3->click();
+    EXPECT_EQ(host_.Messages, QStringList());
+    ASSERT_EQ(OpenCount(), 1);
+    EXPECT_EQ(Open(0)->Caption, caption);
+    EXPECT_EQ(Open(0)->NodeCount(), c.nodes);
+    EXPECT_EQ(Open(0)->Template, c.asTemplate);
+    Select(Root(0));
+    host_.QueueAnswer(Answer::Yes);
+    tab_->BitBtn2->click();
+    ASSERT_EQ(OpenCount(), 0);
+  }
+}
+
 TEST_F(MeasurementFilesTest, LoadAll) {
   tab_->ButtonLoadAll->click();
   EXPECT_EQ(host_.Messages, QStringList{"No open measurements saved"});
