@@ -21,9 +21,12 @@ class TDeviceScan::TStop {
 namespace {
 
 QString TextOf(const TDeviceTreeNode* node) { return node ? node->Text() : QString(); }
-// The interface roots are known by their trimmed text, in every step alike.
-bool IsAPI(const TDeviceTreeNode* node) { return node && node->Text().trimmed() == QLatin1String("API"); }
-bool IsLAN(const TDeviceTreeNode* node) { return node && node->Text().trimmed() == QLatin1String("LAN"); }
+// The fixed item texts (interface roots, the library and controller items) are known by their trimmed
+// text, in every step alike: a hand-written file may leave a blank or tab after them.
+bool Is(const TDeviceTreeNode* node, const char* text) { return node && node->Text().trimmed() == QLatin1String(text); }
+bool IsAPI(const TDeviceTreeNode* node) { return Is(node, "API"); }
+bool IsLAN(const TDeviceTreeNode* node) { return Is(node, "LAN"); }
+bool IsFlowServer(const TDeviceTreeNode* node) { return Is(node, "FLOWDDE"); }
 
 }  // namespace
 
@@ -108,7 +111,7 @@ void TDeviceScan::CheckInterfaces(int count) {
 void TDeviceScan::CheckAPI(const std::vector<TDeviceTreeNode*>& nodes, std::size_t i) {
   Log("  API found");
   if (nodes.size() - i < 3) Fail("    API defined but lacks two child elements - validation failed");
-  if (nodes[i + 1]->Text() != QLatin1String("ZHINST"))
+  if (!Is(nodes[i + 1], "ZHINST"))
     Fail("    Unknown API defined: " + nodes[i + 1]->Text() + " - validation failed");
   Log("    ZHInst API");
   const QString definition = nodes[i + 2]->Text();
@@ -173,7 +176,7 @@ void TDeviceScan::CheckAdapters() {
   Log("  Validating GPIB adapters");
   for (TDeviceTreeNode* node : Tree.Nodes()) {
     StopWhenCancelled();
-    if (node->Level() != 1 || node->Text() != QLatin1String("Prologix USB-GPIB device") || IsAPI(node->Parent()))
+    if (node->Level() != 1 || !Is(node, "Prologix USB-GPIB device") || IsAPI(node->Parent()))
       continue;
     const QString port = node->Parent()->Text();
     Log("    Validating GPIB adapter on port " + port);
@@ -208,9 +211,9 @@ void TDeviceScan::CheckInstruments() {
       Log("      Device validated");
     }
     if (device.Role == QLatin1String("MassFlowController") && device.IDString == QLatin1String("ELFLOW") &&
-        TextOf(parent) == QLatin1String("FLOWDDE")) {
+        IsFlowServer(parent)) {
       Log("    Validating FlowDDE MFC " + device.IDString + " @:" + Num(device.Address) + " on:" + parent->Text());
-      if (!helpers_.ValidateFlowDDE(parent->Text(), device.Address)) Fail("      Validation failed");
+      if (!helpers_.ValidateFlowDDE(parent->Text().trimmed(), device.Address)) Fail("      Validation failed");
       Log("      Device validated");
     }
   }
@@ -232,7 +235,7 @@ void TDeviceScan::CheckModbusDevices() {
         Fail("      Validation failed");
       Log("      Eurotherm validated");
     }
-    if (text.startsWith(QLatin1String("MassFlowController")) && TextOf(node->Parent()) != QLatin1String("FLOWDDE")) {
+    if (text.startsWith(QLatin1String("MassFlowController")) && !IsFlowServer(node->Parent())) {
       Log("    Validating " + text);
       const TDevice device = DeviceFromTreeNode(*node);
       QString feedback;

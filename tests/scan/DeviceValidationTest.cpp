@@ -88,6 +88,33 @@ TEST_F(DeviceValidation, RootsTakenForApiOrLanAreNoPorts) {
             sink.Lines.filter(QStringLiteral("    The port ")));
 }
 
+// The other fixed item texts of a hand-written file with a blank or tab left after them: each is still the
+// item it names, in every step of the validation.
+TEST_F(DeviceValidation, FixedItemTextsAreKnownByTheirTrimmedText) {
+  const struct {
+    const char* what;
+    QStringList tree;
+    QString logged;           // a line the check of that item writes
+    QStringList flowRequests;  // what the flow server was asked
+  } cases[] = {
+      {"flow server root", {"FLOWDDE ", "\tMassFlowController ELFLOW x ADDR:3"},
+       "    Validating FlowDDE MFC ELFLOW @:3 on:FLOWDDE ", {"FLOWDDE C(3) P(90)"}},
+      {"library item", {"API", "\tZHINST\t", "\t\tImp.Spectrometer mf-dev6049 x 8004 ZI"},
+       "    Connected to instrument: mf-dev6049 at port: 8004", {}},
+      {"controller item", {"COM3", "\tPrologix USB-GPIB device ", "\t\t" + kK2000Line},
+       "    Validating GPIB adapter on port COM3", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Hardware();
+    flow.Answer = "DMFC";
+    EXPECT_EQ(TScanResult::Completed, Run(c.tree)) << sink.Lines.last().toStdString();
+    EXPECT_TRUE(Logged(c.logged));
+    EXPECT_EQ(c.flowRequests, flow.Exchanges);
+  }
+}
+
 TEST_F(DeviceValidation, ZiApiLines) {
   Hardware();
   const QStringList fourWords = {"API", "\tZHINST", "\t\tImp.Spectrometer mf-dev6049  8004"};
