@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "base/Clock.h"
+#include "base/DelimitedText.h"
 #include "core/devices/DeviceFromTreeNode.h"
 #include "core/devices/DeviceScan.h"
 #include "instruments/catalogue/BusAddress.h"
@@ -202,7 +203,7 @@ void TDeviceScan::CheckInstruments() {
     if (node->Level() >= 2 && parent->Text().contains(QLatin1String("Prologix")) &&
         device.InterfaceType == TDeviceInterfaceType::ditGPIB) {
       Log("    Validating " + text + " on:" + TextOf(parent) + " on:" + TextOf(grandparent));
-      if (text.split(QLatin1Char(' ')).value(4) != QLatin1String("****")) {
+      if (SplitDelimitedText(text).value(4) != QLatin1String("****")) {
         QString answer;
         helpers_.QueryGPIBIdentity(device.Port, device.Address, device.EOS, answer);
         const QString role = RoleFromIDN(answer).trimmed();

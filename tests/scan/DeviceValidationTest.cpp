@@ -142,13 +142,18 @@ TEST_F(DeviceValidation, ZiApiLines) {
   }
 }
 
-// "****" as the fifth word: an instrument that cannot be asked for its identity.
+// "****" as the fifth word: an instrument that cannot be asked for its identity. The words are those the
+// device text is read with, whatever blanks or tabs a hand-written line has between them.
 TEST_F(DeviceValidation, StarredInstrumentsAreNotAsked) {
-  Hardware();
-  EXPECT_EQ(TScanResult::Completed,
-            Run({"COM3", "\tPrologix USB-GPIB device", "\t\tMultimeter HP4192A COM3 ADDR:9 ****"}));
-  EXPECT_FALSE(Written("COM3").contains("++addr 9"));
-  EXPECT_TRUE(Logged("      Device validated"));
+  for (const char* line : {"Multimeter HP4192A COM3 ADDR:9 ****", "Multimeter  HP4192A COM3 ADDR:9 ****",
+                           "Multimeter HP4192A COM3 ADDR:9\t****"}) {
+    SCOPED_TRACE(line);
+    Reset();
+    Hardware();
+    EXPECT_EQ(TScanResult::Completed, Run({"COM3", "\tPrologix USB-GPIB device", QString("\t\t") + line}));
+    EXPECT_FALSE(Written("COM3").contains("++addr 9"));
+    EXPECT_TRUE(Logged("      Device validated"));
+  }
 }
 
 TEST_F(DeviceValidation, FailedLanCheckGivesItsFeedback) {
