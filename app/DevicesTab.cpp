@@ -242,11 +242,18 @@ void TDevicesTab::ButtonDevicesValidateClick() {
 // The guard waits for a running pass first: only then may a scan use the ports or replace the MFIA driver.
 void TDevicesTab::StartScan(bool search, int lastAddress) {
   scanning_ = true;
+  cancelled_ = false;
   run_.reset();
   QList<QWidget*> controls = Buttons();
   if (OtherBusControls) controls += OtherBusControls();
   bus_ = std::make_unique<TBusGuard>(host_, *clock_, controls);
   bus_->WaitForIdle();
+  // Cancelled meanwhile (the window closed while the pass ran): the scan does not start.
+  if (cancelled_) {
+    bus_.reset();
+    scanning_ = false;
+    return;
+  }
   busy_ = std::make_unique<TBusyGuard>(host_, search ? "Searching for instruments" : "Validating instruments");
   ProgressBarDevices->setRange(0, 1);
   ProgressBarDevices->setValue(0);
@@ -298,6 +305,7 @@ void TDevicesTab::ScanFinished(bool search, TScanResult result, const QString& s
 }
 
 void TDevicesTab::CancelScan() {
+  cancelled_ = true;
   if (run_) run_->Cancel();
 }
 

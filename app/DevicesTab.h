@@ -113,6 +113,7 @@ class TDevicesTab : public QWidget {
   std::unique_ptr<TBusGuard> bus_;
   std::unique_ptr<TBusyGuard> busy_;
   bool scanning_ = false;
+  bool cancelled_ = false;  // a cancel came while the scan waited for the running pass
   QString previousTree_;  // what a search that does not complete gives back
   bool previousValidated_ = false;
 };

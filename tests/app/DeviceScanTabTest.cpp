@@ -243,6 +243,32 @@ TEST_F(DeviceScanTab, ScanWaitsForTheRunningPassWithoutStoppingIt) {
   ActiveEngine = nullptr;
 }
 
+// The window closed while a scan still waits for the running pass: the scan never starts, so nothing is
+// sent to the instruments once the program has closed.
+TEST_F(DeviceScanTab, ClosingTheWindowWhileTheScanWaitsForThePassStartsNoScan) {
+  const std::function<void()> clicks[] = {
+      [&] { Find<QPushButton>("ButtonDevicesValidate")->click(); },
+      [&] { Search(QString("20")); },
+  };
+  for (const auto& click : clicks) {
+    MakeScanningWindow();
+    LoadSetup();
+    const QString tree = DeviceSetupText(tab_->Tree);
+    auto* engine = new TPassEngine;  // the close frees it
+    const std::int64_t start = clock_.TickMs();
+    engine->finished = [this, start] { return clock_.TickMs() - start >= 700; };
+    ActiveEngine = engine;
+    QTimer::singleShot(0, window_.get(), [this] { window_->close(); });
+    click();
+    tab_->WaitForScan();
+    EXPECT_EQ(ActiveEngine, nullptr);  // the close waited for the pass
+    EXPECT_FALSE(tab_->ScanRunning());
+    EXPECT_FALSE(Log().contains("Trying to validate the setup"));
+    EXPECT_FALSE(Log().contains("prologix scan"));
+    EXPECT_EQ(DeviceSetupText(tab_->Tree), tree);
+  }
+}
+
 // The scan's worker has the ports to itself: the instrument tools cannot be used while it runs (a tool
 // exchange would meet it on the same controller), and they can again once it has ended.
 TEST_F(DeviceScanTab, InstrumentToolsWaitForTheScan) {
