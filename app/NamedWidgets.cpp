@@ -1,15 +1,21 @@
 #include "app/NamedWidgets.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
+#include <vector>
 
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
@@ -51,10 +57,36 @@ QFont FixedPitchFont() {
   font.setFixedPitch(true);
   return font;
 }
+
+// The copy takes every selected line, in order, as a memo's does (the view's own copy takes the current
+// line only); with every line selected the header line comes first.
+class TLineList : public QTreeView {
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!event->matches(QKeySequence::Copy)) return QTreeView::keyPressEvent(event);
+    event->accept();
+    const QAbstractItemModel* lines = model();
+    if (!lines || !selectionModel()) return;
+    std::vector<std::pair<int, int>> ranges;
+    int selected = 0;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+      ranges.emplace_back(range.top(), range.bottom());
+      selected += range.height();
+    }
+    if (ranges.empty()) return;
+    std::sort(ranges.begin(), ranges.end());
+    QString text;
+    if (selected == lines->rowCount()) text = lines->headerData(0, Qt::Horizontal).toString() + u'\n';
+    for (const auto& [top, bottom] : ranges)
+      for (int row = top; row <= bottom; ++row) text += lines->index(row, 0).data().toString() + u'\n';
+    QGuiApplication::clipboard()->setText(text);
+  }
+};
+
 }  // namespace
 
 QTreeView* NewLineList(const char* name, QAbstractItemModel* model) {
-  auto* list = Named(new QTreeView, name);
+  auto* list = Named(new TLineList, name);
   list->setModel(model);
   list->setFont(FixedPitchFont());
   list->header()->setFont(FixedPitchFont());

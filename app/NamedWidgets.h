@@ -33,7 +33,8 @@ QTreeWidget* NewObjectTree(const char* name);
 // The buttons (push or radio buttons) two to a row, in order.
 QGridLayout* NewButtonRows(std::initializer_list<QAbstractButton*> buttons);
 // A list of fixed-width text lines in a fixed-pitch font over `model` (one column, the model's header line
-// on top), read-only, rows of one height; FitLineList makes its column `characters` wide.
+// on top), read-only, rows of one height, whose copy (Ctrl+C) takes the selected lines; FitLineList makes
+// its column `characters` wide.
 QTreeView* NewLineList(const char* name, QAbstractItemModel* model);
 void FitLineList(QTreeView* list, int characters);
 

@@ -1,7 +1,9 @@
 // The "Measurement data" page: the table of a measurement's nodes other than sweeps, newest first, the
 // reference node's count as the first label, empty cells where a node has fewer points, and the page
-// made again whenever it is shown, through the page control's tab and the tree.
+// made again whenever it is shown, through the page control's tab and the tree; its lines copied as selected.
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTabBar>
@@ -9,6 +11,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <functional>
 
 #include "app/FormMain.h"
 #include "app/MeasurementDataList.h"
@@ -173,6 +176,43 @@ TEST_F(MeasurementDataTest, ShownAgainForEachMeasurementAndNotForANode) {
   Select(Root(0)->child(0));
   page_->MakeMeasurementData(*qobject_cast<TMeasurement*>(Open(0)));
   EXPECT_EQ(Header(), P("Row", 8) + P("Time", 20) + P("$N1.Voltage", 20));
+}
+
+// The copy takes the selected lines, as a memo's would: Ctrl+A then Ctrl+C the whole table with its header
+// line, a range chosen with Shift those lines in order, a click one line.
+TEST_F(MeasurementDataTest, CopyTakesTheSelectedLines) {
+  Oven();
+  Select(Root(0));
+  ClickDataTab();
+  QTreeView* list = page_->MemoMeasurementData;
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  const QStringList lines = Shown();
+  ASSERT_EQ(lines.size(), 3);
+  const auto rowPoint = [&](int row) { return list->visualRect(list->model()->index(row, 0)).center(); };
+  const struct {
+    const char* name;
+    std::function<void()> select;
+    QString copied;
+  } cases[] = {
+      {"all", [&] { QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier); },
+       Header() + '\n' + lines.join('\n') + '\n'},
+      {"range",
+       [&] {
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(2));
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(1));
+       },
+       lines[1] + '\n' + lines[2] + '\n'},
+      {"one", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(0)); }, lines[0] + '\n'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QGuiApplication::clipboard()->clear();
+    list->setFocus();
+    c.select();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.copied.toStdString());
+  }
 }
 
 TEST(MeasurementDataColumns, ValueColumnsByNodeAndActionType) {
