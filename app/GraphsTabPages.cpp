@@ -263,8 +263,8 @@ QWidget* TGraphsTab::BuildSeriePage() {
   style->addWidget(Labelled("Border", KvNumericUpDnSymbolEdge), 4, 1);
   column->addWidget(NewLayoutGroup("Line and symbol", style));
   auto* axes = new QFormLayout;
-  ComboBoxSelectedXAxis = Named(new QComboBox, "ComboBoxSelectedXAxis");
-  ComboBoxSelectedYAxis = Named(new QComboBox, "ComboBoxSelectedYAxis");
+  ComboBoxSelectedXAxis = NewComboBox("ComboBoxSelectedXAxis");
+  ComboBoxSelectedYAxis = NewComboBox("ComboBoxSelectedYAxis");
   axes->addRow("X", ComboBoxSelectedXAxis);
   axes->addRow("Y", ComboBoxSelectedYAxis);
   column->addWidget(NewLayoutGroup("Assigned axes", axes));

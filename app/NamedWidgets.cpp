@@ -1,6 +1,7 @@
 #include "app/NamedWidgets.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <algorithm>
 #include <vector>
 
@@ -32,6 +34,29 @@ QGroupBox* NewLayoutGroup(const char* caption, QLayout* layout) {
   auto* group = new QGroupBox(caption);
   group->setLayout(layout);
   return group;
+}
+
+namespace {
+
+// Keeps the wheel from a widget that has no focus: the event goes on to its parents, so a page scrolled
+// with the wheel scrolls on over the widget instead of changing it.
+class TWheelWithFocus : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus()) return false;
+    event->ignore();
+    return true;
+  }
+};
+
+}  // namespace
+
+QComboBox* NewComboBox(const char* name) {
+  auto* combo = Named(new QComboBox, name);
+  combo->setFocusPolicy(Qt::StrongFocus);  // the wheel gives it no focus either
+  combo->installEventFilter(new TWheelWithFocus(combo));
+  return combo;
 }
 
 QTreeWidget* NewObjectTree(const char* name) {

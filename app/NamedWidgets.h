@@ -5,6 +5,7 @@
 
 class QAbstractButton;
 class QAbstractItemModel;
+class QComboBox;
 class QFormLayout;
 class QGridLayout;
 class QGroupBox;
@@ -28,6 +29,9 @@ QLabel* NewLabel(const char* name, const char* text);
 QGroupBox* NewGroup(const char* name, const char* caption);
 // A group box with the caption around the layout.
 QGroupBox* NewLayoutGroup(const char* caption, QLayout* layout);
+// A combo box that the mouse wheel changes only while it has the focus (a click or Tab gives it): turned
+// over it otherwise, the wheel scrolls the page it stands on.
+QComboBox* NewComboBox(const char* name);
 // A read-only tree of object items (one column, no header, one item selected at a time).
 QTreeWidget* NewObjectTree(const char* name);
 // The buttons (push or radio buttons) two to a row, in order.

@@ -9,9 +9,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -364,6 +368,43 @@ TEST_F(GraphsTabPagesTest, SerieAxesComeFromTheTree) {
   EXPECT_EQ(serie_->YAxis(), right);
   EXPECT_EQ(RegressionOf(*serie_)->YAxis(), right);
   EXPECT_EQ(serie_->XAxis(), graph_->PrimaryXAxis());
+}
+
+// The wheel turned over an axis combo while scrolling the page scrolls the page and keeps the serie's axes;
+// once the combo has the focus, the wheel chooses.
+TEST_F(GraphsTabPagesTest, WheelOverAnAxisComboScrollsThePageUntilTheComboHasTheFocus) {
+  TKvAxis* right = AddAxis(*graph_);
+  tab_->UpdateTreeViewGraphs();
+  tab_->resize(1200, 500);  // the serie page scrolls
+  Select(serie_);
+  QScrollBar* page = tab_->TabSheet2->findChild<QScrollArea*>()->verticalScrollBar();
+  ASSERT_GT(page->maximum(), 0);
+  tab_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(tab_.get()));
+  tab_->TreeViewGraphs->setFocus();
+  // One notch up, as from the window system (only such a wheel goes on to the parents).
+  const auto wheelUp = [](QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(w, &e);
+  };
+  // Both combos stand below their first entry: a notch up would choose another axis.
+  ASSERT_GT(tab_->ComboBoxSelectedXAxis->currentIndex(), 0);
+  ASSERT_GT(tab_->ComboBoxSelectedYAxis->currentIndex(), 0);
+  for (QComboBox* combo : {tab_->ComboBoxSelectedXAxis, tab_->ComboBoxSelectedYAxis}) {
+    SCOPED_TRACE(combo->objectName().toStdString());
+    page->setValue(page->maximum());
+    wheelUp(combo);
+    EXPECT_EQ(serie_->XAxis(), graph_->PrimaryXAxis());
+    EXPECT_EQ(serie_->YAxis(), graph_->PrimaryYAxis());
+    EXPECT_LT(page->value(), page->maximum());
+    EXPECT_FALSE(combo->hasFocus());
+  }
+  tab_->ComboBoxSelectedXAxis->setFocus();
+  for (int notch = 0; notch < 3; ++notch) wheelUp(tab_->ComboBoxSelectedXAxis);  // to the first entry
+  EXPECT_EQ(serie_->XAxis(), right);
 }
 
 TEST_F(GraphsTabPagesTest, ExpressionMarksFollowTheValidation) {
