@@ -2,6 +2,7 @@
 
 #include <QDomElement>
 #include <QObject>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -132,8 +133,8 @@ float ShowableSingle(float value, float current, const QString& what) {
   return float(ShowableDouble(value, current, what));
 }
 
-double ShowableDouble(double value, double current, const QString& what) {
-  if (std::isfinite(value)) return value;
+double ShowableDouble(double value, double current, const QString& what, double limit) {
+  if (std::isfinite(value) && std::fabs(value) <= limit) return value;
   CommonLog(QStringLiteral("%1: the stored value %2 cannot be shown, %3 is kept")
                 .arg(what, FloatToInvariantStr(value), FloatToInvariantStr(current)));
   return current;
@@ -150,7 +151,10 @@ void ApplyFields(QObject& object, TKvFields fields, const QVariantList& values) 
     if (f.kind == TKvFieldKind::Single || f.kind == TKvFieldKind::Double) {
       const QString what = QString::fromLatin1(object.metaObject()->className()).section(QStringLiteral("::"), -1) +
                            QLatin1Char('.') + QLatin1String(f.property);
-      v = ShowableDouble(v.toDouble(), object.property(f.property).toDouble(), what);
+      const QVariant current = object.property(f.property);
+      // A float property would hold a value beyond its range as an infinity.
+      const double limit = current.metaType().id() == QMetaType::Float ? double(FLT_MAX) : DBL_MAX;
+      v = ShowableDouble(v.toDouble(), current.toDouble(), what, limit);
     }
     object.setProperty(f.property, v);
   }

@@ -6,6 +6,7 @@
 // property setters afterwards, once the whole record has been read and checked.
 #include <QString>
 #include <QVariant>
+#include <cfloat>
 #include <initializer_list>
 #include <span>
 
@@ -37,10 +38,10 @@ using TKvFields = std::span<const TKvField>;
 // The text of a Single field: the shortest digits that read back to the same float.
 QString SingleText(float x);
 
-// A number a reader took for a size, width or distance: itself when it can be shown, else (NaN or
-// infinite) `current`, with a "Common" log line naming `what`.
+// A number a reader took for a size, width or distance: itself when it can be shown, else (NaN,
+// infinite or beyond `limit` in size) `current`, with a "Common" log line naming `what`.
 float ShowableSingle(float value, float current, const QString& what);
-double ShowableDouble(double value, double current, const QString& what);
+double ShowableDouble(double value, double current, const QString& what, double limit = DBL_MAX);
 // Reads the Singles of a stream record in turn into the fields, each named for the log; a value that
 // cannot be shown keeps what the field held.
 struct TKvNamedSingle {

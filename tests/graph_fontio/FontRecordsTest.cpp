@@ -209,6 +209,18 @@ TEST(FontRecords, GradientTravelsInEveryForm) {
   EXPECT_EQ(i.Name(), "Arial");
 }
 
+// Reads into a font of size 12 that must keep its size (and write it), with a log line.
+void ExpectSizeKept(const std::function<void(TKvFont&)>& read, const char* stored) {
+  TKvFont f;
+  f.SetSize(12);
+  test::TLogCapture log;
+  read(f);
+  EXPECT_EQ(f.GetSize(), 12) << stored;
+  EXPECT_EQ(f.Name(), "Arial") << stored;
+  EXPECT_TRUE(log.Has("TKvFont.Size: the stored value")) << stored << ": " << log.Lines().join('\n').toStdString();
+  EXPECT_EQ(Written(f).mid(9, 4).toHex(), QByteArray("0c000000")) << stored;
+}
+
 // A size that cannot be shown, in any form, is refused with a log line: the font keeps its size and
 // writes it, never the smallest integer.
 TEST(FontRecords, ASizeThatCannotBeShownIsRefused) {
@@ -223,16 +235,29 @@ TEST(FontRecords, ASizeThatCannotBeShownIsRefused) {
       [&](TKvFont& f) { ReadFontFromXml(doc.documentElement(), f); },
       [&](TKvFont& f) { ReadFontFromIni(ini, "S", "F", f); },
   };
-  for (const auto& read : reads) {
-    TKvFont f;
-    f.SetSize(12);
-    test::TLogCapture log;
-    read(f);
-    EXPECT_EQ(f.GetSize(), 12);
-    EXPECT_EQ(f.Name(), "Arial");
-    EXPECT_TRUE(log.Has("TKvFont.Size: the stored value")) << log.Lines().join('\n').toStdString();
-    EXPECT_EQ(Written(f).mid(9, 4).toHex(), QByteArray("0c000000"));
+  for (const auto& read : reads) ExpectSizeKept(read, "NaN or INF");
+}
+
+// A size in the text forms beyond what the Single size holds (a hand-edited file) is refused too, rather
+// than becoming an infinite size that measures every caption as infinitely high.
+TEST(FontRecords, ASizeBeyondTheSingleRangeIsRefused) {
+  for (const char* size : {"1e39", "-1e39", "1e300"}) {
+    QDomDocument doc;
+    doc.setContent(QStringLiteral("<Owner><Font Name=\"Arial\" Size=\"%1\"/></Owner>").arg(size));
+    TIniDocument ini;
+    ini.FromText(QStringLiteral("[S]\nF.Name=Arial\nF.Size=%1\n").arg(size));
+    const std::function<void(TKvFont&)> reads[] = {
+        [&](TKvFont& f) { ReadFontFromXml(doc.documentElement(), f); },
+        [&](TKvFont& f) { ReadFontFromIni(ini, "S", "F", f); },
+    };
+    for (const auto& read : reads) ExpectSizeKept(read, size);
   }
+  // The largest Single still reads.
+  TIniDocument ini;
+  ini.FromText(QStringLiteral("[S]\nF.Size=3.4e38\n"));
+  TKvFont f;
+  ReadFontFromIni(ini, "S", "F", f);
+  EXPECT_EQ(f.GetSize(), 3.4e38f);
 }
 
 }  // namespace
