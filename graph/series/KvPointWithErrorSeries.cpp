@@ -111,11 +111,15 @@ void TKvPointWithErrorSeries::Calculate() {
   const bool logX = XAxis() && XAxis()->HasLogScaling();
   const bool logY = YAxis() && YAxis()->HasLogScaling();
   double x0 = DBL_MAX, x1 = -DBL_MAX, y0 = DBL_MAX, y1 = -DBL_MAX;
+  double smallestX = DBL_MAX, smallestY = DBL_MAX;  // the smallest positive point values
   // One rule for every end: the points that have values, finite ends, and on a logarithmic axis only
   // lower ends above 0. A missing delta draws no bar, and its end is the point itself.
   const auto end = [](double value, double delta) {
     const double e = value + delta;
     return std::isfinite(e) ? e : value;
+  };
+  const auto positive = [](double value, double& smallest) {
+    if (value > 0 && value < smallest && std::isfinite(value)) smallest = value;
   };
   for (int i = 0; i < count_; ++i) {
     if (!HasValuesAt(i)) continue;
@@ -126,7 +130,13 @@ void TKvPointWithErrorSeries::Calculate() {
     if (std::isfinite(right) && right > x1) x1 = right;
     if (std::isfinite(bottom) && (!logY || bottom > 0) && bottom < y0) y0 = bottom;
     if (std::isfinite(top) && top > y1) y1 = top;
+    positive(tx, smallestX);
+    positive(ty, smallestY);
   }
+  // On a logarithmic axis where every lower bar end lies at 0 or below, the range starts at the
+  // smallest positive point, as without bars, rather than being left out of the axis' range.
+  if (logX && x0 == DBL_MAX) x0 = smallestX;
+  if (logY && y0 == DBL_MAX) y0 = smallestY;
   // An end that no point reached (no positive lower end on a logarithmic axis) leaves the range empty,
   // for the axis to pass over, rather than one reaching to the largest double.
   const auto order = [](double& lo, double& hi) {

@@ -133,8 +133,8 @@ TEST_F(ErrorBars, AMissingDeltaDrawsNoBar) {
   }
 }
 
-// A missing delta draws no bar, but its point keeps its place in the range; an end that no point
-// reaches leaves that range empty instead of reaching to the largest double.
+// A missing delta draws no bar, but its point keeps its place in the range; no end reaches to the
+// largest double.
 TEST_F(ErrorBars, MissingDeltasLeaveThePointsInTheRange) {
   const double nan = std::nan(""), inf = HUGE_VAL;
   struct Case {
@@ -164,14 +164,15 @@ TEST_F(ErrorBars, MissingDeltasLeaveThePointsInTheRange) {
     delete plus;
     delete minus;
   }
-  // On a logarithmic axis no lower end above 0: no range in Y, and none up to the largest double.
+  // On a logarithmic axis no lower end above 0: the point's own Y, and no range up to the largest double.
   yAxis->SetScaling(TKvAxisScaling::Log);
   vx->SetInternalArray({1});
   vy->SetInternalArray({1});
   delta->SetInternalArray({2});
   s->SetDeltaYMinus(delta);
   s->Calculate();
-  EXPECT_GT(s->YStart(), s->YStop());
+  EXPECT_DOUBLE_EQ(s->YStart(), 1);
+  EXPECT_DOUBLE_EQ(s->YStop(), 1);
   EXPECT_DOUBLE_EQ(s->XStop(), 1);
 }
 
@@ -234,6 +235,51 @@ TEST_F(ErrorBars, LogAxisKeepsTheLowerEndPositive) {
   s->Calculate();
   EXPECT_DOUBLE_EQ(s->YStart(), 3);  // 1 - 2 is below 0 and takes no part
   EXPECT_DOUBLE_EQ(s->YStop(), 4);
+}
+
+// Bars longer than their values on a logarithmic axis (a large uncertainty): when no lower end is
+// above 0 the range starts at the smallest positive point, so that the axis still shows the points.
+TEST_F(ErrorBars, LogAxisWithoutAPositiveLowerEndStartsAtThePoints) {
+  const struct {
+    const char* name;
+    bool logX;
+    std::initializer_list<double> x, y, d;
+    double xStart, xStop, yStart, yStop;
+  } cases[] = {
+      {"Y", false, {1, 2, 3}, {1, 10, 100}, {2, 20, 200}, 1, 3, 1, 300},
+      {"X", true, {1, 10, 100}, {1, 2, 3}, {2, 20, 200}, 1, 300, 1, 3},
+      {"Y with a point at or below 0", false, {1, 2, 3}, {-5, 0, 10}, {20, 20, 20}, 1, 3, 10, 30},
+  };
+  for (const auto& c : cases) {
+    (c.logX ? xAxis : yAxis)->SetScaling(TKvAxisScaling::Log);
+    (c.logX ? yAxis : xAxis)->SetScaling(TKvAxisScaling::Normal);
+    vx->Clear();
+    vy->Clear();
+    delta->Clear();
+    Fill(vx, c.x);
+    Fill(vy, c.y);
+    Fill(delta, c.d);
+    s->SetDeltaXPlus(c.logX ? delta : nullptr);
+    s->SetDeltaXMinus(c.logX ? delta : nullptr);
+    s->SetDeltaYPlus(c.logX ? nullptr : delta);
+    s->SetDeltaYMinus(c.logX ? nullptr : delta);
+    s->SetLastCount(0);
+    s->Calculate();
+    EXPECT_DOUBLE_EQ(s->XStart(), c.xStart) << c.name;
+    EXPECT_DOUBLE_EQ(s->XStop(), c.xStop) << c.name;
+    EXPECT_DOUBLE_EQ(s->YStart(), c.yStart) << c.name;
+    EXPECT_DOUBLE_EQ(s->YStop(), c.yStop) << c.name;
+  }
+  // Without any positive point the range stays empty, for the axis to pass over.
+  vx->Clear();
+  vy->Clear();
+  delta->Clear();
+  Fill(vx, {1, 2});
+  Fill(vy, {-1, -2});
+  Fill(delta, {1, 1});
+  s->SetLastCount(0);
+  s->Calculate();
+  EXPECT_GT(s->YStart(), s->YStop());
 }
 
 TEST_F(ErrorBars, OutliersOfADeltaHideThePoint) {
