@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -20,6 +21,13 @@ bool TDataFolderLock::Acquire(const QString& folder, bool* inUse) {
   const QString path = QDir::cleanPath(folder);
   if (fd_ >= 0 && path == folder_) return true;
   const QByteArray file = QFile::encodeName(path + QLatin1Char('/') + FileName());
+  // The held folder under another name (a link on the way): a second descriptor would find it locked.
+  struct stat held {}, named {};
+  if (fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::lstat(file.constData(), &named) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+    folder_ = path;
+    return true;
+  }
   const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -444,6 +444,22 @@ TEST_F(ResetDataLocationTest, AFolderInUseByAnotherInstanceIsRefused) {
   EXPECT_EQ(ProgramDataFolderLock().Folder(), Path("data1"));
 }
 
+// The current data folder chosen again under another path (a link to it) is ours, not another instance's.
+TEST_F(ResetDataLocationTest, TheCurrentFolderThroughALinkIsTakenAgain) {
+  ASSERT_TRUE(QFile::link(Path("data1"), Path("link1")));
+  test::TRecordingHost host;
+  host.QueueFolder(Path("link1"));
+  ASSERT_TRUE(TStartup(host, clock_).ResetDataLocation());
+  EXPECT_EQ(host.Messages.size(), 1) << host.Messages.join('\n').toStdString();
+  EXPECT_EQ(DataFolder, Path("link1"));
+  EXPECT_EQ(Stored(Prog()), Path("link1"));
+  EXPECT_EQ(ProgramDataFolderLock().Folder(), Path("link1"));
+  TDataFolderLock other;
+  bool inUse = false;
+  EXPECT_FALSE(other.Acquire(Path("data1"), &inUse)) << "still held";
+  EXPECT_TRUE(inUse);
+}
+
 TEST_F(ResetDataLocationTest, UnstorableChoiceStillLeavesAUsableDataFolder) {
   test::TRecordingHost host;
   host.QueueFolder(Path("data2"));
