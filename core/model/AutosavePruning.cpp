@@ -25,6 +25,7 @@ struct TFile {
   QString group;  // caption, whether a hand-saved copy, and the measurement's component name
   qint64 bytes = 0;
   qint64 modified = 0;  // ms since the epoch
+  bool ahead = false;  // stamped well ahead of the clock: written before the clock was set back
   int count = 0;
   int copy = 0;  // the "_<n>" of a name made free
   bool newest = false;
@@ -42,7 +43,11 @@ QString MeasurementNameOf(const QString& path) {
   return colon < 0 ? QString() : QString::fromLatin1(line.mid(7, colon - 7).trimmed());
 }
 
+// An hour, as the autosave's interval: a file server's clock a little ahead does not count.
+constexpr qint64 kAheadMs = 3600 * 1000;
+
 bool Newer(const TFile* a, const TFile* b) {
+  if (a->ahead != b->ahead) return b->ahead;
   if (a->modified != b->modified) return a->modified > b->modified;
   if (a->count != b->count) return a->count > b->count;
   return a->copy > b->copy;
@@ -50,6 +55,7 @@ bool Newer(const TFile* a, const TFile* b) {
 
 std::vector<TFile> ListFiles(const QString& folder) {
   std::vector<TFile> files;
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
   const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
   for (const QFileInfo& info : entries) {
     const QRegularExpressionMatch match = AutosaveName().match(info.fileName());
@@ -60,6 +66,7 @@ std::vector<TFile> ListFiles(const QString& folder) {
                  QLatin1Char('\n') + MeasurementNameOf(info.absoluteFilePath());
     file.bytes = info.size();
     file.modified = info.lastModified().toMSecsSinceEpoch();
+    file.ahead = file.modified > now + kAheadMs;
     file.count = match.captured(2).toInt();
     file.copy = match.capturedLength(4) > 0 ? match.captured(4).toInt() : 1;
     files.push_back(std::move(file));

@@ -73,6 +73,30 @@ TEST_F(AutosavePruningTest, MeasurementsOfOneCaptionAreKeptApart) {
   EXPECT_EQ(Left(), (QStringList{"New measurement 1-save_0.mea", "New measurement 1-save_4.mea"}));
 }
 
+// Files stamped ahead of the clock were written before it was set back: the autosaves written since are
+// newer, also for the folder's size, and must not be the ones removed.
+TEST_F(AutosavePruningTest, FilesStampedAheadOfTheClockCountAsOlder) {
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const auto put = [&](const QString& name, const QDateTime& time) {
+    temp_.write(name, QByteArray(10, 'x'));
+    QFile file(temp_.file(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+  };
+  for (int i = 0; i < 3; ++i) put(QString("Oven-save_%1.mea").arg(i), now.addDays(1).addSecs(3600 * i));
+  put("Oven-save_3.mea", now.addSecs(-7200));
+  put("Oven-save_4.mea", now.addSecs(-60));
+  put("Oven-save_5.mea", now.addSecs(1800));  // a little ahead (a file server's clock): as stamped
+  TAutosaveLimits limits;
+  limits.KeepPerMeasurement = 3;
+  PruneAutosaveFolder(temp_.path(), limits);
+  EXPECT_EQ(Left(), (QStringList{"Oven-save_3.mea", "Oven-save_4.mea", "Oven-save_5.mea"}));
+
+  limits.TotalBytes = 20;
+  PruneAutosaveFolder(temp_.path(), limits);
+  EXPECT_EQ(Left(), (QStringList{"Oven-save_4.mea", "Oven-save_5.mea"}));
+}
+
 TEST_F(AutosavePruningTest, FolderSizeIsKeptOldestFirstButNeverTheNewest) {
   struct Case {
     qint64 cap;
