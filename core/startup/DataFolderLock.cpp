@@ -28,7 +28,9 @@ bool TDataFolderLock::Acquire(const QString& folder, bool* inUse) {
     folder_ = path;
     return true;
   }
-  const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // Another user's lock file (a shared data folder): a lock needs no write access.
+  if (fd < 0 && errno == EACCES) fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (inUse) *inUse = errno == EWOULDBLOCK;

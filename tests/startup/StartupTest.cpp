@@ -1,5 +1,9 @@
 // The start sequence: data folder from the settings store or from the user, layout, default sets file;
 // and the data-folder reset.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -346,6 +350,30 @@ TEST_F(StartupTest, ASecondInstanceOnTheSameDataFolderEnds) {
   bool inUse = false;
   EXPECT_FALSE(other.Acquire(Path("data1"), &inUse)) << "held for the run";
   EXPECT_TRUE(inUse);
+}
+
+// A data folder shared by the users of a lab computer: the lock file is another user's, which this user
+// may not write, and the folder must still count as in use.
+TEST_F(StartupTest, AnotherUsersLockOnTheDataFolderIsSeen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to run as another user";
+  const QString folder = Path("data1");
+  ASSERT_EQ(::chmod(QFile::encodeName(temp_.path()).constData(), 0777), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+  TDataFolderLock other;  // the running instance of the other user
+  ASSERT_TRUE(other.Acquire(folder));
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    TDataFolderLock mine;
+    bool inUse = false;
+    const bool taken = mine.Acquire(folder, &inUse);
+    ::_exit(taken ? 1 : inUse ? 0 : 2);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: taken although held, 2: not seen as in use, 3: no other user";
 }
 
 TEST_F(StartupTest, ExistingDefaultSetsFileIsLeftUntouched) {
