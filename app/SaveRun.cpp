@@ -15,15 +15,16 @@ TSaveRun::~TSaveRun() {
   if (thread_.joinable()) thread_.join();
 }
 
-TSaveResult TSaveRun::RunStep(const TStep& step) {
+TSaveResult TSaveRun::RunStep(const TStep& step, QStringList& written) {
   TSaveResult result;
   result.fileName = step.fileName;
   try {
     if (step.pruneAutosaves) {
-      PruneAutosaveFolder(step.fileName);
+      PruneAutosaveFolder(step.fileName, {}, written);
     } else if (step.snapshot) {
       if (step.freeName) result.fileName = FreeFileName(step.fileName);
       step.snapshot->Write(result.fileName);
+      written << result.fileName;
       result.fingerprint = step.snapshot->Fingerprint();
     } else {
       WriteOpenMeasurementsList(step.fileName, step.listPaths);
@@ -38,7 +39,8 @@ TSaveResult TSaveRun::RunStep(const TStep& step) {
 }
 
 void TSaveRun::RunHere(const std::vector<TStep>& steps, const TStepDone& done) {
-  for (size_t i = 0; i < steps.size(); ++i) done(int(i), RunStep(steps[i]));
+  QStringList written;
+  for (size_t i = 0; i < steps.size(); ++i) done(int(i), RunStep(steps[i], written));
 }
 
 void TSaveRun::Start(std::vector<TStep> steps, TStepDone done, std::function<void()> finished) {
@@ -49,9 +51,10 @@ void TSaveRun::Start(std::vector<TStep> steps, TStepDone done, std::function<voi
   running_ = true;
   ended_ = false;
   thread_ = std::thread([this] {
+    QStringList written;
     for (size_t i = 0; i < steps_.size(); ++i) {
       if (BeforeStep) BeforeStep(int(i));
-      TSaveResult result = RunStep(steps_[i]);
+      TSaveResult result = RunStep(steps_[i], written);
       std::lock_guard<std::mutex> lock(mutex_);
       results_.emplace_back(int(i), std::move(result));
       QMetaObject::invokeMethod(this, &TSaveRun::Deliver, Qt::QueuedConnection);

@@ -56,7 +56,8 @@ class TSaveRun : public QObject {
   std::function<void()> WaitStarted;
 
  private:
-  static TSaveResult RunStep(const TStep& step);
+  // `written`: the measurement files written so far in the run, which a pruning keeps.
+  static TSaveResult RunStep(const TStep& step, QStringList& written);
   void Deliver();
 
   std::vector<TStep> steps_;

@@ -26,6 +26,7 @@ struct TFile {
   qint64 bytes = 0;
   qint64 modified = 0;  // ms since the epoch
   bool ahead = false;  // stamped well ahead of the clock: written before the clock was set back
+  bool justWritten = false;
   int count = 0;
   int copy = 0;  // the "_<n>" of a name made free
   bool newest = false;
@@ -47,13 +48,14 @@ QString MeasurementNameOf(const QString& path) {
 constexpr qint64 kAheadMs = 3600 * 1000;
 
 bool Newer(const TFile* a, const TFile* b) {
+  if (a->justWritten != b->justWritten) return a->justWritten;
   if (a->ahead != b->ahead) return b->ahead;
   if (a->modified != b->modified) return a->modified > b->modified;
   if (a->count != b->count) return a->count > b->count;
   return a->copy > b->copy;
 }
 
-std::vector<TFile> ListFiles(const QString& folder) {
+std::vector<TFile> ListFiles(const QString& folder, const QStringList& justWritten) {
   std::vector<TFile> files;
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
@@ -67,6 +69,8 @@ std::vector<TFile> ListFiles(const QString& folder) {
     file.bytes = info.size();
     file.modified = info.lastModified().toMSecsSinceEpoch();
     file.ahead = file.modified > now + kAheadMs;
+    for (const QString& written : justWritten)
+      if (QFileInfo(written).absoluteFilePath() == file.path) file.justWritten = true;
     file.count = match.captured(2).toInt();
     file.copy = match.capturedLength(4) > 0 ? match.captured(4).toInt() : 1;
     files.push_back(std::move(file));
@@ -87,8 +91,8 @@ bool Remove(TFile& file, const QString& why, QStringList& removed) {
 
 }  // namespace
 
-QStringList PruneAutosaveFolder(const QString& folder, const TAutosaveLimits& limits) {
-  std::vector<TFile> files = ListFiles(folder);
+QStringList PruneAutosaveFolder(const QString& folder, const TAutosaveLimits& limits, const QStringList& justWritten) {
+  std::vector<TFile> files = ListFiles(folder, justWritten);
   QHash<QString, std::vector<TFile*>> groups;
   for (TFile& file : files) groups[file.group].push_back(&file);
 

@@ -14,6 +14,8 @@ struct TAutosaveLimits {
 };
 
 // Removes what the limits leave over, each removal said in the "Common" log; gives the removed files.
-QStringList PruneAutosaveFolder(const QString& folder, const TAutosaveLimits& limits = {});
+// The files of `justWritten` count as the newest of their measurement, whatever their times say.
+QStringList PruneAutosaveFolder(const QString& folder, const TAutosaveLimits& limits = {},
+                                const QStringList& justWritten = {});
 
 }  // namespace tyrne

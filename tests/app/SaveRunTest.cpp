@@ -1,12 +1,15 @@
 // The save run's worker: results handed over one at a time and in order, never inside the handling of an
 // earlier one, the end once after the last; a failed step is told and the next ones still run.
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <future>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "app/SaveRun.h"
+#include "core/model/Measurement.h"
 #include "tests/common/TestSupport.h"
 
 namespace tyrne {
@@ -57,6 +60,36 @@ TEST(SaveRun, ResultsComeInOrderAndNeverNested) {
   EXPECT_TRUE(seenInsideTheFirst.isEmpty());
   EXPECT_EQ(handled, (QStringList{"0", "1", "2", "end"}));
   EXPECT_EQ(folder.read("c.txt"), "/data/c.txt.mea\r\n");
+}
+
+// The pruning after the autosaves never removes what they have just written, also where the folder holds
+// more files of the measurement that are stamped later (a clock set back by half an hour).
+TEST(SaveRun, ThePruningKeepsTheAutosavesJustWritten) {
+  test::TempFolder folder;
+  const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(1800);
+  for (int i = 0; i < 30; ++i) {
+    const QString name = QString("Oven-save_%1.mea").arg(i);
+    folder.write(name, "object OVEN: TMeasurement\r\nend\r\n");
+    QFile file(folder.file(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(later.addSecs(i), QFileDevice::FileModificationTime));
+  }
+  TMeasurement oven;
+  oven.SetName("OVEN");
+  oven.Caption = "Oven";
+  std::vector<TSaveRun::TStep> steps(2);
+  steps[0].snapshot = TMeasurementSnapshot::Take(oven);
+  steps[0].fileName = folder.file("Oven-save_5.mea");
+  steps[0].freeName = true;
+  steps[1].fileName = folder.path();
+  steps[1].pruneAutosaves = true;
+  std::vector<TSaveResult> results;
+  TSaveRun::RunHere(steps, [&](int, const TSaveResult& result) { results.push_back(result); });
+  ASSERT_EQ(results.size(), 2u);
+  ASSERT_TRUE(results[0].ok) << results[0].error.toStdString();
+  EXPECT_EQ(results[0].fileName, folder.file("Oven-save_5_2.mea"));
+  EXPECT_TRUE(QFile::exists(results[0].fileName));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 24);
 }
 
 TEST(SaveRun, AFailedStepIsToldAndTheNextOnesRun) {

@@ -95,6 +95,13 @@ TEST_F(AutosavePruningTest, FilesStampedAheadOfTheClockCountAsOlder) {
   limits.TotalBytes = 20;
   PruneAutosaveFolder(temp_.path(), limits);
   EXPECT_EQ(Left(), (QStringList{"Oven-save_4.mea", "Oven-save_5.mea"}));
+
+  // The files an autosave has just written stay whatever their times say (a file server's clock far ahead).
+  put("Oven-save_6.mea", now.addDays(1));
+  limits.KeepPerMeasurement = 1;
+  limits.TotalBytes = 0;
+  PruneAutosaveFolder(temp_.path(), limits, {temp_.file("Oven-save_6.mea")});
+  EXPECT_EQ(Left(), QStringList{"Oven-save_6.mea"});
 }
 
 TEST_F(AutosavePruningTest, FolderSizeIsKeptOldestFirstButNeverTheNewest) {
