@@ -467,17 +467,17 @@ void RebuildPointSeries(TMeasurement& measurement, const IClock& clock) {
       all.push_back(series);
     }
   }
+  // A series over any node but an impedance sweep node (a single-frequency one too) is a pass series.
   std::vector<std::unique_ptr<TSeriesRun>> passRuns;
   for (const QPointer<TKvPointSeries>& series : all)
-    if (series && series->SweepNode() == 0 && points > 0 && ValidateBoth(measurement, *series, clock))
+    if (series && !SweepNodeOf(measurement, *series) && points > 0 && ValidateBoth(measurement, *series, clock))
       passRuns.push_back(std::make_unique<TSeriesRun>(measurement, *series));
   for (int i = 0; i < points; ++i)
     for (const auto& run : passRuns) run->Add(i, clock);
   for (const auto& run : passRuns) run->Finish();
   // The sweep series after them: a sweep point reads the pass series as the passes so far left them.
   for (const QPointer<TKvPointSeries>& series : all) {
-    if (!series || series->SweepNode() == 0) continue;
-    const TMeasurementNode* node = FindMeasurementNode(measurement, QString('N' + QString::number(series->SweepNode())));
+    const TMeasurementNode* node = series ? SweepNodeOf(measurement, *series) : nullptr;
     if (node && node->DataCount() > 0 && ValidateBoth(measurement, *series, clock))
       FollowSweepNode(measurement, *series, *node, clock);
   }

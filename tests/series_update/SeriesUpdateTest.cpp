@@ -524,5 +524,50 @@ TEST_F(SeriesUpdateTest, RebuildReadsOtherSeriesAsEachPassLeftThem) {
   }
 }
 
+
+// A series over a single-frequency impedance node comes with the passes, and so does its rebuild: in the
+// order of the passes beside the other series, and on past a point that fails. N1 held 10, 20, 30, 40 and
+// the IC node N2 the resistances 1, 2, 0, 4; the first row goes.
+TEST_F(SeriesUpdateTest, RebuildTakesSingleFrequencySeriesWithThePasses) {
+  struct TCase {
+    const char* name;
+    const char* x1;
+    const char* y1;
+    const char* x2;
+    const char* y2;  // "#" stands for the first series' variable
+    std::vector<double> x, y;  // of the second series
+  } cases[] = {
+      {"impedance series reads a pass series", "$I", "$N1.V1", "$N2.F", "$N2.RS+#.C", {1000, 1000, 1000}, {3, 2, 7}},
+      {"pass series reads an impedance series", "$I", "$N2.RS", "$I", "#.YS", {0, 1, 2}, {2, 2, 6}},
+      {"impedance series with a failed point", "$I", "$N1.V1", "$I", "1/$N2.RS", {0, NAN, 2}, {0.5, NAN, 0.25}},
+  };
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  TMeasurementNode* n2 = AddNode("N2", "IC");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKvGraph2D* g = AddGraph("G" + QString::number(m->Graphs()->Count() + 1));
+    const QString first = "$S" + QString::number(m->SerieIDCounter + 1);
+    AddSeries(c.x1, c.y1, g);
+    TKvPointSeries* second = AddSeries(c.x2, QString(c.y2).replace('#', first), g);
+    n1->ClearData();
+    n2->ClearData();
+    const double resistances[] = {1, 2, 0, 4};
+    for (int i = 0; i < 4; ++i) {
+      AddPoint(n1, 10.0 * (i + 1));
+      AddPoint(n2, resistances[i], 0, 1000);
+      UpdateSeries(*m, &host, clock);
+    }
+    for (TMeasurementNode* node : {n1, n2}) {
+      std::vector<TMeasurementResult> kept = node->Data();
+      kept.erase(kept.begin());
+      node->ClearData();
+      for (const TMeasurementResult& p : kept) node->AddData(p);
+    }
+    RebuildPointSeries(*m, clock);
+    EXPECT_THAT(Xs(second), testing::Pointwise(testing::NanSensitiveDoubleEq(), c.x));
+    EXPECT_THAT(Ys(second), testing::Pointwise(testing::NanSensitiveDoubleEq(), c.y));
+  }
+}
+
 }  // namespace
 }  // namespace tyrne::test
