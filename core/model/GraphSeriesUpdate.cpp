@@ -136,14 +136,17 @@ const TMeasurementNode* SweepNodeOf(const TMeasurement& measurement, const TKvCu
   return node && node->NodeType == "IS"_L1 ? node : nullptr;
 }
 
-// The points a pass's update has gone through: the longest active node that is no sweep node.
+// The points a pass's update has gone through: the longest active node that is no sweep node; with none
+// of them active (switched off after their passes), the longest of them.
 int NonSweepPointCount(const TMeasurement& measurement) {
-  int count = 0;
+  int active = -1, any = 0;
   for (int i = 0; i < measurement.NodeCount(); ++i) {
     const TMeasurementNode* node = measurement.Node(i);
-    if (node->Active && node->NodeType != QLatin1String("IS")) count = std::max(count, node->DataCount());
+    if (node->NodeType == QLatin1String("IS")) continue;
+    any = std::max(any, node->DataCount());
+    if (node->Active) active = std::max(active, node->DataCount());
   }
-  return count;
+  return active >= 0 ? active : any;
 }
 
 // One point into the series, its regression twin brought up to date after it unless `withTwin` is false.

@@ -46,8 +46,8 @@ void UpdateSeriesSweeps(TMeasurement& measurement, IHost* host, const IClock& cl
 
 // After points of nodes were removed: every point series of the measurement's graphs emptied and filled
 // again from the node data, a sweep series from its node's points, any other at every index the pass
-// updates go through (0 to MaxIndexNonIS); then the graphs laid out again. A series whose expressions do
-// not evaluate stays empty.
+// updates go through (0 to MaxIndexNonIS, or over the longest node when none is active); then the graphs
+// laid out again. A series whose expressions do not evaluate stays empty.
 void RebuildPointSeries(TMeasurement& measurement, const IClock& clock = SystemClock());
 
 // The point series the graph owns, in component order: only the point series class itself, a descendant

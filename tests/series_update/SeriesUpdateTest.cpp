@@ -569,5 +569,30 @@ TEST_F(SeriesUpdateTest, RebuildTakesSingleFrequencySeriesWithThePasses) {
   }
 }
 
+
+// A measurement whose nodes were all switched off after its passes keeps its graphs through a deletion:
+// the passes went over every point the nodes hold.
+TEST_F(SeriesUpdateTest, RebuildOfSwitchedOffNodesKeepsTheirPoints) {
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  TMeasurementNode* n2 = AddNode("N2", "ET");
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1+$N2.ET");
+  for (double v : {10.0, 20.0, 30.0, 40.0}) {
+    AddPoint(n1, v);
+    AddPoint(n2, v / 10);
+    UpdateSeries(*m, &host, clock);
+  }
+  n1->Active = false;
+  n2->Active = false;
+  for (TMeasurementNode* node : {n1, n2}) {
+    std::vector<TMeasurementResult> kept = node->Data();
+    kept.erase(kept.begin() + 1);
+    node->ClearData();
+    for (const TMeasurementResult& p : kept) node->AddData(p);
+  }
+  RebuildPointSeries(*m, clock);
+  EXPECT_THAT(Xs(s), ElementsAre(0, 1, 2));
+  EXPECT_THAT(Ys(s), ElementsAre(11, 33, 44));
+}
+
 }  // namespace
 }  // namespace tyrne::test
