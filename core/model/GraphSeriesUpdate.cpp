@@ -195,12 +195,28 @@ class TSeriesRun {
   bool twinEachPoint_;
 };
 
+bool SkipsPoint(const TMeasurement& measurement, const TKvCustomSeries& series, int index, const IClock& clock);
+
+// The node index after the points of a series that has no count of its own (one read from a file): its
+// points and the node's points it skipped for a missing value; its point count where the node holds fewer.
+int TakenNodePoints(const TMeasurement& measurement, const TKvCustomSeries& series, const TMeasurementNode& node,
+                    const IClock& clock) {
+  const int points = SeriesXCount(series);
+  int taken = 0;
+  for (int j = 0; j < node.DataCount(); ++j) {
+    if (taken == points) return j;
+    if (!SkipsPoint(measurement, series, j, clock)) ++taken;
+  }
+  return taken == points ? node.DataCount() : points;
+}
+
 // The sweep series takes the node's points it has not taken yet. The series' own count of node points
 // taken: a skipped point ("NAN") adds nothing to the series, so its point count is no measure of how far
 // the node was read.
 void FollowSweepNode(const TMeasurement& measurement, TKvPointSeries& series, const TMeasurementNode& node,
                      const IClock& clock) {
-  int next = series.SweepNextIndex() >= 0 ? series.SweepNextIndex() : SeriesXCount(series);
+  if (series.SweepNextIndex() < 0) series.SetSweepNextIndex(TakenNodePoints(measurement, series, node, clock));
+  int next = series.SweepNextIndex();
   const int count = node.DataCount();
   if (count < next) return;
   TSeriesRun run(measurement, series);
@@ -247,35 +263,44 @@ bool CalculateSeriePoints(const TMeasurement& measurement, TKvCustomSeries& seri
 
 namespace {
 
+// One side of a point: through its bound formula where that gives what its substituted text gives, else
+// through the text.
+struct TSide {
+  const char* name;
+  const char* parser;
+  const QString& expression;
+  std::shared_ptr<TSeriesFormula> formula;
+  QString text;
+  double value = NAN;
+  bool ok = false;
+};
+
+// Loads the side's values at the index; true when one is missing, which skips the point.
+bool LoadSide(const TMeasurement& measurement, TSide& side, int index, const IClock& clock) {
+  side.formula = BoundSeriesFormula(measurement, side.expression);
+  const TSeriesFormula::TLoad load = side.formula ? side.formula->Load(index, clock) : TSeriesFormula::TLoad::TextPath;
+  if (load != TSeriesFormula::TLoad::TextPath) return load == TSeriesFormula::TLoad::Missing;
+  side.formula = nullptr;
+  side.text = SubstituteVariables(measurement, index, side.expression, clock);
+  return side.text.contains("NAN"_L1, Qt::CaseInsensitive);
+}
+
+bool SkipsPoint(const TMeasurement& measurement, const TKvCustomSeries& series, int index, const IClock& clock) {
+  if (series.XExpression().isEmpty() || series.YExpression().isEmpty()) return true;
+  TSide sides[] = {{"X", "X_serie", series.XExpression(), nullptr, QString()},
+                   {"Y", "Y_serie", series.YExpression(), nullptr, QString()}};
+  return LoadSide(measurement, sides[0], index, clock) || LoadSide(measurement, sides[1], index, clock);
+}
+
 bool AddSeriePoint(const TMeasurement& measurement, TKvCustomSeries& series, int index, const QString& yExpression,
                    const QString& xExpression, QString& message, const IClock& clock, bool withTwin) {
   message.clear();
   CommonLog(QStringLiteral("Adding point to graph"));
   if (xExpression.isEmpty() || yExpression.isEmpty()) return true;
-  // Each side through its bound formula where that gives what its substituted text gives, else through
-  // the text.
-  struct TSide {
-    const char* name;
-    const char* parser;
-    const QString& expression;
-    std::shared_ptr<TSeriesFormula> formula;
-    QString text;
-    double value = NAN;
-    bool ok = false;
-  };
   TSide sides[] = {{"X", "X_serie", xExpression, nullptr, QString()}, {"Y", "Y_serie", yExpression, nullptr, QString()}};
   const auto substitute = [&](TSide& side) { side.text = SubstituteVariables(measurement, index, side.expression, clock); };
   bool missing = false;
-  for (TSide& side : sides) {
-    side.formula = BoundSeriesFormula(measurement, side.expression);
-    const TSeriesFormula::TLoad load = side.formula ? side.formula->Load(index, clock) : TSeriesFormula::TLoad::TextPath;
-    if (load == TSeriesFormula::TLoad::TextPath) {
-      side.formula = nullptr;
-      substitute(side);
-      missing = missing || side.text.contains("NAN"_L1, Qt::CaseInsensitive);
-    }
-    missing = missing || load == TSeriesFormula::TLoad::Missing;
-  }
+  for (TSide& side : sides) missing = LoadSide(measurement, side, index, clock) || missing;
   // A point with a missing value is skipped, not drawn as a gap.
   if (missing) return true;
   if (sides[0].text.contains('$') || sides[1].text.contains('$'))

@@ -264,6 +264,27 @@ TEST_F(SweepSeriesTest, ALoadedSeriesGoesOnAfterItsPoints) {
   EXPECT_THAT(Ys(s), ElementsAre(10, 20, 30));
 }
 
+// Through a real file: the series goes on after the node points it took, also past one it skipped for a
+// missing value, so the pass after the load adds nothing and the next sweep point comes once.
+TEST_F(SweepSeriesTest, AReloadedSeriesGoesOnAfterTheNodePointsItTook) {
+  Live(10, 1000);
+  Live(NAN, 100);
+  Live(30, 10);
+  TempFolder folder;
+  const QString path = folder.file("sweep.mea");
+  ASSERT_TRUE(m->Save(path, &host));
+  auto loaded = LoadMeasurementFile(path, &host);
+  ASSERT_TRUE(loaded) << host.Messages.join("\n").toStdString();
+  TKvPointSeries* series = GraphPointSeries(loaded->Graphs()->Items(0)).value(0);
+  ASSERT_NE(series, nullptr);
+  UpdateSeries(*loaded, &host, clock);
+  EXPECT_THAT(Ys(series), ElementsAre(10, 30));
+  loaded->Node(0)->AddData(TMeasurementResult{clock.Now(), 40, 0, 1});
+  UpdateSeriesSweeps(*loaded, &host, clock);
+  EXPECT_THAT(Xs(series), ElementsAre(1000, 10, 1));
+  EXPECT_THAT(Ys(series), ElementsAre(10, 30, 40));
+}
+
 // The update at the end of each pass reads the newest index of the nodes that are no sweep: a sweep
 // series takes its points from the sweep alone, however many passes its measurement's other nodes make
 // after it; a series over a single-frequency impedance node is a pass series like any other.
