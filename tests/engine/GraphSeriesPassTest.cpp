@@ -1,5 +1,6 @@
 // A measuring pass on a simulated multimeter behind a simulated Prologix controller: at the end of the
 // pass the measurement's graph series gets the new point.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -24,18 +25,21 @@ class GraphSeriesPass : public TSimMeterPathFixture {
     graph->SetName("G1");
     graph->SetBounds(0, 0, 600, 400);
     graph->TestPrimaryAxis();
-    series = new TKvPointSeries(graph);
-    series->SetName("S1");
-    auto* vx = new TKvDoubleVector(graph);
-    auto* vy = new TKvDoubleVector(graph);
-    series->SetXAxis(graph->PrimaryXAxis());
-    series->SetYAxis(graph->PrimaryYAxis());
-    series->SetXData(vx);
-    series->SetYData(vy);
-    series->SetXExpression("$I");
-    series->SetYExpression("$N1.V1/1000");
-    series->SetExpressionVariable("$S1");
-    measurement->SerieIDCounter = 1;
+    series = AddSeries("$I", "$N1.V1/1000");
+  }
+  // A point series "S<n>" with its variable "$S<n>" and vectors of its own, n counted by the measurement.
+  TKvPointSeries* AddSeries(const QString& x, const QString& y) {
+    auto* s = new TKvPointSeries(graph);
+    s->SetName("S" + QString::number(++measurement->SerieIDCounter));
+    s->SetXAxis(graph->PrimaryXAxis());
+    s->SetYAxis(graph->PrimaryYAxis());
+    s->SetXData(new TKvDoubleVector(graph));
+    s->SetYData(new TKvDoubleVector(graph));
+    s->SetXExpression(x);
+    s->SetYExpression(y);
+    s->SetExpressionVariable("$" + s->Name());
+    s->SetExpressionsChanged(false);
+    return s;
   }
   // One pass over the node with the real series update; the peer answers in real time.
   void PassWithSeries(TMeasurementNode* node) {
@@ -85,6 +89,45 @@ TEST_F(GraphSeriesPass, EachPassPutsTheReadingIntoTheGraph) {
   EXPECT_LE(y->Start(), 1.2345);
   EXPECT_GE(y->Stop(), 2.5);
   EXPECT_LT(y->Stop() - y->Start(), 5);
+}
+
+
+// Series that read the reading and each other through real passes, one reading out of range (a missing
+// value), one that makes a formula divide by zero; then the second row deleted and the series built again.
+TEST_F(GraphSeriesPass, SeriesReadingEachOtherFollowThePassesAndTheRebuild) {
+  TMeasurementNode* node = Node("M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
+  node->GPIBBeforePoint = ":READ?";
+  TKvPointSeries* average = AddSeries("$I", "$S1.YAV");
+  TKvPointSeries* inverse = AddSeries("$S1.C", "1/($N1.V1-2500)");
+  for (const char* answer : {"+1.23450E+03", "+2.50000E+03", "+9.9E+37", "+1.75000E+03"}) {
+    meter.SetAnswer(":READ?", answer);
+    PassWithSeries(node);
+  }
+  const auto values = [](const TKvCustomDoubleVector* v) {
+    std::vector<double> out;
+    for (int i = 0; i < v->Count(); ++i) out.push_back(v->Value(i));
+    return out;
+  };
+  using ::testing::DoubleNear;
+  using ::testing::ElementsAre;
+  using ::testing::IsNan;
+  EXPECT_THAT(values(series->XData()), ElementsAre(0, 1, 3));
+  EXPECT_THAT(values(average->YData()), ElementsAre(DoubleNear(1.2345, 1e-12), DoubleNear(1.86725, 1e-12),
+                                                    DoubleNear(1.86725, 1e-12), DoubleNear(5.4845 / 3, 1e-12)));
+  EXPECT_THAT(values(inverse->XData()), ElementsAre(1, IsNan(), 3));
+  EXPECT_THAT(values(inverse->YData()), ElementsAre(DoubleNear(-1 / 1265.5, 1e-15), IsNan(), DoubleNear(-1 / 750.0, 1e-15)));
+
+  std::vector<TMeasurementResult> kept = node->Data();
+  kept.erase(kept.begin() + 1);
+  node->ClearData();
+  for (const TMeasurementResult& p : kept) node->AddData(p);
+  RebuildPointSeries(*measurement, SystemClock());
+  EXPECT_THAT(values(series->XData()), ElementsAre(0, 2));
+  EXPECT_THAT(values(average->XData()), ElementsAre(0, 1, 2));
+  EXPECT_THAT(values(average->YData()), ElementsAre(DoubleNear(1.2345, 1e-12), DoubleNear(1.2345, 1e-12),
+                                                    DoubleNear(1.49225, 1e-12)));
+  EXPECT_THAT(values(inverse->XData()), ElementsAre(1, 2));
+  EXPECT_THAT(values(inverse->YData()), ElementsAre(DoubleNear(-1 / 1265.5, 1e-15), DoubleNear(-1 / 750.0, 1e-15)));
 }
 
 }  // namespace
