@@ -1,9 +1,21 @@
 #include "core/expr/NumberScan.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <locale.h>
 #include <string>
 
 namespace tyrne {
+namespace {
+
+// from_chars gives no value below the normal range; strtold in the "C" locale rounds such a text to a
+// subnormal, or to zero below them.
+long double BelowNormalRange(const std::string& text) {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+  return c ? strtold_l(text.c_str(), nullptr, c) : 0;
+}
+
+}  // namespace
 
 bool ScanDecimalNumber(QStringView text, long double& value, QChar decimalSeparator) {
   const qsizetype n = text.size();
@@ -59,7 +71,7 @@ bool ScanDecimalNumber(QStringView text, long double& value, QChar decimalSepara
   if (ptr != buf.data() + buf.size()) return false;
   if (ec == std::errc::result_out_of_range) {
     if (!significant || magnitude + exponent >= 0) return false;  // too large
-    v = 0;                                                         // too small
+    v = BelowNormalRange(buf);
   } else if (ec != std::errc()) {
     return false;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Reads a decimal number in extended precision: optional sign, digits, optional fraction after
 // `decimalSeparator`, optional exponent "E"/"e" with optional sign; nothing else, no blanks. At least one
-// mantissa digit. A value too large for long double is refused; one too small reads as zero.
+// mantissa digit. A value too large for long double is refused; one below its subnormals reads as zero.
 #include <QStringView>
 
 namespace tyrne {

@@ -143,6 +143,29 @@ TEST(Grammar, NumbersKeepExtendedPrecision) {
   EXPECT_EQ(Eval("9223372036854775807"), 9223372036854775807.0L);
 }
 
+// Below the normal range of long double a number is its nearest subnormal; only below half the smallest
+// subnormal does it read as zero.
+TEST(Grammar, NumbersBelowTheNormalRangeKeepTheirValue) {
+  const struct {
+    const char* expression;
+    NUMBER value;
+  } cases[] = {
+      {"1E-4940", 1e-4940L},
+      {"-1E-4940", -1e-4940L},
+      {"3.3E-4932", 3.3e-4932L},
+      {"0.000025E-4940", 0.000025e-4940L},
+      {"2E-4951", 2e-4951L},  // rounds up to the smallest subnormal
+      {"1E-4952", 0},
+      {"1E-4940*1E4000", 1e-4940L * 1e4000L},
+  };
+  for (const auto& c : cases) {
+    for (bool optimization : {true, false}) {
+      EXPECT_EQ(Eval(c.expression, optimization), c.value) << c.expression << " optimization " << optimization;
+    }
+  }
+  EXPECT_GT(Eval("2E-4951"), 0);
+}
+
 TEST(Grammar, ExponentMarkAfterANameBelongsToTheName) {
   TbcParser p;
   p.SetOnVariableFound([](TbcParser*, const QString& name, NUMBER& value) { value = name == "X1E" ? 10 : 99; });
