@@ -355,9 +355,12 @@ class TTextWriter {
 // Encodes the text into a buffer of a few megabytes that goes into the atomic file when full.
 class TFileSink : public ITextSink {
  public:
-  explicit TFileSink(const QString& fileName) : file_(fileName) { buffer_.reserve(kBuffer); }
+  // Counts lines up to `countLines` only: a file of hundreds of megabytes is not read again for them.
+  TFileSink(const QString& fileName, qsizetype countLines) : file_(fileName), countLines_(countLines) {
+    buffer_.reserve(kBuffer);
+  }
   void Write(QStringView text) override {
-    lines_ += text.count(u'\n');
+    if (lines_ < countLines_) lines_ += text.count(u'\n');
     while (!text.isEmpty()) {
       if (buffer_.size() == kBuffer) Drain();
       const qsizetype n = std::min(text.size(), kBuffer - qsizetype(buffer_.size()));
@@ -382,6 +385,7 @@ class TFileSink : public ITextSink {
   }
   TAtomicFile file_;
   std::vector<char> buffer_;
+  qsizetype countLines_;
   qsizetype lines_ = 0;
 };
 
@@ -410,7 +414,7 @@ void WriteComponentText(const TComponent* component, ITextSink& sink, std::initi
 void SaveComponentToTextFile(const TComponent* component, const QString& fileName,
                              std::initializer_list<TStreamedString> streamed, int minLines) {
   if (!component) throw EComponentError("No component to stream");
-  TFileSink file(fileName);
+  TFileSink file(fileName, minLines);
   WriteComponentText(component, file, streamed);
   while (file.Lines() < minLines) file.Write(u"\r\n");
   file.Commit();
