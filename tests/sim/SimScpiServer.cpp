@@ -18,6 +18,7 @@ TSimScpiServer::TSimScpiServer(TSimInstrument* instrument) : instrument_(instrum
 TSimScpiServer::~TSimScpiServer() { Stop(); }
 
 bool TSimScpiServer::Start() {
+  stop_ = false;
   listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listen_ < 0) return false;
   sockaddr_in addr{};
