@@ -168,17 +168,22 @@ double EvaluationsPerFit() {
   return count;
 }
 
-void BM_SimplexFitExpression(benchmark::State& state) {
-  TFitData data;
-  TKvSimplexFit fit;
-  SetUpFit(fit, data);
-  fit.SetExpression(QStringLiteral("a*exp(b*x)+c"));
+// The fit again and again from the same start.
+void RunFits(benchmark::State& state, TKvSimplexFit& fit) {
   const std::vector<double> start = fit.Coefficients();
   for (auto _ : state) {
     fit.SetCoefficients(start);
     fit.Calculate();
     benchmark::DoNotOptimize(fit.SumOfResiduals());
   }
+}
+
+void BM_SimplexFitExpression(benchmark::State& state) {
+  TFitData data;
+  TKvSimplexFit fit;
+  SetUpFit(fit, data);
+  fit.SetExpression(QStringLiteral("a*exp(b*x)+c"));
+  RunFits(state, fit);
   state.counters["evaluations/s"] =
       benchmark::Counter(EvaluationsPerFit() * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -195,15 +200,21 @@ void BM_SimplexFitHandler(benchmark::State& state) {
     const std::vector<double>& a = *e.Coefficients;
     return a[0] * std::exp(a[1] * e.X) + a[2];
   });
-  const std::vector<double> start = fit.Coefficients();
-  for (auto _ : state) {
-    fit.SetCoefficients(start);
-    fit.Calculate();
-    benchmark::DoNotOptimize(fit.SumOfResiduals());
-  }
+  RunFits(state, fit);
   state.counters["evaluations/s"] = benchmark::Counter(calls, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SimplexFitHandler)->Unit(benchmark::kMillisecond);
+
+// DoCovariance over noisy data, which fall into about as many monotone runs as they have points.
+void BM_SimplexFitCovariance(benchmark::State& state) {
+  TFitData data;
+  TKvSimplexFit fit;
+  SetUpFit(fit, data);
+  fit.DoCovariance = true;
+  fit.SetExpression(QStringLiteral("a*exp(b*x)+c"));
+  RunFits(state, fit);
+}
+BENCHMARK(BM_SimplexFitCovariance)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tyrne

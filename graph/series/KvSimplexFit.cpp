@@ -150,10 +150,6 @@ void TKvSimplexFit::BuildInverseSplines() {
   merge(x, y, mx, my);
   merge(my, mx, sy, sx);
   if (sx.size() < 3) throw EMathError(tooFew);
-  // The sorted place of each collected point: its X among the merged ones.
-  sortedPlace_.clear();
-  for (double px : points_.X)
-    sortedPlace_.push_back(int(std::lower_bound(sx.begin(), sx.end(), px) - sx.begin()));
   const int n = int(sx.size());
   bool rising = sy[1] > sy[0];
   for (int l = 0; l < n;) {
@@ -179,14 +175,18 @@ void TKvSimplexFit::BuildInverseSplines() {
     l = e;
     rising = !rising;
   }
+  // The run of each collected point, chosen once: the first whose end is at or above the point's sorted
+  // place (its X among the merged ones). Noisy data have about as many runs as points, and a search per
+  // evaluation made every target value quadratic in the points.
+  pointRun_.clear();
+  for (double px : points_.X) {
+    const int place = int(std::lower_bound(sx.begin(), sx.end(), px) - sx.begin());
+    const auto run = std::lower_bound(rangeIdx_.begin(), rangeIdx_.end() - 1, place);
+    pointRun_.push_back(int(run - rangeIdx_.begin()));
+  }
 }
 
-double TKvSimplexFit::InverseX(int point, double y) {
-  const int place = sortedPlace_[size_t(point)];
-  size_t run = 0;
-  while (run + 1 < rangeIdx_.size() && rangeIdx_[run] < place) ++run;
-  return splines_[run]->Interpolate(y);
-}
+double TKvSimplexFit::InverseX(int point, double y) { return splines_[size_t(pointRun_[size_t(point)])]->Interpolate(y); }
 
 // ---- the fit
 

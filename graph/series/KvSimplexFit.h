@@ -82,7 +82,7 @@ class TKvSimplexFit : public TKvCalculation {
   std::unique_ptr<TKvFunctionParser> parser_;
   double x_ = 0;
   TPoints points_;
-  std::vector<int> sortedPlace_;  // the sorted place of each collected point, for DoCovariance
+  std::vector<int> pointRun_;  // the inverse spline of each collected point, for DoCovariance
   std::vector<std::unique_ptr<TKvInterpolationCalculation>> splines_;
   std::vector<std::unique_ptr<TKvDoubleVector>> splineData_;
   std::vector<int> rangeIdx_;
