@@ -54,6 +54,13 @@ constexpr double kMaxSymbolSize = 200;
 constexpr int kMaxCoefRange = 1000000000;
 constexpr int kCaptionEditHeight = 48;
 
+// The page scrolls: a colour combo changes under the wheel only once it has the focus.
+TKvColorPickCombo* NewColorCombo(const char* name) {
+  auto* combo = Named(new TKvColorPickCombo, name);
+  TakeWheelOnlyWithFocus(combo);
+  return combo;
+}
+
 TKvCaptionEdit* NewCaptionEdit(const char* name) {
   auto* edit = Named(new TKvCaptionEdit, name);
   edit->setFixedHeight(kCaptionEditHeight);
@@ -175,8 +182,8 @@ QWidget* TGraphsTab::BuildGraphPage() {
   legend->addWidget(CheckBoxLegendVisible);
   column->addWidget(NewLayoutGroup("Legend", legend));
   auto* color = new QFormLayout;
-  KvColorPickCombo1 = Named(new TKvColorPickCombo, "KvColorPickCombo1");
-  KvColorPickCombo2 = Named(new TKvColorPickCombo, "KvColorPickCombo2");
+  KvColorPickCombo1 = NewColorCombo("KvColorPickCombo1");
+  KvColorPickCombo2 = NewColorCombo("KvColorPickCombo2");
   color->addRow("Background", KvColorPickCombo1);
   color->addRow("Data", KvColorPickCombo2);
   column->addWidget(NewLayoutGroup("Color", color));
@@ -240,12 +247,12 @@ QWidget* TGraphsTab::BuildSeriePage() {
   column->addWidget(NewLayoutGroup("Title", title));
   auto* style = new QGridLayout;
   KvDashStylesListSerie = Named(new TKvDashStylesList, "KvDashStylesListSerie");
-  KvColorPickComboLine = Named(new TKvColorPickCombo, "KvColorPickComboLine");
+  KvColorPickComboLine = NewColorCombo("KvColorPickComboLine");
   KvNumericUpDnLineThickness = NewNumber<TKvNumericUpDn>("KvNumericUpDnLineThickness", 0, kMaxLineWidth, 1, 1);
   CheckBoxSerieVisible = NewCheck("CheckBoxSerieVisible", "Line visible");
   KvPointSymbolsListSerie = Named(new TKvPointSymbolsList, "KvPointSymbolsListSerie");
-  KvColorPickComboSymbol = Named(new TKvColorPickCombo, "KvColorPickComboSymbol");
-  KvColorPickComboSymbolEdge = Named(new TKvColorPickCombo, "KvColorPickComboSymbolEdge");
+  KvColorPickComboSymbol = NewColorCombo("KvColorPickComboSymbol");
+  KvColorPickComboSymbolEdge = NewColorCombo("KvColorPickComboSymbolEdge");
   KvNumericUpDnSymbol = NewNumber<TKvNumericUpDn>("KvNumericUpDnSymbol", 0, kMaxSymbolSize, 1, 1);
   KvNumericUpDnSymbolEdge = NewNumber<TKvNumericUpDn>("KvNumericUpDnSymbolEdge", 0, kMaxLineWidth, 1, 1);
   CheckBoxSymbolVisible = NewCheck("CheckBoxSymbolVisible", "Points visible");
@@ -314,7 +321,7 @@ QWidget* TGraphsTab::BuildMarkerPage() {
   ButtonMarkerScript = NewButton("ButtonMarkerScript", "Script");
   KvNumericUpDnMarkerFontSize = NewNumber<TKvNumericUpDn>("KvNumericUpDnMarkerFontSize", 1, kMaxFontSize);
   KvNumericUpDnMarkerSize = NewNumber<TKvNumericUpDn>("KvNumericUpDnMarkerSize", 0, kMaxLineWidth);
-  KvColorPickComboMarker = Named(new TKvColorPickCombo, "KvColorPickComboMarker");
+  KvColorPickComboMarker = NewColorCombo("KvColorPickComboMarker");
   CheckBoxMarkerVisible = NewCheck("CheckBoxMarkerVisible", "Visible");
   ButtonDeleteMarker = NewButton("ButtonDeleteMarker", "Delete Marker");
   form->addRow(KvCaptionEditMarker);

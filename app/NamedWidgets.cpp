@@ -52,10 +52,14 @@ class TWheelWithFocus : public QObject {
 
 }  // namespace
 
+void TakeWheelOnlyWithFocus(QWidget* widget) {
+  widget->setFocusPolicy(Qt::StrongFocus);  // the wheel gives it no focus either
+  widget->installEventFilter(new TWheelWithFocus(widget));
+}
+
 QComboBox* NewComboBox(const char* name) {
   auto* combo = Named(new QComboBox, name);
-  combo->setFocusPolicy(Qt::StrongFocus);  // the wheel gives it no focus either
-  combo->installEventFilter(new TWheelWithFocus(combo));
+  TakeWheelOnlyWithFocus(combo);
   return combo;
 }
 

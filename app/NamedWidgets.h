@@ -29,8 +29,10 @@ QLabel* NewLabel(const char* name, const char* text);
 QGroupBox* NewGroup(const char* name, const char* caption);
 // A group box with the caption around the layout.
 QGroupBox* NewLayoutGroup(const char* caption, QLayout* layout);
-// A combo box that the mouse wheel changes only while it has the focus (a click or Tab gives it): turned
-// over it otherwise, the wheel scrolls the page it stands on.
+// The mouse wheel changes the widget (a combo box, a date or time edit) only while it has the focus (a
+// click or Tab gives it): turned over it otherwise, the wheel scrolls the page it stands on.
+void TakeWheelOnlyWithFocus(QWidget* widget);
+// A combo box that takes the wheel only while it has the focus.
 QComboBox* NewComboBox(const char* name);
 // A read-only tree of object items (one column, no header, one item selected at a time).
 QTreeWidget* NewObjectTree(const char* name);

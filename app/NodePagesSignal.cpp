@@ -98,7 +98,7 @@ void TNodePages::BuildExternalSwitchingPage(QWidget* page) {
   GroupBoxApplyDefaults =
       NewGroup("GroupBoxApplyDefaults", "Apply defaults for external switching (also sample size)");
   auto* defaults = new QHBoxLayout(GroupBoxApplyDefaults);
-  ComboBoxDefaults = Named(new QComboBox, "ComboBoxDefaults");
+  ComboBoxDefaults = NewComboBox("ComboBoxDefaults");
   ComboBoxDefaults->setMinimumContentsLength(30);
   ButtonDefaultsNodeApply = NewButton("ButtonDefaultsNodeApply", "Apply");
   defaults->addWidget(ComboBoxDefaults, 1);

@@ -152,7 +152,7 @@ QWidget* TToolsTab::BuildComPage() {
     display->setEnabled(false);
     form->addRow(caption, display);
   }
-  ComboBoxToolsCOMStopBits = Named(new QComboBox, "ComboBoxToolsCOMStopBits");
+  ComboBoxToolsCOMStopBits = NewComboBox("ComboBoxToolsCOMStopBits");
   ComboBoxToolsCOMStopBits->addItems({"0", "1", "2"});
   ComboBoxToolsCOMStopBits->setCurrentText("1");
   form->addRow("stop bits", ComboBoxToolsCOMStopBits);
@@ -257,7 +257,7 @@ QWidget* TToolsTab::BuildMassFlowPage() {
                                      {KvDoubleEditMFCTotalizer, "0.##"},
                                      {KvDoubleEditMFCTarget, "0.######"}})
     edit->SetFormat(format);
-  ComboBoxActiveGasType = Named(new QComboBox, "ComboBoxActiveGasType");
+  ComboBoxActiveGasType = NewComboBox("ComboBoxActiveGasType");
   values->addRow("Active gas type", ComboBoxActiveGasType);
   ButtonReadMFC = NewButton("ButtonReadMFC", "Read values");
   ButtonWriteMFC = NewButton("ButtonWriteMFC", "Write value");

@@ -94,10 +94,12 @@ QWidget* TToolsTab::BuildTimePage() {
   const QDateTime now = QDateTime::currentDateTime();
   DateTimePicker1 = Named(new QDateEdit(now.date()), "DateTimePicker1");
   DateTimePicker1->setCalendarPopup(true);
+  TakeWheelOnlyWithFocus(DateTimePicker1);
   // To the second it shows: milliseconds it does not show would go into every number it gives.
   const QTime shown(now.time().hour(), now.time().minute(), now.time().second());
   DateTimePicker2 = Named(new QTimeEdit(shown), "DateTimePicker2");
   DateTimePicker2->setDisplayFormat("HH:mm:ss");
+  TakeWheelOnlyWithFocus(DateTimePicker2);
   DateTimeAdd = NewButton("DateTimeAdd", "Add to list");
   row->addWidget(DateTimePicker1);
   row->addWidget(DateTimePicker2);

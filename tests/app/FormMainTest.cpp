@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QSignalBlocker>
+#include <QWheelEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -12,6 +16,7 @@
 #include <QPointer>
 #include <cmath>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -134,6 +139,43 @@ TEST_F(FormMainTest, FrameControlsCarryTheirNames) {
   QStringList shown;
   for (QLabel* label : status->findChildren<QLabel*>()) shown << label->text();
   EXPECT_TRUE(shown.contains("Searching for instruments")) << shown.join('|').toStdString();
+}
+
+// The pages scroll under the wheel: a combo box, date or time edit that the wheel passes over without
+// having the focus (a click or Tab gives it) keeps its value, so scrolling a page changes no setting on the
+// way (a node's default set, a flow controller's gas type, a serie's colour).
+TEST_F(FormMainTest, TheWheelOverAChoiceWithoutFocusChangesNothing) {
+  window_->resize(1200, 800);
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  QStringList changed;
+  for (QComboBox* combo : window_->findChildren<QComboBox*>()) {
+    const QSignalBlocker quiet(combo);
+    while (combo->count() < 2) combo->addItem(QStringLiteral("choice %1").arg(combo->count()));
+    combo->setCurrentIndex(1);
+    window_->PageControlMain->setFocus();
+    const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+    // One notch up, as from the window system (only such a wheel goes on to the parents).
+    QWheelEvent e(at, combo->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(combo, &e);
+    if (combo->currentIndex() != 1 || combo->hasFocus()) changed << combo->objectName();
+  }
+  EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
+  QStringList edits;
+  for (QAbstractSpinBox* spin : window_->findChildren<QAbstractSpinBox*>()) {
+    window_->PageControlMain->setFocus();
+    const QString before = spin->text();
+    const QPointF at(spin->width() / 2.0, spin->height() / 2.0);
+    QWheelEvent e(at, spin->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(spin, &e);
+    if (spin->text() != before || spin->hasFocus()) edits << spin->objectName();
+  }
+  EXPECT_TRUE(edits.isEmpty()) << edits.join(", ").toStdString();
 }
 
 TEST_F(FormMainTest, NoDeviceSetupGivesIdentifierZero) {
