@@ -252,6 +252,8 @@ void TKvAxis::LogTicks() {
     return scaling_ == TKvAxisScaling::Log ? FloatToStr(value)
                                            : QStringLiteral("10\\+") + QString::number(DecimalExponent(value));
   };
+  // Unrounded ends (panning, zoomed without rounding) end between two ticks: the next one lies off the axis.
+  auto beyondStop = [this](double value) { return value > stop_ * (1 + 1e-9); };
   auto decadeLabelled = [&](double decade) { return std::fmod(RoundEven(std::fabs(decade)), labelStep) == 0; };
   if (!std::isfinite(r)) return;
   if (majorTickPart_ > 1.001) {
@@ -262,6 +264,7 @@ void TKvAxis::LogTicks() {
     double k = 0, value = 0;
     do {
       value = Power10(k + r);
+      if (beyondStop(value)) break;
       const bool isMajor = k == 0;
       bool grid = atMajor && isMajor;
       if (numbersVisible_ && value <= stop_ && isMajor && decadeLabelled(r - first)) {
@@ -277,6 +280,7 @@ void TKvAxis::LogTicks() {
   double value = 0;
   do {
     value = m == 0 ? Power10(r) : Power10(r) * (m + g) * 10;
+    if (beyondStop(value)) break;
     const bool isMajor = m == 0;
     bool grid = atMajor && isMajor;
     if (numbersVisible_ && value <= stop_ &&

@@ -110,6 +110,39 @@ TEST(AxisTicksLog, DecadesWithMantissaTicks) {
   }
 }
 
+// Ends left unrounded fall between ticks: the ticks stop at the last one inside the range, on the axis.
+TEST(AxisTicksLog, UnroundedEndsKeepTheTicksOnTheAxis) {
+  struct Case {
+    TKvAxisScaling scaling;
+    int length;
+    double start, stop, last;
+  };
+  using S = TKvAxisScaling;
+  const Case cases[] = {
+      {S::Log, 400, 1, 45, 40},
+      {S::Log, 400, 20, 450, 400},
+      {S::Log, 400, 0.02, 0.95, 0.9},
+      {S::LogEE, 150, 3e-9, 5e9, 1e6},  // ticks four decades apart
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 .. %2").arg(c.start).arg(c.stop).toStdString());
+    TFixedMeasurer m;
+    TKvAxis axis;
+    MakeTestAxis(axis, m);
+    axis.SetBounds(0, 0, c.length, 20);
+    axis.SetAxGeometry(0, 0, float(c.length));
+    axis.SetScaling(c.scaling);
+    axis.SetEndRounding(TKvAxisEndRounding::RndNothing);
+    Layout(axis, c.start, c.stop);
+    ASSERT_GT(axis.Ticks().Count(), 1);
+    EXPECT_NEAR(axis.TickValues().back(), c.last, c.last * 1e-9);
+    for (int i = 0; i < axis.Ticks().Count(); ++i) {
+      EXPECT_GE(axis.Ticks()[i], 0) << i;
+      EXPECT_LE(axis.Ticks()[i], float(c.length)) << i;
+    }
+  }
+}
+
 // However many decades a log axis spans, its labels stand at major ticks one label step apart; the rounded
 // ends fall on decades that are multiples of three, which need not be multiples of the label step.
 TEST(AxisTicksLog, ManyDecadesKeepTheirLabels) {
