@@ -607,6 +607,9 @@ double TKvAxis::WorldToNumber(float n) const {
   const double p = double(n) - (Horizontal() ? axLeft_ : axTop_);
   const double q = reversed ? axLength_ - p : p;
   if (hasLogScaling_) return Power10(q * normalizeConst_ + logStart_);
+  // Date-times before the epoch count their time of day backwards; NumberToWorld maps them through
+  // SignedDateTimeDiff.
+  if (scaling_ == TKvAxisScaling::DateTime) return SignedDateTimeAdd(start_, q * normalizeConst_);
   return start_ + q * normalizeConst_;
 }
 

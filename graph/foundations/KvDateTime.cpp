@@ -38,6 +38,12 @@ TDateTime OnWholeMs(TDateTime t) {
   return t < 0 ? day - ms / kMsPerDay : day + ms / kMsPerDay;
 }
 
+}  // namespace
+
+TDateTime SignedDateTimeAdd(TDateTime t, double days) { return LinearToSigned(SignedToLinear(t) + days); }
+
+namespace {
+
 TDateTime IncSigned(double days, TDateTime t) {
   if (days == 0) return t;
   if (t >= 0) {
@@ -51,7 +57,7 @@ TDateTime IncSigned(double days, TDateTime t) {
   if (w < 0 && e >= 1 - kTenthMs && e < 2 - kTenthMs) return OnWholeMs((w + 1) - std::max(0.0, e - 1));
   // Steps back past midnight, forward by more than a day, or forward from day 0 written with a minus
   // (-0.75 is 18:00 of the epoch's day), whose next day lies after the epoch.
-  return OnWholeMs(LinearToSigned(SignedToLinear(t) + days));
+  return OnWholeMs(SignedDateTimeAdd(t, days));
 }
 
 int ToInt(const QString& s) {

@@ -44,6 +44,10 @@ inline double SignedDateTimeDiff(TDateTime a, TDateTime b) {
   return (std::trunc(b) - std::trunc(a)) + (part(b) - part(a));
 }
 
+// t moved by a number of days under the signed convention, not rounded: SignedDateTimeDiff(t, result) is
+// days.
+TDateTime SignedDateTimeAdd(TDateTime t, double days);
+
 // "1.12:00:00.000" for 1.5 days; "2." for 2; "" for 0. EConvertError for a negative span.
 QString TimeSpanToText(double days);
 double TextToTimeSpan(const QString& text);

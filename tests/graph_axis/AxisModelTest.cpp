@@ -84,6 +84,36 @@ TEST(AxisMapping, WorldToNumberInvertsNumberToWorldOnRandomRanges) {
   }
 }
 
+// Before 1899-12-30 the time of day counts backwards from the day number (-700.25 is 1898-01-29 06:00):
+// a pixel maps back to the date-time drawn there.
+TEST(AxisMapping, DateTimeAxesMapBackBeforeAndAcrossTheEpoch) {
+  struct Case {
+    double start, stop;  // date-times
+    double share;        // of the axis length from the start end
+    double expected;
+  };
+  const Case cases[] = {
+      {-700.0, -700.25, 0.5, -700.125},  // 1898-01-29 00:00 .. 06:00, 03:00 in the middle
+      {-1.5, 0.5, 0.5, 0.0},             // 1899-12-29 12:00 .. 1899-12-30 12:00
+      {-1.5, 0.5, 0.25, -1.75},          // 1899-12-29 18:00
+      {-3650.0, 3654.0, 0.3, -1459.2},   // 1890 .. 1910: 1895-12-31 04:48
+      {46000.25, 46001.0, 0.5, 46000.625},
+  };
+  for (TKvAxisPosition pos : {TKvAxisPosition::Bottom, TKvAxisPosition::Left}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1 .. %2 at %3").arg(c.start).arg(c.stop).arg(c.share).toStdString());
+      TFixedMeasurer m;
+      TKvAxis axis;
+      axis.SetScaling(TKvAxisScaling::DateTime);
+      Linear(axis, m, pos, c.start, c.stop);
+      ASSERT_EQ(axis.Start(), c.start);
+      const float pixel = axis.Horizontal() ? 30 + 400 * float(c.share) : 50 + 400 * float(1 - c.share);
+      EXPECT_NEAR(axis.NumberToWorld(c.expected), pixel, 1e-3);
+      EXPECT_NEAR(axis.WorldToNumber(pixel), c.expected, 1e-6);
+    }
+  }
+}
+
 TEST(AxisMapping, ManyValuesAtOnceMapAsOneByOne) {
   TFixedMeasurer m;
   TKvAxis axis;

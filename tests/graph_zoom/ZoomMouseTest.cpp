@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 
+#include "graph/foundations/KvDateTime.h"
 #include "graph/foundations/KvErrors.h"
 #include "graph/series/KvPointSeries.h"
 #include "platform/Cursors.h"
@@ -68,6 +69,24 @@ TEST_F(ZoomTest, DragZoomsEveryAxisToThePixelsAndStepsBackAndForth) {
   graph->RedoZoom();
   EXPECT_DOUBLE_EQ(X()->Start(), x.x());
   EXPECT_DOUBLE_EQ(Y()->Stop(), y.y());
+}
+
+// Before 1899-12-30 a date-time's time of day counts backwards from its day number: the zoom takes the
+// times drawn under the rectangle (1898-01-29 01:30 .. 04:30 of 00:00 .. 06:00).
+TEST_F(ZoomTest, DragOnADateTimeAxisBeforeTheEpochZoomsToTheTimesUnderIt) {
+  X()->SetScaling(TKvAxisScaling::DateTime);
+  X()->SetStart(-700.0);
+  X()->SetStop(-700.25);
+  Picture(QStringLiteral("tyrne_zoom_dates_before.png"));
+  const double from = -700.0625, to = -700.1875;
+  const int a = int(std::lround(X()->NumberToWorld(from))), b = int(std::lround(X()->NumberToWorld(to)));
+  ASSERT_LT(a, b);
+  Drag({a, 100}, {b, 250});
+  Picture(QStringLiteral("tyrne_zoom_dates_after.png"));
+  ASSERT_EQ(graph->ZoomStage(), 1);
+  // Within a pixel's time and the rounding of the ends to minor steps.
+  EXPECT_NEAR(SignedDateTimeDiff(from, X()->Start()), 0, 0.25 / 48);
+  EXPECT_NEAR(SignedDateTimeDiff(to, X()->Stop()), 0, 0.25 / 48);
 }
 
 TEST_F(ZoomTest, DragsUnderFivePixelsZoomNothing) {
