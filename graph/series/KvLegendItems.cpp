@@ -131,10 +131,14 @@ void TKvLegend::PreparePaint() {
   // Bound by a paint or a layout, not by the user: nothing to undo (a record here would clear the redo
   // side, and undoing it would only make the next paint record it again).
   if (!graph_ && parent_) AttachGraph(parent_, false);
-  if (!graph_ || graph_->Updating() || !recalculate_) return;
-  CollectItems();
-  CalculateItemHeight();
-  LayoutItems();
+  if (!graph_) return;
+  if (!graph_->Updating() && recalculate_) {
+    CollectItems();
+    CalculateItemHeight();
+    LayoutItems();
+    recalculate_ = false;
+  }
+  // The colours of the series as they are now: a new line or area colour tells the legend nothing.
   for (int i = 0; i < captions_.Count() && i < items_.size(); ++i) {
     const TKvCustomSeries* s = items_[i].data();
     TKvColor color = 0;
@@ -142,7 +146,6 @@ void TKvLegend::PreparePaint() {
     else if (s && captionColorFrom_ == TKvLegendCaptionColorFrom::SeriesAreaForeColor) color = s->Area()->ForeColor();
     captions_[i].Color = color;
   }
-  recalculate_ = false;
 }
 
 namespace {
