@@ -35,6 +35,7 @@ void TKvCrossHair::WriteTo(QIODevice& stream) const {
 }
 
 void TKvCrossHair::ReadFrom(QIODevice& stream) {
+  const TReadScope reading(*this);
   TKvMovable::ReadFrom(stream);
   TKvStreamReader in(stream);
   const int quadrant = in.ReadByte();
@@ -65,6 +66,7 @@ void TKvCrossHair::WriteTo(TIniDocument& ini, const QString& section) const {
 }
 
 void TKvCrossHair::ReadFrom(const TIniDocument& ini, const QString& section) {
+  const TReadScope reading(*this);
   TKvMovable::ReadFrom(ini, section);
   SetCaptionPositionValue(ini.ReadInteger(section, Key("Caption.Position"), CaptionPositionValue()));
   SetXAxis(StoredAxis(*this, ini.ReadString(section, Key("XAxis"))));
@@ -93,6 +95,7 @@ void TKvCrossHair::WriteMarkerToNode(QDomElement& e) const {
 }
 
 void TKvCrossHair::ReadFrom(const QDomElement& e) {
+  const TReadScope reading(*this);
   TKvMovable::ReadFrom(e);
   const QDomElement at = e.firstChildElement(Key("Location"));
   if (at.isNull()) return;

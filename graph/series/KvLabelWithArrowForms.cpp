@@ -53,6 +53,7 @@ void TKvLabelWithArrowMarker::WriteTo(QIODevice& stream) const {
 }
 
 void TKvLabelWithArrowMarker::ReadFrom(QIODevice& stream) {
+  const TReadScope reading(*this);
   TKvMovable::ReadFrom(stream);
   TKvStreamReader in(stream);
   TKvArrowSettings& a = *Arrow();
@@ -92,6 +93,7 @@ void TKvLabelWithArrowMarker::WriteTo(TIniDocument& ini, const QString& section)
 }
 
 void TKvLabelWithArrowMarker::ReadFrom(const TIniDocument& ini, const QString& section) {
+  const TReadScope reading(*this);
   TKvMovable::ReadFrom(ini, section);
   TKvArrowSettings& a = *Arrow();
   const auto number = [&](const char* key, double current) {
@@ -136,6 +138,7 @@ void TKvLabelWithArrowMarker::WriteMarkerToNode(QDomElement& e) const {
 }
 
 void TKvLabelWithArrowMarker::ReadFrom(const QDomElement& e) {
+  const TReadScope reading(*this);
   TKvMovable::ReadFrom(e);
   const auto number = [](const QDomElement& from, const char* key, double current) {
     const QString t = from.attribute(Key(key));

@@ -40,6 +40,7 @@ static void SetStored(TKvLineMarker& m, TKvAxis* axis, double value, bool horizo
 }
 
 void TKvLineMarker::ReadFrom(QIODevice& stream) {
+  const TReadScope reading(*this);
   TKvMovable::ReadFrom(stream);
   TKvStreamReader in(stream);
   const QString axis = in.ReadString();
@@ -56,6 +57,7 @@ void TKvLineMarker::WriteTo(TIniDocument& ini, const QString& section) const {
 }
 
 void TKvLineMarker::ReadFrom(const TIniDocument& ini, const QString& section) {
+  const TReadScope reading(*this);
   TKvMovable::ReadFrom(ini, section);
   const bool h = Horizontal();
   const QString t = ini.ReadString(section, ValueKey(h));
@@ -73,6 +75,7 @@ void TKvLineMarker::WriteMarkerToNode(QDomElement& e) const {
 }
 
 void TKvLineMarker::ReadFrom(const QDomElement& e) {
+  const TReadScope reading(*this);
   TKvMovable::ReadFrom(e);
   const QDomElement at = e.firstChildElement(Key("Location"));
   if (at.isNull()) return;

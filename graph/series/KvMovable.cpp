@@ -216,7 +216,7 @@ void TKvMovable::SetXAxis(TKvAxis* value) {
   xAxis_ = value;
   if (value) FreeNotification(value);
   Modified();
-  if (!undo_ && value && value->UndoStack()) SetUndoStack(value->UndoStack());
+  if (!undo_ && value && value->UndoStack()) TakeAxisUndoStack(value->UndoStack());
 }
 
 void TKvMovable::SetYAxis(TKvAxis* value) {
@@ -226,7 +226,19 @@ void TKvMovable::SetYAxis(TKvAxis* value) {
   yAxis_ = value;
   if (value) FreeNotification(value);
   Modified();
-  if (!undo_ && value && value->UndoStack()) SetUndoStack(value->UndoStack());
+  if (!undo_ && value && value->UndoStack()) TakeAxisUndoStack(value->UndoStack());
+}
+
+void TKvMovable::TakeAxisUndoStack(TKvUndoStack* stack) {
+  if (reading_ > 0) offeredUndo_ = stack;
+  else SetUndoStack(stack);
+}
+
+TKvMovable::TReadScope::~TReadScope() {
+  if (--marker_.reading_ > 0) return;
+  TKvUndoStack* offered = marker_.offeredUndo_;
+  marker_.offeredUndo_ = nullptr;
+  if (offered && !marker_.undo_) marker_.SetUndoStack(offered);
 }
 
 void TKvMovable::SetUndoStack(TKvUndoStack* stack) {

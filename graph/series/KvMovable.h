@@ -263,6 +263,19 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   virtual int CaptionPositionValue() const { return 0; }
   virtual void SetCaptionPositionValue(int) {}
 
+  // Held over a read of a form: an undo stack that an axis offers meanwhile is taken only when the
+  // outermost read ends, so the read records nothing on it.
+  class TReadScope {
+   public:
+    explicit TReadScope(TKvMovable& marker) : marker_(marker) { ++marker_.reading_; }
+    ~TReadScope();
+    TReadScope(const TReadScope&) = delete;
+    TReadScope& operator=(const TReadScope&) = delete;
+
+   private:
+    TKvMovable& marker_;
+  };
+
   TPoint hotPoint_;
   TPoint hotDelta_;
   QRect saved_;  // the bounds the next layout applies
@@ -280,12 +293,15 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   void SetBoolRepaint(bool& field, bool value, const char* property, const char* comment);
   void SetModified(bool& field, bool value, const char* property, const char* comment);
   void SetBevel(bool& field, bool value, const char* property, const char* comment);
+  void TakeAxisUndoStack(TKvUndoStack* stack);
 
   QPointer<TKvGraph2D> graph_;
   QPointer<TKvAxis> xAxis_, yAxis_;
   void TakeSnappedSeries(TKvCustomSeries* value);
   QPointer<TKvCustomSeries> snappedSeries_;
   QPointer<TKvUndoStack> undo_;
+  QPointer<TKvUndoStack> offeredUndo_;  // by an axis during a read
+  int reading_ = 0;
   int left_ = 1, top_ = 1, width_ = 0, height_ = 0;
   bool visible_ = true;
   double x_ = 0, y_ = 0;

@@ -107,6 +107,7 @@ void TKvMovable::WriteTo(QIODevice& stream) const {
 }
 
 void TKvMovable::ReadFrom(QIODevice& stream) {
+  const TReadScope reading(*this);
   TKvStreamReader in(stream);
   in.ReadString();  // class name and path: the reader of the graph used them
   in.ReadString();
@@ -177,6 +178,7 @@ void TKvMovable::WriteTo(TIniDocument& ini, const QString& section) const {
 }
 
 void TKvMovable::ReadFrom(const TIniDocument& ini, const QString& section) {
+  const TReadScope reading(*this);
   const auto flag = [&](const char* key, bool current) { return ini.ReadBool(section, Key(key), current); };
   const auto number = [&](const char* key, int current) { return ini.ReadInteger(section, Key(key), current); };
   const auto text = [&](const char* key, const QString& current) { return ini.ReadString(section, Key(key), current); };
@@ -254,6 +256,7 @@ void TKvMovable::WriteMarkerToNode(QDomElement& e) const {
 }
 
 void TKvMovable::ReadFrom(const QDomElement& e) {
+  const TReadScope reading(*this);
   const QDomElement p = e.firstChildElement(Key("Properties"));
   const auto flag = [](const QDomElement& from, const char* key, bool current) {
     return XmlTextBool(from.attribute(Key(key)), current);

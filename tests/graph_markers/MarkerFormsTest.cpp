@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDomDocument>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "base/FormatSettings.h"
 #include "base/IniDocument.h"
@@ -14,7 +15,9 @@
 #include "graph/foundations/KvIOStyles.h"
 #include "graph/foundations/KvStream.h"
 #include "graph/foundations/KvLineSettings.h"
+#include "graph/series/KvCrossHair.h"
 #include "graph/series/KvLabelWithArrowMarker.h"
+#include "graph/series/KvLineMarker.h"
 #include "graph/series/KvLineSeries.h"
 #include "tests/graph_markers/MarkerFixture.h"
 
@@ -167,6 +170,42 @@ TEST_P(MarkerFormsTest, WithoutSnappedSeriesSingleSeriesSnappingIsOff) {
   ASSERT_NE(OnlyMarker(), nullptr);
   EXPECT_FALSE(OnlyMarker()->SnapToSingleSeries());
   EXPECT_EQ(OnlyMarker()->SnappedSeries(), nullptr);
+}
+
+// A marker made by the read takes the undo stack of its axes only after it: undoing what came before the
+// read leaves the marker as read, on its axes, and later changes are recorded.
+TEST_P(MarkerFormsTest, AReadRecordsNothingOnTheStackTheMarkerTakes) {
+  struct TCase {
+    const char* name;
+    TKvMovable* (*place)(MarkerTest&);
+  };
+  const TCase cases[] = {
+      {"label", [](MarkerTest& t) -> TKvMovable* { return t.Place<TKvLabelWithArrowMarker>(3, 4); }},
+      {"horizontal", [](MarkerTest& t) -> TKvMovable* { return t.Place<TKvHorizontalMarker>(3, 4); }},
+      {"vertical", [](MarkerTest& t) -> TKvMovable* { return t.Place<TKvVerticalMarker>(3, 4); }},
+      {"cross hair", [](MarkerTest& t) -> TKvMovable* { return t.Place<TKvCrossHair>(3, 4); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (TComponent* m : graph->Markers()) delete m;
+    c.place(*this)->SetCaption(QStringLiteral("Maximum à 4 µV"));
+    undo->Clear();
+    RoundTrip(GetParam());
+    ASSERT_EQ(graph->Markers().size(), 1);
+    auto* m = qobject_cast<TKvMovable*>(graph->Markers().first());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->UndoStack(), undo);
+    const auto state = [m] { return std::make_tuple(m->XAxis(), m->YAxis(), m->X(), m->Y(), m->ChildBounds()); };
+    const auto read = state();
+    EXPECT_TRUE(std::get<0>(read) == X() || std::get<1>(read) == Y());
+    while (!undo->UndoList().isEmpty()) undo->Undo();
+    graph->Calculate();
+    EXPECT_EQ(state(), read);
+    undo->Clear();
+    m->SetX(5);
+    m->SetY(5);
+    EXPECT_FALSE(undo->UndoList().isEmpty());
+  }
 }
 
 class MarkerIniTest : public MarkerFormsTest {};
