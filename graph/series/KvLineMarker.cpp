@@ -112,7 +112,9 @@ void TKvLineMarker::SetHotDelta() {
   const bool shown = CaptionShown();
   if (shown) {
     const float p = CaptionPadding();
-    double w = captionRec_.Width + 2 * p, ht = captionRec_.Height + 2 * p;
+    // Held within the pixel limit, so the extents below stay within an int whatever a file gave.
+    double w = std::min(captionRec_.Width + 2.0 * p, kPixelLimit);
+    double ht = std::min(captionRec_.Height + 2.0 * p, kPixelLimit);
     if (CaptionVertical()) std::swap(w, ht);
     boxW = h ? w : ht;  // along
     boxH = h ? ht : w;  // across
@@ -130,6 +132,8 @@ void TKvLineMarker::SetHotDelta() {
       case TAcross::Centre: boxV = half + dv - boxH / 2; break;
       case TAcross::After: boxV = e + dv; break;
     }
+    boxU = std::clamp(boxU, -2 * kPixelLimit, 2 * kPixelLimit);
+    boxV = std::clamp(boxV, -2 * kPixelLimit, 2 * kPixelLimit);
     captionRec_.Alignment = place.alignment;
   }
   // The control holds the line and the box.

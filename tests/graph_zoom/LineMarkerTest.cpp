@@ -157,6 +157,41 @@ TEST_F(LineMarkerTest, CaptionBoxesBesideTheDataAreaAreDrawn) {
   }
 }
 
+// Caption box numbers far beyond any screen, as a file may hold them: the box is held within the pixel
+// limit, and the line still stands at its value across the data area.
+TEST_F(LineMarkerTest, HugeCaptionBoxNumbersLeaveTheLineInPlace) {
+  struct TCase {
+    const char* name;
+    float spaceToBorder;
+    int dx, dy;
+  };
+  const TCase cases[] = {{"spacing", 3e38f, 0, 0}, {"delta along", 40, 2000000000, 0}, {"delta across", 40, 0, -2000000000}};
+  for (const TCase& c : cases) {
+    for (bool horizontal : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (horizontal ? " horizontal" : " vertical"));
+      TKvLineMarker* m = horizontal ? static_cast<TKvLineMarker*>(Place<TKvHorizontalMarker>(4))
+                                    : static_cast<TKvLineMarker*>(Place<TKvVerticalMarker>(4));
+      m->SetCaptionBackColor(0xFFFFFF00);
+      m->SetCaptionBackSpaceToBorder(c.spaceToBorder);
+      Captioned(*m, horizontal ? A::TopLeft : A::MiddleRight, c.dx, c.dy);
+      const QImage img = Picture(QString());
+      const TGPRectF d = graph->DrawingArea();
+      EXPECT_GE(m->Width(), 5);
+      EXPECT_GE(m->Height(), 5);
+      const int at = int(std::lround((horizontal ? Y() : X())->NumberToWorld(4)));
+      EXPECT_EQ(horizontal ? m->HotPoint().Y : m->HotPoint().X, at);
+      const int mid = int(horizontal ? d.X + d.Width / 2 : d.Y + d.Height / 2);
+      bool dark = false;
+      for (int off : {-1, 0, 1}) {
+        const QColor p = horizontal ? img.pixelColor(mid, at + off) : img.pixelColor(at + off, mid);
+        dark = dark || p.lightness() < 100;
+      }
+      EXPECT_TRUE(dark) << "the line crosses the data area";
+      delete m;
+    }
+  }
+}
+
 TEST_F(LineMarkerTest, ClipToDataHidesAMarkerOutsideTheRangeCaptionIncluded) {
   auto* m = Place<TKvHorizontalMarker>(5);
   Captioned(*m, A::TopRight);
