@@ -518,7 +518,13 @@ void TKvBars::CalculatePoints() {
     const bool stackedBelow = overlayStyle_ == TKvBarsOverlayStyle::Stack && !topMost_;
     if (stackedBelow && labelPosition_ == TKvBarLabelPosition::OnTopOfBar) labelPosition_ = TKvBarLabelPosition::InTop;
     const TKvCustomDoubleVector* values = ValueVector();
-    double total = OutliersVisible() ? values->SumIncludingOutliers() : values->Sum();
+    // The total of the values present: a missing value has no bar and takes no share of the others.
+    double total = 0;
+    const bool outliers = !OutliersVisible() && values->AnyOutliers();
+    for (int i = 0; i < values->Count(); ++i) {
+      const double v = values->Value(i);
+      if (!std::isnan(v) && !(outliers && values->IsOutlier(i))) total += v;
+    }
     total = barsHorizontal_ ? TransformX(total, -1) : TransformY(total, -1);
     const double factor = total != 0 && std::isfinite(total) ? 100 / total : NAN;
     KeepMeasuredLabels();

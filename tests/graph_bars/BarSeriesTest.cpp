@@ -368,6 +368,36 @@ TEST_F(BarSeries, PercentOfAZeroTotalIsEmptyAndTheHandlerHasTheLastWord) {
   EXPECT_EQ(QStringLiteral("#1"), s->Labels().Values()[1].Caption);
 }
 
+// A missing value has no bar and no share: the bars present share the total of the values present.
+TEST_F(BarSeries, PercentSharesLeaveMissingValuesOut) {
+  const struct {
+    std::initializer_list<double> values;
+    int outlier;  // -1: none
+    bool outliersVisible;
+    QStringList expected;
+  } cases[] = {
+      {{1, NAN, 3}, -1, false, {"25%", "75%"}},
+      {{NAN, 2, 2}, -1, true, {"50%", "50%"}},
+      {{1, NAN, 3, 4}, 3, false, {"25%", "75%"}},
+      {{1, NAN, 3, 4}, 3, true, {"12.5%", "37.5%", "50%"}},
+  };
+  for (const auto& c : cases) {
+    TKvBars* s = Make(c.values);
+    auto* values = qobject_cast<TKvDoubleVector*>(s->YData());
+    if (c.outlier >= 0) values->AddOutlier(c.outlier);
+    s->SetOutliersVisible(c.outliersVisible);
+    s->SetLabelFrom(TKvLabelStyle::Percent);
+    s->SetLabelPosition(TKvBarLabelPosition::Centered);
+    Fix(X(), 0, 4);
+    Fix(Y(), 0, 5);
+    Layout();
+    QStringList texts;
+    for (int k = 0; k < s->Labels().Count(); ++k) texts << s->Labels().Values()[size_t(k)].Caption;
+    EXPECT_EQ(c.expected, texts) << c.values.size() << " values, outlier " << c.outlier;
+    delete s;
+  }
+}
+
 TEST_F(BarSeries, LabelCentresByPosition) {
   struct TCase {
     TKvBarLabelPosition position;
