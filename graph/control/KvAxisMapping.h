@@ -1,6 +1,7 @@
 #pragma once
 // The value-to-pixel mapping of an axis, taken once from the axis and applied to many values without a
 // call per value into the axis.
+#include <algorithm>
 #include <cmath>
 
 #include "graph/foundations/KvDateTime.h"
@@ -40,6 +41,20 @@ struct TKvAxisMapping {
       p = up != Reversed ? kLimit : -kLimit;
     }
     return float(p + Origin);
+  }
+  // Narrows [t0, t1] to the part of the line from a (t = 0) to b (t = 1) that lies within half the pixel
+  // limit of Start, where the mapping holds no pixel; false when no part does. A line cut there keeps its
+  // direction, one whose ends are held at the limit would not. Other than linear mappings keep [t0, t1].
+  bool HeldStretch(double a, double b, double& t0, double& t1) const {
+    if (Kind != TKind::Linear) return true;
+    const double da = (a - Start) / Normalize, db = (b - Start) / Normalize;
+    if (!std::isfinite(da) || !std::isfinite(db)) return true;
+    const double reach = kLimit / 2, step = db - da;
+    if (step == 0) return std::fabs(da) <= reach;
+    const double ta = (-reach - da) / step, tb = (reach - da) / step;
+    t0 = std::max(t0, std::min(ta, tb));
+    t1 = std::min(t1, std::max(ta, tb));
+    return t0 <= t1;
   }
 };
 

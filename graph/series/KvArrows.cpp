@@ -143,9 +143,14 @@ void TKvArrows::CalculatePoints() {
       const double x = TransformX(XData()->Value(i), i), y = TransformY(YData()->Value(i), i);
       const double tx = x + DeltaXValue(i), ty = y + DeltaYValue(i);
       if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(tx) || !std::isfinite(ty)) continue;
-      points_.Points.push_back(TGPPointF{mx.Map(x), my.Map(y)});
+      // Zoomed in far, an arrow is cut where the mapping would hold its ends, so that it keeps its course
+      // through the view; one that lies wholly beyond is left out.
+      double t0 = 0, t1 = 1;
+      if (!mx.HeldStretch(x, tx, t0, t1) || !my.HeldStretch(y, ty, t0, t1)) continue;
+      const auto at = [](double a, double b, double t) { return t == 0 ? a : t == 1 ? b : a + (b - a) * t; };
+      points_.Points.push_back(TGPPointF{mx.Map(at(x, tx, t0)), my.Map(at(y, ty, t0))});
       points_.PointIndex.push_back(i);
-      tips_.Add(TKvSinglePoint{mx.Map(tx), my.Map(ty)});
+      tips_.Add(TKvSinglePoint{mx.Map(at(x, tx, t1)), my.Map(at(y, ty, t1))});
     }
   }
   FinishConversion();

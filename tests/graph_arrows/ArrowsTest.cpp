@@ -183,6 +183,26 @@ TEST_F(Arrows, AnArrowFromOutOfViewIsDrawnAcrossTheView) {
   EXPECT_LT(ColorDistance(s->Arrow()->Color(), Pixel(img, int(Px(17)), int(Py(5)))), 80);
 }
 
+// Zoomed in so far that both ends of an arrow lie beyond the pixels an axis maps to, the arrow still
+// crosses the view where its values run: here along y = x, through (0.2, 0.2) and (0.7, 0.7).
+TEST_F(Arrows, ZoomedInFarAnArrowKeepsItsCourse) {
+  const struct {
+    double x0, x1;
+    double y;
+  } views[] = {{0.2, 0.20001, 0.2}, {0.7, 0.70001, 0.7}, {0.2, 0.2001, 0.2}};
+  for (const auto& v : views) {
+    TKvArrows* s = Make({0}, {0}, {1}, {1});
+    s->Arrow()->SetWidth(3);
+    Fix(X(), v.x0, v.x1);
+    Fix(Y(), 0, 1);
+    const QImage img = Paint(QStringLiteral("arrow_zoomed_in_far"));
+    const int column = int(Px((v.x0 + v.x1) / 2)), row = int(Py(v.y));
+    EXPECT_LT(ColorDistance(s->Arrow()->Color(), Pixel(img, column, row)), 80) << v.x0 << " .. " << v.x1;
+    EXPECT_LT(ColorDistance(0xFFFFFFFF, Pixel(img, column, int(Py(0.5)))), 40) << "not through the middle";
+    delete s;
+  }
+}
+
 TEST_F(Arrows, ArrowsAreFoundByTheirTails) {
   TKvArrows* s = Make({1, 2}, {1, 1}, {0.5, 0.5}, {1, 1});
   Fix(X(), 0, 4);
