@@ -96,11 +96,17 @@ void TKvBubbles::Calculate() {
     return;
   count_ = ValidPointCount();
   if (lastCount_ >= count_ || count_ < minCount_) return;
+  // A bubble whose edge lies beyond the largest double has no size in pixels and is not drawn.
+  const auto drawn = [this](int i, double& y, double& r) {
+    if (!HasValuesAt(i)) return false;
+    y = TransformY(YData()->Value(i), i);
+    r = RadiusValue(i);
+    return std::isfinite(y - r) && std::isfinite(y + r);
+  };
   double y0 = DBL_MAX, y1 = -DBL_MAX;
   for (int i = 0; i < count_; ++i) {
-    if (!HasValuesAt(i)) continue;
-    const double y = TransformY(YData()->Value(i), i), r = RadiusValue(i);
-    if (!std::isfinite(y) || !std::isfinite(r)) continue;
+    double y = 0, r = 0;
+    if (!drawn(i, y, r)) continue;
     y0 = std::min(y0, y - r);
     y1 = std::max(y1, y + r);
   }
@@ -117,9 +123,10 @@ void TKvBubbles::Calculate() {
     if (y1 > y0 && xLength > 0 && yLength > 0 && std::isfinite(ratio)) f = ratio;
   }
   for (int i = 0; i < count_; ++i) {
-    if (!HasValuesAt(i)) continue;
-    const double x = TransformX(XData()->Value(i), i), rx = RadiusValue(i) * f;
-    if (!std::isfinite(x) || !std::isfinite(rx) || !std::isfinite(TransformY(YData()->Value(i), i))) continue;
+    double y = 0, r = 0;
+    if (!drawn(i, y, r)) continue;
+    const double x = TransformX(XData()->Value(i), i), rx = r * f;
+    if (!std::isfinite(x - rx) || !std::isfinite(x + rx)) continue;
     x0 = std::min(x0, x - rx);
     x1 = std::max(x1, x + rx);
   }

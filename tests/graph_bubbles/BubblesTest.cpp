@@ -47,6 +47,8 @@ TEST_F(Bubbles, RadiiCountByTheirAbsoluteValueAndWidenTheYRange) {
       {"one point", {1}, {5}, {2}, 3, 7},
       {"negative radius", {1}, {5}, {-2}, 3, 7},
       {"the shortest vector decides", {1, 2, 3}, {5, 6, 100}, {1, 1}, 4, 7},
+      {"an edge beyond the largest double above", {0, 1}, {1e308, 0}, {1e308, 1}, -1, 1},
+      {"an edge beyond the largest double below", {0, 1}, {-1e308, 0}, {-1e308, 1}, -1, 1},
   };
   for (const Case& c : cases) {
     TKvBubbles* s = Make(c.x, c.y, c.r);
@@ -131,6 +133,18 @@ TEST_F(Bubbles, AnUndefinedRatioIsOneAndNoRangeIsNaN) {
   Fix(Y(), 0, 10);
   t->CalculatePoints();
   EXPECT_EQ(std::vector<int>({0}), t->Points().PointIndex);
+  // Nor is one whose edge lies beyond the largest double: that bubble has no size and is left out.
+  TKvBubbles* u = Make({1e308, 2}, {5, 5}, {1e308, 1});
+  u->SetElliptical(true);
+  u->Calculate();
+  EXPECT_DOUBLE_EQ(1, u->XStart());
+  EXPECT_DOUBLE_EQ(1e308, u->XStop()) << "the X data's own extent, not beyond";
+  // Circles: the bubbles left out of the Y range widen no X range either.
+  TKvBubbles* v = Make({0, 1, 2}, {1e308, 0, -1e308}, {1e308, 1, 1e308});
+  v->Calculate();
+  ASSERT_LT(Y()->Mapping().Length, X()->Mapping().Length) << "an X unit per pixel below 1 Y unit per pixel";
+  EXPECT_DOUBLE_EQ(0, v->XStart());
+  EXPECT_DOUBLE_EQ(2, v->XStop());
 }
 
 TEST_F(Bubbles, CirclesTakeTheYScaleAndEllipsesEachAxisScale) {
