@@ -8,6 +8,7 @@
 
 #include "base/FormatSettings.h"
 #include "base/IniDocument.h"
+#include "base/NumberText.h"
 #include "graph/control/KvAxis.h"
 #include "graph/control/KvAxisRecord.h"
 #include "graph/control/KvFormKeys.h"
@@ -32,11 +33,12 @@ QString LocaleFloat(double v) {
   return s.replace(QLatin1Char('.'), FormatSettings().DecimalSeparator);
 }
 
+// Read with either separator: a file written under another locale reads the same.
 float LocaleFloatValue(const QString& text, float current) {
   if (text.isEmpty()) return current;
-  QString t = text;
-  t.replace(FormatSettings().DecimalSeparator, QLatin1Char('.'));
-  const double v = InvariantStrToFloat(t);
+  double v = 0;
+  if (!TryStrToFloatEitherSeparator(text, v))
+    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
   return std::isfinite(v) ? float(v) : current;
 }
 

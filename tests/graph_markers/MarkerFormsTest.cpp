@@ -363,6 +363,35 @@ TEST_F(MarkerIniTest, CaptionBoxNumbersFollowTheLocale) {
   EXPECT_FLOAT_EQ(OnlyMarker()->CaptionBackSpaceToBorder(), 25.5f);
 }
 
+// A file goes from one computer to another: the caption box numbers written under one decimal separator
+// read back under the other, in both text forms, and the graph is read whole.
+TEST_F(MarkerIniTest, CaptionBoxNumbersReadUnderTheOtherSeparator) {
+  const struct {
+    char written, read;
+  } cases[] = {{',', '.'}, {'.', ','}, {',', ','}};
+  Configured();
+  for (const auto& c : cases) {
+    for (const bool xml : {false, true}) {
+      SCOPED_TRACE((std::string{c.written, '>', c.read, xml ? 'X' : 'I'}));
+      TIniDocument ini;
+      QDomDocument doc;
+      QDomElement root = doc.createElement(QStringLiteral("R"));
+      doc.appendChild(root);
+      {
+        const TScopedFormatSettings written{QChar(c.written)};
+        if (xml) graph->WriteTo(root, true);
+        else graph->WriteTo(ini, QStringLiteral("GraphSettings"), true);
+      }
+      const TScopedFormatSettings read{QChar(c.read)};
+      if (xml) EXPECT_NO_THROW(graph->ReadFrom(root.firstChildElement()));
+      else EXPECT_NO_THROW(graph->ReadFrom(ini, QStringLiteral("GraphSettings")));
+      ASSERT_NE(OnlyMarker(), nullptr);
+      EXPECT_FLOAT_EQ(OnlyMarker()->CaptionBackSpaceToBorder(), 25.5f);
+      EXPECT_FLOAT_EQ(OnlyMarker()->CaptionBackRounding(), 12.25f);
+    }
+  }
+}
+
 TEST_F(MarkerIniTest, StoredPathsOutsideTheTreeOrOfTheWrongClassAreRefused) {
   struct Case {
     const char* key;
