@@ -72,6 +72,8 @@ class IKvGraphMarker : public IKvGraphChild {
   virtual void UpdatePosition() = 0;
   // Puts the marker on a graph (its parent; the graph's readers call it for the markers they make).
   virtual void PlaceOn(TKvGraph2D* graph) = 0;
+  // The graph the marker stands on; none once that graph was freed.
+  virtual TKvGraph2D* PlacedOn() const = 0;
   // Drawn by the graph's paint pass after the legends, in child order, in the marker's own coordinates.
   virtual void PaintMarker(TKvGraphics&) {}
 };

@@ -316,7 +316,13 @@ TComponent* TKvGraphReading::Marker(const QString& className, const QString& pat
   TComponent* found = ResolveInOwnTree(graph_, path);
   if (found && found->ClassName() != className)
     throw EStreamError(QStringLiteral("The stored path \"%1\" names a %2, not a %3").arg(path, found->ClassName(), className));
-  if (found) return found;  // used as found, not put on this graph
+  if (found) {
+    // Used as found, not taken from the graph it stands on. One whose graph was freed (a marker of the
+    // main window, on a graph of a measurement closed and opened again) stands on this one.
+    auto* marker = dynamic_cast<IKvGraphMarker*>(found);
+    if (marker && !marker->PlacedOn()) marker->PlaceOn(&graph_);
+    return found;
+  }
   TComponent* owner = path.contains(QLatin1Char('.')) ? ResolveInOwnTree(graph_, OwnerPathOf(path)) : nullptr;
   if (!owner) return nullptr;
   if (!TComponent::IsValidIdent(NameOfPath(path)))

@@ -35,6 +35,7 @@ class TKvArrowGrip : public TComponent, public IKvGraphMarker {
   void SetUndoStack(TKvUndoStack*) override {}
   void UpdatePosition() override {}
   void PlaceOn(TKvGraph2D* graph) override { SetGraph(graph); }
+  TKvGraph2D* PlacedOn() const override { return graph_; }
   void PaintMarker(TKvGraphics& g) override;
   void MouseEnter() override;
   void MouseLeave() override;

@@ -210,6 +210,7 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   bool ContextPopup(int x, int y, QPoint global) override;
   void PaintMarker(TKvGraphics& g) override;
   void PlaceOn(TKvGraph2D* graph) override { SetGraph(graph); }
+  TKvGraph2D* PlacedOn() const override { return Graph(); }
 
   // IKvSeriesMarker
   TKvMarkerKind MarkerKind() const override { return TKvMarkerKind::Other; }

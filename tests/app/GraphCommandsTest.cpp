@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/GraphCommands.h"
+#include "app/GraphFactory.h"
 #include "app/GraphPanel.h"
 #include "base/FormatSettings.h"
 #include "base/ComponentObjectList.h"
@@ -160,6 +161,30 @@ TEST_F(AddMarkerCommand, IsSavedWithItsGraph) {
   EXPECT_EQ(copy, markers[0]->Graph());
   EXPECT_EQ("Peak", markers[0]->Caption());
   EXPECT_NEAR(x, markers[0]->X(), 1e-9);
+}
+
+// A marker of the main window, as an older program made them, stays with its graph when the measurement is
+// closed and opened again in the same session, and is saved again with it.
+TEST_F(AddMarkerCommand, OfTheMainWindowComesBackWhenTheFileIsOpenedAgain) {
+  auto* old = new TKvLabelWithArrowMarker(window.get());
+  old->SetName("OLDMARKERAAAAAAAAAAA");
+  old->SetGraph(graph);
+  old->SetCaption("Peak");
+  const QString text = GraphStore().WriteGraph(graph);
+  delete old;
+  DeleteGraph(graph);  // the program started again: the file as it was written
+  graph = nullptr;
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    auto* copy = qobject_cast<TKvGraph2D*>(GraphStore().ReadGraph(text, m->Graphs()));
+    ASSERT_TRUE(copy);
+    const QList<TComponent*> markers = copy->Markers();
+    EXPECT_EQ(1, markers.size());
+    auto* marker = markers.isEmpty() ? nullptr : qobject_cast<TKvLabelWithArrowMarker*>(markers[0]);
+    EXPECT_TRUE(marker && marker->Graph() == copy && marker->Caption() == "Peak");
+    EXPECT_TRUE(UnescapeGraphText(GraphStore().WriteGraph(copy)).contains("Markers.Count=1"));
+    DeleteGraph(copy);  // the measurement closed
+  }
 }
 
 // ---- the menu, Shift-click and readout through the graph's window
