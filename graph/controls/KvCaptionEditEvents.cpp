@@ -78,6 +78,11 @@ void TKvCaptionEdit::keyPressEvent(QKeyEvent* e) {
       if (!modified_ || textCursor().position() != lastInputPos_) PushEditUndo(QStringLiteral("Edit enter text"));
     }
     QTextEdit::keyPressEvent(e);
+    // Some edits move the caret without a cursor signal (Ctrl+Backspace deletes the word before it):
+    // the selection seen last follows, or the next move would be measured from where the caret was.
+    const QTextCursor after = textCursor();
+    if (after.selectionStart() != lastSelStart_ || after.selectionEnd() - after.selectionStart() != lastSelLength_)
+      SelectionChange();
     lastCode_ = key;
     if (!e->text().isEmpty() || key == Qt::Key_Backspace || key == Qt::Key_Delete) lastInputPos_ = textCursor().position();
   } catch (const std::exception& ex) {

@@ -328,6 +328,28 @@ TEST_F(CaptionEdit, TheCaretNeverStandsInsideAVariable) {
   EXPECT_EQ(edit->SelVariable(), "T");
 }
 
+// A deletion that moves the caret leaves the next move measured from the new caret: a step right from
+// just before a variable takes the caret past it, whichever key deleted.
+TEST_F(CaptionEdit, AfterADeletionTheNextStepPassesTheVariable) {
+  struct Case {
+    Qt::KeyboardModifiers mods;
+    Qt::KeyboardModifiers step;
+    int anchor, position;
+  };
+  for (const Case c : {Case{Qt::NoModifier, Qt::NoModifier, 6, 6}, Case{Qt::ControlModifier, Qt::NoModifier, 6, 6},
+                       Case{Qt::ControlModifier, Qt::ShiftModifier, 3, 6}}) {
+    Show("ab c<%T%>");  // "ab 1.5" once "c" is gone, the value at 3..6
+    w.Enter(edit);
+    Caret(4);
+    QTest::keyClick(edit, Qt::Key_Backspace, c.mods);
+    ASSERT_EQ(edit->PlainText(), "ab 1.5");
+    ASSERT_EQ(edit->textCursor().position(), 3);
+    QTest::keyClick(edit, Qt::Key_Right, c.step);
+    EXPECT_EQ(edit->textCursor().anchor(), c.anchor) << int(c.mods) << " " << int(c.step);
+    EXPECT_EQ(edit->textCursor().position(), c.position) << int(c.mods) << " " << int(c.step);
+  }
+}
+
 TEST_F(CaptionEdit, DeletingPartOfAVariableRemovesItWhole) {
   struct Case {
     int caret;
