@@ -229,9 +229,10 @@ QString TKvCaptionEdit::RichTextToCaption(int start, int count) const {
           codes(StateOf(f.charFormat()));
           coded = true;
         }
-        // The next character counts for "<%" and "%>" only when it is no variable's first.
+        // The next character counts for "<%" and "%>" only inside the range and when it is no variable's
+        // first: a pair cut by the range's end is written as the one character the range holds.
         const bool varNext = nextVar < order.size() && variables_[order[nextVar]].EditStart == p + 1;
-        const QChar nx = p + 1 < raw.size() && !varNext ? raw[p + 1] : QChar();
+        const QChar nx = p + 1 < end && !varNext ? raw[p + 1] : QChar();
         if (nextVar < order.size() && variables_[order[nextVar]].EditStart == p) {
           const TKvCaptionVariableRec& v = variables_[order[nextVar]];
           out += QStringLiteral("<%") + v.Variable + QStringLiteral("%>");

@@ -51,6 +51,15 @@ class CaptionEdit : public ::testing::Test {
   QString StateFontAt(int position) {
     return FormatAt(position).font().resolve(edit->document()->defaultFont()).family();
   }
+  // Shows the markup, copies anchor..position with Ctrl+C and pastes it at `caret` with Ctrl+V.
+  void CopyAndPaste(const char* markup, int anchor, int position, int caret) {
+    Show(QString::fromUtf8(markup));
+    w.Enter(edit);
+    Caret(position, anchor);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    Caret(caret);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  }
   void Caret(int position, int anchor = -1) {
     QTextCursor c = edit->textCursor();
     c.setPosition(anchor < 0 ? position : anchor);
@@ -399,7 +408,8 @@ TEST_F(CaptionEdit, CopyAndPasteKeepTheVariable) {
   EXPECT_EQ(edit->GetCaption(), "KT=<%T%> ");
 }
 
-// A copy pasted into the edit comes back with every format the markup holds, scripts included.
+// A copy pasted into the edit comes back with every format the markup holds, scripts included, and
+// with no character beyond the selection or the caret.
 TEST_F(CaptionEdit, CopyAndPasteKeepTheFormats) {
   const struct {
     const char* markup;
@@ -416,16 +426,15 @@ TEST_F(CaptionEdit, CopyAndPasteKeepTheFormats) {
       {"a\\b\\ib\\b\\i", 1, 2, 0, "\\b\\ib\\b\\ia\\b\\ib\\b\\i"},
       {"\\f[Courier New]c\\f[] d", 0, 1, 3, "\\f[Courier New]c\\f[] d\\f[Courier New]c\\f[]"},
       {"T=<%T%> K", 2, 5, 7, "T=<%T%> K<%T%>"},
+      // A literal "<%" or "%>" cut by the selection or the caret: only the characters on each side.
+      {"a<%<%b", 0, 2, 4, "a<%<%ba<"},
+      {"x%>%>y", 0, 1, 2, "x%x>y"},
+      {"<%<%%>%>", 1, 3, 4, "<%<%%>%>%%"},
   };
   QString notified;  // what a change handler (the caption editor's preview, the Graphs tab) reads
   QObject::connect(edit, &QTextEdit::textChanged, [&] { notified = edit->GetCaption(); });
   for (const auto& c : cases) {
-    Show(QString::fromUtf8(c.markup));
-    w.Enter(edit);
-    Caret(c.position, c.anchor);
-    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-    Caret(c.caret);
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    CopyAndPaste(c.markup, c.anchor, c.position, c.caret);
     EXPECT_EQ(edit->GetCaption(), QString::fromUtf8(c.written)) << c.markup;
     EXPECT_EQ(notified, QString::fromUtf8(c.written)) << c.markup << ": the last change notification";
     EXPECT_EQ(edit->textCursor().position(), c.caret + std::abs(c.position - c.anchor)) << c.markup;
