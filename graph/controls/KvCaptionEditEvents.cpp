@@ -16,6 +16,21 @@
 #include "graph/controls/KvCaptionState.h"
 
 namespace tyrne {
+namespace {
+
+// Markup pieces joined in order. A piece ending in "<" before one starting with "%" would read as the
+// start of a placeholder: a bold switched on and off again (which the shown text does not write back)
+// keeps them apart.
+QString JoinCaptionPieces(std::initializer_list<QString> pieces) {
+  QString out;
+  for (const QString& piece : pieces) {
+    if (out.endsWith(QLatin1Char('<')) && piece.startsWith(QLatin1Char('%'))) out += QLatin1String("\\b\\b");
+    out += piece;
+  }
+  return out;
+}
+
+}  // namespace
 
 bool TKvCaptionEdit::event(QEvent* e) {
   if (e->type() == QEvent::Polish && once_) {
@@ -239,7 +254,7 @@ void TKvCaptionEdit::PasteWithVariables(const QString& markup, const QString& pl
   const int length = int(document()->toRawText().size());
   const QString before = RichTextToCaption(0, s);
   const QString after = RichTextToCaption(s, length - s);
-  ShowPieces(before + markup + after);
+  ShowPieces(JoinCaptionPieces({before, markup, after}));
   // The caret follows the pasted content as it was laid out (its variables show their values).
   const int pasted = int(document()->toRawText().size()) - length;
   SetEditSelection(s + std::max(0, pasted), 0);
@@ -257,10 +272,12 @@ bool TKvCaptionEdit::MoveSelection(int drop) {
   QString markup;
   int caret = 0;
   if (drop < s) {
-    markup = RichTextToCaption(0, drop) + block + RichTextToCaption(drop, s - drop) + RichTextToCaption(e, length - e);
+    markup = JoinCaptionPieces(
+        {RichTextToCaption(0, drop), block, RichTextToCaption(drop, s - drop), RichTextToCaption(e, length - e)});
     caret = drop;
   } else {
-    markup = RichTextToCaption(0, s) + RichTextToCaption(e, drop - e) + block + RichTextToCaption(drop, length - drop);
+    markup = JoinCaptionPieces(
+        {RichTextToCaption(0, s), RichTextToCaption(e, drop - e), block, RichTextToCaption(drop, length - drop)});
     caret = drop - (e - s);
   }
   ShowPieces(markup);

@@ -430,6 +430,7 @@ TEST_F(CaptionEdit, CopyAndPasteKeepTheFormats) {
       {"a<%<%b", 0, 2, 4, "a<%<%ba<"},
       {"x%>%>y", 0, 1, 2, "x%x>y"},
       {"<%<%%>%>", 1, 3, 4, "<%<%%>%>%%"},
+      {"%>%>x a<b", 0, 2, 6, "%>%>x a<%<%>b"},  // a "%>" pasted after a "<" stays text
   };
   QString notified;  // what a change handler (the caption editor's preview, the Graphs tab) reads
   QObject::connect(edit, &QTextEdit::textChanged, [&] { notified = edit->GetCaption(); });
