@@ -113,7 +113,7 @@ class TDestination final : public spdlog::sinks::base_sink<std::mutex> {
         // a failing viewer must not cost the file its line
       }
     }
-    if (FileOn && file_.IsOpen()) file_.WriteLine(FileLine(category, line));
+    if (FileOn) file_.WriteLine(FileLine(category, line));  // a file closed by a failure is tried again
   }
 
   static std::string FileLine(const QString& category, const QString& line) {

@@ -62,6 +62,7 @@ bool TRollingLogFile::Open(const QString& path) {
   for (const TLogEntry& e : LogFilesOf(info.absolutePath()))
     if (e.Stem == StemOf(info.fileName())) newest = std::max(newest, e.Part);
   if (!OpenPart(newest)) return false;
+  wanted_ = true;
   KeepTotal(std::max<std::int64_t>(0, limits_.FileBytes - size_));
   return true;
 }
@@ -78,6 +79,7 @@ void TRollingLogFile::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   size_ = 0;
+  wanted_ = false;
 }
 
 void TRollingLogFile::Put(const std::string& line) {
@@ -95,19 +97,23 @@ bool TRollingLogFile::Unlinked() const {
   return file_ && ::fstat(fileno(file_), &st) == 0 && st.st_nlink == 0;
 }
 
-// Starts the part again under its name; the log folder is made again when only it went away.
-void TRollingLogFile::Reopen() {
-  std::fclose(file_);
+// Starts the part again under its name; the log folder is made again when only it went away. A part that
+// cannot be opened now is tried again at the next line.
+void TRollingLogFile::Reopen(const char* notice) {
+  if (file_) std::fclose(file_);
   file_ = nullptr;
   const QFileInfo folder(QFileInfo(PartPath()).absolutePath());
   if (!folder.exists() && QFileInfo(folder.absolutePath()).isDir()) QDir(folder.absolutePath()).mkdir(folder.fileName());
   if (!OpenPart(part_)) return;
-  if (notice_) Put(notice_(QStringLiteral("The log file was removed while it was written; written anew from here")));
+  if (notice_) Put(notice_(QString::fromLatin1(notice)));
 }
 
 void TRollingLogFile::WriteLine(const std::string& line) {
+  // A part that could not be opened (its folder gone with the data folder, or not writable for a while)
+  // is tried again, so the log goes on once the folder is back.
+  if (!file_ && wanted_) Reopen("The log file could not be written for a while; written again from here");
   if (!file_) return;
-  if (Unlinked()) Reopen();
+  if (Unlinked()) Reopen("The log file was removed while it was written; written anew from here");
   if (!file_) return;
   if (size_ > 0 && size_ + std::int64_t(line.size()) + 1 > limits_.FileBytes) Roll();
   Put(line);

@@ -46,7 +46,7 @@ class TRollingLogFile {
   bool OpenPart(int part);
   void Roll();
   bool Unlinked() const;
-  void Reopen();
+  void Reopen(const char* notice);
   void KeepTotal(std::int64_t room);
   void Put(const std::string& line);
 
@@ -56,6 +56,7 @@ class TRollingLogFile {
   int part_ = 1;
   std::FILE* file_ = nullptr;
   std::int64_t size_ = 0;
+  bool wanted_ = false;  // opened and not closed: a part that fails to open is tried again
 };
 
 }  // namespace tyrne

@@ -344,16 +344,29 @@ TEST_F(LoggingTest, RemovedLogFileOrFolderIsWrittenAnew) {
   }
 }
 
-// The log folder gone with the data folder it stood in: nothing is made in its place.
+// The log folder gone with the data folder it stood in (a drive unmounted): nothing is made in its place,
+// and once the data folder is back the log goes on under the same name.
 TEST_F(LoggingTest, LogFolderGoneWithItsDataFolderIsNotMadeAgain) {
   const QString data = folder_.file("Data");
   ASSERT_TRUE(QDir().mkpath(data + "/Logs"));
   SetLogFolder(data + "/Logs");
   Switch(TLoggingMode::Disk);
+  const QString file = CurrentLogFile();
   LogCommon().Send("before");
   ASSERT_TRUE(QDir(data).removeRecursively());
   EXPECT_NO_THROW(SendAll("nowhere"));
+  EXPECT_NO_THROW(SendAll("still nowhere"));
   EXPECT_FALSE(QFileInfo::exists(data));
+
+  ASSERT_TRUE(QDir().mkpath(data));
+  LogCommon().Send("back");
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+  const QStringList written = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(2, written.size()) << written.join('\n').toStdString();
+  EXPECT_TRUE(written[0].endsWith(
+      "[Logging] The log file could not be written for a while; written again from here")) << written[0].toStdString();
+  EXPECT_TRUE(written[1].endsWith("[Common] back")) << written[1].toStdString();
 }
 
 TEST_F(LoggingTest, UnwritableLogFolderGivesNoFileAndKeepsRunning) {
