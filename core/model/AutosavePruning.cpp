@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -58,6 +59,8 @@ bool Newer(const TFile* a, const TFile* b) {
 std::vector<TFile> ListFiles(const QString& folder, const QStringList& justWritten) {
   std::vector<TFile> files;
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  QSet<QString> written;
+  for (const QString& path : justWritten) written.insert(QFileInfo(path).absoluteFilePath());
   const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
   for (const QFileInfo& info : entries) {
     const QRegularExpressionMatch match = AutosaveName().match(info.fileName());
@@ -69,8 +72,7 @@ std::vector<TFile> ListFiles(const QString& folder, const QStringList& justWritt
     file.bytes = info.size();
     file.modified = info.lastModified().toMSecsSinceEpoch();
     file.ahead = file.modified > now + kAheadMs;
-    for (const QString& written : justWritten)
-      if (QFileInfo(written).absoluteFilePath() == file.path) file.justWritten = true;
+    file.justWritten = written.contains(file.path);
     file.count = match.captured(2).toInt();
     file.copy = match.capturedLength(4) > 0 ? match.captured(4).toInt() : 1;
     files.push_back(std::move(file));

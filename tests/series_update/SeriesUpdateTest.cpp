@@ -545,7 +545,6 @@ TEST_F(SeriesUpdateTest, RebuildReadsOtherSeriesAsEachPassLeftThem) {
   }
 }
 
-
 // A series over a single-frequency impedance node comes with the passes, and so does its rebuild: in the
 // order of the passes beside the other series, and on past a point that fails. N1 held 10, 20, 30, 40 and
 // the IC node N2 the resistances 1, 2, 0, 4; the first row goes.
