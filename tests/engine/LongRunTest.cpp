@@ -168,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](LongRun& t) {
                       t.peer.Stop();
                       t.server.Stop();
+                      // The next pseudo-terminal made, in this process or another test's, takes the
+                      // freed name; the node names a port that nothing makes again instead.
+                      t.gpib->Instrument.replace(t.peer.DevicePath(), QDir::temp().filePath("tyrne-vanished-port"));
                     },
                     [](LongRun& t) {
                       ASSERT_TRUE(t.peer.Start());
