@@ -20,16 +20,12 @@ struct TKvAxisMapping {
   static constexpr double kLimit = 100000;
   static constexpr double kLog10e = 0.43429448190325182765;  // log10(x) = ln(x) * log10(e), faster than log10
 
-  float Map(double n) const {
-    double d;
-    if (Kind == TKind::Log) {
-      d = n > 0 ? (std::log(n) * kLog10e - Start) / Normalize : -100;
-    } else if (Kind == TKind::DateTime) {
-      d = SignedDateTimeDiff(Start, n) / Normalize;
-    } else {
-      d = (n - Start) / Normalize;
-    }
-    return Pixel(d);
+  float Map(double n) const { return Pixel(Distance(n)); }
+  // The distance of a value from Start in pixels, before it is held within the limit.
+  double Distance(double n) const {
+    if (Kind == TKind::Log) return n > 0 ? (std::log(n) * kLog10e - Start) / Normalize : -100;
+    if (Kind == TKind::DateTime) return SignedDateTimeDiff(Start, n) / Normalize;
+    return (n - Start) / Normalize;
   }
   // The pixel of a distance from Start in pixels, held within the limit.
   float Pixel(double d) const {
@@ -47,7 +43,11 @@ struct TKvAxisMapping {
   // direction, one whose ends are held at the limit would not. Other than linear mappings keep [t0, t1].
   bool HeldStretch(double a, double b, double& t0, double& t1) const {
     if (Kind != TKind::Linear) return true;
-    const double da = (a - Start) / Normalize, db = (b - Start) / Normalize;
+    return HeldStretchOfDistances((a - Start) / Normalize, (b - Start) / Normalize, t0, t1);
+  }
+  // The same for the line between two distances from Start (Distance), straight in pixels on every kind of
+  // mapping.
+  static bool HeldStretchOfDistances(double da, double db, double& t0, double& t1) {
     if (!std::isfinite(da) || !std::isfinite(db)) return true;
     const double reach = kLimit / 2, step = db - da;
     if (step == 0) return std::fabs(da) <= reach;

@@ -351,6 +351,72 @@ class TConverter {
 thread_local std::vector<TGPPointF> TConverter::world_;
 thread_local std::vector<std::uint8_t> TConverter::kind_;
 
+// Zoomed in far, a point beyond the pixel limit of an axis is held at the limit, which bends the lines that
+// join it to its neighbours. Each such line that passes within half the limit of the view is cut there, and
+// the cut point is put between the two (with the held point's index), so the line keeps its course through
+// the view; the lines between a held point and its cuts, and between two held points, stay beyond the view.
+void CutHeldLines(TKvSeriesPoints& out, const TKvSeriesData& data, const TKvSeriesAxes& axes) {
+  const TKvAxisMapping &mx = axes.X, &my = axes.Y;
+  const float x0 = float(mx.Origin - TKvAxisMapping::kLimit), x1 = float(mx.Origin + TKvAxisMapping::kLimit);
+  const float y0 = float(my.Origin - TKvAxisMapping::kLimit), y1 = float(my.Origin + TKvAxisMapping::kLimit);
+  const auto held = [&](TGPPointF p) { return p.X == x0 || p.X == x1 || p.Y == y0 || p.Y == y1; };
+  const int n = out.PointCount;
+  int k = 0;
+  while (k < n && !held(out.Points[size_t(k)])) ++k;
+  if (k == n) return;
+
+  struct TDistance {
+    double X, Y;
+  };
+  const auto distance = [&](int k) {
+    const int i = out.PointIndex[size_t(k)];
+    return TDistance{mx.Distance(data.TX(i)), my.Distance(data.TY(i))};
+  };
+  const std::vector<int> breaks = std::move(out.Breaks);
+  const auto joined = [&](int k) { return k > 0 && k < n && !std::binary_search(breaks.begin(), breaks.end(), k); };
+  std::vector<TGPPointF> points(out.Points.begin(), out.Points.begin() + k);
+  std::vector<int> index(out.PointIndex.begin(), out.PointIndex.begin() + k);
+  out.Breaks.assign(breaks.begin(), std::lower_bound(breaks.begin(), breaks.end(), k));
+  const auto add = [&](TGPPointF p, int i) {
+    points.push_back(p);
+    index.push_back(i);
+  };
+  // Where the line from a to b leaves (far = true: the end toward b) or enters the reach, if it comes near.
+  // Far out the distances are so large that interpolating loses the cut's place in the coordinate whose
+  // edge ends the stretch: that one is the edge itself, the other is held within the reach.
+  const double reach = TKvAxisMapping::kLimit / 2;
+  const auto cut = [&](TDistance a, TDistance b, bool far, int i) {
+    double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+    if (!TKvAxisMapping::HeldStretchOfDistances(a.X, b.X, x0, x1) ||
+        !TKvAxisMapping::HeldStretchOfDistances(a.Y, b.Y, y0, y1))
+      return;
+    const double t0 = std::max(x0, y0), t1 = std::min(x1, y1), t = far ? t1 : t0;
+    if (t0 > t1 || !(t > 0 && t < 1)) return;
+    const auto at = [&](double u, double v, bool edge) {
+      return edge ? std::copysign(reach, far ? v : u) : std::clamp(u + (v - u) * t, -reach, reach);
+    };
+    const bool xEdge = t == (far ? x1 : x0);
+    const bool yEdge = !xEdge && t == (far ? y1 : y0);
+    add(TGPPointF{mx.Pixel(at(a.X, b.X, xEdge)), my.Pixel(at(a.Y, b.Y, yEdge))}, i);
+  };
+  for (; k < n; ++k) {
+    if (k > 0 && !joined(k)) out.Breaks.push_back(int(points.size()));
+    const TGPPointF p = out.Points[size_t(k)];
+    const int i = out.PointIndex[size_t(k)];
+    if (!held(p)) {
+      add(p, i);
+      continue;
+    }
+    const TDistance d = distance(k);
+    if (joined(k)) cut(distance(k - 1), d, true, i);
+    add(p, i);
+    if (joined(k + 1)) cut(d, distance(k + 1), false, i);
+  }
+  out.Points = std::move(points);
+  out.PointIndex = std::move(index);
+  out.PointCount = int(out.Points.size());
+}
+
 }  // namespace
 
 void CalculatePoints(TKvSeriesPoints& points, const TKvSeriesData& data, const TKvSeriesAxes& axes, bool symbols,
@@ -364,6 +430,7 @@ void CalculatePoints(TKvSeriesPoints& points, const TKvSeriesData& data, const T
     points.Points.reserve(size_t(std::min(last - first + 1, 4096)));
     points.PointIndex.reserve(points.Points.capacity());
     TConverter(points, data, axes).Run(first, last, symbols);
+    CutHeldLines(points, data, axes);
   }
   // Ascending data maps to ascending pixels on most axes; a twisted axis or a transformation may not.
   if (data.XAscending) MarkXAscending(points);

@@ -561,5 +561,46 @@ TEST_F(SeriesOnGraph, PictureOfLinePointAndErrorSeries) {
   EXPECT_TRUE(Near(img, At(6, 7), kGreen));
 }
 
+// Zoomed in so far that both ends of a segment lie beyond the pixels an axis maps to, the line still
+// crosses the view where its values run; on a log axis it runs straight between the points' pixels.
+TEST_F(SeriesOnGraph, ZoomedInFarALineKeepsItsCourse) {
+  const struct {
+    const char* what;
+    std::initializer_list<double> x, y;
+    double x0, x1, y0, y1;
+    TKvAxisScaling yScaling;
+    double at, want;  // the line's Y at X = at
+  } cases[] = {
+      {"X zoomed in", {0, 1}, {0.01, 1.01}, 0.2, 0.20001, 0, 1.2, TKvAxisScaling::Normal, 0.200005, 0.210005},
+      {"X and Y zoomed in", {0, 1}, {0.01, 1.01}, 0.2, 0.20001, 0.2099, 0.2101, TKvAxisScaling::Normal, 0.200005,
+       0.210005},
+      {"falling, near the far end", {0, 1}, {1, 0}, 0.9, 0.90001, 0, 1, TKvAxisScaling::Normal, 0.900005, 0.099995},
+      {"three points, the middle one far above", {0, 1, 2}, {0, 1000, 0}, 0.5, 0.50001, 0, 1000, TKvAxisScaling::Normal,
+       0.500005, 500.005},
+      {"log Y", {1, 2}, {1, 1e10}, 1.5, 1.50001, 1, 1e10, TKvAxisScaling::Log, 1.500005, 1.0001151e5},
+  };
+  for (const auto& c : cases) {
+    auto* s = Make<TKvLineSeries>(c.x, c.y);
+    s->Line()->SetColor(kBlue);
+    s->Line()->SetWidth(2);
+    Y()->SetScaling(c.yScaling);
+    X()->SetStartStop(c.x0, c.x1);
+    Y()->SetStartStop(c.y0, c.y1);
+    graph->Calculate();
+    const QImage img = Paint("line-zoomed-in-far-" + QString::fromLatin1(c.what).replace(' ', '-'));
+    const QPoint want = At(c.at, c.want);
+    std::vector<int> rows;
+    for (int y = 0; y < img.height(); ++y)
+      if (ColorDistance(Pixel(img, want.x(), y), kBlue) < 80) rows.push_back(y);
+    ASSERT_FALSE(rows.empty()) << c.what;
+    EXPECT_LE(std::abs(rows.front() - want.y()), 2) << c.what;
+    EXPECT_LE(std::abs(rows.back() - want.y()), 2) << c.what;
+    delete s;
+    vx->Clear();
+    vy->Clear();
+    Y()->SetScaling(TKvAxisScaling::Normal);
+  }
+}
+
 }  // namespace
 }  // namespace tyrne::test

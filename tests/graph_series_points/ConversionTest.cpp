@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <random>
 
 #include "tests/graph_series_points/SeriesFixture.h"
@@ -375,11 +376,24 @@ TEST(Conversion, PlainPixelsAreTheMappingOfEachValue) {
         CalculatePoints(pts, f.Data(), axes, true);
         const std::string what = "reversed " + std::to_string(xReversed) + std::to_string(yReversed) + " count " +
                                  std::to_string(count);
-        ASSERT_EQ(pts.PointCount, count) << what;
-        for (int i = 0; i < count; ++i) {
-          EXPECT_EQ(pts.Points[size_t(i)].X, axes.X.Map(f.X[size_t(i)])) << what << " point " << i;
-          EXPECT_EQ(pts.Points[size_t(i)].Y, axes.Y.Map(f.Y[size_t(i)])) << what << " point " << i;
+        // Every value has its point, in order; a line to a value beyond the pixel limit also gets
+        // the point where it is cut at half the limit (1e5 and beyond are beyond it here).
+        std::vector<int> own;
+        for (int k = 0; k < pts.PointCount; ++k) {
+          const int i = pts.PointIndex[size_t(k)];
+          const TGPPointF p = pts.Points[size_t(k)];
+          if (p.X == axes.X.Map(f.X[size_t(i)]) && p.Y == axes.Y.Map(f.Y[size_t(i)])) {
+            own.push_back(i);
+            continue;
+          }
+          const TKvAxisMapping& m = axes.Y;
+          const double d = m.Reversed ? m.Length - (p.Y - m.Origin) : p.Y - m.Origin;
+          EXPECT_NEAR(std::fabs(d), TKvAxisMapping::kLimit / 2, 0.01) << what << " cut " << k;
+          EXPECT_FALSE(std::fabs(m.Distance(f.Y[size_t(i)])) < TKvAxisMapping::kLimit) << what << " cut " << k;
         }
+        auto every = std::vector<int>(size_t(count));
+        std::iota(every.begin(), every.end(), 0);
+        EXPECT_EQ(own, every) << what;
       }
 }
 
