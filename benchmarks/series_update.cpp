@@ -1,12 +1,14 @@
 // UpdateSeries of a measurement with 10 nodes of 1 000 points and 20 point series on 4 graphs: each series
 // reads two nodes (and, in the second case, every fifth series also another series' statistics), as the
 // end of every pass does. Aim: under 10 ms per update.
-// "Draw serie" over 100 000 indices (X "$I", Y "$N1.V1*2"), the way the Graphs tab draws a series again,
+// "Draw serie" over 100 000 indices (X "$I", Y "$N1.V1*2", and Y "$N1.V1/$N1.MAX1", the node's largest value
+// at every index), the way the Graphs tab draws a series again,
 // beside muparser evaluating the same two formulas as often in the same run ("tyrne/mu": the redraw's
 // time divided by muparser's). Aim: within 20x.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -94,15 +96,18 @@ void BM_DrawSerieBesideMuparser(benchmark::State& state) {
   series->SetXData(new TKvDoubleVector(graph));
   series->SetYData(new TKvDoubleVector(graph));
   series->SetXExpression("$I");
-  series->SetYExpression("$N1.V1*2");
+  const bool normalised = state.range(0) != 0;
+  series->SetYExpression(normalised ? "$N1.V1/$N1.MAX1" : "$N1.V1*2");
   const std::vector<TMeasurementResult>& points = node->Data();
 
   mu::Parser muX, muY;
-  double index = 0, v = 0;
+  double index = 0, v = 0, max = 0;
+  for (const TMeasurementResult& p : points) max = std::max(max, p.Value1);
   muX.DefineVar("i", &index);
   muX.SetExpr("i");
   muY.DefineVar("v", &v);
-  muY.SetExpr("v*2");
+  muY.DefineVar("m", &max);
+  muY.SetExpr(normalised ? "v/m" : "v*2");
   double tyrneNs = 0, muNs = 0;
   std::int64_t rounds = 0;
   for (auto _ : state) {
@@ -123,7 +128,8 @@ void BM_DrawSerieBesideMuparser(benchmark::State& state) {
   if (series->YData()->Count() != kDrawPoints) state.SkipWithError("the series was not drawn");
   state.counters["tyrne/mu"] = muNs > 0 ? tyrneNs / muNs : 0;
   state.counters["draw_ms"] = rounds ? tyrneNs / double(rounds) / 1e6 : 0;
+  state.SetLabel(normalised ? "Y $N1.V1/$N1.MAX1" : "Y $N1.V1*2");
 }
-BENCHMARK(BM_DrawSerieBesideMuparser)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DrawSerieBesideMuparser)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

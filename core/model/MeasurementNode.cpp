@@ -113,7 +113,7 @@ TMeasurementNode* TMeasurementNode::FromDecodedText(const QString& text) {
   if (!reader) return node.release();
   if (error.isEmpty()) {
     try {
-      node->data_ = std::make_shared<std::vector<TMeasurementResult>>(reader->Finish());
+      node->SetPoints(std::make_shared<std::vector<TMeasurementResult>>(reader->Finish()));
     } catch (const EDataTextError& e) {
       error = QString::fromUtf8(e.what());
     }
@@ -125,7 +125,9 @@ TMeasurementNode* TMeasurementNode::FromDecodedText(const QString& text) {
 
 QString TMeasurementNode::DataString() const { return DataPointsToText(*data_, FormatSettings().DecimalSeparator); }
 
-void TMeasurementNode::SetDataString(const QString& text) { data_ = std::make_shared<std::vector<TMeasurementResult>>(DataPointsFromText(text)); }
+void TMeasurementNode::SetDataString(const QString& text) {
+  SetPoints(std::make_shared<std::vector<TMeasurementResult>>(DataPointsFromText(text)));
+}
 
 void TMeasurementNode::SetDataCount(int count) {
   if (count >= 0) Points().resize(size_t(count));
@@ -154,7 +156,7 @@ void TMeasurementNode::AddData(double time, double value1, double value2, double
   Points().push_back({time, value1, value2, value3});
 }
 
-void TMeasurementNode::ClearData() { data_ = std::make_shared<std::vector<TMeasurementResult>>(); }
+void TMeasurementNode::ClearData() { SetPoints(std::make_shared<std::vector<TMeasurementResult>>()); }
 
 void TMeasurementNode::DataSize(int newSize, const IClock& clock) {
   if (newSize < 0) return;
@@ -174,24 +176,30 @@ void TMeasurementNode::PadWithMissing(int newSize, const IClock& clock) {
   Points().resize(size_t(newSize), missing);
 }
 
+const TMeasurementNode::TExtremes& TMeasurementNode::Extremes() const {
+  if (extremes_.Valid && extremes_.Generation == generation_) return extremes_;
+  TExtremes e;
+  for (int f = 0; f < 3; ++f) e.Max[f] = -kMaxDouble, e.Min[f] = kMaxDouble;
+  for (const TMeasurementResult& pt : *data_)
+    for (int f = 0; f < 3; ++f) {
+      const double v = FieldValue(pt, f + 1);
+      if (v > e.Max[f]) e.Max[f] = v;  // false for NaN
+      if (v < e.Min[f]) e.Min[f] = v;
+    }
+  e.Generation = generation_;
+  e.Valid = true;
+  extremes_ = e;
+  return extremes_;
+}
+
 double TMeasurementNode::MaxVal(int field) const {
-  double result = -kMaxDouble;
-  if (field < 1 || field > 3) return result;
-  for (const TMeasurementResult& pt : *data_) {
-    const double v = FieldValue(pt, field);
-    if (v > result) result = v;  // false for NaN
-  }
-  return result;
+  if (field < 1 || field > 3) return -kMaxDouble;
+  return Extremes().Max[field - 1];
 }
 
 double TMeasurementNode::MinVal(int field) const {
-  double result = kMaxDouble;
-  if (field < 1 || field > 3) return result;
-  for (const TMeasurementResult& pt : *data_) {
-    const double v = FieldValue(pt, field);
-    if (v < result) result = v;
-  }
-  return result;
+  if (field < 1 || field > 3) return kMaxDouble;
+  return Extremes().Min[field - 1];
 }
 
 double TMeasurementNode::Elapsed(int index, double factor) const {

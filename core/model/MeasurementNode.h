@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -245,7 +246,7 @@ class TMeasurementNode : public TComponent {
   // Shares the points of `other` until either node changes its own, which copies them first; so a copy
   // taken here may be read on another thread while `other` goes on changing. The two nodes are freed on
   // the thread that changes `other`.
-  void SharePointsOf(const TMeasurementNode& other) { data_ = other.data_; }
+  void SharePointsOf(const TMeasurementNode& other) { SetPoints(other.data_); }
 
   // Largest / smallest Value1..3 (field 1..3) over the points, NaN skipped; -/+ the largest double when
   // no point counts or the field is another one.
@@ -273,10 +274,25 @@ class TMeasurementNode : public TComponent {
   // The points to change: this node's own, copied first when they are shared.
   std::vector<TMeasurementResult>& Points() {
     if (data_.use_count() > 1) data_ = std::make_shared<std::vector<TMeasurementResult>>(*data_);
+    ++generation_;
     return *data_;
   }
+  void SetPoints(std::shared_ptr<std::vector<TMeasurementResult>> points) {
+    data_ = std::move(points);
+    ++generation_;
+  }
+  // The extremes of every field, worked out once for the points as they are: a series rebuilt over a
+  // long node substitutes them at every index.
+  struct TExtremes {
+    std::uint64_t Generation = 0;
+    bool Valid = false;
+    double Max[3], Min[3];
+  };
+  const TExtremes& Extremes() const;
 
   std::shared_ptr<std::vector<TMeasurementResult>> data_ = std::make_shared<std::vector<TMeasurementResult>>();
+  std::uint64_t generation_ = 0;  // counts the changes of the points
+  mutable TExtremes extremes_;
   QPointer<TComponent> origin_;
   QPointer<TComponent> measurement_;
 };

@@ -333,6 +333,44 @@ TEST(MeasurementNodeData, ExtremesSkipMissingValues) {
   EXPECT_EQ(kMax, node.MinVal(0));
 }
 
+// The extremes are kept between changes of the points; every way of changing them is seen.
+TEST(MeasurementNodeData, ExtremesFollowEveryChangeOfThePoints) {
+  TMeasurementNode other;
+  other.AddData(1, 50, 0, 0);
+  const struct {
+    const char* what;
+    std::function<void(TMeasurementNode&)> change;
+    double max1, min1;
+  } cases[] = {
+      {"added", [](TMeasurementNode& n) { n.AddData(9, 20, 0, 0); }, 20, 1},
+      {"added as a point", [](TMeasurementNode& n) { n.AddData(TMeasurementResult{9, -4, 0, 0}); }, 10, -4},
+      {"replaced", [](TMeasurementNode& n) { n.SetData(1, TMeasurementResult{2, 30, 0, 0}); }, 30, 1},
+      {"cut", [](TMeasurementNode& n) { n.SetDataCount(1); }, 1, 1},
+      {"resized", [](TMeasurementNode& n) { n.DataSize(1); }, 1, 1},
+      {"padded with missing points", [](TMeasurementNode& n) { n.PadWithMissing(5); }, 10, 1},
+      {"read from a text", [](TMeasurementNode& n) { n.SetDataString("1/7/0/0!2/8/0/0"); }, 8, 7},
+      {"cleared", [](TMeasurementNode& n) { n.ClearData(); }, -kMax, kMax},
+      {"shared from another node", [&](TMeasurementNode& n) { n.SharePointsOf(other); }, 50, 50},
+  };
+  for (const auto& c : cases) {
+    TMeasurementNode node;
+    node.AddData(1, 1, 0, 0);
+    node.AddData(2, 10, 0, 0);
+    ASSERT_EQ(10, node.MaxVal(1)) << c.what;
+    ASSERT_EQ(1, node.MinVal(1)) << c.what;
+    c.change(node);
+    EXPECT_EQ(c.max1, node.MaxVal(1)) << c.what;
+    EXPECT_EQ(c.min1, node.MinVal(1)) << c.what;
+  }
+  // A node sharing the points keeps its extremes when the other node changes its own.
+  TMeasurementNode copy;
+  copy.SharePointsOf(other);
+  EXPECT_EQ(50, copy.MaxVal(1));
+  other.AddData(2, 60, 0, 0);
+  EXPECT_EQ(60, other.MaxVal(1));
+  EXPECT_EQ(50, copy.MaxVal(1));
+}
+
 TEST(MeasurementNodeData, ElapsedTimes) {
   TMeasurementNode node;
   EXPECT_EQ(-1, node.TS(0));
