@@ -127,7 +127,8 @@ void EvaluateFlow(TMeasurementNode& node, const IClock& clock, const TMeasuremen
   node.AMTime = clock.Now();
   QString message;
   const double e = Evaluate(node, node.AM1Expression, message, clock, summary);
-  node.AM1Value = ToSingle(std::isnan(e) || std::isnan(node.AM1Max) ? NAN : std::min(e, node.AM1Max));
+  // An infinite value (an expression beyond the number range) is no value the limit could stand for.
+  node.AM1Value = ToSingle(std::isnan(node.AM1Max) ? NAN : std::isfinite(e) ? std::min(e, node.AM1Max) : e);
 
   node.AM3B = 0;
   if (NewestPresent(node, 1, false) != double(node.AM1Value)) node.AM3B = 1;
@@ -161,6 +162,7 @@ std::int32_t FurnaceActionValue(double value, double max) {
 
 double BoundByMagnitude(double value, double bound) {
   if (std::isnan(value) || std::isnan(bound)) return NAN;
+  if (std::isinf(value)) return value;
   const double b = std::fabs(bound);
   if (value > 0) return value < b ? value : b;
   return value > -b ? value : -b;

@@ -29,7 +29,7 @@ bool IsMissingActionValue(double value);  // NaN or infinite: never a value to s
 std::int32_t FurnaceActionValue(double value, double max);
 
 // A value tied to a magnitude bound: a positive value is at most |bound|, any other at least -|bound|.
-// NaN (value or bound) stays NaN.
+// NaN (value or bound) stays NaN, an infinite value stays infinite: neither is a value to send.
 double BoundByMagnitude(double value, double bound);
 
 // The text of $GPIB1: exponent form with `significant` digits and at least `exponentDigits` exponent

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/FormatSettings.h"
+#include "core/engine/RunControl.h"
 #include "instruments/dde/FlowDde.h"
 #include "tests/process/ProcessFixture.h"
 #include "tests/sim/SimModbusSlave.h"
@@ -69,6 +70,27 @@ TEST_F(FlowTest, VoegtlinSetpoint) {
     EXPECT_EQ(3.75f, slave.Setpoint()) << v;
     EXPECT_TRUE(std::isnan(node->Data().back().Value1)) << v;
     EXPECT_TRUE(Feedback().contains("not sent: its value is missing")) << v;
+  }
+}
+
+// Through the run control: a set point expression beyond the number range sends nothing, where the limit
+// would have made it the largest flow the node may ask for.
+TEST_F(FlowTest, OverflowingSetpointExpressionIsNotSent) {
+  TRunControl control(f.Host, f.Clock, *f.Measurements, [this] { return f.MakeEngine(); });
+  TMeasurementNode* node = Node("AU", kVoegtlin, "Flow");
+  node->StartExpression = "1";
+  node->StopExpression = "0";
+  node->AM1Max = 10;
+  const struct {
+    const char* expression;
+    float sent;
+  } cases[] = {{"4.5", 4.5f}, {"EXP(1000)", 4.5f}, {"-1E300*1E300", 4.5f}, {"20", 10.0f}};
+  for (const auto& c : cases) {
+    node->AM1Expression = c.expression;
+    control.EngineTick();
+    control.EngineTick();
+    f.Clock.Advance(1000);
+    EXPECT_EQ(c.sent, slave.Setpoint()) << c.expression;
   }
 }
 

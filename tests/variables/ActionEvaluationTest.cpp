@@ -42,6 +42,9 @@ TEST(ActionValues, BoundsAreMagnitudes) {
   for (const auto& c : cases) EXPECT_EQ(BoundByMagnitude(c.value, c.bound), c.expected) << c.value << " / " << c.bound;
   EXPECT_TRUE(std::isnan(BoundByMagnitude(kNaN, 20)));
   EXPECT_TRUE(std::isnan(BoundByMagnitude(5, kNaN)));
+  EXPECT_EQ(BoundByMagnitude(INFINITY, 20), INFINITY);
+  EXPECT_EQ(BoundByMagnitude(-INFINITY, 20), -INFINITY);
+  EXPECT_EQ(BoundByMagnitude(5, INFINITY), 5);
 }
 
 class ActionNode : public ::testing::Test {
@@ -237,6 +240,38 @@ TEST_F(ActionNode, FailedFlowAndSerialValuesStayMissing) {
   com.AUCOMExpression = "1E300*1E300";
   UtilityEvaluate(com, f.Clock());
   EXPECT_TRUE(IsMissingActionValue(com.AUCOMValue)) << com.AUCOMValue;
+}
+
+// An expression beyond the number range gives an infinity: the bound or limit must not turn it into the
+// largest value the node may send.
+TEST_F(ActionNode, OverflowingExpressionsAreNotTiedToTheirBounds) {
+  int k = 0;
+  for (const char* beyond : {"1E300*1E300", "-1E300*1E300", "EXP(1000)"}) {
+    SCOPED_TRACE(beyond);
+    ++k;
+    TLogCapture log;
+    TMeasurementNode& gpib = f.AddNode("G" + QString::number(k), "AU", {}, "GPIB");
+    gpib.AG1Expression = beyond;
+    gpib.AG1Max = 20;
+    gpib.AG1Format = "0.0";
+    gpib.AGGPIBCode = "SOUR:VOLT $AG1";
+    gpib.AGPIB1Expression = beyond;
+    gpib.AGPIB1Bound = 5;
+    UtilityEvaluate(gpib, f.Clock());
+    GPIBExpressionEvaluate(gpib, f.Clock());
+    EXPECT_TRUE(std::isinf(gpib.AG1Value)) << gpib.AG1Value;
+    EXPECT_EQ(gpib.AGGPIBEvaluated, "");
+    EXPECT_TRUE(std::isinf(gpib.AGPIB1)) << gpib.AGPIB1;
+    EXPECT_EQ(gpib.AGPIB1S, "");
+
+    TMeasurementNode& flow = f.AddNode("F" + QString::number(k), "AU", {{kNow, 2, kNaN, 0}}, "Flow");
+    flow.AM1Expression = beyond;
+    flow.AM1Max = 10;
+    UtilityEvaluate(flow, f.Clock());
+    EXPECT_TRUE(std::isinf(flow.AM1Value)) << flow.AM1Value;
+    EXPECT_EQ(flow.AM3B, 0);
+    EXPECT_TRUE(log.Has("holds no setpoint"));
+  }
 }
 
 TEST_F(ActionNode, OtherNodesAndActionTypesAreLeftAlone) {
