@@ -289,6 +289,9 @@ class TToolsTab : public QWidget {
   bool TakeRampRows(const QList<TRampRow>& rows);
   void ShowRampExpressions(const TRampExpressions& expressions);
   void ChooseRampNode();
+  // The Measurements tab fetches the node again when its pages show it, so that they do not keep the
+  // values from before and write them back at the next Apply.
+  void ShowChangedNode(const TMeasurementNode& node);
   void ClearMassFlowValues();
 
   IHost& host_;

@@ -389,8 +389,13 @@ void TToolsTab::ButtonApplyRampToClick() {
     node->AF1Max = ramp_.MaxAF1;
     node->AF2Max = ramp_.MaxAF2;
   }
+  ShowChangedNode(*node);
   host_.ShowMessage("Node ($" + node->Name() + "), " + node->Caption +
                     " has been updated with this ramp and safety limits.");
+}
+
+void TToolsTab::ShowChangedNode(const TMeasurementNode& node) {
+  if (measurements_.SelectedObject() == &node) measurements_.TreeViewMeasurementsChange();
 }
 
 void TToolsTab::ButtonGetRampClick() {

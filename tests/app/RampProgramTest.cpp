@@ -7,9 +7,12 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <cmath>
 
 #include "app/FormMain.h"
+#include "app/MeasurementsTab.h"
+#include "app/NodePages.h"
 #include "app/RampProgram.h"
 #include "app/ToolsTab.h"
 #include "base/FormatSettings.h"
@@ -296,6 +299,42 @@ TEST_F(RampPageTest, FlowLimitCoversTheWholeRamp) {
       EXPECT_LE(value, flow->AM1Max) << t;
     }
   }
+}
+
+// The node pages showed the furnace node before the ramp was set: they show the ramp now, so an Apply on
+// them (here of a new caption) keeps it instead of writing the old expressions back.
+TEST_F(RampPageTest, PagesOfTheShownNodeTakeTheRampAndApplyKeepsIt) {
+  furnace->AF1Expression = "20";
+  furnace->AF2Expression = "50";
+  window_->PageControlMain->setCurrentWidget(tab_);
+  const QList<QTreeWidgetItem*> items = tab_->TreeViewMeasurements->findItems("Furnace ramp", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(1, items.size());
+  Select(items[0]);
+  TNodePages* pages = window_->NodePages;
+  ASSERT_EQ("20", pages->EditAF1Expression->text());
+
+  window_->PageControlMain->setCurrentWidget(tools_);
+  ShowPage("Ramp tool");
+  AddRow(0, 20);
+  AddRow(60, 100);
+  Choose(tools_->ListBoxRampNode, 1);
+  Click(tools_->ButtonApplyRampTo);
+  const QString af1 = "IF((($N12.TM>=0)&($N12.TM<=60)), 100, 0)";
+  const QString af2 = "IF((($N12.TM>=0)&($N12.TM<=60)), 13, 13)";
+  ASSERT_EQ(af1, furnace->AF1Expression);
+
+  window_->PageControlMain->setCurrentWidget(tab_);
+  EXPECT_EQ(af1, pages->EditAF1Expression->text());
+  EXPECT_EQ(af2, pages->EditAF2Expression->text());
+  tab_->EditNodeCaption->setText("Furnace ramp 2");
+  host_.Messages.clear();
+  Click(tab_->ButtonNodeApply);
+  EXPECT_EQ("Furnace ramp 2", furnace->Caption) << host_.Messages.join(" | ").toStdString();
+  EXPECT_EQ(af1, furnace->AF1Expression);
+  EXPECT_EQ(af2, furnace->AF2Expression);
+  EXPECT_EQ(100, furnace->AF1Max);
+  EXPECT_EQ(13, furnace->AF2Max);
+  EXPECT_EQ("0 20 60 100 ", furnace->AURampProgram);
 }
 
 TEST_F(RampPageTest, PageLooksRight) {
