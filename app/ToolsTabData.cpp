@@ -443,6 +443,7 @@ void TToolsTab::Button6Click() {
     const TDateTime now = clock_->Now();
     for (const TXYPoint& point : points) target->AddData(now, point.X, point.Y, 0);
   }
+  if (target) ShowChangedNode(*target);
   host_.ShowMessage("Added " + QString::number(points.size()) + " points of data to X and Y");
 }
 

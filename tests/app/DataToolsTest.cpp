@@ -1,5 +1,6 @@
 // The number format, time, import and regular-expression pages of the Tools tab, the About page, the help
 // pages and the alias form, driven through their widgets.
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,9 @@
 #include "app/FormAliases.h"
 #include "app/FormMain.h"
 #include "app/MeasurementsTab.h"
+#include "app/NodeDataList.h"
+#include "app/NodeDataPage.h"
+#include "app/NodePages.h"
 #include "app/ToolsTab.h"
 #include "app/ToolsTexts.h"
 #include "base/FormatSettings.h"
@@ -125,6 +129,34 @@ TEST_F(DataToolsTest, AddDataReadsEveryLineFirst) {
   Click(tools_->Button6);
   EXPECT_EQ(1.5, node->Data()[0].Value1);
   EXPECT_EQ(2.25, node->Data()[0].Value2);
+}
+
+// The node pages showed the node before its points came in: they show it active with the new points, so an
+// Apply on them keeps both.
+TEST_F(DataToolsTest, AddDataShowsTheNodeAgainSoApplyKeepsIt) {
+  TMeasurement& m = Add("Flow data", {{"First", "FL"}});
+  TMeasurementNode* node = m.Node(0);
+  node->Active = false;
+  node->AddData(1, 7, 7, 7);
+  window_->PageControlMain->setCurrentWidget(tab_);
+  Select(Root(0)->child(0));
+  tab_->PageControlMeasurementDetails->setCurrentWidget(tab_->TabSheetM3);
+  ASSERT_FALSE(window_->NodePages->CheckBoxNodeIsActive->isChecked());
+  ASSERT_EQ(1, window_->NodeDataPage->Model->DataCount());
+
+  window_->PageControlMain->setCurrentWidget(tools_);
+  ShowPage("Import data");
+  tools_->Memo13->setPlainText("1\n2");
+  tools_->Memo14->setPlainText("3\n4");
+  Click(tools_->Button6);
+  ASSERT_TRUE(node->Active);
+
+  window_->PageControlMain->setCurrentWidget(tab_);
+  EXPECT_TRUE(window_->NodePages->CheckBoxNodeIsActive->isChecked());
+  EXPECT_EQ(2, window_->NodeDataPage->Model->DataCount());
+  Click(tab_->ButtonNodeApply);
+  EXPECT_TRUE(node->Active);
+  EXPECT_EQ(2, node->DataCount());
 }
 
 // A pass that runs until `runFor` looks have been taken at it; each look calls `onPoll` first.
