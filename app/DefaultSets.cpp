@@ -98,9 +98,10 @@ QString ReadSetLines(const TIniDocument& ini, const QString& name, const QString
 
 }  // namespace
 
-TDefaultSet ReadDefaultSet(const QString& fileName, const QString& name, const TDefaultSet& fallback) {
+TDefaultSet ReadDefaultSet(const QString& fileName, const QString& name, const TDefaultSet& fallback, bool* found) {
   TIniDocument ini;
   ini.LoadFromFile(fileName);
+  if (found) *found = ini.SectionExists(name);
   TDefaultSet set;
   set.Name = name;
   set.Directory = ini.ReadString(name, kDirectory, fallback.Directory);

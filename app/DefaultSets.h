@@ -38,8 +38,9 @@ QString DecodeSetLines(const QString& value);
 QStringList ReadDefaultSetNames(const QString& fileName);
 // The set of that name; a missing key keeps the value `fallback` has. Numbers are read with "." or ","; a
 // value that is no finite number counts as missing.
-// Raises EFileError when the file cannot be read.
-TDefaultSet ReadDefaultSet(const QString& fileName, const QString& name, const TDefaultSet& fallback = {});
+// Raises EFileError when the file cannot be read; `found` (when given) tells whether the file has the set.
+TDefaultSet ReadDefaultSet(const QString& fileName, const QString& name, const TDefaultSet& fallback = {},
+                           bool* found = nullptr);
 
 // The name a set is written under (trimmed); raises EDefaultSetError for an empty name or one with "[",
 // "]", a line break or another control character.

@@ -245,8 +245,12 @@ void TNodeCommands::ButtonDefaultsNodeApplyClick() {
   if (!node) return;
   QComboBox* sets = pages_.ComboBoxDefaults;
   const QString name = sets->currentIndex() >= 0 ? sets->currentText() : QString();
-  ApplyDefaultSetToNode(*node, name, DefaultSetsFileName());
-  if (!name.isEmpty()) tab_.Host().ShowMessage(kDefaultsApplied);
+  const bool applied = ApplyDefaultSetToNode(*node, name, DefaultSetsFileName());
+  if (!name.isEmpty())
+    tab_.Host().ShowMessage(applied ? QString::fromLatin1(kDefaultsApplied)
+                                    : "The default set '" + name +
+                                          "' could not be read from the default sets file: the sample and switching "
+                                          "commands of the node are unchanged.");
   tab_.TreeViewMeasurementsChange();
 }
 

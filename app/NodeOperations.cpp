@@ -107,18 +107,20 @@ void EachSetField(Node& node, Set& set, Copy copy) {
 
 }  // namespace
 
-void ApplyDefaultSetToNode(TMeasurementNode& node, const QString& setName, const QString& fileName) {
+bool ApplyDefaultSetToNode(TMeasurementNode& node, const QString& setName, const QString& fileName) {
   node.Defaults = setName;
-  if (setName.isEmpty()) return;
+  if (setName.isEmpty()) return true;
   TDefaultSet current;
   EachSetField(node, current, [](const auto& field, auto& setField) { setField = field; });
   TDefaultSet set;
+  bool found = false;
   try {
-    set = ReadDefaultSet(fileName, setName, current);
+    set = ReadDefaultSet(fileName, setName, current, &found);
   } catch (const std::exception&) {
-    return;  // an unreadable file leaves the node's values
+    return false;  // an unreadable file leaves the node's values
   }
   EachSetField(node, set, [](auto& field, const auto& setField) { field = setField; });
+  return found;
 }
 
 }  // namespace tyrne

@@ -36,7 +36,7 @@ void ResetSweepNode(TMeasurementNode& node, TMeasurement* measurement);
 
 // The default set `setName` of the sets file onto the node: Defaults := the name, then sample geometry and
 // switching commands from the set, the node's values where the set has no key. An empty name clears
-// Defaults only. A file that cannot be read changes nothing but Defaults.
-void ApplyDefaultSetToNode(TMeasurementNode& node, const QString& setName, const QString& fileName);
+// Defaults only. A file that cannot be read, or has no such set, changes nothing but Defaults: then false.
+bool ApplyDefaultSetToNode(TMeasurementNode& node, const QString& setName, const QString& fileName);
 
 }  // namespace tyrne

@@ -297,6 +297,41 @@ TEST_F(NodeCommandsTest, DefaultSetOfPageFive) {
   EXPECT_TRUE(host_.Messages.isEmpty());
 }
 
+// The list of page 5 was made before the set left the file (renamed or deleted on the Defaults tab), or
+// before the file became unreadable: Apply says so instead of claiming the values were overwritten.
+TEST_F(NodeCommandsTest, DefaultSetThatCannotBeReadIsSaidAndChangesNoValue) {
+  const QString fileName = Data("Defaults/DefaultSets.ini");
+  const auto write = [&](const QByteArray& bytes) {
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"renamed", [&] { write("[Cell B]\r\nSample Area=0.25\r\n"); }},
+      {"unreadable", [&] { QFile::remove(fileName); QDir().mkpath(fileName); }},
+  };
+  for (const auto& [what, change] : cases) {
+    SCOPED_TRACE(what);
+    QDir(fileName).removeRecursively();
+    QDir().mkpath(Data("Defaults"));
+    write("[Cell A]\r\nSample Area=0.5\r\nSwitching Before=ARESET 1\r\n");
+    TMeasurement& m = Add(QString("Cell ") + what, {{"A10 One", "M2", "Switch"}});
+    TMeasurementNode* node = m.Node(0);
+    node->SampleArea = 7;
+    node->SwitchGPIBBeforePoint = "old";
+    Select(tab_->MeasurementItem(&m)->child(0));
+    ASSERT_EQ(pages_->ComboBoxDefaults->count(), 1);
+    pages_->ComboBoxDefaults->setCurrentIndex(0);
+    change();
+    host_.Messages.clear();
+    pages_->ButtonDefaultsNodeApply->click();
+    EXPECT_EQ(host_.Messages, QStringList{"The default set 'Cell A' could not be read from the default sets file: the "
+                                          "sample and switching commands of the node are unchanged."});
+    EXPECT_EQ(node->SampleArea, 7);
+    EXPECT_EQ(node->SwitchGPIBBeforePoint, "old");
+  }
+}
+
 TEST_F(NodeCommandsTest, TheListIsMadeOnlyWhileItsPageIsShown) {
   TMeasurement& m = Add("Cell", {{"A10 One", "MV"}, {"A20 Two", "MV"}});
   Fill(*m.Node(0), 30);
