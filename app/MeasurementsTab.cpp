@@ -562,13 +562,15 @@ void TMeasurementsTab::ResetMeasurement(TMeasurement* me) {
 }
 
 void TMeasurementsTab::PageControlMeasurementDetailsChange() {
-  QTreeWidgetItem* item = TreeViewMeasurements->currentItem();
-  if (qobject_cast<TMeasurementNode*>(ItemObject(item))) {
-    if (RefreshNodeData) RefreshNodeData(*item);
-    else if (FetchNodeData) FetchNodeData(*item);
-  }
+  if (QTreeWidgetItem* item = TreeViewMeasurements->currentItem(); qobject_cast<TMeasurementNode*>(ItemObject(item)))
+    RefreshNode(*item);
   if (PageControlMeasurementDetails->currentWidget() == TabSheetMeasurementData && MakeMeasurementData)
     if (auto* me = qobject_cast<TMeasurement*>(SelectedObject())) MakeMeasurementData(*me);
+}
+
+void TMeasurementsTab::RefreshNode(QTreeWidgetItem& item) {
+  if (RefreshNodeData) RefreshNodeData(item);
+  else if (FetchNodeData) FetchNodeData(item);
 }
 
 void TMeasurementsTab::CloseNodes() {

@@ -113,8 +113,8 @@ class TMeasurementsTab : public QWidget {
   // The node editor, the data table and the tools plug in here.
   std::function<void(QTreeWidgetItem& item)> FetchNodeData;
   std::function<void(TMeasurementNode& node)> ShowNode;
-  // A page change on a node: its running figures and data list brought up to date, what was typed kept
-  // (without it, FetchNodeData).
+  // The node's running figures and data list brought up to date, what was typed kept (without it,
+  // FetchNodeData); see RefreshNode.
   std::function<void(QTreeWidgetItem& item)> RefreshNodeData;
   // The node caption as typed on the node pages (without it, the text of EditNodeCaption).
   std::function<QString()> TypedNodeCaption;
@@ -145,6 +145,9 @@ class TMeasurementsTab : public QWidget {
   // measurement was freed during it.
   bool ResetMeasurementGuarded(TMeasurement& me);
   void PageControlMeasurementDetailsChange();
+  // After a page change or a change of the node's running figures (the FAM reset): the node of the item
+  // shown again without losing what was typed on its pages.
+  void RefreshNode(QTreeWidgetItem& item);
   void CloseNodes();
   // A page of the details page control in or out of its tab bar; Pages() lists them all in their order.
   void SetTabShown(QWidget* page, bool shown);

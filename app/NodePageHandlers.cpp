@@ -115,8 +115,8 @@ void TNodePageHandlers::ButtonETResetFAMClick() {
     reset();
   }
   if (!node) return;
-  if (QTreeWidgetItem* item = tab_.TreeViewMeasurements->currentItem(); item && tab_.FetchNodeData)
-    tab_.FetchNodeData(*item);
+  // The reset changes only the counters: what was typed (a segment program to run again) stays.
+  if (QTreeWidgetItem* item = tab_.TreeViewMeasurements->currentItem()) tab_.RefreshNode(*item);
 }
 
 }  // namespace tyrne

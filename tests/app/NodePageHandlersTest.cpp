@@ -141,6 +141,40 @@ TEST_F(NodePageHandlersTest, FamResetAsksAndResetsTheSelectedNode) {
   EXPECT_TRUE(host_.Messages.isEmpty());
 }
 
+// The reset is meant for running a program again: a program, caption or rule typed before it is kept for
+// Apply, and only the counters are shown anew.
+TEST_F(NodePageHandlersTest, FamResetKeepsWhatWasTyped) {
+  TMeasurementNode& node = SelectNode("ET", tab_->TabSheetNodeActivityRules);
+  node.SegmentProgram = "0 200 5\r\n";
+  node.SetFAM(45999);
+  node.SegmentLine = 0;
+  Select(Root(0));
+  Select(Root(0)->child(0));
+  Type(pages_->EditNodeStart, "$I<10");
+  Type(tab_->EditNodeCaption, "Furnace 2");
+  tab_->PageControlMeasurementDetails->setCurrentWidget(tab_->TabSheetFurnaceControl);
+  QPlainTextEdit* memo = pages_->MemoTemperatureSegmentProgram;
+  memo->setFocus();
+  memo->moveCursor(QTextCursor::End);
+  QTest::keyClicks(memo, "60 800 10");
+  ASSERT_EQ(pages_->EditSegmentExecutedLineIndex->text(), "1");
+
+  host_.QueueAnswer(Answer::Yes);
+  QTest::mouseClick(pages_->ButtonETResetFAM, Qt::LeftButton);
+  EXPECT_EQ(pages_->EditETFAM->text(), "Never executed, will start from 0 when is executed");
+  EXPECT_EQ(pages_->EditSegmentExecutedLineIndex->text(), "0");
+  EXPECT_EQ(MemoText(memo), "0 200 5\r\n60 800 10");
+  EXPECT_EQ(tab_->EditNodeCaption->text(), "Furnace 2");
+  EXPECT_EQ(pages_->EditNodeStart->text(), "$I<10");
+
+  QTest::mouseClick(tab_->ButtonNodeApply, Qt::LeftButton);
+  EXPECT_EQ(node.SegmentProgram, "0 200 5\r\n60 800 10");
+  EXPECT_EQ(node.Caption, "Furnace 2");
+  EXPECT_EQ(node.StartExpression, "$I<10");
+  EXPECT_EQ(node.FAM, -1);
+  EXPECT_EQ(node.SegmentLine, -1);
+}
+
 // A pass hands its copy's line counter back to the node as it ends: the reset waits for that, so the
 // program starts again from its first line.
 TEST_F(NodePageHandlersTest, FamResetWaitsForTheRunningPass) {
