@@ -115,11 +115,10 @@ void TKvFunctionSeries::SetDisplayStop(double value) {
   SetDisplayEnd(displayStop_, value, "DisplayStop", "Function series display stop", value > xStop_);
 }
 
+// The series hears of the weights' changes as of its data's: a changed or newly written weight is a run.
 void TKvFunctionSeries::SetWeight(TKvCustomDoubleVector* value) {
   if (weight_.data() == value) return;
-  if (TKvUndoStack* undo = UndoStack()) undo->PushProperty(this, QStringLiteral("Function series weight"), QStringLiteral("Weight"));
-  weight_ = value;
-  if (value) FreeNotification(value);
+  ChangeVector(weight_, value, "Weight", "Function series weight");
   Recalculate();
   Invalidate();
 }

@@ -3,6 +3,8 @@
 // the weight vector's lifetime and the sampling of curves.
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "graph/foundations/KvErrors.h"
 #include "graph/foundations/KvMessageHook.h"
@@ -309,6 +311,57 @@ TEST_F(FunctionSeries, AWeightVectorWeighsAndIsDroppedWhenFreed) {
   EXPECT_EQ(r->Calculation().Weight, nullptr);
   r->Calculate();  // the freed vector forced a run, without it
   EXPECT_GT(r->Slope(), 4);
+}
+
+// The weights change after a run, the points staying (1, 1), (2, 2), (3, 10): the line follows them
+// as it follows changed data.
+struct TWeightChangeRow {
+  const char* name;
+  std::vector<double> weights;
+  double slopeBefore;
+  std::function<void(TKvDoubleVector&)> change;
+  double slopeAfter;
+};
+
+void PrintTo(const TWeightChangeRow& row, std::ostream* os) { *os << row.name; }
+
+class FunctionSeriesWeightChange : public FunctionSeries, public ::testing::WithParamInterface<TWeightChangeRow> {};
+
+TEST_P(FunctionSeriesWeightChange, RunsAgainOverTheNewWeights) {
+  TKvLinearRegression* r = Regression({1, 2, 3}, {1, 2, 10});
+  auto* w = new TKvDoubleVector(graph);
+  for (double v : GetParam().weights) w->Add(v);
+  r->SetWeight(w);
+  r->Calculate();
+  EXPECT_DOUBLE_EQ(r->Slope(), GetParam().slopeBefore);
+  GetParam().change(*w);
+  r->Calculate();
+  EXPECT_DOUBLE_EQ(r->Slope(), GetParam().slopeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FunctionSeriesWeightChange,
+    ::testing::Values(TWeightChangeRow{"AWeightSetToZero", {1, 1, 1}, 4.5, [](TKvDoubleVector& w) { w.SetValue(2, 0); }, 1},
+                      // The newest point waits for its weight, written after its X and Y.
+                      TWeightChangeRow{"TheLastWeightWrittenLast", {1, 1}, 1, [](TKvDoubleVector& w) { w.Add(1); }, 4.5},
+                      TWeightChangeRow{"AllWeightsReplaced", {1, 1, 1}, 4.5,
+                                       [](TKvDoubleVector& w) { w.SetInternalArray({1, 1, 0}); }, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FunctionSeries, AWeightVectorReplacedIsHeardNoMore) {
+  TKvLinearRegression* r = Regression({1, 2, 3}, {1, 2, 10});
+  auto* first = new TKvDoubleVector(graph);
+  auto* second = new TKvDoubleVector(graph);
+  Fill(first, {1, 1, 1});
+  Fill(second, {1, 1, 0});
+  r->SetWeight(first);
+  r->SetWeight(second);
+  r->Calculate();
+  EXPECT_EQ(runs, 1);
+  first->SetValue(2, 5);
+  r->Calculate();
+  EXPECT_EQ(runs, 1);
+  EXPECT_DOUBLE_EQ(r->Slope(), 1);
 }
 
 TEST_F(FunctionSeries, AWeightTransformationLivesInTheCalculation) {
