@@ -54,12 +54,26 @@ void TKvInterpolation::Change(T current, T value, const char* property, const ch
 }
 
 void TKvInterpolation::SetInterpolationMethod(TKvInterpolationMethod value) {
-  Change(InterpolationMethod(), value, "InterpolationMethod", "Algorithm used for interpolation",
+  const char* const comment = "Algorithm used for interpolation";
+  // The approximative spline switches smoothing off: one undo step gives both back.
+  TKvUndoStack* undo = value == M::ApproximativeSpline && value != InterpolationMethod() && SmoothPoints()
+                           ? UndoStack()
+                           : nullptr;
+  if (undo) {
+    undo->StartGroup(QLatin1String(comment));
+    undo->PushProperty(this, QLatin1String(comment), QStringLiteral("SmoothPoints"));
+  }
+  Change(InterpolationMethod(), value, "InterpolationMethod", comment,
          &TKvInterpolationCalculation::SetInterpolationMethod, true);
+  if (undo) undo->StopGroup();
   minCount_ = InterpolationMethod() == M::ApproximativeSpline ? 6 : 3;
 }
 
 void TKvInterpolation::SetSmoothPoints(bool value) {
+  if (value && InterpolationMethod() == M::ApproximativeSpline) {
+    interpolation_->SetSmoothPoints(true);  // refused with its message: nothing to undo
+    return;
+  }
   Change(SmoothPoints(), value, "SmoothPoints", "Smoothing ON/OFF", &TKvInterpolationCalculation::SetSmoothPoints,
          InterpolationMethod() != M::ApproximativeSpline && SmoothingRange() != 0);
 }

@@ -119,6 +119,31 @@ TEST_F(InterpolationSeries, AskingForTheApproximativeSplineWhileSmoothingSwitche
   EXPECT_EQ(shown.size(), 1);
 }
 
+// Smoothing that the approximative spline switches off comes back with the method at the same undo
+// step, and a refused switch leaves no step behind.
+TEST_F(InterpolationSeries, UndoingTheApproximativeSplineGivesTheSmoothingBack) {
+  const TKvMessageHandler old = SetKvMessageHandler([](const QString&) {});
+  TKvInterpolation* s = Curve(8);
+  s->SetSmoothingRange(2);
+  s->SetSmoothPoints(true);
+  s->Calculate();
+  const double smoothed = s->GetY(2);
+  const int records = undo->UndoCount();
+  s->SetInterpolationMethod(M::ApproximativeSpline);
+  EXPECT_EQ(undo->UndoCount(), records + 1);
+  s->SetSmoothPoints(true);  // refused
+  EXPECT_EQ(undo->UndoCount(), records + 1);
+  undo->Undo();  // the newest step
+  EXPECT_EQ(s->InterpolationMethod(), M::Akima);
+  EXPECT_TRUE(s->SmoothPoints());
+  s->Calculate();
+  EXPECT_EQ(s->GetY(2), smoothed);
+  undo->Redo();
+  EXPECT_EQ(s->InterpolationMethod(), M::ApproximativeSpline);
+  EXPECT_FALSE(s->SmoothPoints());
+  SetKvMessageHandler(old);
+}
+
 struct TFormulaRow {
   const char* className;
   M method;
