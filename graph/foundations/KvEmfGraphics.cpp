@@ -152,21 +152,34 @@ void TKvEmfGraphics::Stroke(const TKvPen& pen, const QPainterPath& local) {
 }
 
 void TKvEmfGraphics::Fill(const TKvBrush& brush, const QPainterPath& local) {
-  if (!track_->Et || GetARGBAlpha(brush.Color()) == 0) return;
+  if (!track_->Et) return;
+  const bool hatch = brush.Kind() == TKvBrushKind::Hatch;
+  const bool fore = GetARGBAlpha(brush.Color()) != 0, back = hatch && GetARGBAlpha(brush.BackColor()) != 0;
+  if (!fore && !back) return;
   TPolys polys;
   for (const QPolygonF& p : Transform().map(local).toSubpathPolygons()) polys.Add(p);
   if (polys.Counts.empty()) return;
-  uint32_t handle = 0;
-  Append(createbrushindirect_set(&handle, track_->Eht, logbrush_set(U_BS_SOLID, Ref(brush.Color()), 0)));
-  Append(selectobject_set(handle, track_->Eht));
-  Append(selectobject_set(U_NULL_PEN, track_->Eht));
-  if (polys.Counts.size() == 1)
-    Append(U_EMRPOLYGON_set(polys.Bounds, polys.Counts[0], polys.Points.data()));
+  const auto fill = [&](U_LOGBRUSH logBrush) {
+    uint32_t handle = 0;
+    Append(createbrushindirect_set(&handle, track_->Eht, logBrush));
+    Append(selectobject_set(handle, track_->Eht));
+    Append(selectobject_set(U_NULL_PEN, track_->Eht));
+    if (polys.Counts.size() == 1)
+      Append(U_EMRPOLYGON_set(polys.Bounds, polys.Counts[0], polys.Points.data()));
+    else
+      Append(U_EMRPOLYPOLYGON_set(polys.Bounds, uint32_t(polys.Counts.size()), polys.Counts.data(),
+                                  uint32_t(polys.Points.size()), polys.Points.data()));
+    Append(selectobject_set(U_NULL_BRUSH, track_->Eht));
+    Append(deleteobject_set(&handle, track_->Eht));
+  };
+  // A hatch: its back colour, then the hatch lines over it (the background mode is transparent). The
+  // metafile's own hatches are the first six styles; the others stay a fill of the hatch colour.
+  if (back) fill(logbrush_set(U_BS_SOLID, Ref(brush.BackColor()), 0));
+  if (!fore) return;
+  if (hatch && int(brush.HatchStyle()) <= U_HS_DIAGCROSS)
+    fill(logbrush_set(U_BS_HATCHED, Ref(brush.Color()), uint32_t(brush.HatchStyle())));
   else
-    Append(U_EMRPOLYPOLYGON_set(polys.Bounds, uint32_t(polys.Counts.size()), polys.Counts.data(),
-                                uint32_t(polys.Points.size()), polys.Points.data()));
-  Append(selectobject_set(U_NULL_BRUSH, track_->Eht));
-  Append(deleteobject_set(&handle, track_->Eht));
+    fill(logbrush_set(U_BS_SOLID, Ref(brush.Color()), 0));
 }
 
 void TKvEmfGraphics::DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) {

@@ -5,8 +5,13 @@
 #include <QRegularExpression>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtEndian>
+#include <map>
+#include <vector>
 
 #include "graph/control/KvGraph2D.h"
+#include "graph/foundations/KvBrush.h"
+#include "graph/foundations/KvEmfGraphics.h"
 #include "tests/graph_export/PictureFixture.h"
 
 namespace tyrne::test {
@@ -71,6 +76,57 @@ TEST_F(PictureTest, MetafileDecodesToTheGraphsLinesAndCaption) {
   EXPECT_NEAR(drawnInk.right(), screenInk.right(), 3);
   EXPECT_NEAR(drawnInk.bottom(), screenInk.bottom(), 3);
   EXPECT_GT(CountColor(drawn, 0xFFFF0000), 100);
+}
+
+// The brush of every filled polygon of a metafile, read from its records: style (0 solid, 2 hatched),
+// colour as 0x00BBGGRR and hatch style.
+struct TFilledWith {
+  uint32_t style, color, hatch;
+  bool operator==(const TFilledWith&) const = default;
+};
+
+std::vector<TFilledWith> FilledPolygons(const QByteArray& emf) {
+  constexpr uint32_t kPolygon = 3, kPolyPolygon = 8, kSelectObject = 37, kCreateBrushIndirect = 39;
+  const auto word = [&](qsizetype at) { return qFromLittleEndian<uint32_t>(emf.constData() + at); };
+  std::map<uint32_t, TFilledWith> brushes;
+  TFilledWith selected{~0u, 0, 0};
+  std::vector<TFilledWith> out;
+  for (qsizetype at = 0; at + 8 <= emf.size();) {
+    const uint32_t type = word(at), size = word(at + 4);
+    if (size < 8 || at + size > emf.size()) break;
+    if (type == kCreateBrushIndirect) brushes[word(at + 8)] = {word(at + 12), word(at + 16), word(at + 20)};
+    if (type == kSelectObject && brushes.count(word(at + 8))) selected = brushes[word(at + 8)];
+    if (type == kPolygon || type == kPolyPolygon) out.push_back(selected);
+    at += size;
+  }
+  return out;
+}
+
+// A hatch keeps its lines over its back colour: the metafile's own hatch styles, a transparent back or
+// fore left out; solid brushes as they were.
+TEST(MetafileFill, HatchesKeepTheirLinesOverTheBackColour) {
+  constexpr uint32_t kSolid = 0, kHatched = 2;
+  constexpr TKvColor kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kNone = 0x00FFFFFF;
+  struct TCase {
+    const char* name;
+    TKvBrush brush;
+    std::vector<TFilledWith> filled;
+  };
+  const TCase cases[] = {
+      {"cross on blue", TKvBrush::Hatch(TKvAreaStyle::Cross, kRed, kBlue),
+       {{kSolid, 0xFF0000, 0}, {kHatched, 0x0000FF, 4}}},
+      {"diagonal on nothing", TKvBrush::Hatch(TKvAreaStyle::ForwardDiagonal, kRed, kNone), {{kHatched, 0x0000FF, 2}}},
+      {"no lines on blue", TKvBrush::Hatch(TKvAreaStyle::Horizontal, kNone, kBlue), {{kSolid, 0xFF0000, 0}}},
+      {"solid", TKvBrush::Solid(kBlue), {{kSolid, 0xFF0000, 0}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKvEmfGraphics g(60, 60);
+    g.FillRectangle(c.brush, TGPRectF{10, 10, 30, 40});
+    const QByteArray emf = g.Finish();
+    EXPECT_TRUE(FilledPolygons(emf) == c.filled);
+    EXPECT_FALSE(EmfToSvg(emf).isEmpty());
+  }
 }
 
 }  // namespace
