@@ -9,6 +9,7 @@
 #include "base/Rounding.h"
 #include "graph/foundations/KvColor.h"
 #include "graph/foundations/KvErrors.h"
+#include "graph/foundations/KvPen.h"
 
 namespace tyrne {
 
@@ -184,10 +185,14 @@ void TKvEmfGraphics::Fill(const TKvBrush& brush, const QPainterPath& local) {
 
 void TKvEmfGraphics::DrawLine(const TKvPen& pen, TGPPointF a, TGPPointF b) {
   const TGPPointF points[2] = {a, b};
-  Stroke(pen, PolylinePath(points, false));
+  DrawLines(pen, points);
 }
+// A pen's end cap: the line drawn up to the cap's base, the cap filled with the pen's brush.
 void TKvEmfGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF> points) {
-  Stroke(pen, PolylinePath(points, false));
+  std::vector<TGPPointF> line, cap;
+  if (!PlaceEndCap(pen, points, line, cap)) return Stroke(pen, PolylinePath(points, false));
+  Stroke(pen, PolylinePath(line, false));
+  Fill(pen.Brush(), PolylinePath(cap, true));
 }
 void TKvEmfGraphics::DrawPolygon(const TKvPen& pen, std::span<const TGPPointF> points) {
   Stroke(pen, PolylinePath(points, true));

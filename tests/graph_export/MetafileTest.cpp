@@ -129,5 +129,26 @@ TEST(MetafileFill, HatchesKeepTheirLinesOverTheBackColour) {
   }
 }
 
+// A line whose pen has an end cap ends in the filled cap, as on the screen: here a triangle of twice the
+// pen width from (50, 26) and (50, 34) to its tip at (54, 30).
+TEST(MetafileLine, EndsInThePensCap) {
+  TKvPen pen(0xFFFF0000, 2);
+  pen.SetCustomEndCap(TKvLineCap{{{-2, 0}, {2, 0}, {0, 2}}, 0});
+  TKvEmfGraphics g(60, 60);
+  g.DrawLine(pen, {10, 30}, {50, 30});
+  g.DrawLines(pen, std::vector<TGPPointF>{{10, 10}, {30, 10}, {30, 10}});  // the cap turns along (20, 0)
+  QSvgRenderer svg(EmfToSvg(g.Finish()));
+  ASSERT_TRUE(svg.isValid());
+  QImage drawn(svg.defaultSize(), QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  QPainter p(&drawn);
+  svg.render(&p);
+  p.end();
+  EXPECT_EQ(drawn.pixel(30, 30), 0xFFFF0000u);  // the line
+  EXPECT_EQ(drawn.pixel(52, 30), 0xFFFF0000u);  // inside the cap
+  EXPECT_EQ(drawn.pixel(50, 25), 0xFFFFFFFFu);  // beside it
+  EXPECT_EQ(drawn.pixel(32, 10), 0xFFFF0000u);
+}
+
 }  // namespace
 }  // namespace tyrne::test
