@@ -86,7 +86,6 @@ TKvEmfGraphics::TKvEmfGraphics(int width, int height)
   const U_SIZEL device = sizel_set(1920, 1080), mm = sizel_set(508, 286);
   Append(U_EMRHEADER_set(bounds, frame, nullptr, 0, nullptr, device, mm, 0));
   Append(U_EMRSETBKMODE_set(U_TRANSPARENT));
-  Append(U_EMRSETPOLYFILLMODE_set(U_WINDING));
 }
 
 TKvEmfGraphics::~TKvEmfGraphics() = default;
@@ -117,7 +116,10 @@ QByteArray TKvEmfGraphics::Finish() {
 // A clip arrives as its bounding rectangle in device pixels.
 void TKvEmfGraphics::StateChanged() {
   if (!track_->Et) return;
-  if (clipSaved_) Append(U_EMRRESTOREDC_set(-1));
+  if (clipSaved_) {
+    Append(U_EMRRESTOREDC_set(-1));
+    fillMode_ = 0;  // back to the fill mode of the save
+  }
   clipSaved_ = !IsClipInfinite();
   if (!clipSaved_) return;
   const QRect r = ClipPath().boundingRect().toAlignedRect();
@@ -160,6 +162,10 @@ void TKvEmfGraphics::Fill(const TKvBrush& brush, const QPainterPath& local) {
   TPolys polys;
   for (const QPolygonF& p : Transform().map(local).toSubpathPolygons()) polys.Add(p);
   if (polys.Counts.empty()) return;
+  // Overlapping parts of the outline are filled by the shape's own rule, as on the screen.
+  const uint32_t mode = local.fillRule() == Qt::OddEvenFill ? U_ALTERNATE : U_WINDING;
+  if (mode != fillMode_) Append(U_EMRSETPOLYFILLMODE_set(mode));
+  fillMode_ = mode;
   const auto fill = [&](U_LOGBRUSH logBrush) {
     uint32_t handle = 0;
     Append(createbrushindirect_set(&handle, track_->Eht, logBrush));

@@ -3,6 +3,7 @@
 // fills as polygons (texts arrive as glyph outlines and are filled polygons), one pen or brush object per
 // shape, a rectangular clip as a saved device context with a clip rectangle. Coordinates are device pixels.
 #include <QByteArray>
+#include <cstdint>
 
 #include "graph/foundations/KvGraphics.h"
 
@@ -39,6 +40,7 @@ class TKvEmfGraphics : public TKvGraphics {
 
   std::unique_ptr<TTrack> track_;
   bool clipSaved_ = false;
+  uint32_t fillMode_ = 0;  // the polygon fill mode set last, 0 for none known
 };
 
 }  // namespace tyrne

@@ -129,6 +129,60 @@ TEST(MetafileFill, HatchesKeepTheirLinesOverTheBackColour) {
   }
 }
 
+// The picture of a metafile as libemf2svg decodes it, at its own size on white.
+QImage Decoded(const QByteArray& emf) {
+  QSvgRenderer svg(EmfToSvg(emf));
+  EXPECT_TRUE(svg.isValid());
+  QImage drawn(svg.defaultSize(), QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  QPainter p(&drawn);
+  svg.render(&p);
+  return drawn;
+}
+
+// The polygon fill mode in force at every filled polygon of a metafile (1 alternate, 2 winding), read
+// from its records with the device contexts saved and restored.
+std::vector<uint32_t> PolygonFillModes(const QByteArray& emf) {
+  constexpr uint32_t kPolygon = 3, kPolyPolygon = 8, kSetPolyFillMode = 19, kSaveDC = 33, kRestoreDC = 34;
+  const auto word = [&](qsizetype at) { return qFromLittleEndian<uint32_t>(emf.constData() + at); };
+  std::vector<uint32_t> saved, out;
+  uint32_t mode = 1;  // the device context's own
+  for (qsizetype at = 0; at + 8 <= emf.size();) {
+    const uint32_t type = word(at), size = word(at + 4);
+    if (size < 8 || at + size > emf.size()) break;
+    if (type == kSetPolyFillMode) mode = word(at + 8);
+    if (type == kSaveDC) saved.push_back(mode);
+    if (type == kRestoreDC && !saved.empty()) mode = saved.back(), saved.pop_back();
+    if (type == kPolygon || type == kPolyPolygon) out.push_back(mode);
+    at += size;
+  }
+  return out;
+}
+
+// Where the figures of a shape overlap (two squares drawn the same way round), its own fill rule decides,
+// as on the screen; also after a clip has come and gone. A plain polygon fills by the alternate rule.
+TEST(MetafileFill, OverlapsFollowTheShapesFillRule) {
+  const TKvBrush red = TKvBrush::Solid(0xFFFF0000);
+  const auto squares = [](TKvFillMode mode) {
+    TKvPath path(mode);
+    path.AddRectangle(TGPRectF{10, 10, 20, 20});
+    path.AddRectangle(TGPRectF{20, 20, 20, 20});
+    return path;
+  };
+  TKvEmfGraphics g(60, 60);
+  g.FillPath(red, squares(TKvFillMode::Winding));
+  g.IntersectClip(TGPRectF{0, 0, 50, 50});
+  g.FillPath(red, squares(TKvFillMode::Alternate));
+  g.ResetClip();
+  g.FillPath(red, squares(TKvFillMode::Alternate));
+  g.FillPath(red, squares(TKvFillMode::Winding));
+  const TGPPointF loop[] = {{10, 10}, {40, 10}, {40, 40}, {20, 40}, {20, 20}, {50, 20}, {50, 50}, {10, 50}};
+  g.FillPolygon(red, loop);
+  const QByteArray emf = g.Finish();
+  EXPECT_EQ(PolygonFillModes(emf), (std::vector<uint32_t>{2, 1, 1, 2, 1}));
+  EXPECT_FALSE(EmfToSvg(emf).isEmpty());
+}
+
 // A line whose pen has an end cap ends in the filled cap, as on the screen: here a triangle of twice the
 // pen width from (50, 26) and (50, 34) to its tip at (54, 30).
 TEST(MetafileLine, EndsInThePensCap) {
@@ -137,13 +191,7 @@ TEST(MetafileLine, EndsInThePensCap) {
   TKvEmfGraphics g(60, 60);
   g.DrawLine(pen, {10, 30}, {50, 30});
   g.DrawLines(pen, std::vector<TGPPointF>{{10, 10}, {30, 10}, {30, 10}});  // the cap turns along (20, 0)
-  QSvgRenderer svg(EmfToSvg(g.Finish()));
-  ASSERT_TRUE(svg.isValid());
-  QImage drawn(svg.defaultSize(), QImage::Format_RGB32);
-  drawn.fill(Qt::white);
-  QPainter p(&drawn);
-  svg.render(&p);
-  p.end();
+  const QImage drawn = Decoded(g.Finish());
   EXPECT_EQ(drawn.pixel(30, 30), 0xFFFF0000u);  // the line
   EXPECT_EQ(drawn.pixel(52, 30), 0xFFFF0000u);  // inside the cap
   EXPECT_EQ(drawn.pixel(50, 25), 0xFFFFFFFFu);  // beside it
