@@ -56,6 +56,19 @@ struct TPolys {
   }
 };
 
+// The metafile's pen style of a dash style; a custom pattern is dashed.
+uint32_t DashStyle(TKvDashStyle dash) {
+  switch (dash) {
+    case TKvDashStyle::Dot: return U_PS_DOT;
+    case TKvDashStyle::DashDot: return U_PS_DASHDOT;
+    case TKvDashStyle::DashDotDot: return U_PS_DASHDOTDOT;
+    case TKvDashStyle::Solid: return U_PS_SOLID;
+    case TKvDashStyle::Dash:
+    case TKvDashStyle::Custom: break;
+  }
+  return U_PS_DASH;
+}
+
 QPainterPath PolylinePath(std::span<const TGPPointF> points, bool close) {
   QPainterPath path;
   if (points.empty()) return path;
@@ -142,7 +155,8 @@ void TKvEmfGraphics::Stroke(const TKvPen& pen, const QPainterPath& local) {
     Append(extcreatepen_set(&handle, track_->Eht, nullptr, 0, nullptr, elp));
     free(elp);
   } else {
-    Append(createpen_set(&handle, track_->Eht, logpen_set(U_PS_DASH, point32_set(1, 0), Ref(pen.GetColor()))));
+    Append(createpen_set(&handle, track_->Eht, logpen_set(DashStyle(pen.GetDashStyle()), point32_set(1, 0),
+                                                          Ref(pen.GetColor()))));
   }
   Append(selectobject_set(handle, track_->Eht));
   if (polys.Counts.size() == 1)

@@ -183,6 +183,35 @@ TEST(MetafileFill, OverlapsFollowTheShapesFillRule) {
   EXPECT_FALSE(EmfToSvg(emf).isEmpty());
 }
 
+// Every dash style keeps its pattern: the dashes of each line as the decoded drawing has them, "L" for a
+// dash and "S" for a dot.
+TEST(MetafileLine, DashStylesKeepTheirPattern) {
+  const struct {
+    TKvDashStyle dash;
+    const char* pattern;
+  } cases[] = {{TKvDashStyle::Dash, "L"}, {TKvDashStyle::Dot, "S"}, {TKvDashStyle::DashDot, "LS"},
+               {TKvDashStyle::DashDotDot, "LSS"}};
+  TKvEmfGraphics g(100, 60);
+  float y = 10;
+  for (const auto& c : cases) {
+    TKvPen pen(0xFF0000FF, 1);
+    pen.SetDashStyle(c.dash);
+    g.DrawLine(pen, {10, y}, {90, y});
+    y += 10;
+  }
+  const QString svg = QString::fromUtf8(EmfToSvg(g.Finish()));
+  QStringList patterns;
+  for (const QRegularExpressionMatch& m : QRegularExpression(R"re(stroke-dasharray="([^"]*)")re").globalMatch(svg)) {
+    const QStringList lengths = m.captured(1).split(u',');
+    QString pattern;
+    for (qsizetype i = 0; i < lengths.size(); i += 2) pattern += lengths[i].toDouble() > 2 ? u'L' : u'S';
+    patterns << pattern;
+  }
+  QStringList expected;
+  for (const auto& c : cases) expected << QString::fromLatin1(c.pattern);
+  EXPECT_EQ(patterns.join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
 // A line whose pen has an end cap ends in the filled cap, as on the screen: here a triangle of twice the
 // pen width from (50, 26) and (50, 34) to its tip at (54, 30).
 TEST(MetafileLine, EndsInThePensCap) {
