@@ -16,8 +16,9 @@ namespace tyrne {
 namespace {
 
 // "<caption>-save_<count>[_handsaved][_<n>].mea": the names of AutosaveFileName made free by FreeFileName.
+// The count is the measurement's 32-bit save count, read from its file: ten digits, or negative.
 const QRegularExpression& AutosaveName() {
-  static const QRegularExpression name(QStringLiteral("^(.+)-save_(\\d{1,9})(_handsaved)?(?:_(\\d{1,9}))?\\.mea$"));
+  static const QRegularExpression name(QStringLiteral("^(.+)-save_(-?\\d{1,10})(_handsaved)?(?:_(\\d{1,9}))?\\.mea$"));
   return name;
 }
 
@@ -28,7 +29,7 @@ struct TFile {
   qint64 modified = 0;  // ms since the epoch
   bool ahead = false;  // stamped well ahead of the clock: written before the clock was set back
   bool justWritten = false;
-  int count = 0;
+  qint64 count = 0;
   int copy = 0;  // the "_<n>" of a name made free
   bool newest = false;
   bool removed = false;
@@ -73,7 +74,7 @@ std::vector<TFile> ListFiles(const QString& folder, const QStringList& justWritt
     file.modified = info.lastModified().toMSecsSinceEpoch();
     file.ahead = file.modified > now + kAheadMs;
     file.justWritten = written.contains(file.path);
-    file.count = match.captured(2).toInt();
+    file.count = match.captured(2).toLongLong();
     file.copy = match.capturedLength(4) > 0 ? match.captured(4).toInt() : 1;
     files.push_back(std::move(file));
   }

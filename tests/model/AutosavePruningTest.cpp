@@ -59,6 +59,25 @@ TEST_F(AutosavePruningTest, NewestOfEachMeasurementStay) {
   EXPECT_TRUE(PruneAutosaveFolder(temp_.path(), limits).isEmpty()) << "within bounds nothing more goes";
 }
 
+// A count read from a file can be any 32-bit number: autosaves named after a ten-digit or a negative count
+// are the autosave's too, and are pruned like the others.
+TEST_F(AutosavePruningTest, AnyCountTheAutosaveWritesIsPruned) {
+  for (const qint64 first : {qint64(1), qint64(999999998), qint64(2147483645), qint64(-3), qint64(-2147483648)}) {
+    SCOPED_TRACE(first);
+    QDir(temp_.path()).removeRecursively();
+    QDir().mkpath(temp_.path());
+    for (int i = 0; i < 3; ++i) Put(QString("Oven-save_%1.mea").arg(first + i), i);
+    Put(QString("Oven-save_%1_handsaved.mea").arg(first), 0);
+    Put(QString("Oven-save_%1_handsaved_2.mea").arg(first), 1);
+    TAutosaveLimits limits;
+    limits.KeepPerMeasurement = 1;
+    PruneAutosaveFolder(temp_.path(), limits);
+    QStringList kept{QString("Oven-save_%1.mea").arg(first + 2), QString("Oven-save_%1_handsaved_2.mea").arg(first)};
+    kept.sort();
+    EXPECT_EQ(Left(), kept);
+  }
+}
+
 // Captions repeat ("New measurement 1" of another day): the measurements the files hold are told apart by
 // their component names, and the newest autosave of each stays, also of one that was never saved by hand.
 TEST_F(AutosavePruningTest, MeasurementsOfOneCaptionAreKeptApart) {
