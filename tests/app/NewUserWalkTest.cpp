@@ -38,6 +38,7 @@
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/series/KvPointSeries.h"
+#include "platform/serial/SerialPortMap.h"
 #include "tests/app/MeasurementsFixture.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
@@ -59,6 +60,8 @@ class NewUserWalkTest : public MeasurementsFixture, public ::testing::WithParamI
  protected:
   void SetUp() override {
     MeasurementsFixture::SetUp();
+    previousMap_ = SerialPortMap().FileName();
+    SerialPortMap().SetFileName(temp_.file("config/serial-ports.map"));
     format_ = std::make_unique<TScopedFormatSettings>(QChar(GetParam().decimal));
     for (const char* folder : {"Device Setups", "Saved images", "Saved data"}) QDir().mkpath(Data(folder));
     meter_.SetAnswer(":READ?", GetParam().answer);
@@ -69,6 +72,7 @@ class NewUserWalkTest : public MeasurementsFixture, public ::testing::WithParamI
     MeasurementsFixture::TearDown();
     server_.Stop();
     format_.reset();
+    SerialPortMap().SetFileName(previousMap_);
   }
   void StartRunControl() {
     window_->Timer1->stop();  // the test ticks
@@ -114,6 +118,7 @@ class NewUserWalkTest : public MeasurementsFixture, public ::testing::WithParamI
   sim::TSimScpiServer server_{&meter_};
   TRunControlHost* host_run_ = nullptr;
   std::unique_ptr<TScopedFormatSettings> format_;
+  QString previousMap_;
 };
 
 TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
@@ -129,8 +134,10 @@ TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
   TDevicesTab* devices = window_->DevicesTab;
   host_.QueueFile(setup);
   QTest::mouseClick(devices->ButtonDevicesLoad, Qt::LeftButton);
-  QTest::mouseClick(devices->ButtonFakeValidate, Qt::LeftButton);
-  ASSERT_TRUE(devices->CheckBoxDevicesValidated->isChecked());
+  QTest::mouseClick(devices->ButtonDevicesValidate, Qt::LeftButton);
+  devices->WaitForScan();
+  ShowPage(devices, Picture("devices-validated"));
+  ASSERT_TRUE(devices->CheckBoxDevicesValidated->isChecked()) << host_.Messages.join('\n').toStdString();
   ShowPage(devices, Picture("devices"));
 
   // A new measurement, active, for this device setup.
