@@ -82,6 +82,7 @@ class NewUserWalkTest : public MeasurementsFixture, public ::testing::WithParamI
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
   void Restart() {
+    ASSERT_TRUE(window_->close());
     window_.reset();
     ActiveEngine = nullptr;
     window_ = std::make_unique<TFormMain>();
@@ -137,6 +138,9 @@ TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
   QTest::mouseClick(devices->ButtonDevicesValidate, Qt::LeftButton);
   devices->WaitForScan();
   ShowPage(devices, Picture("devices-validated"));
+  // Saved as the set-up that the next start loads.
+  host_.QueueFile(Data("Device Setups/default.tdc"));
+  QTest::mouseClick(devices->ButtonDevicesSave, Qt::LeftButton);
   ASSERT_TRUE(devices->CheckBoxDevicesValidated->isChecked()) << host_.Messages.join('\n').toStdString();
   ShowPage(devices, Picture("devices"));
 
@@ -257,7 +261,7 @@ TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
   for (int i = 0; i < points; ++i) y.push_back(series[0]->YData()->Value(i));
 
   // The program closes and starts again; the file opens with its points and its graph.
-  Restart();
+  ASSERT_NO_FATAL_FAILURE(Restart());
   host_.QueueAnswer(Answer::No);  // keep it active
   host_.QueueFile(file);
   QTest::mouseClick(tab_->BitBtn3, Qt::LeftButton);
@@ -279,10 +283,11 @@ TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
   for (int i = 0; i < points; ++i) EXPECT_EQ(series2[0]->YData()->Value(i), y[i]) << i;
   for (int i = 0; i < kPasses; ++i) EXPECT_EQ(std::isnan(again->Node(0)->Data()[i].Value1), !answered(i)) << i;
   ShowPage(window_->GraphsTab, Picture("graphs-reopened"));
-  // Measuring goes on after the restart once the devices are there again.
-  host_.QueueFile(setup);
-  QTest::mouseClick(window_->DevicesTab->ButtonDevicesLoad, Qt::LeftButton);
-  QTest::mouseClick(window_->DevicesTab->ButtonFakeValidate, Qt::LeftButton);
+  // The start loaded the saved set-up: once validated, measuring goes on.
+  EXPECT_EQ(window_->LabelDeviceSetupID->text(), again->DeviceSetup);
+  QTest::mouseClick(window_->DevicesTab->ButtonDevicesValidate, Qt::LeftButton);
+  window_->DevicesTab->WaitForScan();
+  ASSERT_TRUE(window_->DevicesTab->CheckBoxDevicesValidated->isChecked());
   ASSERT_NO_FATAL_FAILURE(Pass());
   EXPECT_EQ(again->Node(0)->DataCount(), kPasses + 1);
   EXPECT_EQ(series2[0]->YData()->Count(), points + 1);
