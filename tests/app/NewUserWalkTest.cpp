@@ -203,6 +203,14 @@ TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
     else ASSERT_TRUE(std::isnan(node->Data()[i].Value1)) << i;
   }
 
+  // The run's log and the node's points as the user looks at them.
+  for (int i = 0; i < window_->PageControlMain->count(); ++i)
+    if (window_->PageControlMain->tabText(i) == "Run info") ShowPage(window_->PageControlMain->widget(i), Picture("run-info"));
+  window_->PageControlMain->setCurrentWidget(tab_);
+  Select(Root(0)->child(0));
+  tab_->PageControlMeasurementDetails->setCurrentWidget(tab_->TabSheetM3);
+  QCoreApplication::processEvents();
+  SaveForInspection(window_->grab().toImage(), Picture("node-data"));
   // The live graph.
   auto* graph = qobject_cast<TKvGraph2D*>(m->Graphs()->Items(0));
   ShowPage(window_->GraphsTab, Picture("graphs"));
