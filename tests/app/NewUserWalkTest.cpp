@@ -151,10 +151,15 @@ TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
   Select(Root(0));
   Tick(tab_->CheckBoxMeasurementSettings_Active);
   QTest::mouseClick(tab_->Button1, Qt::LeftButton);
+  // A time-out typed in the locale's form.
+  tab_->KvDoubleEditMultimeterTimeout->setFocus();
+  tab_->KvDoubleEditMultimeterTimeout->selectAll();
+  QTest::keyClicks(tab_->KvDoubleEditMultimeterTimeout, QString("2") + QChar(row.decimal) + "15");
   QTest::mouseClick(tab_->ButtonNodeApply, Qt::LeftButton);
   ShowPage(tab_, Picture("measurement"));
   TMeasurement* m = Open(0);
   EXPECT_TRUE(m->Active);
+  EXPECT_EQ(m->MultiTimeout, 2.15);
   EXPECT_EQ(m->DeviceSetup, window_->LabelDeviceSetupID->text());
 
   // One node reading the meter.
@@ -279,6 +284,7 @@ TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
   ASSERT_EQ(again->Node(0)->DataCount(), kPasses);
   EXPECT_EQ(again->Node(0)->Instrument, MeterLine());
   EXPECT_EQ(again->Caption, QString::fromUtf8(row.file));
+  EXPECT_EQ(again->MultiTimeout, 2.15);
   EXPECT_EQ(tab_->TreeViewMeasurements->topLevelItem(0)->text(0), QString::fromUtf8(row.file));
   ASSERT_EQ(again->Graphs()->Count(), 1);
   auto* graph2 = qobject_cast<TKvGraph2D*>(again->Graphs()->Items(0));
