@@ -54,6 +54,7 @@ struct TWalkRow {
   const char* file;     // the measurement's file name, without extension
   const char* answer;   // of the meter to ":READ?"
   double value;         // read from it
+  bool loadAll;         // the file opens again by "Load all" (else by "Open measurement")
 };
 
 class NewUserWalkTest : public MeasurementsFixture, public ::testing::WithParamInterface<TWalkRow> {
@@ -265,6 +266,7 @@ TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
   host_.QueueFile(file);
   QTest::mouseClick(tab_->BitBtn4, Qt::LeftButton);
   ASSERT_TRUE(QFile::exists(file));
+  QTest::mouseClick(tab_->ButtonSaveAll, Qt::LeftButton);
   const QStringList graphCaptions = [&] {
     QStringList c;
     c << graph->CaptionAsString() << series[0]->XExpression() << series[0]->YExpression();
@@ -276,8 +278,12 @@ TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
   // The program closes and starts again; the file opens with its points and its graph.
   ASSERT_NO_FATAL_FAILURE(Restart());
   host_.QueueAnswer(Answer::No);  // keep it active
-  host_.QueueFile(file);
-  QTest::mouseClick(tab_->BitBtn3, Qt::LeftButton);
+  if (row.loadAll) {
+    QTest::mouseClick(tab_->ButtonLoadAll, Qt::LeftButton);
+  } else {
+    host_.QueueFile(file);
+    QTest::mouseClick(tab_->BitBtn3, Qt::LeftButton);
+  }
   ASSERT_EQ(OpenCount(), 1) << host_.Messages.join('\n').toStdString();
   TMeasurement* again = Open(0);
   ASSERT_EQ(again->NodeCount(), 1);
@@ -309,8 +315,8 @@ TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Walks, NewUserWalkTest,
-    ::testing::Values(TWalkRow{"Point", u'.', "walk", "+2.5E+00", 2.5},
-                      TWalkRow{"CommaAndNonAscii", u',', "Probe Ω µ 1", "-1.25E-03", -1.25e-3}),
+    ::testing::Values(TWalkRow{"Point", u'.', "walk", "+2.5E+00", 2.5, false},
+                      TWalkRow{"CommaAndNonAscii", u',', "Probe Ω µ 1", "-1.25E-03", -1.25e-3, true}),
     [](const ::testing::TestParamInfo<TWalkRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
