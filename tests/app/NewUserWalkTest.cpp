@@ -303,6 +303,17 @@ TEST_P(NewUserWalkTest, MeasureGraphSaveAndOpenAfterARestart) {
   for (int i = 0; i < points; ++i) EXPECT_EQ(series2[0]->YData()->Value(i), y[i]) << i;
   for (int i = 0; i < kPasses; ++i) EXPECT_EQ(std::isnan(again->Node(0)->Data()[i].Value1), !answered(i)) << i;
   ShowPage(window_->GraphsTab, Picture("graphs-reopened"));
+  // The picture of the opened graph has no transparent pixels (its data area is transparent on screen).
+  host_.QueueFile(image + "-again");
+  ASSERT_TRUE(SaveGraphImage(*graph2, host_)) << host_.Messages.join('\n').toStdString();
+  const QImage again_png = QImage(image + "-again.png").convertToFormat(QImage::Format_ARGB32);
+  SaveForInspection(again_png, Picture("image-reopened"));
+  ASSERT_FALSE(again_png.isNull());
+  int transparent = 0;
+  for (int yy = 0; yy < again_png.height(); ++yy)
+    for (int xx = 0; xx < again_png.width(); ++xx)
+      if (qAlpha(again_png.pixel(xx, yy)) < 255) ++transparent;
+  EXPECT_EQ(transparent, 0);
   // The start loaded the saved set-up: once validated, measuring goes on.
   EXPECT_EQ(window_->LabelDeviceSetupID->text(), again->DeviceSetup);
   QTest::mouseClick(window_->DevicesTab->ButtonDevicesValidate, Qt::LeftButton);
