@@ -316,9 +316,12 @@ void TKvAxis::LogLadder(double a, double b) {
   const double decades = RoundEven(std::log10(b) - std::log10(a));
   rangeExponent_ = ToInt(decades);
   labelPart_ = 1;
+  // The labels drawn near the ends are decades: an end the mouse or the data left between them ("2.51188643150958")
+  // would be measured many times wider than any label, and the steps and the rounding to them chosen too coarse.
   auto text = [this](double v) {
-    return scaling_ == TKvAxisScaling::Log ? FloatToStr(v)
-                                           : QStringLiteral("10") + QString::number(ToInt(RoundEven(std::log10(v))));
+    const int decade = ToInt(RoundEven(std::log10(v)));
+    return scaling_ == TKvAxisScaling::Log ? FloatToStr(IntPower10(decade))
+                                           : QStringLiteral("10") + QString::number(decade);
   };
   const double x = 0.51 * std::max(LabelExtentEstimate(text(a), a), LabelExtentEstimate(text(b), b));
   for (;;) {

@@ -143,6 +143,30 @@ TEST(AxisSteps, LogDecisionAndStart) {
   EXPECT_DOUBLE_EQ(shortAxis.TickPart(), 1);
 }
 
+// The ladder measures the decade labels drawn near the ends, not the ends' own digits: data or a zoom rarely
+// end on a decade, and "1.23456789012345" estimated 0.51 * 256 wide would leave every third decade labelled
+// and round 9876.5 up to 1e6. Labels "1" .. "10000" (0.51 * 80 wide) fit every decade into 400 pixels.
+TEST(AxisSteps, LogLadderMeasuresTheDecadesNearTheEnds) {
+  const struct {
+    const char* name;
+    double start, stop;
+  } cases[] = {{"decades", 1, 1e4}, {"data between decades", 1.23456789012345, 9876.54321098765},
+               {"below and above", 0.987654321098765, 10123.4567890123}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFixedMeasurer m;
+    TKvAxis axis;
+    MakeTestAxis(axis, m);
+    axis.SetScaling(TKvAxisScaling::Log);
+    const TRounded r = Round(axis, c.start, c.stop);
+    EXPECT_EQ(axis.LabelPart(), 1);
+    EXPECT_EQ(axis.MajorTickPart(), 1);
+    EXPECT_DOUBLE_EQ(axis.TickPart(), 0.1);
+    EXPECT_DOUBLE_EQ(r.start, c.start < 1 ? 0.1 : 1);
+    EXPECT_DOUBLE_EQ(r.stop, c.stop > 1e4 ? 1e5 : 1e4);
+  }
+}
+
 TEST(AxisSteps, LogStartFromTheSeriesData) {
   class Series : public TComponent, public IKvAxisSeries {
    public:

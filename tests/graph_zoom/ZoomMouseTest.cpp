@@ -752,6 +752,31 @@ TEST_F(ZoomTest, PageStepsOnALogarithmicAxisMoveByTheRangesDecades) {
   }
 }
 
+// A rectangle over five of six decades: the ends under it lie between decades, and the zoomed range is
+// theirs rounded out to the next minor ticks (a factor of 2 at most), not the whole six decades again.
+TEST_F(ZoomTest, DragOnLogarithmicAxesZoomsToTheValuesUnderIt) {
+  for (TKvAxis* a : {X(), Y()}) {
+    a->SetScaling(TKvAxisScaling::Log);
+    a->SetStartStop(1, 1e6);
+  }
+  Settle();
+  const QPoint from(150, 60), to(500, 300);
+  const QPointF x(X()->WorldToNumber(from.x()), X()->WorldToNumber(to.x()));
+  const QPointF y(Y()->WorldToNumber(to.y()), Y()->WorldToNumber(from.y()));
+  ASSERT_GT(std::log10(x.y() / x.x()), 4.5);
+  Drag(from, to);
+  const QImage image = Picture(QStringLiteral("tyrne_zoom_log.png"));
+  ASSERT_EQ(graph->ZoomStage(), 1);
+  for (const auto& [axis, under] : {std::pair{X(), x}, std::pair{Y(), y}}) {
+    SCOPED_TRACE(axis->Name().toStdString());
+    EXPECT_LE(axis->Start(), under.x() * (1 + 1e-12));
+    EXPECT_GE(axis->Start(), under.x() / 2);
+    EXPECT_GE(axis->Stop(), under.y() * (1 - 1e-12));
+    EXPECT_LE(axis->Stop(), under.y() * 2);
+    EXPECT_GE(axis->Labels().Count(), 4);
+  }
+}
+
 TEST_F(ZoomTest, LogarithmicAxisWithNonPositiveBoundNeverScrollsToNaN) {
   graph->ZoomTo({100, 100}, {300, 250});
   X()->SetStartStop(-1, 5);  // not a range a logarithmic axis can take
