@@ -382,6 +382,8 @@ class TKvAxis : public TComponent, public IKvCaptionOwner {
   // Steps and ends (KvAxisSteps.cpp).
   void RoundEnds(double& start, double& stop);
   double RoundEnd(double value, bool up, bool major) const;
+  // Ends that RoundEnds takes for one value and widens: equal, or (but for date-times) agreeing to 13 digits.
+  bool EqualEnds(double start, double stop) const;
   QString NumberLabelText(double value) const;
   double LabelExtentEstimate(const QString& text, double value) const;
 

@@ -173,6 +173,10 @@ void TKvAxis::ExponentsAndDecimals(double a, double b) {
 
 // ---- ladders
 
+bool TKvAxis::EqualEnds(double start, double stop) const {
+  return start == stop || (scaling_ != TKvAxisScaling::DateTime && WithinNoise(start, stop));
+}
+
 void TKvAxis::RoundEnds(double& start, double& stop) {
   extraExponent_ = false;
   // Non-finite ends keep the current range; huge ones are brought back.
@@ -196,7 +200,7 @@ void TKvAxis::RoundEnds(double& start, double& stop) {
     start = IsLogScaling(scaling_) ? 1 : 0;
     stop = IsLogScaling(scaling_) ? 10 : 100;
   }
-  if (start == stop || (!date && WithinNoise(start, stop))) {
+  if (EqualEnds(start, stop)) {
     if (date) {
       if (start + kMinuteDays > kKvLastDateTime) start = kKvLastDateTime - kMinuteDays;
       stop = start + kMinuteDays;

@@ -185,8 +185,12 @@ void TKvGraph2D::ZoomTo(QPoint corner1, QPoint corner2) {
     });
   }
   for (qsizetype i = 0; i < n; ++i) {
-    // An axis without a point in the rectangle keeps its range.
-    if (newStop[i] >= newStart[i] && Finite(newStart[i], newStop[i])) axes_[i]->ZoomIn(newStart[i], newStop[i]);
+    // An axis without a point in the rectangle keeps its range, and so does one whose pixels the rectangle
+    // spans are beyond the digits of its values: their ends, widened as one value, would show far more.
+    TKvAxis* a = axes_[i];
+    if (newStop[i] >= newStart[i] && Finite(newStart[i], newStop[i]) &&
+        (zoom_->OptimizeSeries() || !a->EqualEnds(newStart[i], newStop[i])))
+      a->ZoomIn(newStart[i], newStop[i]);
   }
   SyncCoupledZoom();
   EndUpdate();

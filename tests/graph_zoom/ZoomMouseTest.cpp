@@ -100,6 +100,31 @@ TEST_F(ZoomTest, DragsUnderFivePixelsZoomNothing) {
   }
 }
 
+// A rectangle of a few pixels on an axis whose values have no digits left for it (its ends agree to more
+// than 13 digits) leaves that axis as it is: shown as one value widened, it would span 1e10 or 1. The other
+// axis zooms.
+TEST_F(ZoomTest, RectangleBeyondTheDigitsOfAnAxisLeavesThatAxis) {
+  const struct {
+    const char* name;
+    double start, stop;
+  } cases[] = {{"far from zero", 1e10, 1e10 + 1e-2}, {"near one", 1, 1 + 1e-12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (TKvAxis* a : {X(), Y()}) a->ZoomClearBuffer();
+    X()->SetStartStop(c.start, c.stop);
+    Y()->SetStartStop(0, 10);
+    Settle();
+    const QPointF x0 = Range(X());
+    ASSERT_LT(x0.y() - x0.x(), 1e-11 * c.start);
+    Drag({300, 150}, {306, 156});
+    Picture(QStringLiteral("tyrne_zoom_digits.png"));
+    EXPECT_EQ(graph->ZoomStage(), 1);
+    EXPECT_EQ(X()->ZoomStage(), 0);
+    EXPECT_EQ(Range(X()), x0);
+    EXPECT_LT(Y()->Stop() - Y()->Start(), 1);
+  }
+}
+
 TEST_F(ZoomTest, RectangleBeyondTheDataAreaIsLimitedToIt) {
   const TGPRectF d = graph->DrawingArea();
   Drag({1, 1}, {int(d.X + d.Width / 2), int(d.Y + d.Height / 2)});
