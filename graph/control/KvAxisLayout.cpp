@@ -13,6 +13,7 @@
 #include "graph/control/KvGraphChildren.h"
 #include "graph/control/KvGraphSeries.h"
 #include "graph/foundations/KvArrowSettings.h"
+#include "graph/foundations/KvDateTime.h"
 #include "graph/foundations/KvLineSettings.h"
 #include "graph/control/KvZoomSettings.h"
 
@@ -32,11 +33,13 @@ bool Linear(const TKvAxis* a) { return !a->HasLogScaling(); }
 bool HoldsZeroInside(const TKvAxis* a) { return Linear(a) && a->Start() < 0 && 0 < a->Stop(); }
 
 // The scroll scale of an axis: 0 ... 10000 over the range of its first zoom stage (the current range while
-// it has no zoom history, or when that range is not positive), in decades on a logarithmic axis.
+// it has no zoom history, or when that range is not positive), in decades on a logarithmic axis, in days
+// that grow with time on a date-time one.
 struct TScrollScale {
   double From = 0, Range = 0;
-  bool Log = false;
-  explicit TScrollScale(const TKvAxis& a) : Log(a.HasLogScaling()) {
+  bool Log = false, Days = false;
+  explicit TScrollScale(const TKvAxis& a)
+      : Log(a.HasLogScaling()), Days(!Log && a.Scaling() == TKvAxisScaling::DateTime) {
     double s = a.ScrollStart();
     double e = a.ScrollStop();
     if (!(Value(e) - Value(s) > 0)) {
@@ -46,7 +49,7 @@ struct TScrollScale {
     From = Value(s);
     Range = Value(e) - From;
   }
-  double Value(double x) const { return Log ? (x > 0 ? std::log10(x) : -300) : x; }
+  double Value(double x) const { return Log ? (x > 0 ? std::log10(x) : -300) : Days ? SignedToLinear(x) : x; }
   int Position(double x) const {
     if (!(Range > 0)) return 0;
     return std::clamp(RoundInt((Value(x) - From) * 10000 / Range), 0, 10000);

@@ -10,6 +10,7 @@
 #include "graph/control/KvGraph2D.h"
 #include "graph/control/KvGraphSeries.h"
 #include "graph/control/KvZoomSettings.h"
+#include "graph/foundations/KvDateTime.h"
 #include "graph/foundations/KvUndoStack.h"
 #include "platform/Cursors.h"
 
@@ -29,6 +30,14 @@ TKvShiftState ButtonsOf(TKvShiftState s) {
     if (s.Has(k)) b.Include(k);
   return b;
 }
+
+// Before the epoch a date-time's time of day counts backwards: a linear date-time axis is moved in days that
+// grow with time, and its ends are taken back from them. Other linear axes move in their values.
+bool MovesInDays(const TKvAxis* a) { return a->Scaling() == TKvAxisScaling::DateTime; }
+double ToMoveUnits(const TKvAxis* a, double v) { return MovesInDays(a) ? SignedToLinear(v) : v; }
+double FromMoveUnits(const TKvAxis* a, double v) { return MovesInDays(a) ? LinearToSigned(v) : v; }
+// start .. stop runs upwards on the axis (in time on a date-time one).
+bool Ordered(const TKvAxis* a, double start, double stop) { return ToMoveUnits(a, start) <= ToMoveUnits(a, stop); }
 
 // The logarithm of a positive bound; false for a bound a logarithmic axis cannot take.
 bool Log10Of(double v, double& out) {
@@ -159,7 +168,7 @@ void TKvGraph2D::ZoomTo(QPoint corner1, QPoint corner2) {
       TKvAxis* a = axes_[i];
       newStart[i] = a->WorldToNumber(a->Horizontal() ? left : bottom);
       newStop[i] = a->WorldToNumber(a->Horizontal() ? right : top);
-      if (newStart[i] > newStop[i]) std::swap(newStart[i], newStop[i]);
+      if (!Ordered(a, newStart[i], newStop[i])) std::swap(newStart[i], newStop[i]);
     }
   } else {
     newStart.fill(DBL_MAX);
@@ -188,7 +197,7 @@ void TKvGraph2D::ZoomTo(QPoint corner1, QPoint corner2) {
     // An axis without a point in the rectangle keeps its range, and so does one whose pixels the rectangle
     // spans are beyond the digits of its values: their ends, widened as one value, would show far more.
     TKvAxis* a = axes_[i];
-    if (newStop[i] >= newStart[i] && Finite(newStart[i], newStop[i]) &&
+    if (Ordered(a, newStart[i], newStop[i]) && Finite(newStart[i], newStop[i]) &&
         (zoom_->OptimizeSeries() || !a->EqualEnds(newStart[i], newStop[i])))
       a->ZoomIn(newStart[i], newStop[i]);
   }
@@ -227,7 +236,13 @@ bool TKvGraph2D::ZoomPress(TKvShiftState shift, int x, int y) {
     initialValid_.clear();
     for (TKvAxis* a : axes_) {
       double s = a->Start(), e = a->Stop();
-      const bool ok = !a->HasLogScaling() || (Log10Of(s, s) && Log10Of(e, e));
+      bool ok = true;
+      if (a->HasLogScaling()) {
+        ok = Log10Of(s, s) && Log10Of(e, e);
+      } else {
+        s = ToMoveUnits(a, s);
+        e = ToMoveUnits(a, e);
+      }
       initialStarts_ << s;
       initialStops_ << e;
       initialValid_ << ok;
@@ -259,8 +274,12 @@ void TKvGraph2D::ZoomMove(int x, int y) {
     if (a->HasLogScaling()) {
       s = std::pow(10.0, s);
       e = std::pow(10.0, e);
+      if (!Finite(s, e) || s < a->ScrollStart() || e > a->ScrollStop()) continue;
+    } else {
+      if (!Finite(s, e) || s < ToMoveUnits(a, a->ScrollStart()) || e > ToMoveUnits(a, a->ScrollStop())) continue;
+      s = FromMoveUnits(a, s);
+      e = FromMoveUnits(a, e);
     }
-    if (!Finite(s, e) || s < a->ScrollStart() || e > a->ScrollStop()) continue;
     a->SetStartStop(s, e);
   }
   SeriesModified();
@@ -342,6 +361,8 @@ void TKvGraph2D::ScrollBarScroll(bool vertical, TKvScrollCode code, int position
     panDragging_ = false;
     return;  // a logarithmic axis with a bound it cannot take scrolls nowhere
   }
+  if (!log)
+    for (double* v : {&lo, &hi, &start, &stop}) *v = ToMoveUnits(a, *v);
   // In decades on a logarithmic axis, as its tick increments and its value per pixel are.
   auto increment = [a, &start, &stop](TKvScrollIncrement kind) {
     switch (kind) {
@@ -384,17 +405,21 @@ void TKvGraph2D::ScrollAxis(TKvAxis* axis, double f, bool record) {
   const double lo = axis->ScrollStart(), hi = axis->ScrollStop();
   double b = 0, a = 0;
   if (!axis->HasLogScaling()) {
-    double c = hi - lo;
+    auto roundUp = [&](double v) { return ToMoveUnits(axis, axis->RoundEnd(FromMoveUnits(axis, v), true, major)); };
+    const double from = ToMoveUnits(axis, lo), to = ToMoveUnits(axis, hi), start = ToMoveUnits(axis, axis->Start());
+    double c = to - from;
     if (axis->Twisted()) c = -c;
-    const double d = c * f, width = axis->Stop() - axis->Start();
-    b = round ? axis->RoundEnd(axis->Start() + d * (d > 0 ? 0.9999 : 1.0001), true, major) : axis->Start() + d;
-    if (b < lo) b = lo;
+    const double d = c * f, width = ToMoveUnits(axis, axis->Stop()) - start;
+    b = round ? roundUp(start + d * (d > 0 ? 0.9999 : 1.0001)) : start + d;
+    if (b < from) b = from;
     a = b + width;
-    if (a > hi) {
-      a = hi;
+    if (a > to) {
+      a = to;
       b = a - width;
-      if (round) b = axis->RoundEnd(b, true, major);
+      if (round) b = roundUp(b);
     }
+    b = FromMoveUnits(axis, b);
+    a = FromMoveUnits(axis, a);
   } else {
     double llo = 0, lhi = 0, ls = 0, le = 0;
     if (!(Log10Of(lo, llo) && Log10Of(hi, lhi) && Log10Of(axis->Start(), ls) && Log10Of(axis->Stop(), le))) return;

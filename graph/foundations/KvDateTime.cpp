@@ -20,14 +20,6 @@ QString TwoDigits(std::int64_t v) { return v < 10 ? QStringLiteral("0%1").arg(v)
 
 double TimePart(TDateTime t) { return std::fabs(t - std::trunc(t)); }
 
-// The moment as a plain day count (time always added) and back.
-double SignedToLinear(TDateTime t) { return t >= 0 ? t : std::trunc(t) + TimePart(t); }
-TDateTime LinearToSigned(double lin) {
-  if (lin >= 0) return lin;
-  const double day = std::floor(lin);
-  return day - (lin - day);
-}
-
 // The date-time on its nearest whole millisecond, where the class library's increments land, so that
 // steps added one after another meet midnight exactly; a time a sliver below midnight is the next day.
 TDateTime OnWholeMs(TDateTime t) {
@@ -39,6 +31,14 @@ TDateTime OnWholeMs(TDateTime t) {
 }
 
 }  // namespace
+
+double SignedToLinear(TDateTime t) { return t >= 0 ? t : std::trunc(t) + TimePart(t); }
+
+TDateTime LinearToSigned(double lin) {
+  if (lin >= 0) return lin;
+  const double day = std::floor(lin);
+  return day - (lin - day);
+}
 
 TDateTime SignedDateTimeAdd(TDateTime t, double days) { return LinearToSigned(SignedToLinear(t) + days); }
 

@@ -44,6 +44,11 @@ inline double SignedDateTimeDiff(TDateTime a, TDateTime b) {
   return (std::trunc(b) - std::trunc(a)) + (part(b) - part(a));
 }
 
+// The moment as a plain day count that grows with time, before the epoch too (the time of day always
+// added), and back; unchanged from the epoch on.
+double SignedToLinear(TDateTime t);
+TDateTime LinearToSigned(double days);
+
 // t moved by a number of days under the signed convention, not rounded: SignedDateTimeDiff(t, result) is
 // days.
 TDateTime SignedDateTimeAdd(TDateTime t, double days);

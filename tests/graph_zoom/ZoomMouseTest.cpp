@@ -89,6 +89,57 @@ TEST_F(ZoomTest, DragOnADateTimeAxisBeforeTheEpochZoomsToTheTimesUnderIt) {
   EXPECT_NEAR(SignedDateTimeDiff(to, X()->Stop()), 0, 0.25 / 48);
 }
 
+// A pan, a page step and the thumb move a date-time range by time, before the epoch as after it: the range
+// keeps its length in time and reaches the ends of the scroll range.
+TEST_F(ZoomTest, PanAndScrollOnADateTimeAxisMoveByTime) {
+  const struct {
+    const char* name;
+    double first;  // the scroll range is two days from there
+  } cases[] = {{"after the epoch", 45000}, {"before the epoch", -700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (TKvAxis* a : {X(), Y()}) a->ZoomClearBuffer();
+    X()->SetScaling(TKvAxisScaling::DateTime);
+    X()->SetEndRounding(TKvAxisEndRounding::RndNothing);
+    X()->SetStartStop(c.first, c.first + 2);
+    Y()->SetStartStop(0, 10);
+    Settle();
+    graph->ZoomTo({250, 100}, {350, 250});
+    Settle();
+    const double width = SignedDateTimeDiff(X()->Start(), X()->Stop());
+    ASSERT_GT(width, 0.3);
+    ASSERT_LT(width, 0.5);
+    auto expectWidthKept = [&] { EXPECT_NEAR(SignedDateTimeDiff(X()->Start(), X()->Stop()), width, 1e-9); };
+
+    const double before = X()->Start(), perPixel = X()->NormalizeConst();
+    Drag({300, 200}, {340, 200}, Qt::ShiftModifier);
+    Settle();
+    EXPECT_NEAR(SignedDateTimeDiff(before, X()->Start()), -40 * perPixel, 1e-9);
+    expectWidthKept();
+
+    QScrollBar* bar = graph->HorizontalScrollBar();
+    const double paged = X()->Start();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    Settle();
+    EXPECT_NEAR(SignedDateTimeDiff(paged, X()->Start()), width, 1e-9);
+    expectWidthKept();
+
+    for (const int to : {bar->maximum(), bar->minimum()}) {
+      bar->setSliderDown(true);
+      bar->setSliderPosition(to);
+      bar->setSliderDown(false);
+      Settle();
+      const double end = to == bar->minimum() ? SignedDateTimeDiff(X()->ScrollStart(), X()->Start())
+                                              : SignedDateTimeDiff(X()->Stop(), X()->ScrollStop());
+      EXPECT_NEAR(end, 0, 1e-9) << to;
+      expectWidthKept();
+      EXPECT_EQ(bar->value(), to);
+    }
+    Picture(QStringLiteral("tyrne_zoom_dates_scrolled_%1.png").arg(c.first < 0 ? "before" : "after"));
+    X()->SetScaling(TKvAxisScaling::Normal);
+  }
+}
+
 TEST_F(ZoomTest, DragsUnderFivePixelsZoomNothing) {
   const struct {
     QPoint to;
