@@ -178,13 +178,18 @@ void TKvGraph2D::ZoomTo(QPoint corner1, QPoint corner2) {
       if (!s->SeriesVisible()) return;
       const qsizetype ix = axes_.indexOf(s->XAxis()), iy = axes_.indexOf(s->YAxis());
       if (ix < 0 || iy < 0) return;
-      double x0 = axes_[ix]->WorldToNumber(left), x1 = axes_[ix]->WorldToNumber(right);
-      double y0 = axes_[iy]->WorldToNumber(bottom), y1 = axes_[iy]->WorldToNumber(top);
+      const TKvAxis *ax = axes_[ix], *ay = axes_[iy];
+      // Compared and bounded in the units the axes move in (time on a date-time axis).
+      double x0 = ToMoveUnits(ax, ax->WorldToNumber(left)), x1 = ToMoveUnits(ax, ax->WorldToNumber(right));
+      double y0 = ToMoveUnits(ay, ay->WorldToNumber(bottom)), y1 = ToMoveUnits(ay, ay->WorldToNumber(top));
       if (x0 > x1) std::swap(x0, x1);
       if (y0 > y1) std::swap(y0, y1);
+      const bool xDays = MovesInDays(ax), yDays = MovesInDays(ay);
       const int count = s->PointCount();
       for (int k = 0; k < count; ++k) {
-        const double x = s->TransformedX(k), y = s->TransformedY(k);
+        double x = s->TransformedX(k), y = s->TransformedY(k);
+        if (xDays) x = SignedToLinear(x);
+        if (yDays) y = SignedToLinear(y);
         if (!(x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;  // NaN falls out here
         newStart[ix] = std::min(newStart[ix], x);
         newStop[ix] = std::max(newStop[ix], x);
@@ -192,6 +197,10 @@ void TKvGraph2D::ZoomTo(QPoint corner1, QPoint corner2) {
         newStop[iy] = std::max(newStop[iy], y);
       }
     });
+    for (qsizetype i = 0; i < n; ++i) {  // the bounds of no point stay apart
+      newStart[i] = FromMoveUnits(axes_[i], newStart[i]);
+      newStop[i] = FromMoveUnits(axes_[i], newStop[i]);
+    }
   }
   for (qsizetype i = 0; i < n; ++i) {
     // An axis without a point in the rectangle keeps its range, and so does one whose pixels the rectangle

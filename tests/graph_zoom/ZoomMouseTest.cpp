@@ -198,6 +198,24 @@ TEST_F(ZoomTest, OptimizeSeriesTakesTheBoundsOfThePointsInside) {
   EXPECT_EQ(graph->ZoomStage(), 1);
 }
 
+// Before the epoch the points are bounded in time: 1898-01-28 23:00 .. 1898-01-29 05:00, across midnight.
+TEST_F(ZoomTest, OptimizeSeriesOnADateTimeAxisBeforeTheEpochTakesTheFirstAndLastTime) {
+  const double day = -700, hour = 1.0 / 24;  // -700 is 1898-01-29
+  const double lateBefore = -(701 + 23 * hour), one = day - hour, five = day - 5 * hour;
+  AddSeries({lateBefore, one, five, day - 20 * hour}, {2, 3, 4, 9});
+  X()->SetScaling(TKvAxisScaling::DateTime);
+  X()->SetStartStop(-702, -698);
+  for (TKvAxis* a : {X(), Y()}) a->SetEndRounding(TKvAxisEndRounding::RndNothing);
+  Settle();
+  Zoom()->SetOptimizeSeries(true);
+  auto px = [&](double t, double y) { return QPoint(int(X()->NumberToWorld(t)), int(Y()->NumberToWorld(y))); };
+  graph->ZoomTo(px(-(701 + 22 * hour), 1), px(day - 6 * hour, 5));
+  ASSERT_EQ(graph->ZoomStage(), 1);
+  EXPECT_EQ(X()->Start(), lateBefore);
+  EXPECT_EQ(X()->Stop(), five);
+  EXPECT_EQ(Range(Y()), QPointF(2, 4));
+}
+
 // Zooms that follow one another before the next paint read the pixels at the scales of the zoom before:
 // each rectangle lies within the range it was drawn on.
 TEST_F(ZoomTest, ZoomsInARowReadThePixelsAtTheNewScales) {
