@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include "graph/foundations/KvDateTime.h"
 
@@ -35,6 +37,16 @@ double IncH(double n, double t) { return IncHourSigned(n, t); }
 std::int64_t AlignSteps(std::int64_t c, std::int64_t q, bool up) {
   const std::int64_t r = ((c % q) + q) % q;
   return up ? (q - r) % q : -r;
+}
+
+// A date-time between two whole milliseconds goes to the one beyond it (up) or below it: the fields that the
+// rounding clears and aligns hold whole milliseconds. A distance of a few units of the last digit is none.
+double OnWholeMsTowards(double t, bool up) {
+  const double days = SignedToLinear(t);
+  const double ms = days * kMsPerDay;
+  const double noise = 4 * (std::nextafter(std::fabs(days), DBL_MAX) - std::fabs(days)) * kMsPerDay;
+  if (!std::isfinite(ms) || std::fabs(ms - std::nearbyint(ms)) <= noise) return t;
+  return LinearToSigned((up ? std::ceil(ms) : std::floor(ms)) / kMsPerDay);
 }
 
 }  // namespace
@@ -78,7 +90,7 @@ double IncDateTimeUnit(double t, TKvDtRegion unit, std::int64_t n) {
 }
 
 double RoundDateTime(double t, bool up, bool major, const TKvDtParameters& dt) {
-  t = std::clamp(t, kKvFirstDateTime, kKvLastDateTime);
+  t = OnWholeMsTowards(std::clamp(t, kKvFirstDateTime, kKvLastDateTime), up);
   const TKvDtRegion minor = dt.MinorRgn;
   TParts p = Decode(t);
   // Clear the fields finer than the minor unit, from the finest on.

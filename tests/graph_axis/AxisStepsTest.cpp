@@ -257,6 +257,8 @@ TEST(AxisSteps, CalendarRounding) {
   TKvDtParameters monthOfDays{TKvDtRegion::Month, TKvDtRegion::Day, 1, 1, 1, {}};
   TKvDtParameters years{TKvDtRegion::Year, TKvDtRegion::Year, 5, 25, 25, {}};
   TKvDtParameters hours{TKvDtRegion::Hour, TKvDtRegion::Hour, 3, 12, 24, {}};
+  TKvDtParameters millis{TKvDtRegion::MilliSecond, TKvDtRegion::MilliSecond, 1, 5, 5, {}};
+  const double ms = 1 / kMsPerDay, t = at(2024, 3, 15, 10, 20) + 30123 * ms;
   const Case cases[] = {
       {months, false, false, at(2024, 3, 15, 10, 20), at(2024, 3, 1)},
       {months, false, true, at(2024, 3, 15, 10, 20), at(2024, 4, 1)},
@@ -271,9 +273,17 @@ TEST(AxisSteps, CalendarRounding) {
       {years, true, false, at(2023, 6, 10), at(2000, 1, 1)},
       {hours, false, true, at(2024, 3, 15, 10, 20), at(2024, 3, 15, 12)},
       {hours, true, false, at(2024, 3, 15, 10, 20), at(2024, 3, 15, 0)},
+      // Between whole milliseconds (a zoom below one): to the millisecond beyond, then to the step.
+      {millis, false, false, t + 0.4 * ms, t},
+      {millis, false, true, t + 0.4 * ms, t + ms},
+      {millis, true, true, t + 0.4 * ms, t + 2 * ms},
+      {millis, false, true, t, t},
+      // Before the epoch the time of day counts backwards: 1898-01-29 06:00:00.0004.
+      {millis, false, false, -700.25 - 0.4 * ms, -700.25},
+      {millis, false, true, -700.25 - 0.4 * ms, -700.25 - ms},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(RoundDateTime(c.in, c.up, c.major, c.p), c.out, 1e-9)
+    EXPECT_NEAR(RoundDateTime(c.in, c.up, c.major, c.p), c.out, 1e-11)
         << FormatDateTime("yyyy-mm-dd hh:nn", c.in).toStdString() << (c.up ? " up" : " down") << (c.major ? " major" : "");
   }
   EXPECT_NEAR(IncMonth(at(2024, 1, 31, 6), 1), at(2024, 2, 29, 6), 1e-9);  // day clamped at the month end

@@ -140,6 +140,29 @@ TEST_F(ZoomTest, PanAndScrollOnADateTimeAxisMoveByTime) {
   }
 }
 
+// A rectangle of a few pixels over 50 milliseconds: the zoomed ends go out to whole milliseconds, where the
+// finest labels stand, instead of showing an axis without any.
+TEST_F(ZoomTest, DragOnADateTimeAxisBelowAMillisecondShowsWholeMilliseconds) {
+  const double ms = 1 / kMsPerDay, t0 = EncodeDateTime(2024, 3, 15, 10, 20) + 30123 * ms;
+  X()->SetScaling(TKvAxisScaling::DateTime);
+  X()->SetStartStop(t0, t0 + 50 * ms);
+  Settle();
+  Drag({300, 150}, {306, 156});
+  Picture(QStringLiteral("tyrne_zoom_dates_ms.png"));
+  ASSERT_EQ(X()->ZoomStage(), 1);
+  const double from = X()->Start() / ms, to = X()->Stop() / ms;
+  EXPECT_NEAR(from, std::round(from), 1e-3);
+  EXPECT_NEAR(to, std::round(to), 1e-3);
+  EXPECT_GE(to - from, 1 - 1e-3);
+  ASSERT_GE(X()->Labels().Count(), 1);
+  const TGPRectF d = graph->DrawingArea();
+  for (int i = 0; i < X()->Labels().Count(); ++i) {
+    const float x = X()->Labels().GetValue(i).X;
+    EXPECT_GE(x, d.X - 0.5);
+    EXPECT_LE(x, d.X + d.Width + 0.5);
+  }
+}
+
 TEST_F(ZoomTest, DragsUnderFivePixelsZoomNothing) {
   const struct {
     QPoint to;
