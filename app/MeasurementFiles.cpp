@@ -427,12 +427,12 @@ void TMeasurementFiles::ButtonMeasurementSaveClick() {
       tab_.MeasurementItem(me)->setText(0, me->Caption);
       me->Initialize();
       const bool saved = me->Save(file, &host);
-      --me->SaveCount;
+      me->StepSaveCount(-1);
       // The copy never replaces a file, nor moves the measurement's location.
       const QString location = me->FileLocation;
       me->Save(FreeFileName(AutosaveFileName(DataFolder, me->Caption, me->SaveCount, true)), &host);
       me->FileLocation = location;
-      --me->SaveCount;
+      me->StepSaveCount(-1);
       if (saved) {
         NoteSaved(*me);
         TakeOverFile(*me);

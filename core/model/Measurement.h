@@ -3,6 +3,7 @@
 // the measurement is due. One measurement is one measurement file (".mea", templates ".meat").
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 #include "base/Clock.h"
@@ -86,7 +87,7 @@ class TMeasurement : public TComponent {
   double SampleArea = 0;
   double SampleThickness = 0;
   double SampleDensity = 0;
-  int SaveCount = 0;
+  int SaveCount = 0;  // moved by StepSaveCount
   bool Template = false;
 
   // Not stored.
@@ -107,6 +108,8 @@ class TMeasurement : public TComponent {
   // shows why through `host`, keeps FileLocation and the previous file, and gives false. Every caller with
   // a user passes its host; only callers without one (fuzzing, benchmarks) pass nullptr, and then it is logged.
   bool Save(const QString& fileName, IHost* host);
+  // SaveCount moved by `step`, wrapping at the ends of the 32-bit count the file stores.
+  void StepSaveCount(int step) { SaveCount = int(std::uint32_t(SaveCount) + std::uint32_t(step)); }
   // The two halves of Save. BeginSave: SaveCount raised, NodesAsString emptied, AmountOfData counted, a
   // new graph list name and the graph texts made; gives each graph's text as the graph store wrote it.
   // WriteFile: the file written atomically, the node texts streamed into it; raises, and then the

@@ -106,7 +106,7 @@ void TMeasurement::SetGraphsAsString(const QStringList& graphTexts) {
 void TMeasurement::MakeGraphsAsString() { SetGraphsAsString(GraphTexts()); }
 
 QStringList TMeasurement::BeginSave() {
-  ++SaveCount;
+  StepSaveCount(1);
   // The node texts go straight into the file, never into NodesAsString.
   NodesAsString = QString();
   const qint64 points = PointCount();

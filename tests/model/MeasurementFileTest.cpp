@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <csignal>
 #include <cmath>
+#include <limits>
 #include <sys/resource.h>
 
 #include "base/ComponentObjectList.h"
@@ -152,6 +153,21 @@ TEST_F(MeasurementFile, EverySaveNamesTheGraphListAnew) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(m->GraphsListName, loaded->GraphsListName);
   EXPECT_EQ(m->GraphsListName, loaded->Graphs()->Name());
+}
+
+// The count a save raises wraps at the end of the 32-bit number the file stores, as a hand-edited or very
+// old file may hold it.
+TEST_F(MeasurementFile, TheSaveCountWrapsAtTheEndOfItsRange) {
+  auto m = MakeMeasurement();
+  m->SaveCount = std::numeric_limits<int>::max();
+  const QString path = folder_.file("wrap.mea");
+  ASSERT_TRUE(m->Save(path, &host_));
+  EXPECT_EQ(std::numeric_limits<int>::min(), m->SaveCount);
+  auto loaded = LoadMeasurementFile(path, &host_);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(std::numeric_limits<int>::min(), loaded->SaveCount);
+  m->StepSaveCount(-1);
+  EXPECT_EQ(std::numeric_limits<int>::max(), m->SaveCount);
 }
 
 TEST_F(MeasurementFile, SaveNeedsANameAndAFile) {
