@@ -131,12 +131,13 @@ double RoundDateTime(double t, bool up, bool major, const TKvDtParameters& dt) {
       }
       [[fallthrough]];
     default: {
-      const std::int64_t c = minor == TKvDtRegion::Month         ? p.Month - 1
-                             : minor == TKvDtRegion::Day         ? p.Day - 1
-                             : minor == TKvDtRegion::Hour        ? p.Hour
-                             : minor == TKvDtRegion::Minute      ? p.Minute
-                             : minor == TKvDtRegion::MilliSecond ? p.Ms
-                                                                 : DateTimeUnitCount(t, TKvDtRegion::Second);
+      // Seconds and milliseconds count over the year, as the ticks count them: a step of 2.5 s spans
+      // whole seconds, so the millisecond field alone would put the end between two major ticks.
+      const std::int64_t c = minor == TKvDtRegion::Month    ? p.Month - 1
+                             : minor == TKvDtRegion::Day    ? p.Day - 1
+                             : minor == TKvDtRegion::Hour   ? p.Hour
+                             : minor == TKvDtRegion::Minute ? p.Minute
+                                                            : DateTimeUnitCount(t, minor);
       return IncDateTimeUnit(t, minor, AlignSteps(c, q, up));
     }
   }

@@ -290,6 +290,44 @@ TEST(AxisSteps, CalendarRounding) {
   EXPECT_EQ(DayOfWeek(at(2024, 3, 17)), 1);
 }
 
+// Ends rounded to the major or minor step of the clock-time rows lie on that step, counted in whole
+// milliseconds of the day, and enclose the value within one step. The 5 s row puts a major tick every 2.5 s.
+TEST(AxisSteps, ClockRoundingLandsOnTheStep) {
+  using R = TKvDtRegion;
+  const struct {
+    TKvDtParameters p;
+    std::int64_t unitMs;
+  } rows[] = {
+      {{R::MilliSecond, R::MilliSecond, 5, 20, 50, {}}, 1},   {{R::MilliSecond, R::MilliSecond, 50, 200, 500, {}}, 1},
+      {{R::Second, R::MilliSecond, 100, 500, 1000, {}}, 1},   {{R::Second, R::MilliSecond, 500, 2500, 5000, {}}, 1},
+      {{R::Second, R::Second, 2, 10, 30, {}}, 1000},          {{R::Minute, R::Second, 30, 300, 300, {}}, 1000},
+      {{R::Minute, R::Minute, 15, 60, 180, {}}, 60000},       {{R::Hour, R::Hour, 6, 24, 48, {}}, 3600000},
+  };
+  auto msOfDay = [](double t) {
+    int y, mo, d, h, mi, s, ms;
+    EXPECT_TRUE(DecodeDateTime(t, y, mo, d, h, mi, s, ms));
+    return ((std::int64_t(h) * 60 + mi) * 60 + s) * 1000 + ms;
+  };
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<std::int64_t> msIn(0, 86399999);
+  for (const auto& row : rows) {
+    for (const bool major : {false, true}) {
+      const std::int64_t step = (major ? row.p.MajorMod : row.p.Increment) * row.unitMs;
+      for (int i = 0; i < 200; ++i) {
+        const double day = 46009 + i % 3;  // 2025-12-19 ... 21
+        const double t = day + double(msIn(rng)) / kMsPerDay;
+        for (const bool up : {false, true}) {
+          const double r = RoundDateTime(t, up, major, row.p);
+          const double ahead = (up ? r - t : t - r) * kMsPerDay;
+          EXPECT_EQ(msOfDay(r) % step, 0) << FormatDateTime("hh:nn:ss.zzz", t).toStdString() << (up ? " up" : " down")
+                                          << " step " << step << " gives " << FormatDateTime("hh:nn:ss.zzz", r).toStdString();
+          EXPECT_TRUE(ahead > -0.5 && ahead < double(step)) << ahead << " ms, step " << step;
+        }
+      }
+    }
+  }
+}
+
 // Rounded ends enclose the range and lie on the step, on random ranges.
 TEST(AxisSteps, RoundedEndsEncloseTheRangeAndLieOnTheStep) {
   std::mt19937 rng(7);
