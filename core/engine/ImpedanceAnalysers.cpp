@@ -94,6 +94,19 @@ void ConvertHP4192A(const QStringList& fields, TImpedanceAnswer& a) {
   if (a.R == 200 && a.X == -200) a.R = a.X = 0;  // the analyser's mark of an overflowed reading
 }
 
+// The number of leading fields the conversion reads.
+int FieldsRead(TImpedanceAnalyser analyser) {
+  switch (analyser) {
+    case TImpedanceAnalyser::Hioki:
+    case TImpedanceAnalyser::Solartron1287: return 2;
+    case TImpedanceAnalyser::Solartron1260:
+    case TImpedanceAnalyser::HP4192A: return 3;
+    case TImpedanceAnalyser::Novocontrol: return 4;
+    case TImpedanceAnalyser::Other: break;
+  }
+  return 0;
+}
+
 }  // namespace
 
 TImpedanceAnalyser ImpedanceAnalyserOf(const QString& id) {
@@ -186,10 +199,17 @@ QList<TAnalyserStep> AnalyserReset(TImpedanceAnalyser analyser, double f) {
   return s;
 }
 
-TImpedanceAnswer ConvertImpedanceAnswer(TImpedanceAnalyser analyser, const QString& answer, double f) {
+TImpedanceAnswer ConvertImpedanceAnswer(TImpedanceAnalyser analyser, const QString& answer, double f,
+                                        bool cutOff) {
   TImpedanceAnswer a;
   const QStringList fields = SplitCommaText(analyser == TImpedanceAnalyser::Novocontrol ? answer.mid(4).trimmed()
                                                                                         : answer.trimmed());
+  // A cut within a field read may leave a shorter number that still reads ("-5.6789E+03" as "-5.6789").
+  if (cutOff && fields.size() <= FieldsRead(analyser)) {
+    a.Broken = true;
+    a.Problem = "the answer was cut off within the fields it is read from";
+    return a;
+  }
   switch (analyser) {
     case TImpedanceAnalyser::Hioki:
       a.R = FieldNumber(fields, 0, a);

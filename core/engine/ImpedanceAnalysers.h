@@ -45,7 +45,9 @@ struct TImpedanceAnswer {
   QString Problem;      // why the answer is broken or not a number
 };
 
-// The answer (as read, untrimmed) of a reading at f Hz.
-TImpedanceAnswer ConvertImpedanceAnswer(TImpedanceAnalyser analyser, const QString& answer, double f);
+// The answer (as read, untrimmed) of a reading at f Hz. cutOff: the read kept only the start of a longer
+// answer; the answer is broken unless the cut lies beyond the fields the conversion reads.
+TImpedanceAnswer ConvertImpedanceAnswer(TImpedanceAnalyser analyser, const QString& answer, double f,
+                                        bool cutOff = false);
 
 }  // namespace tyrne

@@ -43,7 +43,7 @@ class TImpedanceReading {
   void Send(const QList<TAnalyserStep>& steps);
   void Send(const QString& command) { link_.GPIBSend2(command, false); }
   void MeasureGpib(double f);
-  void Convert(const TGpibExchange& result, double f);
+  void Convert(const TGpibExchange& result, bool read, double f);
   void MeasureMfia(double f);
   void ResetAfter(double f);
   void ResetInstrument();
@@ -89,9 +89,10 @@ void TImpedanceReading::ResetInstrument() {
   InitializeGPIBInstrument(d_.Port, d_.Address, d_.EOS, d_.IDString, env_.LinkEnvironment(e_));
 }
 
-void TImpedanceReading::Convert(const TGpibExchange& result, double f) {
+void TImpedanceReading::Convert(const TGpibExchange& result, bool read, double f) {
   try {
-    const TImpedanceAnswer a = ConvertImpedanceAnswer(analyser_, result.Answer, f);
+    // A failed read keeps at most the start of the answer.
+    const TImpedanceAnswer a = ConvertImpedanceAnswer(analyser_, result.Answer, f, !read);
     if (a.Broken) throw std::runtime_error(a.Problem.toStdString());
     double r = a.R, x = a.X;
     fb_.Add("Raw");
@@ -134,8 +135,8 @@ void TImpedanceReading::MeasureGpib(double f) {
   if (analyser_ == TImpedanceAnalyser::Novocontrol) Send(QString("ZRE?"));
   if (ready) {
     TGpibExchange result;
-    ReadGpibResult(e_, link_, result);
-    Convert(result, f);
+    const bool read = ReadGpibResult(e_, link_, result);
+    Convert(result, read, f);
     for (const QString& command : AnalyserAfterResult(analyser_)) Send(command);
     return;
   }

@@ -219,6 +219,50 @@ TEST_F(GpibImpedance, NovocontrolNeedsTheFinishedStateAndSwitchesTheBiasOff) {
   EXPECT_TRUE(Log().contains(" -> Resetting instrument."));
 }
 
+// Answers longer than the controller link reads (84 bytes, cut off at 80). A cut within the fields read
+// may leave a shorter number ("-5.6789E+03" becomes "-5.6789"); a cut in a later field loses nothing.
+TEST_F(GpibImpedance, AnAnswerCutOffByTheReadIsUsedOnlyWhenItsFieldsAreWhole) {
+  const QByteArray wide = QByteArray(25, ' ') + "+1.0000E+03," + QByteArray(24, ' ') + "+1.2345E+03,";
+  struct TCase {
+    const char* name;
+    sim::TSimImpedanceAnalyser* analyser;
+    QString id;
+    int address;
+    QByteArray answer;
+    bool stored;
+    TMeasurementResult point;  // R, X, F when stored
+  } cases[] = {
+      {"cut in X", &solartron, "Solartron1260", 2, wide + "-5.6789E+03", false, {}},
+      {"whole, within the read", &solartron, "Solartron1260", 2, wide.mid(4) + "-5.6789E+03", true,
+       {0, 1234.5, -5678.9, 1000}},
+      {"cut in a field not read", &hioki, "Hioki_3522-50", 1, "+1.2345E+03,-6.789E+01," + QByteArray(50, ' ') + "+9.9E+00",
+       true, {0, 1234.5, -67.89, 1000}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(c.answer.size(), 76);
+    c.analyser->SetRawAnswer(c.answer);
+    TMeasurementNode* node = Node("IC", c.id, c.address);
+    node->Frequency = 1000;
+    Pass({node});
+    const QString failed = "Measuring Impedance with " + c.id + " on node " + node->Name() + " failed with exception.";
+    if (!c.stored) {
+      EXPECT_EQ(engine->Copy(0)->DataCount(), 0);
+      EXPECT_TRUE(Log().contains(failed));
+      EXPECT_TRUE(Log().contains("Read status : Response longer than 80 bytes, cut off"));
+      // The bias still goes off after the failed read.
+      const QList<QByteArray> commands = c.analyser->Commands();
+      EXPECT_EQ(commands.mid(commands.lastIndexOf("SI")), QList<QByteArray>({"SI", "VB 0", "VB 0.0000000E+00"}));
+      continue;
+    }
+    EXPECT_FALSE(Log().contains(failed));
+    ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+    EXPECT_EQ(Point().Value1, c.point.Value1);
+    EXPECT_EQ(Point().Value2, c.point.Value2);
+    EXPECT_EQ(Point().Value3, c.point.Value3);
+  }
+}
+
 TEST_F(GpibImpedance, NoResultBeforeTheDeadlineResetsTheAnalyserAndStoresMissingValues) {
   hioki.SetSilent(true);
   m->ImpTimeout = 20;
