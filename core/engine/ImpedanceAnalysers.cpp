@@ -5,6 +5,7 @@
 
 #include "base/DelimitedText.h"
 #include "base/FormatPattern.h"
+#include "base/FormatSettings.h"
 #include "base/NumberText.h"
 #include "base/Rounding.h"
 #include "core/model/MeasurementNode.h"
@@ -24,9 +25,12 @@ const TAnalyserName kAnalysers[] = {
     {"HP4192A", TImpedanceAnalyser::HP4192A},
 };
 
-// Numbers in the locale's general form with "." as separator.
-QString Plain(double value) { return FloatToStr(value).replace(u',', u'.'); }
-QString Pattern(const char* pattern, double value) { return FormatFloat(pattern, value).replace(u',', u'.'); }
+// Numbers for the analyser always have "." as separator, also in a locale whose separator is neither "."
+// nor "," (the Arabic U+066B).
+QString Plain(double value) { return FloatToStr(value, TFormatSettings::Invariant()); }
+QString Pattern(const char* pattern, double value) {
+  return FormatFloat(pattern, value, TFormatSettings::Invariant());
+}
 
 TAnalyserStep Send(const QString& command, const QString& feedback = QString()) {
   return TAnalyserStep{command, feedback, 0};

@@ -110,6 +110,24 @@ TEST(ImpedanceSetUp, SequencesOfTheFiveAnalysers) {
   EXPECT_EQ(Commands(AnalyserSetUp(A::Novocontrol, n, 10)), QStringList({"ACV=0.5", "GFR=10", "pause 1000", "MST"}));
 }
 
+// The numbers of the commands keep "." in every locale, also one whose separator is the Arabic one.
+TEST(ImpedanceSetUp, NumbersHaveAPointWhateverTheLocale) {
+  TMeasurementNode n;
+  n.ACVoltage = 0.25;
+  n.DCBias = 1.5;
+  n.DCBiasWait = 0;
+  for (const QChar separator : {QChar(u'.'), QChar(u','), QChar(u'\u066B')}) {
+    SCOPED_TRACE(QString(separator).toStdString());
+    TScopedFormatSettings locale(separator);
+    EXPECT_EQ(Commands(AnalyserSetUp(A::Novocontrol, n, 1234.5)),
+              QStringList({"ACV=0.25", "GFR=1234.5", "DCE=1", "DCV=1.5", "pause 250", "pause 1000", "MST"}));
+    EXPECT_EQ(Commands(AnalyserSetUp(A::HP4192A, n, 1234.5)),
+              QStringList({"OL0.250EN", "pause 500", "FR1.2345EN", "pause 1000", "EX"}));
+    EXPECT_EQ(Commands(AnalyserReset(A::Novocontrol, 0.5)), QStringList({"ACV=0", "GFR=0.5", "DCE=0", "DCV=0"}));
+    EXPECT_EQ(Commands(AnalyserReset(A::HP4192A, 50)), QStringList({"OL0.000EN", "pause 500"}));
+  }
+}
+
 // The set-up names the first node value it uses that is no finite number; values it does not use (the
 // level of the other mode, a bias the analyser takes none of) are not looked at.
 TEST(ImpedanceSetUp, NamesAValueItUsesThatIsNoFiniteNumber) {
