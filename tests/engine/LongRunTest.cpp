@@ -122,7 +122,7 @@ TEST_F(LongRun, PassesLeaveNoDescriptorsOrThreadsBehind) {
   const int descriptors = OpenDescriptors(), threads = ThreadCount();
   for (int i = 0; i < kPasses; ++i) ASSERT_NO_FATAL_FAILURE(Pass(control));
   EXPECT_EQ(OpenDescriptors(), descriptors);
-  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_LE(ThreadCount(), threads);  // a pool thread of Qt may end meanwhile; none may be left running
   ASSERT_EQ(gpib->DataCount(), kWarmUp + kPasses);
   ASSERT_EQ(lan->DataCount(), kWarmUp + kPasses);
   ExpectRead();
@@ -156,7 +156,7 @@ TEST_P(PeerFailures, LeaveNothingOpen) {
     ExpectRead();
   }
   EXPECT_EQ(OpenDescriptors(), descriptors);
-  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_LE(ThreadCount(), threads);  // a pool thread of Qt may end meanwhile; none may be left running
 }
 
 INSTANTIATE_TEST_SUITE_P(
