@@ -93,9 +93,12 @@ QString FormatFloatKeepSeparator(const QString& format, double value) {
   const QChar wanted = format.contains(',') ? QChar(',') : QChar('.');
   QString f = format;
   f.replace(',', '.');
-  QString s = FormatFloat(f, value);
+  // Formatted with "." and then turned: a locale separator that is neither "," nor "." stays out.
+  TFormatSettings fs = FormatSettings();
+  fs.DecimalSeparator = '.';
+  fs.ThousandSeparator = ',';
+  QString s = FormatFloat(f, value, fs);
   if (wanted == ',') s.replace('.', ',');
-  else s.replace(',', '.');
   return s;
 }
 

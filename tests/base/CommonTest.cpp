@@ -125,7 +125,9 @@ TEST(DigitsOnly, KeepsTheDigitsInOrder) {
 }
 
 TEST(FormatFloatKeepSeparator, TheFormatDecidesTheSeparatorUnderEveryLocale) {
-  for (QChar locale : {QChar('.'), QChar(',')}) {
+  // The last is the Arabic decimal separator (ar_SA, fa_IR).
+  for (QChar locale : {QChar('.'), QChar(','), QChar(0x066B)}) {
+    SCOPED_TRACE(int(locale.unicode()));
     TScopedFormatSettings fs(locale);
     EXPECT_EQ(FormatFloatKeepSeparator("0,00", 1.5), "1,50");
     EXPECT_EQ(FormatFloatKeepSeparator("0.00", 1.5), "1.50");

@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "base/FormatSettings.h"
 #include "core/engine/ProcessEnvironment.h"
+#include "core/model/ActionEvaluation.h"
 #include "tests/common/TestSupport.h"
 #include "tests/engine/PathFixture.h"
 
@@ -75,6 +77,24 @@ TEST_F(InstrumentPath, GPIBActionSendsItsCodeOnALinkOfItsOwn) {
   const qsizetype code = lines.indexOf(":SOUR:VOLT 3.5");
   ASSERT_GE(code, 3);
   EXPECT_EQ(lines.mid(code - 3, 3), QList<QByteArray>({"++eoi 1", "++addr 16", "++addr"}));
+}
+
+// The action's value goes into the command with the point its format asks for, under a decimal comma and
+// under the Arabic separator alike.
+TEST_F(InstrumentPath, GPIBActionValueKeepsThePointOfItsFormatUnderEveryLocale) {
+  for (QChar separator : {QChar(u','), QChar(0x066B)}) {
+    const TScopedFormatSettings locale(separator);
+    TMeasurementNode* action = Node("AU", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
+    action->AUType = "GPIB";
+    action->AG1Expression = "1.5";
+    action->AG1Max = 10;
+    action->AG1Format = "0.00";
+    action->AGGPIBCode = ":SOUR:VOLT $AG1";
+    UtilityEvaluate(*action);
+    Pass({action});
+  }
+  EXPECT_TRUE(SpinUntil([this] { return meter.Commands().size() == 2; }));
+  EXPECT_EQ(meter.Commands(), QList<QByteArray>({":SOUR:VOLT 1.50", ":SOUR:VOLT 1.50"}));
 }
 
 TEST_F(InstrumentPath, MissingValuesHoldCommandsBack) {
