@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "base/FloatToStrInterceptor.h"
 #include "base/Logging.h"
-#include "base/NumberText.h"
 #include "core/engine/CommandRunner.h"
 #include "core/engine/MeasuringEngine.h"
 #include "instruments/catalogue/CommandText.h"
@@ -26,7 +26,7 @@ void FaultyLine(TimeStamp_TStringList& fb, const QString& line, const QString& w
 void ParseAndSendZIAPI(TMeasuringEngine& engine, const QString& text, double frequency) {
   LogEngine().EnterMethod("ParseAndSendZIAPI");
   TimeStamp_TStringList& fb = engine.Feedback();
-  const QString frequencyText = FloatToStr(frequency);
+  const QString frequencyText = FloatToStrDot(frequency);
   TZHInst* driver = engine.MfiaDriver();
   TziAPI* api = driver && driver->API && driver->API->Connected() ? driver->API.get() : nullptr;
   RunCommandSteps(engine, text, [&](const QString& line) {

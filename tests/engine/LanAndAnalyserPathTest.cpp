@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/FormatSettings.h"
 #include "core/engine/InstrumentPath.h"
 #include "core/engine/ProcessEnvironment.h"
 #include "core/engine/RunControl.h"
@@ -126,7 +127,7 @@ class AnalyserText : public ZiTest {
   void TearDown() override { ZHInstrument.reset(); }
   // One pass over a node whose routine applies its "before" text at the frequency.
   void Apply(const QString& text, double frequency) {
-    TMeasurement* m = f.AddMeasurement("M1", "Run");
+    TMeasurement* m = f.AddMeasurement("M" + QString::number(++applied), "Run");
     TMeasurementNode* n = f.AddNode(m, "N1", "Analyser", "IC");
     n->GPIBBeforePoint = text;
     f.Fakes.ByCaption["Analyser"] = [frequency](TMeasuringEngine& e, TMeasurementNode& copy) {
@@ -141,6 +142,7 @@ class AnalyserText : public ZiTest {
 
   std::shared_ptr<TZHInst> driver = std::make_shared<TZHInst>(nullptr);
   TEngineFixture f;
+  int applied = 0;
 };
 
 TEST_F(AnalyserText, LinesSetTheAnalyserNodesAndFaultyLinesAreSkipped) {
@@ -161,6 +163,18 @@ TEST_F(AnalyserText, LinesSetTheAnalyserNodesAndFaultyLinesAreSkipped) {
   EXPECT_TRUE(Log().contains("ZAPI value is no whole number: ONE"));
   EXPECT_TRUE(Log().contains("Sleeping for 20 ms"));
   EXPECT_TRUE(Log().contains("ZAPI: /DEV1234/DEMODS/0/RATE|<TEXT>|1000"));
+}
+
+// The reading's frequency reaches the analyser under a decimal comma and under the Arabic separator alike.
+TEST_F(AnalyserText, TheFrequencyIsSetWhateverTheLocaleSeparator) {
+  for (QChar separator : {QChar(u','), QChar(0x066B)}) {
+    SCOPED_TRACE(int(separator.unicode()));
+    TScopedFormatSettings locale(separator);
+    sim.ClearCalls();
+    Apply("/dev1234/imps/0/freq|<double>|_FREQ_", 1234.5);
+    EXPECT_EQ(sim.Calls("ziAPISetValueD"), QStringList({"ziAPISetValueD /DEV1234/IMPS/0/FREQ 1234.5"}));
+  }
+  EXPECT_FALSE(Log().contains("faulty line skipped"));
 }
 
 TEST_F(AnalyserText, WithoutAConnectedDriverNothingIsSet) {

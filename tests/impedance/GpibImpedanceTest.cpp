@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/FormatSettings.h"
 #include "base/Logging.h"
 #include "core/engine/InstrumentPath.h"
 #include "core/engine/ProcessEnvironment.h"
@@ -261,6 +262,19 @@ TEST_F(GpibImpedance, AnAnswerCutOffByTheReadIsUsedOnlyWhenItsFieldsAreWhole) {
     EXPECT_EQ(Point().Value2, c.point.Value2);
     EXPECT_EQ(Point().Value3, c.point.Value3);
   }
+}
+
+// Under a locale whose separator is neither "," nor "." the analyser still gets "." in its numbers.
+TEST_F(GpibImpedance, NovocontrolNumbersKeepThePointUnderTheArabicSeparator) {
+  TScopedFormatSettings locale(QChar(0x066B));
+  novo.SetImpedance(1500, -250);
+  TMeasurementNode* node = Node("IC", "NovocontrolAlphaAT", 4);
+  node->Frequency = 1234.5;
+  node->ACVoltage = 0.25;
+  Pass({node});
+  ASSERT_EQ(engine->Copy(0)->DataCount(), 1);
+  EXPECT_EQ(Point().Value3, 1234.5);
+  EXPECT_EQ(novo.Commands().mid(0, 3), QList<QByteArray>({"ACV=0.25", "GFR=1234.5", "MST"}));
 }
 
 TEST_F(GpibImpedance, NoResultBeforeTheDeadlineResetsTheAnalyserAndStoresMissingValues) {

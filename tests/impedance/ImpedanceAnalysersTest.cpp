@@ -79,35 +79,39 @@ QStringList Commands(const QList<TAnalyserStep>& steps) {
 }
 
 TEST(ImpedanceSetUp, SequencesOfTheFiveAnalysers) {
-  TScopedFormatSettings comma(u',');  // numbers in commands keep "." whatever the locale
-  TMeasurementNode n;
-  n.ACVoltage = 0.5;
-  n.ACCurrent = 0.002;
-  n.DCBias = 1.5;
-  n.DCBiasWait = 2.5;
-  n.ConstantVoltage = false;
-  n.ConstantCurrent = true;
-  EXPECT_EQ(Commands(AnalyserSetUp(A::Hioki, n, 1000)),
-            QStringList({"*CLS", "*CLS", "*CLS", ":LEV CC", ":LEV:CCURR 2.0000000E-03", ":FREQ 1.0000000E+03",
-                         "pause 2500", "*TRG;:MEAS?"}));
-  EXPECT_EQ(Commands(AnalyserSetUp(A::Solartron1260, n, 1000)),
-            QStringList({"*CLS", "pause 250", "GT 0", "pause 250", "VA +5.0000000E-01", "pause 250",
-                         "FR +1.0000000E+03", "pause 250", "VB +1.5000000E+00", "pause 2500", "SI"}));
-  EXPECT_EQ(Commands(AnalyserSetUp(A::Solartron1287, n, 1000)), QStringList({"RU1", "pause 2500"}));
-  EXPECT_EQ(Commands(AnalyserSetUp(A::Novocontrol, n, 1234.5)),
-            QStringList({"ACV=0.5", "GFR=1234.5", "DCE=1", "DCV=1.5", "pause 2500", "pause 250", "pause 2500",
-                         "MST"}));
-  EXPECT_EQ(Commands(AnalyserSetUp(A::HP4192A, n, 1234.5)),
-            QStringList({"OL0.500EN", "pause 500", "FR1.2345EN", "pause 2500", "EX"}));
-  EXPECT_TRUE(AnalyserSetUp(A::Other, n, 1000).isEmpty());
+  // Numbers in commands keep "." whatever the locale (the last is the Arabic separator).
+  for (QChar separator : {QChar(u','), QChar(0x066B)}) {
+    SCOPED_TRACE(int(separator.unicode()));
+    TScopedFormatSettings locale(separator);
+    TMeasurementNode n;
+    n.ACVoltage = 0.5;
+    n.ACCurrent = 0.002;
+    n.DCBias = 1.5;
+    n.DCBiasWait = 2.5;
+    n.ConstantVoltage = false;
+    n.ConstantCurrent = true;
+    EXPECT_EQ(Commands(AnalyserSetUp(A::Hioki, n, 1000)),
+              QStringList({"*CLS", "*CLS", "*CLS", ":LEV CC", ":LEV:CCURR 2.0000000E-03", ":FREQ 1.0000000E+03",
+                           "pause 2500", "*TRG;:MEAS?"}));
+    EXPECT_EQ(Commands(AnalyserSetUp(A::Solartron1260, n, 1000)),
+              QStringList({"*CLS", "pause 250", "GT 0", "pause 250", "VA +5.0000000E-01", "pause 250",
+                           "FR +1.0000000E+03", "pause 250", "VB +1.5000000E+00", "pause 2500", "SI"}));
+    EXPECT_EQ(Commands(AnalyserSetUp(A::Solartron1287, n, 1000)), QStringList({"RU1", "pause 2500"}));
+    EXPECT_EQ(Commands(AnalyserSetUp(A::Novocontrol, n, 1234.5)),
+              QStringList({"ACV=0.5", "GFR=1234.5", "DCE=1", "DCV=1.5", "pause 2500", "pause 250", "pause 2500",
+                           "MST"}));
+    EXPECT_EQ(Commands(AnalyserSetUp(A::HP4192A, n, 1234.5)),
+              QStringList({"OL0.500EN", "pause 500", "FR1.2345EN", "pause 2500", "EX"}));
+    EXPECT_TRUE(AnalyserSetUp(A::Other, n, 1000).isEmpty());
 
-  // Without bias or constant level: no bias commands, the 1 s settling wait.
-  n.DCBias = 0;
-  n.DCBiasWait = 0.5;
-  n.ConstantCurrent = false;
-  EXPECT_EQ(Commands(AnalyserSetUp(A::Hioki, n, 10)),
-            QStringList({"*CLS", "*CLS", "*CLS", ":FREQ 1.0000000E+01", "pause 1000", "*TRG;:MEAS?"}));
-  EXPECT_EQ(Commands(AnalyserSetUp(A::Novocontrol, n, 10)), QStringList({"ACV=0.5", "GFR=10", "pause 1000", "MST"}));
+    // Without bias or constant level: no bias commands, the 1 s settling wait.
+    n.DCBias = 0;
+    n.DCBiasWait = 0.5;
+    n.ConstantCurrent = false;
+    EXPECT_EQ(Commands(AnalyserSetUp(A::Hioki, n, 10)),
+              QStringList({"*CLS", "*CLS", "*CLS", ":FREQ 1.0000000E+01", "pause 1000", "*TRG;:MEAS?"}));
+    EXPECT_EQ(Commands(AnalyserSetUp(A::Novocontrol, n, 10)), QStringList({"ACV=0.5", "GFR=10", "pause 1000", "MST"}));
+  }
 }
 
 // The numbers of the commands keep "." in every locale, also one whose separator is the Arabic one.
