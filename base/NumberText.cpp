@@ -161,7 +161,8 @@ bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs
 }
 
 bool TryStrToFloatEitherSeparator(const QString& text, double& value) {
-  return TryStrToFloat(text, value, QChar('.')) || TryStrToFloat(text, value, QChar(','));
+  return TryStrToFloat(text, value, QChar('.')) || TryStrToFloat(text, value, QChar(',')) ||
+         TryStrToFloat(text, value, FormatSettings().DecimalSeparator);
 }
 
 }  // namespace tyrne

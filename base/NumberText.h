@@ -19,8 +19,9 @@ void AppendFloatToStr(QString& text, double value, const TFormatSettings& fs = F
 // no thousands separators). "NAN", "INF", "-INF" (any case) are read as such. False for anything else.
 bool TryStrToFloat(const QString& text, double& value, QChar decimalSeparator);
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs = FormatSettings());
-// Reads a number that an instrument wrote with "." or "," as decimal separator, whatever the program's
-// settings are (no thousands separators).
+// Reads a number that an instrument or another computer wrote with "." or "," as decimal separator,
+// whatever the program's settings are, or one written with the settings' own separator (no thousands
+// separators).
 bool TryStrToFloatEitherSeparator(const QString& text, double& value);
 
 }  // namespace tyrne

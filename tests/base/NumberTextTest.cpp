@@ -9,6 +9,7 @@
 
 #include "base/Clock.h"
 #include "base/DateTime.h"
+#include "base/FormatSettings.h"
 #include "base/NumberText.h"
 #include "base/Rounding.h"
 
@@ -86,6 +87,30 @@ TEST(TryStrToFloat, ReadsWithTheGivenSeparatorOnly) {
   EXPECT_TRUE(TryStrToFloat("nan", v, QChar('.')));
   EXPECT_TRUE(std::isnan(v));
   for (const char* bad : {"", "abc", "1..2", "1,000.5", "--1", "+-1", "++1", "0x10"}) EXPECT_FALSE(TryStrToFloat(bad, v, QChar('.'))) << bad;
+}
+
+// "." and "," read under every locale; the locale's own separator reads too, also when it is neither
+// (the Arabic one), so a text the program wrote under that locale reads back on the same computer.
+TEST(TryStrToFloatEitherSeparator, ReadsBothSeparatorsAndTheLocalesOwn) {
+  const struct {
+    char16_t locale;
+    const char16_t* text;
+    bool read;
+  } cases[] = {
+      {'.', u"2.5", true},        {'.', u"2,5", true},        {',', u"2.5", true},
+      {u'\u066B', u"2\u066B5", true}, {u'\u066B', u"2,5", true}, {'.', u"2\u066B5", false},
+      {',', u"2;5", false},       {u'\u066B', u"1.000,5", false},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    SCOPED_TRACE(QString(QChar(c.locale) + QStringLiteral(" ") + text).toStdString());
+    const TScopedFormatSettings locale{QChar(c.locale)};
+    double v = 0;
+    EXPECT_EQ(TryStrToFloatEitherSeparator(text, v), c.read);
+    if (c.read) {
+      EXPECT_DOUBLE_EQ(v, 2.5);
+    }
+  }
 }
 
 TEST(Rounding, HalvesToEvenAndInvalidGivesSmallest) {

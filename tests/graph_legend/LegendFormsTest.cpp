@@ -324,6 +324,21 @@ TEST(LegendForms, XmlItemSizesFollowTheLocale) {
   EXPECT_EQ(b.Legend()->ItemWidth(), 40.5f);
 }
 
+// Under a separator that is neither "," nor "." the XML of a legend still reads back on the same computer.
+TEST(LegendForms, XmlItemSizesReadBackUnderTheArabicSeparator) {
+  const TScopedFormatSettings arabic(QChar(0x066B));
+  TTree a("F1");
+  a.Fill();
+  a.legend->SetItemWidth(40.5f);
+  a.legend->PreparePaint();
+  QDomDocument doc;
+  const QDomElement graph = GraphElement(doc, XmlOf(*a.graph));
+  TTree b("F2", false);
+  EXPECT_NO_THROW(b.graph->ReadFrom(graph));
+  ASSERT_TRUE(b.Legend());
+  EXPECT_EQ(b.Legend()->ItemWidth(), 40.5f);
+}
+
 struct TBad {
   const char* name;
   const char* from;

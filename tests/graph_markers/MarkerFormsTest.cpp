@@ -367,12 +367,12 @@ TEST_F(MarkerIniTest, CaptionBoxNumbersFollowTheLocale) {
 // read back under the other, in both text forms, and the graph is read whole.
 TEST_F(MarkerIniTest, CaptionBoxNumbersReadUnderTheOtherSeparator) {
   const struct {
-    char written, read;
-  } cases[] = {{',', '.'}, {'.', ','}, {',', ','}};
+    char16_t written, read;
+  } cases[] = {{',', '.'}, {'.', ','}, {',', ','}, {u'\u066B', u'\u066B'}};  // the last: Arabic, on one computer
   Configured();
   for (const auto& c : cases) {
     for (const bool xml : {false, true}) {
-      SCOPED_TRACE((std::string{c.written, '>', c.read, xml ? 'X' : 'I'}));
+      SCOPED_TRACE((QString(QChar(c.written)) + '>' + QChar(c.read) + (xml ? 'X' : 'I')).toStdString());
       TIniDocument ini;
       QDomDocument doc;
       QDomElement root = doc.createElement(QStringLiteral("R"));
