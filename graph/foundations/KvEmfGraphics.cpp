@@ -54,6 +54,13 @@ struct TPolys {
       Bounds = U_RECTL{std::min(Bounds.left, b.left), std::min(Bounds.top, b.top), std::max(Bounds.right, b.right),
                        std::max(Bounds.bottom, b.bottom)};
   }
+  // The record of the outlines: the single form for one, the poly form for several.
+  using TSingle = char* (*)(U_RECTL, uint32_t, const U_POINTL*);
+  using TMulti = char* (*)(U_RECTL, uint32_t, const uint32_t*, uint32_t, const U_POINTL*);
+  char* Record(TSingle single, TMulti multi) const {
+    if (Counts.size() == 1) return single(Bounds, Counts[0], Points.data());
+    return multi(Bounds, uint32_t(Counts.size()), Counts.data(), uint32_t(Points.size()), Points.data());
+  }
 };
 
 // The metafile's pen style of a dash style; a custom pattern is dashed.
@@ -159,11 +166,7 @@ void TKvEmfGraphics::Stroke(const TKvPen& pen, const QPainterPath& local) {
                                                           Ref(pen.GetColor()))));
   }
   Append(selectobject_set(handle, track_->Eht));
-  if (polys.Counts.size() == 1)
-    Append(U_EMRPOLYLINE_set(polys.Bounds, polys.Counts[0], polys.Points.data()));
-  else
-    Append(U_EMRPOLYPOLYLINE_set(polys.Bounds, uint32_t(polys.Counts.size()), polys.Counts.data(),
-                                 uint32_t(polys.Points.size()), polys.Points.data()));
+  Append(polys.Record(U_EMRPOLYLINE_set, U_EMRPOLYPOLYLINE_set));
   Append(selectobject_set(U_NULL_PEN, track_->Eht));
   Append(deleteobject_set(&handle, track_->Eht));
 }
@@ -185,11 +188,7 @@ void TKvEmfGraphics::Fill(const TKvBrush& brush, const QPainterPath& local) {
     Append(createbrushindirect_set(&handle, track_->Eht, logBrush));
     Append(selectobject_set(handle, track_->Eht));
     Append(selectobject_set(U_NULL_PEN, track_->Eht));
-    if (polys.Counts.size() == 1)
-      Append(U_EMRPOLYGON_set(polys.Bounds, polys.Counts[0], polys.Points.data()));
-    else
-      Append(U_EMRPOLYPOLYGON_set(polys.Bounds, uint32_t(polys.Counts.size()), polys.Counts.data(),
-                                  uint32_t(polys.Points.size()), polys.Points.data()));
+    Append(polys.Record(U_EMRPOLYGON_set, U_EMRPOLYPOLYGON_set));
     Append(selectobject_set(U_NULL_BRUSH, track_->Eht));
     Append(deleteobject_set(&handle, track_->Eht));
   };
