@@ -177,7 +177,7 @@ void TMeasurementNode::PadWithMissing(int newSize, const IClock& clock) {
 }
 
 const TMeasurementNode::TExtremes& TMeasurementNode::Extremes() const {
-  if (extremes_.Valid && extremes_.Generation == generation_) return extremes_;
+  if (extremes_.Generation == generation_) return extremes_;
   TExtremes e;
   for (int f = 0; f < 3; ++f) e.Max[f] = -kMaxDouble, e.Min[f] = kMaxDouble;
   for (const TMeasurementResult& pt : *data_)
@@ -187,7 +187,6 @@ const TMeasurementNode::TExtremes& TMeasurementNode::Extremes() const {
       if (v < e.Min[f]) e.Min[f] = v;
     }
   e.Generation = generation_;
-  e.Valid = true;
   extremes_ = e;
   return extremes_;
 }

@@ -284,14 +284,13 @@ class TMeasurementNode : public TComponent {
   // The extremes of every field, worked out once for the points as they are: a series rebuilt over a
   // long node substitutes them at every index.
   struct TExtremes {
-    std::uint64_t Generation = 0;
-    bool Valid = false;
+    std::uint64_t Generation = 0;  // of the points they were worked out for; 0: none yet
     double Max[3], Min[3];
   };
   const TExtremes& Extremes() const;
 
   std::shared_ptr<std::vector<TMeasurementResult>> data_ = std::make_shared<std::vector<TMeasurementResult>>();
-  std::uint64_t generation_ = 0;  // counts the changes of the points
+  std::uint64_t generation_ = 1;  // counts the changes of the points
   mutable TExtremes extremes_;
   QPointer<TComponent> origin_;
   QPointer<TComponent> measurement_;
