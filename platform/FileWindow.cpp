@@ -22,7 +22,9 @@ qsizetype TFileWindow::Refill(qsizetype keep) {
   size_ = kept;
   if (eof_) return 0;
   // A buffer more than half full of kept bytes doubles, so that every read fills at least half of it.
-  if (buffer_.empty() || kept > qsizetype(buffer_.size()) / 2) Grow(std::max(chunk_, 2 * kept));
+  // The first buffer is no larger than the file (and a byte to see its end), so a short file takes no chunk.
+  if (buffer_.empty()) Grow(total_ > 0 ? std::min<qint64>(chunk_, total_ + 1) : chunk_);
+  else if (kept > qsizetype(buffer_.size()) / 2) Grow(std::max(chunk_, 2 * kept));
   const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()) + kept, qint64(buffer_.size()) - kept);
   if (got < 0 || file_.error() != QFileDevice::NoError)
     ThrowFileError("Cannot read file", file_.fileName(), file_.errorString());

@@ -21,7 +21,7 @@ class TFileWindow {
   qsizetype Capacity() const { return qsizetype(buffer_.size()); }
 
   // Drops the bytes before Data() + keep, moves the others to the front and reads what fits behind them;
-  // the buffer (one chunk at first) grows, within the memory the system can give, only when the kept bytes
+  // the buffer (one chunk at first, or the file's size and a byte when that is less) grows, within the memory the system can give, only when the kept bytes
   // fill more than half of it. Gives the number of bytes read, 0 at the file's end.
   qsizetype Refill(qsizetype keep);
 

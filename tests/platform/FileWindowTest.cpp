@@ -74,6 +74,7 @@ TEST(FileWindow, ShortEmptyAndMissingFiles) {
   TFileWindow s(dir.file("short.txt"), 1 << 20);
   EXPECT_EQ(3, s.Refill(0));
   EXPECT_EQ("abc", Bytes(s));
+  EXPECT_LE(s.Capacity(), 16);  // not a chunk of a megabyte for three bytes
   EXPECT_EQ(0, s.Refill(1));
   EXPECT_EQ("bc", Bytes(s));
   EXPECT_EQ(1, s.Offset());
@@ -82,6 +83,25 @@ TEST(FileWindow, ShortEmptyAndMissingFiles) {
   EXPECT_EQ(0, e.Refill(0));
   EXPECT_EQ(0, e.Size());
   EXPECT_THROW(TFileWindow(dir.file("missing.txt"), 16), EFileError);
+}
+
+// A buffer sized to the file when it was opened still takes what is written to it afterwards.
+TEST(FileWindow, AFileThatGrowsAfterOpeningReadsWhole) {
+  TempFolder dir;
+  dir.write("f.txt", "abc");
+  for (qsizetype keepBack : {0, 2}) {
+    TFileWindow w(dir.file("f.txt"), 1 << 20);
+    dir.write("f.txt", QByteArray(5000, 'y'));
+    QByteArray seen;
+    qint64 next = 0;
+    while (true) {
+      const qsizetype got = w.Refill(std::max<qsizetype>(0, w.Size() - keepBack));
+      seen += Bytes(w).mid(next - w.Offset());
+      next = w.Offset() + w.Size();
+      if (got == 0) break;
+    }
+    EXPECT_EQ(QByteArray(5000, 'y'), seen) << keepBack;
+  }
 }
 
 }  // namespace
