@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "base/Clock.h"
 #include "base/Host.h"
+#include "platform/TextFile.h"
 
 namespace tyrne {
 namespace {
@@ -99,10 +99,13 @@ bool EmbeddedResource(const QString& name, QByteArray& data) {
   return false;
 }
 
+// A QSaveFile written through its buffer commits even when the disk took only part of the last piece; the
+// atomic writer flushes and checks every byte before the rename.
 bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
+  try {
+    WriteFileAtomically(path, data);
+  } catch (const EFileError& e) {
+    if (error) *error = QString::fromUtf8(e.what());
     return false;
   }
   return true;

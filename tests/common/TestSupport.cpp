@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
 
 #include "base/Logging.h"
@@ -22,6 +23,18 @@ void TempFolder::write(const QString& name, const QByteArray& data) const {
   QFile f(file(name));
   if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write test file");
   f.write(data);
+}
+
+TFileSizeLimit::TFileSizeLimit(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+  getrlimit(RLIMIT_FSIZE, &before_);
+  rlimit limit = before_;
+  limit.rlim_cur = bytes;
+  set_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &before_);
+  std::signal(SIGXFSZ, signal_);
 }
 
 TLogCapture::TLogCapture() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 
 namespace tyrne::test {
 
@@ -18,6 +19,23 @@ class TempFolder {
 
  private:
   QTemporaryDir dir_;
+};
+
+// While it lives, a file may grow to `bytes` and no further: the kernel takes the first part of a piece and
+// refuses the rest with EFBIG, as a disk that fills up partway does (SIGXFSZ ignored meanwhile). Nothing
+// else should write a file meanwhile, the test's own output included.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes);
+  ~TFileSizeLimit();
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  void (*signal_)(int);
+  rlimit before_{};
+  bool set_ = false;
 };
 
 // Collects the lines sent to the log's live viewer while it lives (logging on in Viewer mode).

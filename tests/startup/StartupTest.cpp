@@ -271,7 +271,7 @@ TEST_F(StartupTest, UnattendedStartThatMustEndSaysWhyOnTheConsole) {
       {"folder in use by another instance", Path("data1"), true, false,
        "The data folder " + Path("data1") + " is in use by another running instance of Tyrne."},
       {"default sets file cannot be written", Path("data2"), false, true,
-       "Cannot create file \"" + Path("data2/Defaults/DefaultSets.ini") + "\"."},
+       "Cannot create file \"" + Path("data2/Defaults/DefaultSets.ini") + "\":"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,14 +395,37 @@ TEST_F(StartupTest, MissingDefaultSetsFileIsWrittenFromTheTemplate) {
   EXPECT_FALSE(QFileInfo::exists(Path("data1/Utility/FTDI.exe"))) << "no driver installer on Linux";
 }
 
+// A file that the start cannot write ends it with the reason and leaves no file behind, so that the next
+// start writes the template again instead of taking a short file for the user's sets.
 TEST_F(StartupTest, DefaultSetsFileThatCannotBeWrittenEndsTheStartWithTheReason) {
-  temp_.write("data1/Defaults", "a file where the folder should be");
-  ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), Path("data1")));
-  test::TRecordingHost host;
-  EXPECT_FALSE(Start(host, Prog()));
-  ASSERT_EQ(host.Messages.size(), 1);
-  EXPECT_TRUE(host.Messages[0].startsWith("Cannot create file \"" + Path("data1/Defaults/DefaultSets.ini")))
-      << host.Messages[0].toStdString();
+  struct TCase {
+    const char* name;
+    bool folderBlocked;  // a file where the Defaults folder should be
+    rlim_t diskTakes;    // bytes the disk takes of a file (0: no limit)
+    const char* reason;
+  };
+  const TCase cases[] = {{"no folder for it", true, 0, "Cannot create file"},
+                         {"a disk that takes only its first bytes", false, 512, "Cannot write file"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(Path("data1")).removeRecursively();
+    QDir().mkpath(Path("data1"));
+    if (c.folderBlocked) temp_.write("data1/Defaults", "a file where the folder should be");
+    ASSERT_TRUE(WriteRegistryString(TStartup::DataFolderValueName(Prog()), Path("data1")));
+    test::TRecordingHost host;
+    bool started = true;
+    {
+      std::optional<test::TFileSizeLimit> limit;
+      if (c.diskTakes > 0) limit.emplace(c.diskTakes);
+      started = Start(host, Prog());
+    }
+    ProgramDataFolderLock().Release();
+    EXPECT_FALSE(started);
+    ASSERT_EQ(host.Messages.size(), 1);
+    EXPECT_TRUE(host.Messages[0].startsWith(QString(c.reason) + " \"" + Path("data1/Defaults/DefaultSets.ini")))
+        << host.Messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo(Path("data1/Defaults/DefaultSets.ini")).isFile());
+  }
 }
 
 TEST_F(StartupTest, NothingIsCreatedInTheWorkingFolder) {

@@ -1,14 +1,12 @@
 // Atomic saves that fail partway: the previous file stays and the message gives the system's reason.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -40,28 +38,6 @@ class AtomicFileTest : public ::testing::Test {
     EXPECT_TRUE(message.startsWith("Cannot write file \"" + target_ + "\"")) << message.toStdString();
     EXPECT_TRUE(message.endsWith(QString::fromLocal8Bit(std::strerror(error)))) << message.toStdString();
   }
-};
-
-// A file size limit makes the kernel take the first part of a piece and refuse the rest, as a disk that
-// fills up partway does; the refusal comes as EFBIG once nothing more fits (SIGXFSZ ignored meanwhile).
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &before_);
-    rlimit limit = before_;
-    limit.rlim_cur = bytes;
-    set_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, signal_);
-  }
-  bool Set() const { return set_; }
-
- private:
-  void (*signal_)(int);
-  rlimit before_{};
-  bool set_ = false;
 };
 
 TEST_F(AtomicFileTest, AWriteCutShortGivesTheSystemsReason) {
