@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "platform/TextFile.h"
 #include "platform/UserFolders.h"
 
 namespace tyrne {
@@ -196,9 +196,10 @@ bool TSerialPortMap::WriteLocked(const QList<TEntry>& entries, QString* error) {
   }
   const QByteArray text = MergedText(entries);
   QDir().mkpath(QFileInfo(fileName_).absolutePath());
-  QSaveFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    if (error) *error = "Cannot write " + fileName_ + ": " + file.errorString();
+  try {
+    WriteFileAtomically(fileName_, text);  // every byte on disk before it replaces the old map
+  } catch (const EFileError& e) {
+    if (error) *error = QString::fromUtf8(e.what());
     return false;
   }
   entries_ = Parse(text);  // in the file's order

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <functional>
 
 #include "platform/serial/SerialPortMap.h"
 #include "tests/common/TestSupport.h"
@@ -158,6 +160,36 @@ TEST(SerialPortMap, SetEntriesReplacesAllOrNothing) {
   ASSERT_TRUE(map.SetEntries({{" COM5 ", "/dev/ttyACM0 "}, {"COM1", "/dev/ttyS0"}}));
   EXPECT_EQ(folder.read("ports.map"), "COM5=/dev/ttyACM0\nCOM1=/dev/ttyS0\n");
   EXPECT_EQ(map.Resolve("COM3"), "");
+}
+
+// A disk that takes only the first bytes of the new map: the old map stays, on disk and in use, and the
+// change says why it failed.
+TEST(SerialPortMap, AChangeTheDiskCannotHoldKeepsTheOldMap) {
+  TempFolder folder;
+  const QByteArray old = "# rack\nCOM3=/dev/ttyUSB0\n";
+  folder.write("ports.map", old);
+  TSerialPortMap map(folder.file("ports.map"));
+  const std::function<bool(QString*)> changes[] = {
+      [&](QString* error) { return map.SetEntry("COM4", "/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3D4-if00-port0", error); },
+      [&](QString* error) {
+        return map.SetEntries({{"COM3", "/dev/ttyACM0"}, {"COM7", "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0"}},
+                              error);
+      }};
+  for (const auto& change : changes) {
+    QString error;
+    bool changed = true;
+    {
+      TFileSizeLimit limit(qsizetype(old.size()) + 4);
+      ASSERT_TRUE(limit.Set());
+      changed = change(&error);
+    }
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(error.contains(folder.file("ports.map"))) << error.toStdString();
+    EXPECT_EQ(folder.read("ports.map"), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ports.map"});
+    EXPECT_EQ(map.Resolve("COM3"), "/dev/ttyUSB0");
+    EXPECT_EQ(TSerialPortMap(folder.file("ports.map")).Entries(), map.Entries());
+  }
 }
 
 TEST(SerialPortMap, DefaultFileLiesInTheConfigFolder) {
