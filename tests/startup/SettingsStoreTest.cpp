@@ -1,6 +1,7 @@
 // The settings store that stands in for the registry: values by name, kept apart losslessly.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,36 @@ TEST_F(SettingsStoreTest, UnwritableLocationFailsAndReadsEmpty) {
   EXPECT_FALSE(WriteRegistryString("Tyrne2At/a/", "1"));
   EXPECT_EQ(ReadRegistryString("Tyrne2At/a/"), QString());
   EXPECT_FALSE(RegistryStringExists("Tyrne2At/a/"));
+}
+
+// A disk that takes only the first bytes of the new file: the write fails, and what was stored before (or
+// nothing) reads back as it was, in this process and in a later one.
+TEST_F(SettingsStoreTest, AWriteTheDiskCannotHoldKeepsWhatWasStored) {
+  const QString dataFolder = "/srv/lab/" + QString(600, 'd');
+  const QString other = "/home/lab/" + QString(600, 'o');
+  for (const bool before : {true, false}) {
+    SCOPED_TRACE(before ? "over a file" : "a first file");
+    QFile::remove(SettingsFile());
+    if (before) ASSERT_TRUE(WriteRegistryString("Tyrne2At/opt/tyrne/", dataFolder));
+    const QByteArray old = temp_.read("config/HalvikAS/Tyrne.ini");
+    bool written = true;
+    {
+      test::TFileSizeLimit limit(rlim_t(old.size()) + 400);
+      ASSERT_TRUE(limit.Set());
+      written = WriteRegistryStrings(TyrneRegistryKey(), {{"Tyrne2At/opt/other/", other}, {"Colours", QString(2000, 'c')}});
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(temp_.read("config/HalvikAS/Tyrne.ini"), old);
+    EXPECT_EQ(QFileInfo::exists(SettingsFile()), before);
+    EXPECT_EQ(ReadRegistryString("Tyrne2At/opt/tyrne/"), before ? dataFolder : QString());
+    EXPECT_FALSE(RegistryStringExists("Tyrne2At/opt/other/"));
+    const QStringList files = QDir(temp_.file("config/HalvikAS")).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files, before ? QStringList{"Tyrne.ini"} : QStringList{});
+
+    ASSERT_TRUE(WriteRegistryString("Tyrne2At/opt/other/", other)) << "once there is room again";
+    EXPECT_EQ(ReadRegistryString("Tyrne2At/opt/other/"), other);
+    EXPECT_EQ(ReadRegistryString("Tyrne2At/opt/tyrne/"), before ? dataFolder : QString());
+  }
 }
 
 TEST_F(SettingsStoreTest, GarbageFileReadsEmpty) {
