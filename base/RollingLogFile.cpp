@@ -39,6 +39,8 @@ std::vector<TLogEntry> LogFilesOf(const QString& folder) {
   return entries;
 }
 
+const char* const kWrittenAgain = "The log file could not be written for a while; written again from here";
+
 QString StemOf(const QString& path) {
   return path.endsWith(QLatin1String(".txt")) ? path.left(path.size() - 4) : path;
 }
@@ -69,6 +71,7 @@ bool TRollingLogFile::Open(const QString& path) {
 
 bool TRollingLogFile::OpenPart(int part) {
   part_ = part;
+  cutLine_ = false;  // lines refused at the end of the part before are still said in this one
   file_ = std::fopen(QFile::encodeName(PartPath()).constData(), "ab");
   if (!file_) return false;
   size_ = std::fseek(file_, 0, SEEK_END) == 0 ? std::max<long>(0, std::ftell(file_)) : 0;
@@ -80,14 +83,36 @@ void TRollingLogFile::Close() {
   file_ = nullptr;
   size_ = 0;
   wanted_ = false;
+  refused_ = cutLine_ = false;
 }
 
+// Writes and flushes the bytes (days-long runs: a crash must not take the last lines with it). A disk that
+// is full takes part of them or none; the size is then what the file holds.
+bool TRollingLogFile::Emit(const std::string& bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size() && std::fflush(file_) == 0) {
+    size_ += std::int64_t(bytes.size());
+    return true;
+  }
+  std::clearerr(file_);
+  struct stat st {};
+  if (::fstat(fileno(file_), &st) == 0) {
+    cutLine_ = cutLine_ || std::int64_t(st.st_size) != size_;
+    size_ = st.st_size;
+  }
+  return false;
+}
+
+// Lines the disk refused leave a gap, said by a notice before the next line that goes in; a line it took
+// only in part is ended first, so that no line runs into the next.
 void TRollingLogFile::Put(const std::string& line) {
   if (!file_) return;
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);  // days-long runs: a crash must not take the last lines with it
-  size_ += std::int64_t(line.size()) + 1;
+  if (refused_) {
+    std::string gap = cutLine_ ? "\n" : "";
+    if (notice_) gap += notice_(QString::fromLatin1(kWrittenAgain)) + '\n';
+    if (!Emit(gap)) return;
+    refused_ = cutLine_ = false;
+  }
+  refused_ = !Emit(line + '\n');
 }
 
 // True when the part written now no longer has a name: its file or the log folder was removed, and what
@@ -111,7 +136,7 @@ void TRollingLogFile::Reopen(const char* notice) {
 void TRollingLogFile::WriteLine(const std::string& line) {
   // A part that could not be opened (its folder gone with the data folder, or not writable for a while)
   // is tried again, so the log goes on once the folder is back.
-  if (!file_ && wanted_) Reopen("The log file could not be written for a while; written again from here");
+  if (!file_ && wanted_) Reopen(kWrittenAgain);
   if (!file_) return;
   if (Unlinked()) Reopen("The log file was removed while it was written; written anew from here");
   if (!file_) return;

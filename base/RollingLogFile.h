@@ -2,7 +2,8 @@
 // A log file that cannot fill the disk: it rolls over at a size into numbered parts ("<name>.txt",
 // "<name>.2.txt", ...), and the log files of its folder are kept under a total size, the oldest removed
 // first with a line saying so. Every line is flushed as it is written; a part removed while it is written is
-// made again under its name. Not thread-safe: the caller locks.
+// made again under its name; lines a full disk refused leave a notice of the gap. Not thread-safe: the
+// caller locks.
 #include <QString>
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +50,7 @@ class TRollingLogFile {
   void Reopen(const char* notice);
   void KeepTotal(std::int64_t room);
   void Put(const std::string& line);
+  bool Emit(const std::string& bytes);
 
   TLogFileLimits limits_;
   TNoticeLine notice_;
@@ -57,6 +59,8 @@ class TRollingLogFile {
   std::FILE* file_ = nullptr;
   std::int64_t size_ = 0;
   bool wanted_ = false;  // opened and not closed: a part that fails to open is tried again
+  bool refused_ = false;  // the disk refused a line of this part since the last one it took
+  bool cutLine_ = false;  // and the part ends within a line
 };
 
 }  // namespace tyrne

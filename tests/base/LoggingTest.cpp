@@ -369,6 +369,33 @@ TEST_F(LoggingTest, LogFolderGoneWithItsDataFolderIsNotMadeAgain) {
   EXPECT_TRUE(written[1].endsWith("[Common] back")) << written[1].toStdString();
 }
 
+// A disk that fills up while the log is written: it takes the first bytes of a line and refuses the rest.
+// The lines refused meanwhile neither count towards the part's size nor run into the next line, and once
+// there is room again the gap is said before the log goes on in the same part.
+TEST_F(LoggingTest, LinesAFullDiskRefusedLeaveANoticeAndNoBrokenLine) {
+  SetLogFileLimits(TLogFileLimits{400, 100000});
+  Switch(TLoggingMode::Disk);
+  const QString file = CurrentLogFile();
+  LogCommon().Send("before");
+  const QByteArray before = folder_.read(QFileInfo(file).fileName());
+  {
+    test::TFileSizeLimit limit(rlim_t(before.size()) + 20);
+    ASSERT_TRUE(limit.Set());
+    for (int i = 0; i < 30; ++i) LogCommon().Send(QStringLiteral("refused by the full disk, tick %1").arg(i));
+  }
+  LogCommon().Send("back");
+
+  EXPECT_EQ(CurrentLogFile(), file) << "no part rolled over for lines that never reached the disk";
+  const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
+  EXPECT_EQ(files.join(", ").toStdString(), QFileInfo(file).fileName().toStdString());
+  const QStringList expected = {"2024-06-13 14:05:20.000 [Common] before",
+                                "2024-06-13 14:05:20.",  // the part of a line the disk took
+                                "2024-06-13 14:05:20.000 [Logging] The log file could not be written for a "
+                                "while; written again from here",
+                                "2024-06-13 14:05:20.000 [Common] back"};
+  EXPECT_EQ(FileLines(QFileInfo(file).fileName()).join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
 TEST_F(LoggingTest, UnwritableLogFolderGivesNoFileAndKeepsRunning) {
   folder_.write("notafolder", "x");
   SetLogFolder(folder_.file("notafolder"));
