@@ -158,10 +158,12 @@ bool TStartup::Run(const QString& exeFolder) {
   return true;
 }
 
-// Said to the user too: logging is not on yet at the start, and the next start asks for the folder again.
-void TStartup::TellNotStored(const QString& folder) {
+// Said to the user too: logging is not on yet at the start, and the next start asks for the folder again
+// or takes the one the file still holds.
+void TStartup::TellNotStored(const QString& folder, const QString& kept) {
+  const QString next = kept.isEmpty() ? QStringLiteral("asks for it again") : "uses " + kept + " again";
   const QString text = "The data folder " + folder + " could not be stored in the settings file " +
-                       SettingsFilePath() + "; the next start asks for it again.";
+                       SettingsFilePath() + "; the next start " + next + ".";
   LogMainForm().Send(text);
   if (console_) console_("tyrne: " + text);
   else host_.ShowMessage(text);
@@ -179,9 +181,10 @@ bool TStartup::ResetDataLocation() {
   const QString valueName = DataFolderValueName(ExeFolder);
   WriteRegistryString(valueName, candidate);
   const QString stored = ReadRegistryString(valueName);
-  // A settings file that cannot be written must not leave the program without a data folder.
-  DataFolder = stored.isEmpty() ? candidate : stored;
-  if (stored != candidate) TellNotStored(candidate);
+  // A settings file that cannot be written (a full disk) keeps the folder before, or none; this run goes
+  // on in the folder chosen, which it has locked.
+  DataFolder = candidate;
+  if (stored != candidate) TellNotStored(candidate, stored);
   // Made now, so that saves into the new folder work before the next start.
   CreateLayout(DataFolder);
   return true;

@@ -45,7 +45,8 @@ class TStartup {
   bool ChooseWritableFolder(QString& candidate);
   bool AskUntilWritable(QString& candidate);  // false when the user cancels
   bool LockDataFolder(const QString& folder);  // false (the user told) when another instance has it
-  void TellNotStored(const QString& folder);  // the settings file did not take the data folder
+  // The settings file did not take the data folder; `kept` is the folder it still holds, if any.
+  void TellNotStored(const QString& folder, const QString& kept = QString());
   void TellEnding(const QString& text);
 
   IHost& host_;

@@ -521,5 +521,26 @@ TEST_F(ResetDataLocationTest, UnstorableChoiceStillLeavesAUsableDataFolder) {
                                         temp_.file("plainfile/Tyrne.ini") + "; the next start asks for it again.");
 }
 
+// A settings file on a disk that takes only part of its new form keeps the folder before: this run still
+// goes on in the folder chosen, which holds the lock, and the user learns which folder the next start takes.
+TEST_F(ResetDataLocationTest, AChoiceTheSettingsFileCannotTakeServesThisRunWithItsLock) {
+  test::TRecordingHost host;
+  host.QueueFolder(Path("data2"));
+  bool reset = false;
+  {
+    test::TFileSizeLimit limit(rlim_t(temp_.read("config/Tyrne.ini").size()) / 2);
+    ASSERT_TRUE(limit.Set());
+    reset = TStartup(host, clock_).ResetDataLocation();
+  }
+  EXPECT_TRUE(reset);
+  EXPECT_EQ(Stored(Prog()), Path("data1"));
+  EXPECT_EQ(DataFolder, Path("data2"));
+  EXPECT_EQ(ProgramDataFolderLock().Folder(), Path("data2")) << "the lock is on the folder in use";
+  ExpectLayout(Path("data2"));
+  EXPECT_EQ(host.Messages.value(1), "The data folder " + Path("data2") + " could not be stored in the settings file " +
+                                        temp_.file("config/Tyrne.ini") + "; the next start uses " + Path("data1") +
+                                        " again.");
+}
+
 }  // namespace
 }  // namespace tyrne
