@@ -6,10 +6,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <csignal>
 #include <cmath>
 #include <limits>
-#include <sys/resource.h>
 
 #include "base/ComponentObjectList.h"
 #include "base/FormatSettings.h"
@@ -403,15 +401,12 @@ TEST_F(MeasurementFile, FailedSaveKeepsThePreviousFile) {
   const QByteArray before = folder_.read("oven.mea");
   for (int i = 0; i < 20000; ++i) m->Node(0)->AddData(45000 + i, i, i, i);
 
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = rlim_t(before.size() + 4096);
-  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const bool saved = m->Save(path, &host_);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
+  bool saved = true;
+  {
+    test::TFileSizeLimit limit(rlim_t(before.size() + 4096));
+    ASSERT_TRUE(limit.Set());
+    saved = m->Save(path, &host_);
+  }
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(1, host_.Messages.size());
