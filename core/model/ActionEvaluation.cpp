@@ -24,7 +24,8 @@ double Evaluate(const TMeasurementNode& node, const QString& expression, QString
   if (const TMeasurement* m = node.Measurement()) {
     // An empty expression needs no pass over the nodes.
     const TMeasurementSummary s = summary ? *summary : expression.isEmpty() ? TMeasurementSummary() : m->Summary();
-    EvaluateExpression(*m, s.maxIndexAll, s.StartTime(), expression, message, value, clock);
+    EvaluateExpression(*m, s.maxIndexAll, s.StartTime(), expression, message, value, clock,
+                       TNodeReading::NewestUpToIndex);
   } else {
     const TMeasurement empty;
     EvaluateExpression(empty, 0, expression, message, value, clock);

@@ -178,7 +178,14 @@ bool NameChar(QChar c) {
   return c.isLetterOrNumber();
 }
 
-void SubstituteNodeVariables(const TMeasurement& measurement, int index, QString& text, TDateTime now) {
+int ReadingIndex(const TMeasurementNode& node, int index, TNodeReading reading) {
+  if (reading == TNodeReading::AtIndex) return index;
+  const int count = node.DataCount();
+  return count > 0 && index >= count ? count - 1 : index;
+}
+
+void SubstituteNodeVariables(const TMeasurement& measurement, int index, QString& text, TDateTime now,
+                             TNodeReading reading) {
   const qsizetype n = text.size();
   qsizetype i = text.indexOf('$');
   if (i < 0) return;
@@ -190,10 +197,11 @@ void SubstituteNodeVariables(const TMeasurement& measurement, int index, QString
     while (dot < n && NameChar(view[dot])) ++dot;
     if (dot > i + 1 && dot < n && view[dot] == '.') {
       if (const TMeasurementNode* node = FindMeasurementNode(measurement, view.mid(i + 1, dot - i - 1))) {
-        if (const TSuffix* s = MatchSuffix(*node, IndexWithinPoints(*node, index), view.mid(dot))) {
+        const int at = ReadingIndex(*node, index, reading);
+        if (const TSuffix* s = MatchSuffix(*node, IndexWithinPoints(*node, at), view.mid(dot))) {
           if (out.isEmpty()) out.reserve(n + 32);
           out += view.mid(copied, i - copied);
-          out += NodeValueText(*node, index, s->var, now);
+          out += NodeValueText(*node, at, s->var, now);
           copied = dot + s->text.size();
           i = text.indexOf('$', copied);
           continue;
@@ -331,7 +339,8 @@ double EvaluatorResultToDouble(long double value) { return ToDouble(value); }
 
 void SetSeriesSubstitution(TSeriesSubstitution substitution) { SeriesSubstitution() = std::move(substitution); }
 
-QString SubstituteVariables(const TMeasurement& measurement, int index, const QString& expression, const IClock& clock) {
+QString SubstituteVariables(const TMeasurement& measurement, int index, const QString& expression, const IClock& clock,
+                            TNodeReading reading) {
   QString text = expression;
   // A text the evaluator refuses for its length is left as it is (and the LAST search stays bounded).
   if (text.size() > TbcParser::kMaxExpressionLength) return text;
@@ -340,7 +349,7 @@ QString SubstituteVariables(const TMeasurement& measurement, int index, const QS
   SubstituteIndexVariables(text, index, now);
   if (HasNodes(measurement)) {
     ReplaceLastCalls(measurement, text);
-    SubstituteNodeVariables(measurement, index, text, now);
+    SubstituteNodeVariables(measurement, index, text, now, reading);
   }
   if (text.contains("$S"_L1)) {
     CommonLog(QStringLiteral("Replacing Serie and Regression related variables"));
@@ -358,7 +367,7 @@ bool EvaluateExpression(const TMeasurement& measurement, int index, const QStrin
 }
 
 bool EvaluateExpression(const TMeasurement& measurement, int index, double startTime, const QString& expression,
-                        QString& message, double& value, const IClock& clock) {
+                        QString& message, double& value, const IClock& clock, TNodeReading reading) {
   value = NAN;
   if (expression.isEmpty()) {
     message = QStringLiteral("Empty expression evaluated as NaN");
@@ -366,7 +375,7 @@ bool EvaluateExpression(const TMeasurement& measurement, int index, double start
   }
   QString text, errorClass, errorMessage;
   try {
-    text = SubstituteVariables(measurement, index, expression, clock);
+    text = SubstituteVariables(measurement, index, expression, clock, reading);
   } catch (const std::exception& e) {
     value = NAN;
     message = FailureMessage(QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), expression);

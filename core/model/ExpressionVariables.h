@@ -16,10 +16,16 @@ class TMeasurementNode;
 // Replaces the index variables and $TIME (bare numbers, "." as decimal separator).
 void SubstituteIndexVariables(QString& text, int index, TDateTime now);
 
+// Where the node variables are read: every node at the index, or each node at the index or at its newest
+// point when its points end before it (the actions, whose index is the newest of any node: a sweep's, or
+// that of a node given its point of the pass before them, so that a ramp on their own elapsed time is not
+// read past their points).
+enum class TNodeReading { AtIndex, NewestUpToIndex };
+
 // The expression with every variable it names replaced; variables that cannot be resolved stay. A text
 // longer than the evaluator accepts is returned unchanged.
 QString SubstituteVariables(const TMeasurement& measurement, int index, const QString& expression,
-                            const IClock& clock = SystemClock());
+                            const IClock& clock = SystemClock(), TNodeReading reading = TNodeReading::AtIndex);
 
 // Substitutes at the index and evaluates. True when evaluated; otherwise value is NaN and the message
 // says why.
@@ -28,7 +34,8 @@ bool EvaluateExpression(const TMeasurement& measurement, int index, const QStrin
 // The same with the measurement's StartTime() given by a caller that evaluates many expressions over data
 // that stays as it is (see TMeasurementSummary).
 bool EvaluateExpression(const TMeasurement& measurement, int index, double startTime, const QString& expression,
-                        QString& message, double& value, const IClock& clock = SystemClock());
+                        QString& message, double& value, const IClock& clock = SystemClock(),
+                        TNodeReading reading = TNodeReading::AtIndex);
 
 // Evaluates an already substituted text with an evaluator named `parserName` and the measurement start
 // time `startTime`. True when evaluated; otherwise value is NaN and errorClass and errorMessage say why.

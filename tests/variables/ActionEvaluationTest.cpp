@@ -109,6 +109,57 @@ TEST_F(ActionNode, FurnaceSetpointAndChangeFlag) {
   }
 }
 
+// The newest index of a measurement can lie past an action's own points: a node before it given the point
+// of a pass its rules blocked, or a sweep of many points. A ramp on the action's own elapsed time (as the
+// ramp tool writes it) still reads the action's newest point there, not the value past its ramp's end.
+TEST(ActionNodeIndex, ARampReadsItsOwnNewestPointWhereOtherNodesReachFurther) {
+  const QString ramp = "IF(($N2.TM>=0)&($N2.TM<=600), 900, 25)";
+  const double minute = 1.0 / 1440;
+  struct Case {
+    const char* what;
+    int otherPoints;
+    const char* otherType;
+    const char* expression;
+    int af1;
+  };
+  const Case cases[] = {
+      {"other node as long", 3, "M2", "", 900},
+      {"other node a point ahead (blocked before the action)", 4, "M2", "", 900},
+      {"a sweep of fifty points", 50, "IS", "", 900},
+      {"the other node's newest value", 4, "M2", "$N1.V1", 3},
+      {"the sweep's newest value", 50, "IS", "$N1.V1", 49},
+  };
+  for (const auto& c : cases) {
+    test::TVariablesFixture f;
+    TMeasurementNode& other = f.AddNode("N1", c.otherType);
+    for (int i = 0; i < c.otherPoints; ++i) other.AddData(kNow - 1 + i * minute, i, 0, 0);
+    TMeasurementNode& action = f.AddNode("N2", "AU", {}, "Furnace");
+    for (int i = 0; i < 3; ++i) action.AddData(kNow - 1 + i * 5 * minute, 900, 5, 1);
+    action.AF1Expression = *c.expression ? QString(c.expression) : ramp;
+    action.AF2Expression = "5";
+    action.AF1Max = 1000;
+    action.AF2Max = 10;
+    UtilityEvaluate(action, f.Clock());
+    EXPECT_EQ(action.AF1Value, c.af1) << c.what;
+  }
+}
+
+// A node without points is read at the index as before: its values stay unresolved, and the set point is
+// held back rather than sent as 0.
+TEST(ActionNodeIndex, ANodeWithoutPointsGivesNoValue) {
+  test::TVariablesFixture f;
+  TMeasurementNode& other = f.AddNode("N1", "M2");
+  for (int i = 0; i < 3; ++i) other.AddData(kNow - 1 + i, i, 0, 0);
+  f.AddNode("N3", "M2");
+  TMeasurementNode& action = f.AddNode("N2", "AU", {}, "Furnace");
+  action.AF1Expression = "$N3.V1";
+  action.AF2Expression = "5";
+  action.AF1Max = 1000;
+  action.AF2Max = 10;
+  UtilityEvaluate(action, f.Clock());
+  EXPECT_EQ(action.AF1Value, kMissingActionInt);
+}
+
 TEST_F(ActionNode, FailedFurnaceExpressionIsNeverSent) {
   TLogCapture log;
   TMeasurementNode& n = Furnace({{kNow, 500, 4, 1}}, "$N9.V1", "3");
