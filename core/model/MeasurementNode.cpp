@@ -153,7 +153,16 @@ bool TMeasurementNode::SetData(int index, const TMeasurementResult& point, IHost
 }
 
 void TMeasurementNode::AddData(double time, double value1, double value2, double value3) {
-  Points().push_back({time, value1, value2, value3});
+  AddData(TMeasurementResult{time, value1, value2, value3});
+}
+
+// Extremes current before the point stay current with it taken in: a pass adds one point to a long node.
+void TMeasurementNode::AddData(const TMeasurementResult& point) {
+  const bool current = extremes_.Generation == generation_;
+  Points().push_back(point);
+  if (!current) return;
+  TakeIn(extremes_, point);
+  extremes_.Generation = generation_;
 }
 
 void TMeasurementNode::ClearData() { SetPoints(std::make_shared<std::vector<TMeasurementResult>>()); }
@@ -176,16 +185,19 @@ void TMeasurementNode::PadWithMissing(int newSize, const IClock& clock) {
   Points().resize(size_t(newSize), missing);
 }
 
+void TMeasurementNode::TakeIn(TExtremes& e, const TMeasurementResult& point) {
+  for (int f = 0; f < 3; ++f) {
+    const double v = FieldValue(point, f + 1);
+    if (v > e.Max[f]) e.Max[f] = v;  // false for NaN
+    if (v < e.Min[f]) e.Min[f] = v;
+  }
+}
+
 const TMeasurementNode::TExtremes& TMeasurementNode::Extremes() const {
   if (extremes_.Generation == generation_) return extremes_;
   TExtremes e;
   for (int f = 0; f < 3; ++f) e.Max[f] = -kMaxDouble, e.Min[f] = kMaxDouble;
-  for (const TMeasurementResult& pt : *data_)
-    for (int f = 0; f < 3; ++f) {
-      const double v = FieldValue(pt, f + 1);
-      if (v > e.Max[f]) e.Max[f] = v;  // false for NaN
-      if (v < e.Min[f]) e.Min[f] = v;
-    }
+  for (const TMeasurementResult& pt : *data_) TakeIn(e, pt);
   e.Generation = generation_;
   extremes_ = e;
   return extremes_;

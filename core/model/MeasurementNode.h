@@ -237,7 +237,7 @@ class TMeasurementNode : public TComponent {
   // `host` when given, changes nothing and gives false.
   bool SetData(int index, const TMeasurementResult& point, IHost* host = nullptr);
   void AddData(double time, double value1, double value2, double value3);
-  void AddData(const TMeasurementResult& point) { Points().push_back(point); }
+  void AddData(const TMeasurementResult& point);
   void ClearData();
   // Resizes the points (a negative size changes nothing); added points whose time is 0 get the clock's now.
   void DataSize(int newSize, const IClock& clock = SystemClock());
@@ -288,6 +288,7 @@ class TMeasurementNode : public TComponent {
     double Max[3], Min[3];
   };
   const TExtremes& Extremes() const;
+  static void TakeIn(TExtremes& extremes, const TMeasurementResult& point);
 
   std::shared_ptr<std::vector<TMeasurementResult>> data_ = std::make_shared<std::vector<TMeasurementResult>>();
   std::uint64_t generation_ = 1;  // counts the changes of the points

@@ -371,6 +371,41 @@ TEST(MeasurementNodeData, ExtremesFollowEveryChangeOfThePoints) {
   EXPECT_EQ(50, copy.MaxVal(1));
 }
 
+// Points arriving one by one, with reads, edits and shared copies in between, as weeks of passes bring
+// them: after every step the extremes are those of all the points.
+TEST(MeasurementNodeData, ExtremesOfPointsAddedOneByOneAreThoseOfAllPoints) {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> pick(0, 19);
+  const auto value = [&] {
+    const int k = pick(gen);
+    return k == 0 ? kNaN : k == 1 ? -0.0 : k == 2 ? std::numeric_limits<double>::infinity() : double(pick(gen) - 9);
+  };
+  TMeasurementNode node;
+  std::unique_ptr<TMeasurementNode> reader;
+  for (int step = 0; step < 3000; ++step) {
+    const int op = pick(gen);
+    if (op < 12) node.AddData(step, value(), value(), value());
+    else if (op < 14) node.AddData(TMeasurementResult{double(step), value(), value(), value()});
+    else if (op == 14 && node.DataCount() > 0)
+      node.SetData(pick(gen) % node.DataCount(), {1, value(), value(), value()});
+    else if (op == 15 && node.DataCount() > 4) node.SetDataCount(node.DataCount() - 3);
+    else if (op == 16) node.PadWithMissing(node.DataCount() + 2);
+    else if (op == 17) (reader = std::make_unique<TMeasurementNode>())->SharePointsOf(node);
+    if (pick(gen) < 8) continue;  // several changes between two reads
+    for (int field = 1; field <= 3; ++field) {
+      double max = -kMax, min = kMax;
+      for (const TMeasurementResult& p : node.Data()) {
+        const double v = field == 1 ? p.Value1 : field == 2 ? p.Value2 : p.Value3;
+        if (std::isnan(v)) continue;
+        max = std::max(max, v);
+        min = std::min(min, v);
+      }
+      ASSERT_EQ(max, node.MaxVal(field)) << "step " << step << " field " << field;
+      ASSERT_EQ(min, node.MinVal(field)) << "step " << step << " field " << field;
+    }
+  }
+}
+
 TEST(MeasurementNodeData, ElapsedTimes) {
   TMeasurementNode node;
   EXPECT_EQ(-1, node.TS(0));
