@@ -128,16 +128,7 @@ size_t CollectStored(int n, const double* xs, const double* ys, const double* ws
 }  // namespace
 
 void TKvCalculation::CollectValid(TPoints& points) const {
-  const int n = std::max(SharedCount(), 0);
-  std::vector<unsigned char>& outlier = points.Outlier;
-  outlier.clear();
-  if (!OutliersVisible)
-    for (const TKvCustomDoubleVector* v : {XData.data(), YData.data(), Weight.data()})
-      if (v && v->AnyOutliers()) {
-        outlier.resize(size_t(n), 0);
-        for (int i : v->Outliers())
-          if (i >= 0 && i < n) outlier[size_t(i)] = 1;
-      }
+  int n = std::max(SharedCount(), 0);
   const double* xs = Stored(XData);
   const double* ys = Stored(YData);
   const double* ws = Stored(Weight);
@@ -145,6 +136,25 @@ void TKvCalculation::CollectValid(TPoints& points) const {
   const bool ones = weight || points.UnitWeights;
   const bool stored = xs && ys && (!weight || ws) && !mXValueTransformation && !mYValueTransformation &&
                       !(weight && mWeightValueTransformation);
+  // Strictly ascending X: the indices in Start .. Stop are one run, found by bisection, so a calculation
+  // over the newest points of a long series reads only those.
+  int first = 0;
+  if (stored && !OutliersVisible && !XData->AnyOutliers() && XData->OnlyAscending()) {
+    first = int(std::lower_bound(xs, xs + n, Start) - xs);
+    n = int(std::upper_bound(xs + first, xs + n, Stop) - xs) - first;
+    xs += first;
+    ys += first;
+    if (ws) ws += first;
+  }
+  std::vector<unsigned char>& outlier = points.Outlier;
+  outlier.clear();
+  if (!OutliersVisible)
+    for (const TKvCustomDoubleVector* v : {XData.data(), YData.data(), Weight.data()})
+      if (v && v->AnyOutliers()) {
+        outlier.resize(size_t(n), 0);
+        for (int i : v->Outliers())
+          if (i >= first && i - first < n) outlier[size_t(i - first)] = 1;
+      }
   bool share = stored && points.ShareY;
   points.YShared = nullptr;
   points.W.resize(ones ? size_t(n) : 0);

@@ -238,6 +238,53 @@ TEST(CalculationPoints, AreTheValidPointsAsTheAccessorsGiveThem) {
   }
 }
 
+// Ascending X (a time axis) with a range: the points on either end of the range, on its bounds, and the
+// gaps, outliers and infinities a measurement leaves, as the accessors give them.
+TEST(CalculationPoints, OverAscendingXAreThoseOfTheRange) {
+  std::mt19937 gen(5);
+  std::uniform_int_distribution<int> pick(0, 9);
+  for (int set = 0; set < 400; ++set) {
+    TKvDoubleVector x, y, w;
+    const int n = 1 + pick(gen) * 3 + pick(gen);
+    double at = set % 3 == 0 ? -INFINITY : 0;
+    for (int i = 0; i < n; ++i) {
+      x.Add(at);
+      at = (std::isinf(at) ? 0 : at) + 1 + pick(gen) % 3;
+    }
+    if (set % 5 == 1) x.Add(INFINITY);
+    for (int i = 0; i < n; ++i) {
+      const int k = pick(gen);
+      y.Add(k == 0 ? NAN : k == 1 ? INFINITY : double(pick(gen) - 4));
+    }
+    for (int i = 0; i < n; ++i) w.Add(pick(gen) == 0 ? NAN : double(pick(gen) - 4));
+    if (set % 4 == 1) y.AddOutlier(pick(gen) % n);
+    if (set % 9 == 2) {  // an outlier in X, which the ascent passes over, out of order
+      const int i = pick(gen) % n;
+      x.AddOutlier(i);
+      x.SetValue(i, 1e6 * (pick(gen) - 5));
+    }
+    if (set % 11 == 3) x.SetValue(pick(gen) % n, NAN);
+    TKvCalculation c;
+    c.XData = &x;
+    c.YData = &y;
+    if (set % 2) c.Weight = &w;
+    c.OutliersVisible = set % 13 == 0;
+    // Bounds on, between and beyond the values, and an empty range.
+    const double top = x.Value(n - 1);
+    c.Start = set % 6 == 0 ? -DBL_MAX : pick(gen) * (std::isfinite(top) ? top : 20) / 9 - (set % 4 == 2 ? 0.5 : 0);
+    c.Stop = set % 7 == 0 ? DBL_MAX : c.Start + pick(gen) * 3 - (set % 8 == 3 ? 4 : 0);
+    TKvCalculation::TPoints p;
+    p.ShareY = set % 3 == 1;
+    c.CollectValid(p);
+    std::vector<double> ws, xs, ys;
+    for (int i = 0; i < c.SharedCount(); ++i)
+      if (c.IsValid(i)) ws.push_back(c.Wi(i)), xs.push_back(c.Xi(i)), ys.push_back(c.Yi(i));
+    EXPECT_EQ(p.X, xs) << set;
+    EXPECT_EQ(std::vector<double>(p.YValues(), p.YValues() + p.Count()), ys) << set;
+    EXPECT_EQ(p.W, ws) << set;
+  }
+}
+
 // ---- against GSL
 
 struct TRandomSet {
