@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 
+#include "benchmarks/BenchSeries.h"
 #include "benchmarks/BenchTiming.h"
 #include "benchmarks/QuietHost.h"
 #include "base/ComponentObjectList.h"
@@ -50,20 +51,10 @@ std::unique_ptr<TMeasurement> MakeMeasurement(bool seriesVariables) {
     graphs << graph;
   }
   for (int s = 1; s <= kSeries; ++s) {
-    TKvGraph2D* graph = graphs[(s - 1) % kGraphs];
-    auto* series = new TKvPointSeries(graph);
-    series->SetName("S" + QString::number(s));
-    series->SetXData(new TKvDoubleVector(graph));
-    series->SetYData(new TKvDoubleVector(graph));
-    series->SetXAxis(graph->PrimaryXAxis());
-    series->SetYAxis(graph->PrimaryYAxis());
     const QString a = QString::number((s - 1) % kNodes + 1), b = QString::number(s % kNodes + 1);
-    series->SetXExpression("($N" + a + ".TI-45000)*1440");
     QString y = "$N" + a + ".V1*1000+$N" + b + ".V2";
     if (seriesVariables && s % 5 == 0) y += "+$S1.YAV-$S2.Y";
-    series->SetYExpression(y);
-    series->SetExpressionVariable("$S" + QString::number(s));
-    series->SetExpressionsChanged(false);
+    bench::AddPointSeries(*graphs[(s - 1) % kGraphs], s, "($N" + a + ".TI-45000)*1440", y);
   }
   m->SerieIDCounter = kSeries;
   return m;
