@@ -12,8 +12,12 @@ namespace tyrne::bench {
 inline TKvPointSeries* AddPointSeries(TKvGraph2D& graph, int s, const QString& x, const QString& y) {
   auto* series = new TKvPointSeries(&graph);
   series->SetName("S" + QString::number(s));
-  series->SetXData(new TKvDoubleVector(&graph));
-  series->SetYData(new TKvDoubleVector(&graph));
+  // Named, as the Graphs tab names them: the graph text then holds their values.
+  for (const char* side : {"X", "Y"}) {
+    auto* vector = new TKvDoubleVector(&graph);
+    vector->SetName(side + QString::number(s));
+    side[0] == 'X' ? series->SetXData(vector) : series->SetYData(vector);
+  }
   series->SetXAxis(graph.PrimaryXAxis());
   series->SetYAxis(graph.PrimaryYAxis());
   series->SetXExpression(x);

@@ -6,6 +6,8 @@
 // (range 0) or the newest 100 (CoefRange 100).
 // BM_DrawSerieNewestRegression: "Draw serie" of a series whose twin covers its newest 100 points, while
 // an expression reads the twin's slope, so the twin is brought up to date after every point.
+// BM_AutosaveSnapshot: the snapshot an autosave takes on the window's thread, with the timer off, of a
+// measurement whose 4 series hold the points (their values go into the graph texts).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "core/model/MeasurementSnapshot.h"
 #include "graph/control/KvGraph2D.h"
 #include "graph/foundations/KvDoubleVector.h"
 #include "graph/series/KvLinearRegression.h"
@@ -100,5 +103,11 @@ void BM_DrawSerieNewestRegression(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSerieNewestRegression)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+void BM_AutosaveSnapshot(benchmark::State& state) {
+  std::unique_ptr<TMeasurement> m = MakeMeasurement(int(state.range(0)), {4, false, 0, QString()});
+  for (auto _ : state) benchmark::DoNotOptimize(TMeasurementSnapshot::Take(*m));
+}
+BENCHMARK(BM_AutosaveSnapshot)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
