@@ -13,9 +13,11 @@
 // block, fixed time-outs and queue sizes, one write, a polling wait for the first byte with a pause after
 // every look, one read of a fixed maximum size, close. The input is not emptied at the opening, so an
 // exchange without a message returns what was waiting (a drain); one that writes a message and awaits its
-// answer drops what was waiting just before the write. Three points go beyond it: an answer longer than the
+// answer drops what was waiting just before the write. Four points go beyond it: an answer longer than the
 // read size and a write that wrote fewer bytes than asked are reported in the status rather than passing
-// as success, and a device that fails while the answer is awaited ends the wait with a read failure.
+// as success, a device that fails while the answer is awaited ends the wait with a read failure, and a
+// text answer that stops short of its line end is read on while its bytes keep coming, so the first digits
+// of a slow device's number are not taken for the number.
 
 namespace tyrne {
 namespace {
@@ -156,6 +158,22 @@ void TSerialLink::DropRestOfAnswer(ISerialDevice& device, int cap) const {
   } while (device.BytesAvailable() > 0 && clock.TickMs() < deadline);
 }
 
+QString TSerialLink::ReadOnToLineEnd(ISerialDevice& device, QByteArray& bytes, bool& truncated) const {
+  IClock& clock = Clock();
+  const std::int64_t deadline = clock.TickMs() + std::int64_t(readoutMs_);
+  while (!truncated && !EndsLine(bytes) && clock.TickMs() < deadline) {
+    // A part of an answer is no answer: the abort gives none.
+    if (!Pause(readLoopMs_)) return kStatusAborted;
+    const std::int64_t queued = device.BytesAvailable();
+    if (queued < 0) return kStatusReadFailed;
+    if (queued == 0) break;
+    QByteArray more;
+    if (!ReadAnswer(device, kTextReadCap - int(bytes.size()), true, more, truncated)) return kStatusReadFailed;
+    bytes += more;
+  }
+  return QString();
+}
+
 bool TSerialLink::WriteAll(ISerialDevice& device, const char* data, std::size_t size, bool answerFollows,
                            bool trace) const {
   if (answerFollows && size > 0) device.DiscardInput();
@@ -197,6 +215,8 @@ TSerialResponse TSerialLink::TextExchange(const QByteArray& message, bool waitFo
     r.Status = kStatusReadFailed;
     return r;
   }
+  r.Status = ReadOnToLineEnd(*device, bytes, truncated);
+  if (!r.Status.isEmpty()) return r;
   r.Response = TrimLowChars(bytes);
   if (truncated) r.Status = TruncatedStatus(kTextReadCap);
   return r;

@@ -116,6 +116,10 @@ class TSerialLink : public TComponent {
   bool ReadAnswer(ISerialDevice& device, int cap, bool text, QByteArray& bytes, bool& truncated) const;
   // Drops the rest of an answer that did not fit, also the bytes of it that are still arriving.
   void DropRestOfAnswer(ISerialDevice& device, int cap) const;
+  // A text answer read without its line end may still be coming from a slow device: what arrives
+  // within one look interval of the last piece is added, up to the read size and the read-out time.
+  // Empty, or the status of a failed read or of the abort.
+  QString ReadOnToLineEnd(ISerialDevice& device, QByteArray& bytes, bool& truncated) const;
   // Writes all bytes in one write and traces the count; false when not all of them went out. Before a
   // message that awaits an answer it drops what is waiting in the input (a late answer to an earlier
   // message), so that it never mixes into this one's answer.

@@ -8,4 +8,6 @@ QByteArray ToAnsi(const QString& text) { return EncodeCp1252(text); }
 
 QString FromAnsi(const QByteArray& text) { return DecodeCp1252(text); }
 
+bool EndsLine(const QByteArray& text) { return text.endsWith('\n') || text.endsWith('\r'); }
+
 }  // namespace tyrne

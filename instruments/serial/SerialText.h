@@ -11,5 +11,7 @@ namespace tyrne {
 // 8-bit text of the system code page; characters it cannot hold become "?".
 QByteArray ToAnsi(const QString& text);
 QString FromAnsi(const QByteArray& text);
+// True when the text's last byte ends a line (CR or LF): a text answer that does not may still be coming.
+bool EndsLine(const QByteArray& text);
 
 }  // namespace tyrne

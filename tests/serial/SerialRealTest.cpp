@@ -118,6 +118,38 @@ TEST_F(SerialReal, AnswerSplitByALongGapIsReadUpToTheGap) {
   EXPECT_EQ(port.Send2(QByteArray("Q\r"), true).Response, "12");
 }
 
+// A slow device: its answer comes in pieces, each well within one look interval of the one before, and the
+// whole of it takes longer than the first look and the read after it. Every piece up to the line end
+// belongs to the answer; one that stops without a line end ends one quiet interval after its last byte.
+TEST_F(SerialReal, SlowAnswerIsReadToItsLineEnd) {
+  constexpr std::uint32_t kLookMs = 250;
+  constexpr std::int64_t kGapMs = 60;
+  auto trickled = [](const QByteArray& answer, int pieceBytes) {
+    sim::TSimReplies replies;
+    for (qsizetype i = 0; i < answer.size(); i += pieceBytes) replies.push_back({kGapMs, answer.mid(i, pieceBytes)});
+    return replies;
+  };
+  const struct {
+    const char* name;
+    sim::TSimReplies replies;
+    QByteArray response;
+    QString status;
+  } cases[] = {
+      {"byte by byte", trickled("+1.23456E-03\r\n", 1), "+1.23456E-03", ""},
+      {"in pieces", trickled("-4.56789012E+00,+2.0E-01\n", 2), "-4.56789012E+00,+2.0E-01", ""},
+      {"without a line end", trickled("1.5,-2.5", 1), "1.5,-2.5", ""},
+      {"past the read size", trickled(QByteArray(84, '7') + "\r\n", 6), QByteArray(80, '7'), TruncatedStatus(80)},
+  };
+  port.SetWindowsReadLoopTimeoutMS(kLookMs);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer.SetResponder([&c](const QByteArray&) { return c.replies; });
+    const TSerialResponse r = port.Send2(QByteArray("READ?\r"), true);
+    EXPECT_EQ(r.Status, c.status);
+    EXPECT_EQ(r.Response, c.response);
+  }
+}
+
 TEST_F(SerialReal, SilentPeerTimesOut) {
   port.SetReadoutTimeoutMS(50);
   const TSerialResponse r = port.Send2(QByteArray("Q\r"), true);
