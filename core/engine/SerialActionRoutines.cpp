@@ -26,6 +26,23 @@ void Configure8N1(TComPort& port, const QString& name) {
   port.SetDataBits(8);
 }
 
+constexpr std::int64_t kOxygenPauseMs = 100;
+constexpr int kOxygenMorePauses = 20;
+
+// What waits after the query's pause. An answer that has begun but not reached its line end is still
+// coming from a slow analyser: what arrives within one more pause of the last piece belongs to it. A
+// close request meanwhile leaves no answer rather than its first digits.
+QByteArray ReadOxygenAnswer(TMeasuringEngine& engine, TComPort& port) {
+  QByteArray answer = port.ReadAvailable();
+  for (int i = 0; i < kOxygenMorePauses && !answer.isEmpty() && !EndsLine(answer); ++i) {
+    if (!engine.Sleep(kOxygenPauseMs)) return QByteArray();
+    const QByteArray more = port.ReadAvailable();
+    if (more.isEmpty()) break;
+    answer += more;
+  }
+  return answer;
+}
+
 }  // namespace
 
 TBroadcastLine ParseBroadcastLine(const QString& line) {
@@ -60,9 +77,9 @@ void TSerialActionRoutines::MeasureOX(TMeasuringEngine& engine, TMeasurementNode
   fb.Add("Oxivan: " + device.Port);
   port.ClearInput();  // a late answer to an earlier query is no answer to this one
   if (!port.Write(" OXY\r")) fb.Add("Oxivan: " + port.LastError());
-  engine.Sleep(100);
-  const QString answer = FromAnsi(TrimLowChars(port.ReadAvailable()));
-  engine.Sleep(100);
+  engine.Sleep(kOxygenPauseMs);
+  const QString answer = FromAnsi(TrimLowChars(ReadOxygenAnswer(engine, port)));
+  engine.Sleep(kOxygenPauseMs);
   bool cts = false;
   fb.Add(port.GetCTS(cts) && cts ? "CTS ON" : "CTS OFF");
   port.Close();

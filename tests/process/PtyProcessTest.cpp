@@ -1,5 +1,6 @@
 // The oxygen and broadcast routines through real pseudo-terminals: an oxygen analyser that drives CTS and
-// a raw recorder (real time for the links; the oxygen pass also sleeps in real time, 0.3 s).
+// a raw recorder (real time for the links; the oxygen pass also sleeps in real time, 0.3 s and more for
+// an answer still coming).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,6 +53,32 @@ TEST_F(PtyProcessTest, LateOxygenAnswerIsNotReadWithTheNextOne) {
   ASSERT_EQ(2, node->DataCount());
   EXPECT_DOUBLE_EQ(20.95, node->Data()[1].Value1);
   EXPECT_TRUE(Feedback().contains("Oxivan Original : 20.95\n"));
+}
+
+// A slow analyser sends its answer a byte at a time, each within the routine's pause of the one before;
+// only the first digits have come when the routine first reads.
+TEST_F(PtyProcessTest, SlowOxygenAnswerIsReadWhole) {
+  const struct {
+    const char* name;
+    QByteArray answer;
+  } cases[] = {{"with its line end", "20.95\r\n"}, {"without a line end", "20.95"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::TSimOxygenPeer peer;
+    ASSERT_TRUE(peer.Start());
+    peer.SetLineResponder([&c](const QByteArray& line) {
+      sim::TSimReplies replies;
+      if (line.trimmed() == "OXY")
+        for (const char byte : c.answer) replies.push_back({40, QByteArray(1, byte)});
+      return replies;
+    });
+    peer.Lines.SetCts(true);
+    ServeRealTime(peer.Lines.Wrap());
+    TMeasurementNode* node = Node("OX", "OXIVAN OX " + peer.DevicePath() + " ADDR:1 EOS:0 GPIB");
+    RunRealTime(node);
+    ASSERT_EQ(1, node->DataCount());
+    EXPECT_DOUBLE_EQ(20.95, node->Data()[0].Value1);
+  }
 }
 
 TEST_F(PtyProcessTest, BroadcastToARecorder) {
