@@ -44,6 +44,18 @@ TEST_F(InstrumentPath, M2NodeReadsTheConvertedValue) {
   EXPECT_TRUE(Log().contains("Format results 1: 1234.56789\n"));  // all its digits
 }
 
+// A slow controller hands every answer on a byte at a time; the reading is the whole number, not the
+// digits that had come when the link first read.
+TEST_F(InstrumentPath, M2NodeReadsASlowAnswerWhole) {
+  meter.SetAnswer(":READ?", "+1.23456E-03");
+  peer.Controller().SetBytePauseMs(40);
+  TMeasurementNode* node = Node("M2", "Multimeter K2000 COM9 ADDR:16 EOS:2 GPIB");
+  node->GPIBBeforePoint = ":READ?";
+  const auto points = Pass({node});
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_DOUBLE_EQ(points[0].Value1, 1.23456e-3);
+}
+
 TEST_F(InstrumentPath, FailedReadingsGiveMissingPointsAndFailureLines) {
   meter.SetAnswer(":READ?", "garbage");
   TMeasurementNode* garbled = Node("M2", "Multimeter K2000 COM9 ADDR:16 GPIB");  // no EOS word

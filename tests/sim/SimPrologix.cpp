@@ -107,7 +107,11 @@ void TSimPrologix::Reply(const QByteArray& bytes, TSimReplies& replies) const {
   if (garbage_) out = QByteArray("\x7f#\xfe?garbage\x01", 11) + "\r\n";
   if (cutOff_) out = out.left(out.size() / 2);
   if (out.isEmpty()) return;
-  replies.push_back({delayMs_, out});
+  if (bytePauseMs_ <= 0) {
+    replies.push_back({delayMs_, out});
+    return;
+  }
+  for (qsizetype i = 0; i < out.size(); ++i) replies.push_back({i == 0 ? delayMs_ : bytePauseMs_, out.mid(i, 1)});
 }
 
 int TSimPrologix::Address() const {
@@ -177,6 +181,10 @@ void TSimPrologix::SetGarbage(bool garbage) {
 void TSimPrologix::SetCutOff(bool cutOff) {
   std::lock_guard<std::mutex> lock(mutex_);
   cutOff_ = cutOff;
+}
+void TSimPrologix::SetBytePauseMs(int ms) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  bytePauseMs_ = ms;
 }
 
 }  // namespace tyrne::sim

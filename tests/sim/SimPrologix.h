@@ -46,6 +46,7 @@ class TSimPrologix {
   void SetAnswerDelayMs(int ms);           // every answer comes this much later
   void SetGarbage(bool garbage);           // every answer is replaced by bytes that mean nothing
   void SetCutOff(bool cutOff);             // every answer loses its second half
+  void SetBytePauseMs(int ms);             // every answer comes a byte at a time, this much apart
 
  private:
   void HandleLine(const QByteArray& line, TSimReplies& replies);
@@ -73,6 +74,7 @@ class TSimPrologix {
   int delayMs_ = 0;
   bool garbage_ = false;
   bool cutOff_ = false;
+  int bytePauseMs_ = 0;
 };
 
 }  // namespace tyrne::sim
