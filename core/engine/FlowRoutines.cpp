@@ -61,6 +61,7 @@ void TFlowRoutines::MeasureFL(TMeasuringEngine& engine, TMeasurementNode& copy) 
     }
     TVoegtlinPort port;
     env_.Attach(port, engine);
+    port.SetDropLateAnswers(true);
     port.SetPort(device.Port);
     port.SetWindowsReadLoopTimeoutMS(kVoegtlinLoopMs);
     port.SetReadoutTimeoutMS(kVoegtlinReadoutMs);
@@ -100,6 +101,7 @@ void TFlowRoutines::WriteFlowSetpoint(TMeasuringEngine& engine, TMeasurementNode
     }
     TVoegtlinPort port;
     env_.Attach(port, engine);
+    port.SetDropLateAnswers(true);
     port.SetPort(device.Port);
     port.SetWindowsReadLoopTimeoutMS(kVoegtlinLoopMs);
     port.SetReadoutTimeoutMS(kVoegtlinReadoutMs);

@@ -99,6 +99,7 @@ void TFurnaceRoutines::MeasureET(TMeasuringEngine& engine, TMeasurementNode& cop
   const auto address = std::uint32_t(device.Address);
   TModbusPort port;
   env_.Attach(port, engine);
+  port.SetDropLateAnswers(true);
   port.SetPort(device.Port);
   port.SetReadoutTimeoutMS(kMeasureReadoutMs);
 
@@ -147,6 +148,7 @@ void TFurnaceRoutines::ApplySegment(TMeasuringEngine& engine, TMeasurementNode& 
       QString::number(decision.RampRate));
   TModbusPort port;
   env_.Attach(port, engine);
+  port.SetDropLateAnswers(true);
   port.SetPort(portName);
   port.SetReadoutTimeoutMS(kMeasureReadoutMs);
   const auto device = std::uint32_t(address);
@@ -212,6 +214,7 @@ void TFurnaceRoutines::ApplyFurnaceSetpoint(TMeasuringEngine& engine, TMeasureme
   if (closed(100)) return;
   TModbusPort port;
   env_.Attach(port, engine);
+  port.SetDropLateAnswers(true);
   port.SetPort(device.Port);
   port.SetReadoutTimeoutMS(kActionReadoutMs);
   if (closed(100)) return;

@@ -158,6 +158,20 @@ void TSerialLink::DropRestOfAnswer(ISerialDevice& device, int cap) const {
   } while (device.BytesAvailable() > 0 && clock.TickMs() < deadline);
 }
 
+void TSerialLink::DropLateAnswer(ISerialDevice& device) const {
+  IClock& clock = Clock();
+  const std::int64_t deadline = clock.TickMs() + std::int64_t(readoutMs_);
+  while (clock.TickMs() < deadline) {
+    const std::int64_t queued = device.BytesAvailable();
+    if (queued < 0) return;
+    if (queued > 0) {
+      DropRestOfAnswer(device, kFrameReadCap);
+      return;
+    }
+    if (!Pause(kSerialLinkTimeouts.ReadIntervalMs)) return;
+  }
+}
+
 QString TSerialLink::ReadOnToLineEnd(ISerialDevice& device, QByteArray& bytes, bool& truncated) const {
   IClock& clock = Clock();
   const std::int64_t deadline = clock.TickMs() + std::int64_t(readoutMs_);
@@ -252,7 +266,10 @@ TSerialResponse TSerialLink::FrameExchange(const void* data, std::uint32_t size,
   mark(7);
   if (waited == TWaitResult::BytesSeen) waited = WaitForInput(*device);
   mark(8);
-  if (!AnswerCame(waited, trace, r.Status)) return r;
+  if (!AnswerCame(waited, trace, r.Status)) {
+    if (waited == TWaitResult::Timeout && dropLateAnswers_) DropLateAnswer(*device);
+    return r;
+  }
 
   QByteArray bytes;
   bool truncated = false;

@@ -75,6 +75,11 @@ class TSerialLink : public TComponent {
   std::int32_t Parity() const { return parity_; }
   void SetParity(std::int32_t value) { parity_ = value; }
 
+  // When set, a byte frame that got no answer in time waits once more as long for a late answer and drops
+  // it before the port is closed, so that it cannot become the answer to the next request on the port.
+  bool DropLateAnswers() const { return dropLateAnswers_; }
+  void SetDropLateAnswers(bool value) { dropLateAnswers_ = value; }
+
   const TSerialEnvironment& Environment() const { return env_; }
   void SetEnvironment(const TSerialEnvironment& environment) { env_ = environment; }
   void SetClock(IClock* clock) { env_.Clock = clock; }
@@ -116,6 +121,8 @@ class TSerialLink : public TComponent {
   bool ReadAnswer(ISerialDevice& device, int cap, bool text, QByteArray& bytes, bool& truncated) const;
   // Drops the rest of an answer that did not fit, also the bytes of it that are still arriving.
   void DropRestOfAnswer(ISerialDevice& device, int cap) const;
+  // Waits up to ReadoutTimeoutMS for a late answer and drops it (DropLateAnswers).
+  void DropLateAnswer(ISerialDevice& device) const;
   // A text answer read without its line end may still be coming from a slow device: what arrives
   // within one look interval of the last piece is added, up to the read size and the read-out time.
   // Empty, or the status of a failed read or of the abort.
@@ -137,6 +144,7 @@ class TSerialLink : public TComponent {
   std::int32_t baudRate_ = 9600;
   std::int32_t stopBits_ = 0;
   std::int32_t parity_ = 0;
+  bool dropLateAnswers_ = false;
   TSerialEnvironment env_;
 };
 
