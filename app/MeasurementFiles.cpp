@@ -1,5 +1,7 @@
 #include "app/MeasurementFiles.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -176,9 +178,15 @@ std::optional<QStringList> HeadLines(const QString& path, int count) {
   return lines;
 }
 
+// One file under two names: the same path, or, for a file on disk, the same file reached through a linked
+// folder or another mount.
 bool SameFile(const QString& a, const QString& b) {
-  return !a.isEmpty() && !b.isEmpty() &&
-         QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+  if (a.isEmpty() || b.isEmpty()) return false;
+  if (QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath()))
+    return true;
+  struct stat sa {}, sb {};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 QString FreeComponentName(const TComponent& owner) {

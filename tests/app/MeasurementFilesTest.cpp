@@ -246,6 +246,35 @@ TEST_F(MeasurementFilesTest, OpeningTheSameMeasurementTwice) {
   EXPECT_EQ(ListText(), file + "\r\n" + copy + "\r\n");
 }
 
+// The same file reached under another name (a linked folder, a link to the file): Load all does not open it
+// again, and opened by hand the newcomer has no file, so a save of either never writes over the other's data.
+TEST_F(MeasurementFilesTest, TheSameFileUnderAnotherNameOpensWithoutItsLocation) {
+  const QString file = WriteFile("Measurements/Furnace/oven.mea", "Oven", 1, 2, 3, false, "LINKEDNAMELINKEDNAME");
+  ASSERT_TRUE(QFile::link(Data("Measurements/Furnace"), Data("Measurements/Linked")));
+  ASSERT_TRUE(QFile::link(file, Data("Measurements/oven link.mea")));
+  const QString names[] = {Data("Measurements/Linked/oven.mea"), Data("Measurements/oven link.mea")};
+  for (const QString& other : names) {
+    SCOPED_TRACE(other.toStdString());
+    while (OpenCount() > 0) {
+      delete tab_->MeasurementItem(Open(0));
+      delete Open(0);
+    }
+    host_.QueueFile(file);
+    tab_->BitBtn3->click();
+    WriteList((other + "\r\n").toLatin1());
+    tab_->ButtonLoadAll->click();
+    EXPECT_EQ(OpenCount(), 1) << "open already under its other name";
+
+    host_.Messages.clear();
+    host_.QueueFile(other);
+    tab_->BitBtn3->click();
+    ASSERT_EQ(OpenCount(), 2);
+    EXPECT_EQ(Open(0)->FileLocation, file);
+    EXPECT_TRUE(Open(1)->FileLocation.isEmpty()) << Open(1)->FileLocation.toStdString();
+    EXPECT_EQ(host_.Messages.size(), 1);
+  }
+}
+
 // The file of an open measurement, replaced on disk by another measurement and opened again: the newcomer
 // gives way, so that the two do not write over each other.
 TEST_F(MeasurementFilesTest, AFileReplacedUnderAnOpenMeasurementOpensWithoutItsLocation) {
