@@ -368,8 +368,7 @@ bool TMeasurementFiles::LoadMeasurement(const QString& path, TFormLoad* sharedFo
     }
   // Two instances writing one file would replace each other's data at every save.
   if (!me->FileLocation.isEmpty() && InDataFolderOfAnotherInstance(me->FileLocation)) {
-    host.ShowMessage("File " + path + " lies in the data folder of another running instance of Tyrne. To avoid "
-                     "conflicts, save it with different name.");
+    host.ShowMessage(OtherInstanceFileText(path));
     me->FileLocation.clear();
   }
   if (me->Active) {
@@ -466,11 +465,13 @@ void TMeasurementFiles::PlanSaveAll(TPlan& plan) {
     me->SaveCount = count;
     if (!step.snapshot) continue;
     step.fileName = me->FileLocation;
+    step.leaveOtherInstances = true;
     plan.Add(TPlan::TRole::Save, std::move(step), me);
   }
   TSaveRun::TStep list;
   list.fileName = OpenMeasurementsListFile(DataFolder);
   list.listPaths = paths;
+  list.leaveOtherInstances = true;
   plan.Add(TPlan::TRole::SaveList, std::move(list));
 }
 
@@ -480,7 +481,13 @@ void TMeasurementFiles::StepDone(TPlan& plan, int step, const TSaveResult& resul
   switch (entry.role) {
     case TPlan::TRole::Autosave:
     case TPlan::TRole::Save:
-      if (!result.ok)
+      if (result.leftToOtherInstance) {
+        if (entry.live && SameFile(entry.live->FileLocation, result.fileName)) {
+          entry.live->FileLocation.clear();
+          NoteSaved(*entry.live, QByteArray());  // its data is in no file
+        }
+        host.ShowMessage(result.error);
+      } else if (!result.ok)
         ReportSaveFailure(&host, entry.caption, result.fileName, result.error);
       else if (entry.live)
         NoteSaved(*entry.live, result.fingerprint);
@@ -544,6 +551,7 @@ void TMeasurementFiles::Autosave() {
     TSaveRun::TStep list;
     list.fileName = OpenMeasurementsListFile(DataFolder);
     list.listPaths = paths;
+    list.leaveOtherInstances = true;
     plan->Add(TPlan::TRole::AutosaveList, std::move(list));
     PlanSaveAll(*plan);
   }

@@ -6,8 +6,14 @@
 #include "base/Logging.h"
 #include "core/model/AutosavePruning.h"
 #include "core/model/MeasurementPaths.h"
+#include "core/startup/DataFolderLock.h"
 
 namespace tyrne {
+
+QString OtherInstanceFileText(const QString& fileName) {
+  return "File " + fileName + " lies in the data folder of another running instance of Tyrne. To avoid conflicts, "
+         "save it with different name.";
+}
 
 TSaveRun::TSaveRun(QObject* parent) : QObject(parent) {}
 
@@ -22,12 +28,19 @@ TSaveResult TSaveRun::RunStep(const TStep& step, QStringList& written) {
     if (step.pruneAutosaves) {
       PruneAutosaveFolder(step.fileName, {}, written);
     } else if (step.snapshot) {
+      if (step.leaveOtherInstances && InDataFolderOfAnotherInstance(step.fileName)) {
+        result.leftToOtherInstance = true;
+        result.error = OtherInstanceFileText(step.fileName);
+        return result;
+      }
       if (step.freeName) result.fileName = FreeFileName(step.fileName);
       step.snapshot->Write(result.fileName);
       written << result.fileName;
       result.fingerprint = step.snapshot->Fingerprint();
     } else {
-      WriteOpenMeasurementsList(step.fileName, step.listPaths);
+      QStringList paths = step.listPaths;
+      if (step.leaveOtherInstances) paths.removeIf([](const QString& path) { return InDataFolderOfAnotherInstance(path); });
+      WriteOpenMeasurementsList(step.fileName, paths);
     }
     result.ok = true;
   } catch (const std::exception& e) {

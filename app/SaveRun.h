@@ -23,7 +23,11 @@ struct TSaveResult {
   QString error;           // why it failed
   QString fileName;        // the file written or attempted
   QByteArray fingerprint;  // of the snapshot written
+  bool leftToOtherInstance = false;  // not written: the file lies in another running instance's data folder
 };
+
+// Why a file in the data folder of another running instance is not written (or opened with its location).
+QString OtherInstanceFileText(const QString& fileName);
 
 class TSaveRun : public QObject {
   Q_OBJECT
@@ -34,6 +38,9 @@ class TSaveRun : public QObject {
     bool freeName = false;  // the first free name of fileName ("_2", "_3" ...) at the time of the write
     QStringList listPaths;  // the list's paths, by the list's rewrite rule
     bool pruneAutosaves = false;  // instead: the autosave folder fileName kept within its bounds
+    // A file, or a listed path, in the data folder of another running instance is left to it: that instance
+    // may have started since the file was opened here, and each would write over the other's data.
+    bool leaveOtherInstances = false;
   };
   using TStepDone = std::function<void(int step, const TSaveResult& result)>;
 

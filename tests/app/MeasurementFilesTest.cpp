@@ -333,6 +333,46 @@ TEST_F(MeasurementFilesTest, AFileInTheDataFolderOfAnotherRunningInstanceOpensWi
   ProgramDataFolderLock().Release();
 }
 
+// Another instance started on the data folder of a file opened here before: Save all and the hourly
+// autosave leave the file to it (its data stays as that instance writes it) and the measurement loses its
+// location, so the two never replace each other's data at every save.
+TEST_F(MeasurementFilesTest, AFileWhoseDataFolderAnotherInstanceTookIsNoLongerWritten) {
+  const QString other = temp_.file("other");
+  ASSERT_TRUE(ProgramDataFolderLock().Acquire(DataFolder));
+  const struct {
+    const char* command;
+    std::function<void()> run;
+  } cases[] = {
+      {"Save all", [&] { tab_->ButtonSaveAll->click(); }},
+      {"Autosave", [&] { Autosave(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    while (OpenCount() > 0) {
+      delete tab_->MeasurementItem(Open(0));
+      delete Open(0);
+    }
+    const QString file = WriteFile("../other/Measurements/oven.mea", "Oven");
+    host_.QueueFile(file);
+    tab_->BitBtn3->click();
+    ASSERT_EQ(OpenCount(), 1);
+    ASSERT_EQ(Open(0)->FileLocation, file) << "nobody held the folder at the open";
+    const QByteArray before = temp_.read("other/Measurements/oven.mea");
+
+    TDataFolderLock running;  // the other instance starts
+    ASSERT_TRUE(running.Acquire(other));
+    host_.Messages.clear();
+    c.run();
+    EXPECT_EQ(temp_.read("other/Measurements/oven.mea"), before);
+    EXPECT_TRUE(Open(0)->FileLocation.isEmpty());
+    EXPECT_TRUE(files_->ChangedSinceSave(*Open(0))) << "it has no file of its own";
+    EXPECT_EQ(host_.Messages, QStringList{"File " + file + " lies in the data folder of another running instance "
+                                          "of Tyrne. To avoid conflicts, save it with different name."});
+    EXPECT_FALSE(ListText().contains("oven.mea"));
+  }
+  ProgramDataFolderLock().Release();
+}
+
 // A measurement file written by hand, with the given header line and line end: 22 lines, one node of two
 // points.
 QByteArray HandWrittenFile(const QByteArray& header, const QByteArray& eol) {
