@@ -12,6 +12,23 @@ QList<QPointer<QWidget>>& EveryGuardDisables() {
   static QList<QPointer<QWidget>> controls;
   return controls;
 }
+
+// What the first of the guards alive found, given back when the last of them ends.
+struct TGuardsAlive {
+  int count = 0;
+  bool timerWasOn = false;
+  QList<QPointer<QWidget>> disabled;  // of EveryGuardDisables, those the first guard turned off
+};
+TGuardsAlive& GuardsAlive() {
+  static TGuardsAlive alive;
+  return alive;
+}
+
+void Disable(QWidget* control, QList<QPointer<QWidget>>& disabled) {
+  if (control == nullptr || !control->isEnabled()) return;
+  control->setEnabled(false);
+  disabled.append(control);
+}
 }  // namespace
 
 void TBusGuard::AlsoDisable(QWidget* control) {
@@ -29,23 +46,27 @@ TFocusReturn::~TFocusReturn() {
   if (QApplication::focusWidget() == movedTo_) had_->setFocus(Qt::OtherFocusReason);
 }
 
-TBusGuard::TBusGuard(IHost& host, IClock& clock, const QList<QWidget*>& controls)
-    : host_(host), clock_(clock), timerWasOn_(host.TimerEnabled()) {
-  if (timerWasOn_) host_.SetTimerEnabled(false);
-  QList<QWidget*> all = controls;
-  for (const QPointer<QWidget>& control : EveryGuardDisables()) all.append(control.data());
-  for (QWidget* control : all) {
-    if (control == nullptr || !control->isEnabled()) continue;
-    control->setEnabled(false);
-    disabled_.append(control);
+TBusGuard::TBusGuard(IHost& host, IClock& clock, const QList<QWidget*>& controls) : host_(host), clock_(clock) {
+  TGuardsAlive& alive = GuardsAlive();
+  if (alive.count++ == 0) {
+    alive.timerWasOn = host.TimerEnabled();
+    alive.disabled.clear();
+    for (const QPointer<QWidget>& control : EveryGuardDisables()) Disable(control.data(), alive.disabled);
   }
+  if (host_.TimerEnabled()) host_.SetTimerEnabled(false);
+  for (QWidget* control : controls) Disable(control, disabled_);
   focus_.Moved();
 }
 
 TBusGuard::~TBusGuard() {
   for (const QPointer<QWidget>& control : disabled_)
     if (control) control->setEnabled(true);
-  if (timerWasOn_) host_.SetTimerEnabled(true);
+  TGuardsAlive& alive = GuardsAlive();
+  if (--alive.count > 0) return;
+  for (const QPointer<QWidget>& control : alive.disabled)
+    if (control) control->setEnabled(true);
+  alive.disabled.clear();
+  if (alive.timerWasOn) host_.SetTimerEnabled(true);
 }
 
 namespace {

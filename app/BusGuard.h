@@ -2,7 +2,9 @@
 // Keeps the measuring thread off the instrument buses and the MFIA driver while the window uses them
 // (device search and validation, resets, point deletion, the instrument tools): the run-control timer off
 // so no new pass starts, the given controls disabled, and a wait for the pass that may still run.
-// Timer, controls and the keyboard focus are restored to the state found, on every path.
+// Timer, controls and the keyboard focus are restored to the state found, on every path. Guards may
+// overlap (a scan started while a reset waits for the pass) and end in any order: the timer and the
+// controls every guard disables come back only when the last guard ends, as the first one found them.
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -50,8 +52,7 @@ class TBusGuard {
   TFocusReturn focus_;  // given back once the controls are on again
   IHost& host_;
   IClock& clock_;
-  bool timerWasOn_;
-  QList<QPointer<QWidget>> disabled_;  // the controls this guard disabled
+  QList<QPointer<QWidget>> disabled_;  // the controls this guard disabled (not those of every guard)
 };
 
 }  // namespace tyrne

@@ -14,9 +14,11 @@
 #include <atomic>
 #include <optional>
 
+#include "app/MeasurementsTab.h"
 #include "app/ToolsTab.h"
 #include "core/devices/DeviceScan.h"
 #include "core/devices/DeviceSetupFile.h"
+#include "core/model/Measurement.h"
 #include "instruments/search/LineSink.h"
 #include "instruments/search/SearchHelpers.h"
 #include "tests/app/DevicesTabFixture.h"
@@ -267,6 +269,30 @@ TEST_F(DeviceScanTab, ClosingTheWindowWhileTheScanWaitsForThePassStartsNoScan) {
     EXPECT_FALSE(Log().contains("prologix scan"));
     EXPECT_EQ(DeviceSetupText(tab_->Tree), tree);
   }
+}
+
+// A search started from the Devices tab while a measurement reset waits for the running pass: the reset
+// ends first, and passes stay off until the search has ended, so none meets it on the ports.
+TEST_F(DeviceScanTab, ASearchStartedWhileAResetWaitsKeepsPassesOffUntilItEnds) {
+  MakeScanningWindow();
+  window_->SetTimerEnabled(true);
+  auto* measurement = new TMeasurement(window_->MeasurementsList);
+  measurement->Active = true;
+  TPassEngine engine;
+  const std::int64_t start = clock_.TickMs();
+  engine.finished = [&] { return clock_.TickMs() - start >= 700; };
+  ActiveEngine = &engine;
+  script_.hold = true;
+  QTimer::singleShot(0, window_.get(), [this] { Search(QString("20")); });
+  ASSERT_TRUE(window_->MeasurementsTab->ResetMeasurementGuarded(*measurement));
+  EXPECT_FALSE(measurement->Active) << "reset";
+  WaitUntil(script_.holding);
+  EXPECT_TRUE(tab_->ScanRunning());
+  EXPECT_FALSE(window_->Timer1->isActive());
+  script_.release = true;
+  tab_->WaitForScan();
+  EXPECT_TRUE(window_->Timer1->isActive());
+  ActiveEngine = nullptr;
 }
 
 // The scan's worker has the ports to itself: the instrument tools cannot be used while it runs (a tool

@@ -97,6 +97,34 @@ TEST_F(RunControlWindowTest, RunSwitchWaitsWhileTheInstrumentsAreInUse) {
   EXPECT_EQ(host_->Button3->text(), "Stopped");
 }
 
+// Guards overlap when one starts while another waits for the pass (a scan started while a reset waits) and
+// end in either order: passes stay off, and the "Running" switch with them, until the last one has ended;
+// each guard's own controls come back with it.
+TEST_F(RunControlWindowTest, OverlappingGuardsKeepPassesOffUntilTheLastEnds) {
+  window_->show();
+  QPushButton reset("Reset");
+  QPushButton search("Search");
+  for (const bool firstEndsFirst : {true, false}) {
+    SCOPED_TRACE(firstEndsFirst ? "first ends first" : "second ends first");
+    window_->Timer1->start();
+    auto first = std::make_unique<TBusGuard>(*window_, SystemClock(), QList<QWidget*>{&reset});
+    auto second = std::make_unique<TBusGuard>(*window_, SystemClock(), QList<QWidget*>{&search});
+    (firstEndsFirst ? first : second).reset();
+    EXPECT_EQ(reset.isEnabled(), firstEndsFirst);
+    EXPECT_EQ(search.isEnabled(), !firstEndsFirst);
+    EXPECT_FALSE(window_->Timer1->isActive());
+    EXPECT_FALSE(host_->Button3->isEnabled());
+    QTest::mouseClick(host_->Button3, Qt::LeftButton);
+    EXPECT_FALSE(window_->Timer1->isActive());
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(window_->Timer1->isActive());
+    EXPECT_TRUE(host_->Button3->isEnabled());
+    EXPECT_TRUE(reset.isEnabled());
+    EXPECT_TRUE(search.isEnabled());
+  }
+}
+
 TEST_F(RunControlWindowTest, TimerTickMeasuresOnTheThreadAndTheNextTickFreesIt) {
   TMeasurementNode* n = OpenMeasurementWithNode();
   host_->Routines().Register(TMeasureKind::InstrumentPath, [](TMeasuringEngine& e, TMeasurementNode& copy) {
