@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <new>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -27,6 +29,21 @@ namespace {
 }
 
 std::atomic<TFileSync> fileSync{&::fdatasync};
+std::atomic<TFileSync> folderSync{&::fsync};
+
+// The rename is a change of the folder: until the folder is on disk, a power cut can bring back the
+// previous file, or lose a new one, after the save has been reported done. The file is in place by
+// now, so a folder that cannot be flushed (a file system that does not flush folders) is not a failure.
+void SyncFolderOf(const QString& fileName) {
+  const QString target = QFileInfo(fileName).canonicalFilePath();  // a link was written through
+  if (target.isEmpty()) return;
+  const int fd = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (folderSync.load()(fd) != 0 && errno == EINTR) {
+  }
+  ::close(fd);
+}
 
 bool StartsWith(QByteArrayView bytes, const char* mark, qsizetype n) {
   return bytes.size() >= n && std::equal(mark, mark + n, bytes.data());
@@ -190,8 +207,10 @@ void TAtomicFile::Commit() {
   while (result != 0 && errno == EINTR);
   if (result != 0) CancelAndFail(*file_, fileName_, QString::fromLocal8Bit(std::strerror(errno)));
   if (!file_->commit()) ThrowFileError("Cannot write file", fileName_, file_->errorString());
+  SyncFolderOf(fileName_);
 }
 
 TFileSync SetFileSync(TFileSync sync) { return fileSync.exchange(sync ? sync : &::fdatasync); }
+TFileSync SetFolderSync(TFileSync sync) { return folderSync.exchange(sync ? sync : &::fsync); }
 
 }  // namespace tyrne

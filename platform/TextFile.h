@@ -50,7 +50,7 @@ void WriteTextFile(const QString& fileName, QStringView text, TTextEncoding enco
 void WriteFileAtomically(const QString& fileName, QByteArrayView bytes);
 
 // The same piece by piece: the pieces go into a temporary file in the target's folder, which Commit flushes
-// to disk and renames over the target. Without Commit, or when the flush fails, the temporary file is
+// to disk and renames over the target, then flushes the folder, so that the new name is on disk too. Without Commit, or when the flush fails, the temporary file is
 // removed and the target stays as it was. Raises EFileError.
 class TAtomicFile {
  public:
@@ -70,5 +70,7 @@ class TAtomicFile {
 // through which tests make it fail; null puts ::fdatasync back. Returns the call before.
 using TFileSync = int (*)(int fd);
 TFileSync SetFileSync(TFileSync sync);
+// The same for the flush of the target's folder after the rename: ::fsync.
+TFileSync SetFolderSync(TFileSync sync);
 
 }  // namespace tyrne

@@ -76,14 +76,17 @@ int FailingSync(int) {
   return -1;
 }
 
+// Puts a flush in place of the file's (or, with SetFolderSync, the folder's) for its lifetime.
 class TSyncGuard {
  public:
-  explicit TSyncGuard(TFileSync sync) : before_(SetFileSync(sync)) {}
-  ~TSyncGuard() { SetFileSync(before_); }
+  using TSetter = TFileSync (*)(TFileSync);
+  explicit TSyncGuard(TFileSync sync, TSetter set = &SetFileSync) : set_(set), before_(set(sync)) {}
+  ~TSyncGuard() { set_(before_); }
   TSyncGuard(const TSyncGuard&) = delete;
   TSyncGuard& operator=(const TSyncGuard&) = delete;
 
  private:
+  TSetter set_;
   TFileSync before_;
 };
 
@@ -138,6 +141,60 @@ TEST_F(AtomicFileTest, ASaveFlushesTheWholeFileOnceBeforeTheRename) {
   EXPECT_EQ(seen.size, qint64(std::strlen("new contents in pieces")));
   EXPECT_EQ(seen.target, old_);
   EXPECT_EQ(dir_.read("x.bin"), QByteArray("new contents in pieces"));
+}
+
+// What the folder flush saw: the folders it flushed and what the target held at each.
+struct TFolderFlushSeen {
+  QList<ino_t> folders;
+  QList<QByteArray> targets;
+};
+TFolderFlushSeen folderSeen;
+int RecordingFolderSync(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) folderSeen.folders << info.st_ino;
+  QFile target(seenTarget);
+  folderSeen.targets << (target.open(QIODevice::ReadOnly) ? target.readAll() : QByteArray("(none)"));
+  return fsync(fd);
+}
+
+ino_t InodeOf(const QString& path) {
+  struct stat info {};
+  return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A save is on disk only with its name: the folder that holds the file is flushed once the new file is in
+// place, also the folder a link leads to, where the file is written.
+TEST_F(AtomicFileTest, ASaveFlushesTheFolderOfTheFileAfterTheRename) {
+  struct Case {
+    const char* name;
+    bool existed;
+    bool throughLink;
+  };
+  const QString other = dir_.file("elsewhere");
+  QDir().mkpath(other);
+  for (const Case c : {Case{"a new file", false, false}, Case{"a replaced file", true, false},
+                       Case{"a file reached through a link", true, true}}) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(target_);
+    QFile::remove(other + "/x.bin");
+    const QString written = c.throughLink ? other + "/x.bin" : target_;
+    if (c.existed) {
+      QFile file(written);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(old_);
+    }
+    if (c.throughLink) {
+      ASSERT_TRUE(QFile::link(written, target_));
+    }
+    folderSeen = {};
+    seenTarget = written;
+    {
+      TSyncGuard guard(&RecordingFolderSync, &SetFolderSync);
+      WriteFileAtomically(target_, QByteArray("new contents"));
+    }
+    EXPECT_EQ(folderSeen.folders, QList<ino_t>{InodeOf(c.throughLink ? other : dir_.path())});
+    EXPECT_EQ(folderSeen.targets, QList<QByteArray>{"new contents"}) << "flushed after the rename";
+  }
 }
 
 }  // namespace
