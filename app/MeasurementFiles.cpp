@@ -189,6 +189,14 @@ bool SameFile(const QString& a, const QString& b) {
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Two instances writing one file would replace each other's data at every save: a file in the data folder
+// of another running instance is not this instance's to write. Says so when it is.
+bool OfAnotherInstance(IHost& host, const QString& file) {
+  if (!InDataFolderOfAnotherInstance(file)) return false;
+  host.ShowMessage(OtherInstanceFileText(file));
+  return true;
+}
+
 QString FreeComponentName(const TComponent& owner) {
   QString name;
   do name = RandomComponentName(kRandomNameLength);
@@ -367,10 +375,7 @@ bool TMeasurementFiles::LoadMeasurement(const QString& path, TFormLoad* sharedFo
       break;
     }
   // Two instances writing one file would replace each other's data at every save.
-  if (!me->FileLocation.isEmpty() && InDataFolderOfAnotherInstance(me->FileLocation)) {
-    host.ShowMessage(OtherInstanceFileText(path));
-    me->FileLocation.clear();
-  }
+  if (!me->FileLocation.isEmpty() && OfAnotherInstance(host, me->FileLocation)) me->FileLocation.clear();
   if (me->Active) {
     form->SetProgress("Confirm de-activation");
     form->ShowCentred();
@@ -425,7 +430,7 @@ void TMeasurementFiles::ButtonMeasurementSaveClick() {
     options.InitialDir = MeasurementsFolder();
     options.FileName = tab_.MeasurementItem(me)->text(0);
     QString file;
-    if (host.SaveFileDialog(options, file)) {
+    if (host.SaveFileDialog(options, file) && !OfAnotherInstance(host, file)) {
       const TCommandGuard guard(host, tab_.PageControlMain, "Saving measurement to disk");
       WaitForAutosave();  // one the timer began while the dialog was open
       me->Template = false;

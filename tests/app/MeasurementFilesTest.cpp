@@ -373,6 +373,64 @@ TEST_F(MeasurementFilesTest, AFileWhoseDataFolderAnotherInstanceTookIsNoLongerWr
   ProgramDataFolderLock().Release();
 }
 
+// Nor does Save as write into the data folder of another running instance: that instance's saves would
+// replace the file, and this one's its data, at every autosave. Nothing is written, the measurement stays
+// as it was; a data folder nobody holds, and this instance's own, take the file.
+TEST_F(MeasurementFilesTest, SaveAsIntoTheDataFolderOfAnotherRunningInstanceIsRefused) {
+  const QString other = temp_.file("other");
+  const QString ended = temp_.file("ended");
+  TDataFolderLock running;  // the other instance (a lock of its own file handle)
+  ASSERT_TRUE(QDir().mkpath(other) && running.Acquire(other));
+  {
+    TDataFolderLock gone;
+    ASSERT_TRUE(QDir().mkpath(ended) && gone.Acquire(ended));
+  }
+  ASSERT_TRUE(ProgramDataFolderLock().Acquire(DataFolder));
+  const QString own = WriteFile("Measurements/oven.mea", "Oven");
+  host_.QueueFile(own);
+  tab_->BitBtn3->click();
+  TMeasurement& m = *Open(0);
+  struct Case {
+    QString file;
+    bool saved;
+  };
+  const Case cases[] = {
+      {WriteFile("../other/Measurements/Deep/furnace.mea", "Furnace of the other"), false},
+      {Data("../other/Measurements/new.mea"), false},
+      {WriteFile("../ended/Measurements/furnace.mea", "Furnace"), true},
+      {Data("Measurements/copy.mea"), true},
+  };
+  const auto bytesOf = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    const QString caption = m.Caption, location = m.FileLocation;
+    const QStringList autosaves = AutosaveFiles();
+    const QByteArray bytes = bytesOf(c.file);
+    host_.Messages.clear();
+    Select(Root(0));
+    host_.QueueFile(c.file);
+    tab_->BitBtn4->click();
+    if (c.saved) {
+      EXPECT_EQ(m.FileLocation, c.file);
+      EXPECT_EQ(m.Caption, QFileInfo(c.file).completeBaseName());
+      EXPECT_NE(bytesOf(c.file), bytes);
+      EXPECT_TRUE(host_.Messages.isEmpty()) << host_.Messages.join("|").toStdString();
+      continue;
+    }
+    EXPECT_EQ(host_.Messages, QStringList{"File " + c.file + " lies in the data folder of another running instance "
+                                          "of Tyrne. To avoid conflicts, save it with different name."});
+    EXPECT_EQ(bytesOf(c.file), bytes) << "the other instance's file as it was";
+    EXPECT_EQ(QFileInfo::exists(c.file), !bytes.isEmpty());
+    EXPECT_EQ(m.FileLocation, location);
+    EXPECT_EQ(m.Caption, caption);
+    EXPECT_EQ(AutosaveFiles(), autosaves) << "no hand-saved copy either";
+  }
+  ProgramDataFolderLock().Release();
+}
+
 // A measurement file written by hand, with the given header line and line end: 22 lines, one node of two
 // points.
 QByteArray HandWrittenFile(const QByteArray& header, const QByteArray& eol) {
