@@ -306,8 +306,10 @@ void TKvPainterGraphics::DrawLines(const TKvPen& pen, std::span<const TGPPointF>
   if (points.size() < 2 || DrawCapped(pen, points)) return;
   if (SmoothingMode() == TKvSmoothingMode::None && pen.GetDashStyle() == TKvDashStyle::Solid &&
       pen.Brush().Kind() == TKvBrushKind::Solid && pen.GetWidth() <= 1 && Transform().isIdentity()) {
-    // Thin solid lines without smoothing: whole pixels through the painter's integer polyline.
-    painter_.setPen(QPen(ToQColor(pen.GetColor()), 0));
+    // Thin solid lines without smoothing: whole pixels through the painter's integer polyline. The pen
+    // keeps its width: at one pixel per unit Qt strokes it as thinly as a cosmetic pen, and on a denser
+    // device it stays as wide as the other lines instead of one device pixel.
+    painter_.setPen(QPen(ToQColor(pen.GetColor()), pen.GetWidth() > 0 ? pen.GetWidth() : 0));
     pen_ = TSlot::Unknown;
     QVarLengthArray<QPoint, 256> pts(qsizetype(points.size()));
     for (size_t i = 0; i < points.size(); ++i)
