@@ -284,6 +284,7 @@ void TKvColorPickCombo::showPopup() {
     return;
   }
   TKvColorPickerForm* form = TKvColorPickerForm::Shared();
+  form->setFont(ColorFormFont());
   form->move(PlaceBelow(anchor, form->size(), AvailableFor(*this)));
   form->SetParentPicker(this);
   form->SetEnableAlpha(enableAlpha_);

@@ -1,6 +1,8 @@
 #include "graph/controls/KvTuneColorsFm.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -68,6 +70,14 @@ void StandOverWindowOf(QWidget* form, const QWidget* control) {
 }
 
 bool HoldsActivation(const QWidget* form) { return form && QApplication::activeWindow() == form; }
+
+QFont ColorFormFont() {
+  constexpr double kMaxPoints = 12;
+  QFont font = QApplication::font();
+  if (font.pointSizeF() > kMaxPoints) font.setPointSizeF(kMaxPoints);
+  else if (font.pointSizeF() <= 0 && font.pixelSize() > 16) font.setPixelSize(16);  // 12 points at 96 dpi
+  return font;
+}
 
 QString TKvTuneColorsForm::SettingsKey() { return QStringLiteral("Orvalis.VCL.TuneColors\\PreviousSelections\\"); }
 
@@ -220,7 +230,23 @@ void TKvTuneColorsForm::SetEnableAlpha(bool value) {
   if (!value) AlphaEdit()->SetValue(255);
 }
 
+// The application's font as far as the fixed places hold it: the edits show their widest value ("360")
+// whole, not shortened to a few digits.
+void TKvTuneColorsForm::TakeFont() {
+  QFont font = ColorFormFont();
+  if (font.pointSizeF() <= 0) font.setPointSizeF(QFontInfo(font).pointSizeF());
+  const int room = HEdit()->UsableWidth();
+  while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(QStringLiteral("360")) > room)
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+  if (font == this->font()) return;
+  setFont(font);
+  for (QLabel* label : findChildren<QLabel*>())
+    if (!label->text().isEmpty()) label->adjustSize();
+  for (TKvNumericUpDn* edit : edits_) edit->UpdateDisplay();
+}
+
 void TKvTuneColorsForm::Show(std::function<void(TKvColor)> callback, const QWidget* over) {
+  TakeFont();
   fromShow_ = true;
   fromShowSet_ = std::move(callback);
   setModal(false);
@@ -234,6 +260,7 @@ int TKvTuneColorsForm::exec() {
   // Deactivation only hides the form: a callback of that showing must not receive this run's colour.
   fromShow_ = false;
   fromShowSet_ = nullptr;
+  TakeFont();
   return QDialog::exec();
 }
 

@@ -4,6 +4,7 @@
 // previous selections, which live in the settings store and are written at every close. Shown modally
 // (exec) or through Show with a callback that receives the chosen colour.
 #include <QDialog>
+#include <QFont>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -27,6 +28,9 @@ void StandOverWindowOf(QWidget* form, const QWidget* control);
 // Whether the window `form` itself is the active window (isActiveWindow also holds for a transient
 // window while its parent is active).
 bool HoldsActivation(const QWidget* form);
+// The font of the colour chooser's forms, whose controls have fixed places: the application's font, at
+// most 12 points.
+QFont ColorFormFont();
 
 class TKvTuneColorsForm : public QDialog {
   Q_OBJECT
@@ -97,6 +101,7 @@ class TKvTuneColorsForm : public QDialog {
   void Cancel();
   void Closing();
   void Mouse(QObject* watched, QPoint at);
+  void TakeFont();
 
   QLabel* sbGradient_;
   QLabel* colorCircle_;

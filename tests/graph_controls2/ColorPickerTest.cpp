@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "graph/controls/KvColorPicker.h"
@@ -143,6 +144,23 @@ TEST_F(ColorPicker, DroppingDownShowsThePaletteOnTheComboColourAndAClickChooses)
   EXPECT_EQ(combo->ActiveColor(), 0xFF004040u);
   EXPECT_EQ(changes.count(), 1);
   EXPECT_FALSE(palette->isVisible());
+}
+
+// The palette's places are fixed: it takes the application's font up to 12 points, so the line of its
+// button stays inside the button.
+TEST_F(ColorPicker, ThePaletteTakesTheApplicationFontUpToTwelvePoints) {
+  for (double points : {9.0, 16.0}) {
+    test::TApplicationFont font(points);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    ASSERT_TRUE(palette->isVisible()) << points;
+    EXPECT_EQ(palette->font().pointSizeF(), std::min(points, 12.0));
+    QToolButton* other = palette->OtherBtn();
+    EXPECT_LE(other->fontMetrics().height(), other->height()) << points;
+    if (points == 16) SaveScreenshot(*palette, "color_palette_16pt");
+    QTest::keyClick(palette, Qt::Key_Escape);
+    EXPECT_FALSE(palette->isVisible()) << points;
+  }
 }
 
 TEST_F(ColorPicker, CtrlLeftClickOpensTheTuningFormOnTheSquareAndChoosesNothing) {

@@ -535,5 +535,33 @@ TEST_F(TuneColors, ExecuteTakesTheColourOnOkOnly) {
   EXPECT_EQ(dialog.AsTColor(), 0x00332211u);
 }
 
+// With a large application font the fixed places of the form still show every edit's value whole (not
+// shortened to a tail such as "E2" for 255), whichever way the form is shown.
+TEST_F(TuneColors, UnderALargeApplicationFontTheEditsShowTheirWholeValues) {
+  for (double points : {9.0, 12.0, 14.0, 16.0}) {
+    for (bool modal : {false, true}) {
+      test::TApplicationFont font(points);
+      form->SetActiveColor(0xFFFF00FF);  // hue 300, full saturation, half lightness
+      if (modal) {
+        QTimer::singleShot(0, form.get(), [this] { form->reject(); });
+        form->exec();
+      } else {
+        form->Show(nullptr);
+        QApplication::processEvents();
+      }
+      const std::string where = std::to_string(points) + (modal ? " pt modal" : " pt");
+      EXPECT_LE(form->font().pointSizeF(), 12) << where;
+      const std::pair<TKvNumericUpDn*, const char*> shown[] = {{form->HEdit(), "300"}, {form->SEdit(), "100"},
+                                                               {form->LEdit(), "50"},  {form->REdit(), "255"},
+                                                               {form->GEdit(), "0"},   {form->BEdit(), "255"},
+                                                               {form->AlphaEdit(), "255"}};
+      for (const auto& [edit, text] : shown)
+        EXPECT_EQ(edit->text().toStdString(), text) << where << " " << edit->objectName().toStdString();
+      if (points == 16 && !modal) SaveScreenshot(*form, "tune_colors_16pt");
+      form->hide();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tyrne
