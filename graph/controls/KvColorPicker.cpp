@@ -318,6 +318,7 @@ void TKvColorPickCombo::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
     case Qt::Key_Space:
     case Qt::Key_Down: showPopup(); break;
+    case Qt::Key_Escape: event->ignore(); return;  // the dialog's: it closes as from any other control
     default: break;
   }
   event->accept();

@@ -256,6 +256,24 @@ TEST_F(ColorPicker, KeysThatDropDownAndKeysThatDoNot) {
   EXPECT_EQ(combo->ActiveColor(), 0xFFFF0000u);
 }
 
+// Escape on the combo is the dialog's, as on its other controls: it closes the dialog and shows no palette.
+TEST_F(ColorPicker, EscapeOnTheComboClosesItsDialog) {
+  QDialog dialog;
+  auto* inner = new TKvColorPickCombo(&dialog);
+  auto* ok = new QPushButton("OK", &dialog);
+  ok->setDefault(true);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(inner);
+  layout->addWidget(ok);
+  QTimer::singleShot(0, &dialog, [&] {
+    inner->setFocus();
+    QTest::keyClick(inner, Qt::Key_Escape);
+    if (dialog.isVisible()) dialog.accept();  // the key did nothing
+  });
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  EXPECT_FALSE(palette->isVisible());
+}
+
 TEST_F(ColorPicker, DirectTuningShowsTheTuningFormInsteadOfThePalette) {
   combo->SetDirectlyShowTuneColors(true);
   combo->SetEnableAlpha(false);
