@@ -157,6 +157,12 @@ void TKvNumberEditBase::resizeEvent(QResizeEvent* event) {
   if (RefreshOnResize()) Guarded("resize", [this] { UpdateDisplay(); });
 }
 
+// The fitted text was measured in the old font.
+void TKvNumberEditBase::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange && RefreshOnResize()) Guarded("font", [this] { UpdateDisplay(); });
+}
+
 void TKvNumberEditBase::mouseDoubleClickEvent(QMouseEvent* event) {
   QLineEdit::mouseDoubleClickEvent(event);
   emit DoubleClicked();

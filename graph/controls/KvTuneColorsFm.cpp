@@ -238,8 +238,7 @@ void TKvTuneColorsForm::TakeFont() {
   const int room = HEdit()->UsableWidth();
   while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(QStringLiteral("360")) > room)
     font.setPointSizeF(font.pointSizeF() - 0.5);
-  if (font == this->font()) return;
-  setFont(font);
+  setFont(font);  // set even when equal: the form then no longer follows the application's font
   for (QLabel* label : findChildren<QLabel*>())
     if (!label->text().isEmpty()) label->adjustSize();
   for (TKvNumericUpDn* edit : edits_) edit->UpdateDisplay();

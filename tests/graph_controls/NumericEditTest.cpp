@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "base/DateTime.h"
@@ -382,6 +383,47 @@ TEST(NumericEdits, RenderWithTextsClearOfTheButtons) {
   EXPECT_GT(buttons.height(), 10);
   EXPECT_LE(buttons.right(), u->width() - 1);
   EXPECT_LT(u->fontMetrics().horizontalAdvance(u->text()), buttons.left());
+}
+
+// A font change (the desktop's font changed while the program runs) fits the shown text again: a larger
+// font shortens it or shows hashes instead of letting the edit scroll to a tail such as "3333", a
+// smaller one shows the longer text again.
+TEST(NumericEdits, ANewFontFitsTheShownTextAgain) {
+  struct TCase {
+    const char* name;
+    std::function<TKvNumberEditBase*()> make;
+    std::function<void(TKvNumberEditBase*)> set;
+  };
+  const TCase cases[] = {
+      {"integer", [] { return new TKvIntegerEdit; }, [](TKvNumberEditBase* e) { static_cast<TKvIntegerEdit*>(e)->SetValue(12345678); }},
+      {"double", [] { return new TKvDoubleEdit; }, [](TKvNumberEditBase* e) { static_cast<TKvDoubleEdit*>(e)->SetValue(1.0 / 3); }},
+      {"up-down", [] { return new TKvNumericUpDn; },
+       [](TKvNumberEditBase* e) {
+         auto* u = static_cast<TKvNumericUpDn*>(e);
+         u->SetDecimalPlaces(6);
+         u->SetValue(1.0 / 3);
+       }},
+  };
+  for (const TCase& c : cases) {
+    TEditWindow w;
+    TKvNumberEditBase* edit = w.Add(c.make());
+    edit->setFixedSize(90, 40);  // placed as on a form of fixed places: the font changes no size
+    QString smallText;
+    {
+      test::TApplicationFont small(8);
+      QApplication::processEvents();
+      c.set(edit);
+      smallText = edit->text();
+      test::TApplicationFont large(20);
+      QApplication::processEvents();
+      EXPECT_TRUE(edit->text() == TKvNumberEditBase::Hashes() ||
+                  edit->fontMetrics().horizontalAdvance(edit->text()) <= edit->UsableWidth() + 2)
+          << c.name << ": " << edit->text().toStdString();
+    }
+    test::TApplicationFont small(8);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->text().toStdString(), smallText.toStdString()) << c.name;
+  }
 }
 
 }  // namespace
