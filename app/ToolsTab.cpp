@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QUrl>
@@ -86,7 +87,13 @@ TToolsTab::TToolsTab(IHost& host, TMeasurementsTab& measurements, QWidget* paren
   layout->setContentsMargins(0, 0, 0, 0);
   PageControlTools = Named(new QTabWidget, "PageControlTools");
   PageControlTools->setUsesScrollButtons(true);
-  layout->addWidget(PageControlTools);
+  // The tallest tool pages would set the window's least height beyond a laptop screen under a larger
+  // font (the bottom rows of every page and the status bar out of view): they scroll instead.
+  auto* scroll = Named(new QScrollArea, "ScrollBoxTools");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(PageControlTools);
+  layout->addWidget(scroll);
   PageControlTools->addTab(TabSheetToolsGPIB = BuildGpibPage(), "GPIB");
   PageControlTools->addTab(TabSheetToolsCOM = BuildComPage(), "COM");
   PageControlTools->addTab(TabSheetToolsFurnace = BuildFurnacePage(), "Furnace tool");

@@ -18,6 +18,7 @@
 #include "app/FormMain.h"
 #include "app/MeasurementsTab.h"
 #include "tests/app/MeasurementsFixture.h"
+#include "tests/graph_controls/ScreenshotSupport.h"
 
 namespace tyrne {
 namespace {
@@ -116,6 +117,29 @@ TEST_F(WindowFitTest, EveryNodePageFitsWithTheBottomRowInView) {
       Picture("node-" + QString::number(items.indexOf(item)) + "-page-" + QString::number(i));
       EXPECT_EQ(Unreachable(), QStringList{}) << where.toStdString();
     }
+  }
+}
+
+// Under a larger application font (a common setting for a laptop screen) the window still fits the
+// screen: no page sets a least height that pushes the bottom row and the status bar out of view.
+TEST_F(WindowFitTest, EveryMainPageFitsUnderALargerFont) {
+  for (double points : {11.0, 12.0}) {
+    test::TApplicationFont font(points);
+    Settle();
+    window_->resize(kScreen.size());
+    QTabWidget* pages = window_->PageControlMain;
+    for (int i = 0; i < pages->count(); ++i) {
+      pages->setCurrentIndex(i);
+      Settle();
+      const QString where = QString::number(points) + " pt / " + pages->tabText(i);
+      ExpectFits(where);
+      EXPECT_TRUE(Shown(window_->statusBar())) << where.toStdString();
+      EXPECT_EQ(Unreachable(), QStringList{}) << where.toStdString();
+    }
+    pages->setCurrentWidget(tab_);
+    Settle();
+    EXPECT_EQ(ShownPart(tab_->ButtonNodeApply).size(), tab_->ButtonNodeApply->size()) << points;
+    Picture(QString("measurements-%1pt").arg(points));
   }
 }
 
