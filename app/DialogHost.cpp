@@ -1,9 +1,11 @@
 #include "app/DialogHost.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <algorithm>
 #include <exception>
 
@@ -76,6 +78,22 @@ QString FileDialogFilterSuffix(const QString& filter, int index) {
   return suffix.contains(u'?') || suffix.contains(u'*') ? QString() : suffix;
 }
 
+QString FileNameWithFilterSuffix(const QString& fileName, const QString& filter, const QString& suffix) {
+  if (suffix.isEmpty()) return fileName;
+  const QString name = QFileInfo(fileName).fileName();
+  const QStringList parts = filter.split(u'|');
+  for (qsizetype i = 1; i < parts.size(); i += 2)
+    for (const QString& pattern : parts[i].split(u';', Qt::SkipEmptyParts))
+      if (QRegularExpression::fromWildcard(pattern.trimmed(), Qt::CaseInsensitive).match(name).hasMatch())
+        return fileName;
+  // A typed extension ("run.dat") stays; the dot of a number ("0.5 mm", "v1.2") or one before a blank
+  // starts none.
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QStringView extension = dot < 0 ? QStringView() : QStringView(name).sliced(dot + 1);
+  if (!extension.isEmpty() && extension.front().isLetter() && !extension.contains(u' ')) return fileName;
+  return fileName + u'.' + suffix;
+}
+
 bool ChooseFileDialog(QWidget* parent, const IHost::TFileDialogOptions& options, bool save, QString& fileName,
                       int* filterIndex) {
   QFileDialog dialog(parent, options.Title, options.InitialDir);
@@ -92,8 +110,19 @@ bool ChooseFileDialog(QWidget* parent, const IHost::TFileDialogOptions& options,
     });
   }
   if (!options.FileName.isEmpty()) dialog.selectFile(options.FileName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  fileName = dialog.selectedFiles().constFirst();
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    fileName = dialog.selectedFiles().constFirst();
+    if (!save) break;
+    // The dialog adds its suffix only to a name without any dot; "BaTiO3 0.5 mm" needs it as well.
+    const QString named = FileNameWithFilterSuffix(fileName, options.Filter, dialog.defaultSuffix());
+    if (named == fileName) break;
+    fileName = named;
+    if (!QFileInfo::exists(fileName)) break;
+    using B = QMessageBox::StandardButton;
+    const QString ask = QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(fileName).fileName());
+    if (QMessageBox::warning(&dialog, dialog.windowTitle(), ask, B::Yes | B::No, B::No) == B::Yes) break;
+  }  // No: the dialog again, with the name as typed
   if (filterIndex) *filterIndex = std::max(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
   return true;
 }

@@ -15,7 +15,8 @@ IHost::TMsgResult AskQuestionBox(QWidget* parent, const QString& text, IHost::TM
 bool ChooseFolderDialog(QWidget* parent, const QString& caption, QString& folder);
 // The open or save dialog with the options; the save dialog asks before overwriting. False when cancelled.
 // With `filterIndex`: the filter entry (from 1) shown first, and on return the one chosen; a typed name
-// without extension takes the chosen entry's extension.
+// without extension takes the chosen entry's extension. A saved name whose dot starts no extension
+// ("BaTiO3 0.5 mm") gets the default suffix too, asking before it replaces a file of that name.
 bool ChooseFileDialog(QWidget* parent, const IHost::TFileDialogOptions& options, bool save, QString& fileName,
                       int* filterIndex = nullptr);
 bool InputQueryBox(QWidget* parent, const QString& title, const QString& prompt, QString& value);
@@ -25,6 +26,10 @@ IHost::TMsgResult AskWarningBox(QWidget* parent, const QString& title, const QSt
 QStringList FileDialogNameFilters(const QString& filter);
 // The extension of filter entry `index` (from 1) when its first pattern is "*.ext" ("tyr"); else empty.
 QString FileDialogFilterSuffix(const QString& filter, int index);
+// `fileName` with "." + `suffix` added when its name matches no pattern of the filter and has no extension
+// of its own: none at all, or a dot that a digit or a blank follows ("x 0.5 mm" for "*.mea" gets ".mea",
+// "run.dat" stays). Unchanged for an empty suffix.
+QString FileNameWithFilterSuffix(const QString& fileName, const QString& filter, const QString& suffix);
 // The suffix for a default extension "*.tdc", ".tdc" or "tdc": "tdc".
 QString FileDialogDefaultSuffix(const QString& defaultExt);
 
