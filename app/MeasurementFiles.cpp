@@ -25,6 +25,7 @@
 #include "app/FormLoad.h"
 #include "app/MeasurementsTab.h"
 #include "app/RandomNames.h"
+#include "app/RawDataExport.h"
 #include "app/SaveRun.h"
 #include "base/Common.h"
 #include "base/ComponentObjectList.h"
@@ -428,7 +429,7 @@ void TMeasurementFiles::ButtonMeasurementSaveClick() {
     options.DefaultExt = "*.mea";
     options.Filter = "Tyrne measurements|*.mea";
     options.InitialDir = MeasurementsFolder();
-    options.FileName = tab_.MeasurementItem(me)->text(0);
+    options.FileName = FileNameProposal(tab_.MeasurementItem(me)->text(0));
     QString file;
     if (host.SaveFileDialog(options, file) && !OfAnotherInstance(host, file)) {
       const TCommandGuard guard(host, tab_.PageControlMain, "Saving measurement to disk");

@@ -181,6 +181,11 @@ TEST_F(MeasurementFilesTest, CaptionsBecomeSafeNamesInTheirFolder) {
   tab_->ButtonTemplate->click();
   EXPECT_TRUE(QFileInfo::exists(Data("Measurements/Templates/___.._x_Oven_ 3_.meat")));
   EXPECT_EQ(m.FileLocation, Data("Measurements/Templates/___.._x_Oven_ 3_.meat"));
+  // Save as proposes a name in the dialog's folder, not one under folders named in the caption.
+  host_.QueueFile(std::nullopt);
+  tab_->BitBtn4->click();
+  ASSERT_EQ(host_.FileDialogs.size(), 1);
+  EXPECT_EQ(host_.FileDialogs[0].options.FileName, ".._.._x_Oven: 3?");
 }
 
 // The list is rewritten only when the first collected path is not empty.
