@@ -48,9 +48,11 @@ void TMeasurementNode::SetMeasurement(TMeasurement* measurement) { measurement_ 
 
 namespace {
 
-bool IsMarkedChar(QChar c) { return c == u'*' || c == u'"' || c == u'\''; }
+bool IsMarkedChar(QChar c) { return c == u'*' || c == u'"' || c == u'\'' || c == u'#'; }
 
-// Passes text on with "*" and the quotes replaced by their markers.
+// Passes text on with "*" and the quotes replaced by their markers. A third "#" in a row inside a quoted
+// run is written as the code #35 between the quotes ('##'#35'#'): a run of "#" would read as the marker of
+// older files.
 class TMarkingSink : public ITextSink {
  public:
   explicit TMarkingSink(ITextSink& next) : next_(next) {}
@@ -58,15 +60,34 @@ class TMarkingSink : public ITextSink {
     const QChar* const end = text.end();
     for (const QChar* p = text.begin(); p < end;) {
       const QChar* run = std::find_if(p, end, IsMarkedChar);
-      if (run > p) next_.Write(QStringView(p, run));
+      if (run > p) {
+        next_.Write(QStringView(p, run));
+        hashes_ = 0;
+      }
       if (run == end) break;
-      next_.Write(*run == u'*' ? kMarkStar : *run == u'"' ? kMarkDoubleQuote : kMarkSingleQuote);
+      if (*run == u'#') {
+        if (!quoted_ || hashes_ < 2) {
+          next_.Write(QStringView(run, 1));
+          hashes_ = quoted_ ? hashes_ + 1 : 0;
+        } else {
+          next_.Write(kMarkSingleQuote);
+          next_.Write(u"#35");
+          next_.Write(kMarkSingleQuote);
+          hashes_ = 0;
+        }
+      } else {
+        if (*run == u'\'') quoted_ = !quoted_;
+        next_.Write(*run == u'*' ? kMarkStar : *run == u'"' ? kMarkDoubleQuote : kMarkSingleQuote);
+        hashes_ = 0;
+      }
       p = run + 1;
     }
   }
 
  private:
   ITextSink& next_;
+  bool quoted_ = false;  // inside a quoted run of the component text
+  int hashes_ = 0;       // "#" written in a row inside it
 };
 
 }  // namespace

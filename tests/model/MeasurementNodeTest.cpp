@@ -124,9 +124,11 @@ TEST(MeasurementNode, DecodesCurrentAndOlderMarkers) {
 }
 
 // Texts with "####" right before a quote, a "*" or a line break come back as they were, and the node
-// still reads: the quote marker after them must not lose its first "#".
+// still reads: the quote marker after them must not lose its first "#". Runs of five and more, which
+// older files used as the marker of "*", come back too.
 TEST(MeasurementNode, HashRunsBeforeMarkedCharactersSurvive) {
-  const QString texts[] = {"// ####", "####'x'", "say \"####\"", "####*IDN?", "a ####\r\nb"};
+  const QString texts[] = {"// ####", "####'x'", "say \"####\"", "####*IDN?", "a ####\r\nb", "Run ##### 3",
+                           "#####1", "######'x'", "a#####*", "##########", "'#####2'", QStringLiteral(u"##\u00E4###")};
   for (const QString& text : texts) {
     SCOPED_TRACE(text.toStdString());
     TMeasurementNode node;
