@@ -11,6 +11,7 @@
 #include "base/TextUtil.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "core/model/MeasurementPaths.h"
 #include "platform/TextFile.h"
 
 namespace tyrne {
@@ -220,7 +221,7 @@ QString FileNameProposal(const QString& captions) {
   QString name = OneLineCaption(captions);
   for (QChar& c : name)
     if (c == u'/' || c == u'\\') c = u'_';
-  return name;
+  return CutToNameLength(name);
 }
 
 }  // namespace tyrne

@@ -31,7 +31,7 @@ QString RawDataText(const TMeasurement* measurement, const TMeasurementNode& nod
 void SaveRawDataFile(const QString& fileName, const QString& text);
 
 // The name a save dialog proposes from captions: one line, with "_" for the folder separators "/" and "\",
-// so that the file lands in the dialog's folder.
+// so that the file lands in the dialog's folder, and cut to a length the dialog takes.
 QString FileNameProposal(const QString& captions);
 
 }  // namespace tyrne

@@ -29,11 +29,14 @@ QString SafeFileName(const QString& caption) {
   trimEnd();
   // A leading dot would hide the file.
   for (qsizetype i = 0; i < name.size() && name[i] == '.'; ++i) name[i] = '_';
-  while (name.toUtf8().size() > kMaxNameBytes) {
-    name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
-    trimEnd();
-  }
+  name = CutToNameLength(name);
+  trimEnd();
   return name.isEmpty() ? QStringLiteral("Measurement") : name;
+}
+
+QString CutToNameLength(QString name) {
+  while (name.toUtf8().size() > kMaxNameBytes) name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+  return name;
 }
 
 QString AutosaveFolder(const QString& dataFolder) { return Folder(dataFolder, "Measurements/Autosave"); }

@@ -11,6 +11,9 @@ namespace tyrne {
 // (<>:"/\|?*) and control characters become "_", so do leading dots, trailing dots and blanks go, the name is cut to a length
 // every file system takes; an empty result is "Measurement". The caption itself is not changed.
 QString SafeFileName(const QString& caption);
+// The name cut at its end, never inside a surrogate pair, to the length SafeFileName keeps (well within
+// the 255 bytes of a name).
+QString CutToNameLength(QString name);
 
 // <data folder>/Measurements/Autosave, .../Templates, <data folder>/Utility/MeasurementsOpen.txt.
 QString AutosaveFolder(const QString& dataFolder);

@@ -151,6 +151,20 @@ TEST_F(RawDataExportTest, CaptionsWithLineBreaksAndSeparatorsStayOneLineAndInThe
   EXPECT_TRUE(Written(file).startsWith("Run/2 B-U max\r\nSample area"));
 }
 
+// A proposal from long captions is cut to a name the save dialog takes (it ignores Save for a longer one),
+// on a whole character.
+TEST(FileNameProposal, LongCaptionsGiveANameTheDialogTakes) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  for (const QString& unit : {QString("x"), emoji, QStringLiteral(u"\u6E29")}) {
+    const QString name = FileNameProposal(unit.repeated(200) + "-" + unit.repeated(200));
+    EXPECT_LE(name.toUtf8().size(), 180);
+    EXPECT_GE(name.toUtf8().size(), 170);
+    EXPECT_TRUE(name.startsWith(unit.repeated(10)));
+    EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "no half of a pair left";
+  }
+  EXPECT_EQ(FileNameProposal("Oven 3-Graph 1"), "Oven 3-Graph 1");
+}
+
 TEST_F(RawDataExportTest, CaptionOutsideTheCodePageMakesAUtf8FileThatReadsBack) {
   me_->Caption = QString::fromUtf8("Zelle \u3042 \u20ac");
   const QString file = temp_.file("utf8.eqc.tyr");
