@@ -14,6 +14,7 @@
 #include "graph/foundations/KvColor.h"
 #include "graph/foundations/KvGeometry.h"
 #include "graph/foundations/KvRichCaption.h"
+#include "graph/foundations/KvVariableRegistry.h"
 #include "platform/Component.h"
 #include "platform/Cursors.h"
 
@@ -39,7 +40,7 @@ inline constexpr double kPixelLimit = 1e7;
 
 inline int RoundPixel(double v) { return int(RoundHalfEven(std::clamp(v, -kPixelLimit, kPixelLimit))); }
 
-class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMarker {
+class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMarker, public IKvCaptionOwner {
   Q_OBJECT
   Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
   Q_PROPERTY(int Left READ Left WRITE SetLeft)
@@ -174,6 +175,8 @@ class TKvMovable : public TComponent, public IKvGraphMarker, public IKvSeriesMar
   QRect CaptionRect() const { return captionRect_; }
   TGPRectF ClipRect() const;  // data area or the graph's client area, in marker coordinates
   void ParseCaption();
+  // The containers whose variables the caption shows changed them: measured and laid out again.
+  void UpdateCaption() override;
 
   // Layout and drag protocol.
   virtual void UpdatePosition() override;

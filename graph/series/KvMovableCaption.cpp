@@ -134,6 +134,11 @@ void TKvMovable::ParseCaption() {
   UpdatePosition();
 }
 
+void TKvMovable::UpdateCaption() {
+  ParseCaption();
+  Invalidate();
+}
+
 float TKvMovable::CaptionPadding() const { return doBack_ ? font_->GetSize() * spaceToBorder_ * 0.02f : 0.f; }
 
 // The text stands at its anchor by its alignment's column (along the text) and row (across it). A turned

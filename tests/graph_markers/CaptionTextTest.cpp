@@ -1,5 +1,6 @@
 // Where the caption text of a marker lands: painted on its own, every inked pixel of the text lies inside
-// the marker's caption box, for each place of the box and for turned captions as well.
+// the marker's caption box, for each place of the box and for turned captions as well. A caption that shows
+// a fit's result follows the fit when its data grow.
 #include <QImage>
 #include <QPainter>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "graph/series/KvCrossHair.h"
 #include "graph/series/KvLabelWithArrowMarker.h"
 #include "graph/series/KvLineMarker.h"
+#include "graph/series/KvLinearRegression.h"
 #include "tests/graph_drawing/DrawingTestSupport.h"
 #include "tests/graph_markers/MarkerFixture.h"
 
@@ -102,6 +104,44 @@ TEST_F(CaptionTextTest, TextStaysInsideItsBox) {
       EXPECT_EQ(outside, 0);
       delete m;
     }
+}
+
+TEST_F(CaptionTextTest, CaptionValuesFollowTheFitTheyShow) {
+  // y = 2x, then a point off the line: slope (by hand) 2, then Sxy/Sxx = 5.5/5 = 1.1 over (1,2) (2,4) (3,6) (4,5).
+  auto* fit = Series<TKvLinearRegression>({1, 2, 3}, {2, 4, 6}, QStringLiteral("LR1"));
+  const QString caption = QStringLiteral("Slope <%F1.G1.LR1.Slope;0.00%>");
+  struct Case {
+    const char* name;
+    std::function<TKvMovable*(CaptionTextTest&)> make;
+  };
+  const Case cases[] = {
+      {"label with arrow", [](CaptionTextTest& t) -> TKvMovable* { return t.Place<TKvLabelWithArrowMarker>(5, 5); }},
+      {"cross hair", [](CaptionTextTest& t) -> TKvMovable* { return t.Place<TKvCrossHair>(5, 5); }},
+      {"horizontal", [](CaptionTextTest& t) -> TKvMovable* { return t.Place<TKvHorizontalMarker>(5, 5); }},
+      {"vertical", [](CaptionTextTest& t) -> TKvMovable* { return t.Place<TKvVerticalMarker>(5, 5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fit->XData()->Clear();
+    fit->YData()->Clear();
+    for (double v : {1, 2, 3}) {
+      fit->XData()->Add(v);
+      fit->YData()->Add(2 * v);
+    }
+    fit->Calculate();
+    TKvMovable* m = c.make(*this);
+    m->SetCaption(caption);
+    m->SetCaptionVisible(true);
+    Settle();
+    ASSERT_EQ(m->CaptionRec().PlainText.toStdString(), "Slope 2.00");
+    fit->XData()->Add(4);
+    fit->YData()->Add(5);
+    fit->Calculate();
+    Settle();
+    EXPECT_NEAR(fit->Slope(), 1.1, 1e-12);
+    EXPECT_EQ(m->CaptionRec().PlainText.toStdString(), "Slope 1.10");
+    delete m;
+  }
 }
 
 }  // namespace
