@@ -309,6 +309,8 @@ void TKvMovable::SnapToNearestPoint() {
     for (TComponent* c : axis->RelatedSeries()) {
       auto* s = qobject_cast<TKvCustomSeries*>(c);
       if (!s || (!snapToFunctions_ && s->IsFunctionSeries())) continue;
+      // A point found by its pixels on another Y axis has values the marker's Y axis places elsewhere.
+      if (xAxis_ && yAxis_ && s->YAxis() != yAxis_) continue;
       const TKvNearestPointResult r = search(*s);
       if (r.Found && r.Distance < best.Distance) {
         best = r;

@@ -260,6 +260,42 @@ TEST_F(MovableTest, SnapsToTheNearestPointAndTheEarlierSeriesWinsATie) {
   EXPECT_EQ(m->SnappedIdx(), -1);
 }
 
+TEST_F(MovableTest, SnapsOnlyToSeriesOnItsOwnAxesAndStaysThereAsTheyGrow) {
+  // A second Y axis on the right, 0 .. 100: S2's point (4, 40) lies where (4, 4) lies on the marker's axis.
+  auto* y2 = new TKvAxis(form.get());
+  y2->SetName(QStringLiteral("Y2"));
+  y2->SetPosition(TKvAxisPosition::Right);
+  y2->SetStartEnd(TKvAxisEnd::Fixed);
+  y2->SetStopEnd(TKvAxisEnd::Fixed);
+  y2->SetStartStop(0, 100);
+  graph->InsertChild(y2);
+  auto* own = Series<TKvLineSeries>({6}, {6}, QStringLiteral("SA"));
+  auto* other = Series<TKvLineSeries>({2, 4}, {20, 40}, QStringLiteral("S2"));
+  other->SetYAxis(y2);
+  other->Calculate();
+  graph->Calculate();
+  TKvMovable* m = Place<TKvLabelWithArrowMarker>(8, 8);
+  Settle();
+  m->SnapToSeriesValues = true;
+  const QPoint onOther(At(4, 0).x(), RoundPixel(y2->NumberToWorld(40)));
+  m->StartDrag(m->StartMovingKeys, TPoint{Hot(*m).x(), Hot(*m).y()});
+  m->DragTo(TPoint{onOther.x(), onOther.y()});
+  m->EndDrag();
+  EXPECT_EQ(m->SnappedSeries(), own);
+  EXPECT_EQ(Hot(*m), At(6, 6));
+  // Both series grow: the marker keeps (6, 6), the values of the point it took.
+  for (TKvCustomSeries* s : {static_cast<TKvCustomSeries*>(own), static_cast<TKvCustomSeries*>(other)}) {
+    s->XData()->Add(9);
+    s->YData()->Add(s == own ? 9 : 90);
+    s->Calculate();
+  }
+  graph->Calculate();
+  Settle();
+  EXPECT_DOUBLE_EQ(m->X(), 6);
+  EXPECT_DOUBLE_EQ(m->Y(), 6);
+  EXPECT_EQ(Hot(*m), At(6, 6));
+}
+
 TEST_F(MovableTest, SingleSeriesSnappingSearchesOnlyThatSeries) {
   Series<TKvLineSeries>({2, 6}, {2, 6}, QStringLiteral("SA"));
   auto* b = Series<TKvLineSeries>({4, 9}, {2, 2}, QStringLiteral("SB"));
