@@ -107,11 +107,16 @@ class TStatusScope {
 QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 // Both data vectors emptied (with the markers snapped to them); the sweep update starts again from the
-// first point of its node.
+// first point of its node. The twin forgets the fit of the points that are gone: a fit needs two points,
+// so until then its caption and the ".LR" variables would go on giving the old one.
 void ClearSeriesData(TKvCustomSeries& series, bool withLinkedMarkers, int sweepNext) {
   if (TKvCustomDoubleVector* x = series.XData()) x->Clear(withLinkedMarkers);
   if (TKvCustomDoubleVector* y = series.YData()) y->Clear(withLinkedMarkers);
   series.SetSweepNextIndex(sweepNext);
+  if (TKvLinearRegression* twin = RegressionOf(series)) {
+    twin->ClearResults();
+    RegressionCaption(twin, series);
+  }
 }
 
 void ClearChangedData(TKvCustomSeries& series) {
@@ -551,7 +556,6 @@ void ResetGraphPointSeries(TComponent* graph) {
     ClearSeriesData(*series, false, -1);
     series->Invalidate();
     series->Calculate();
-    RegressionCaption(RegressionOf(*series), *series);
   }
   auto* g = qobject_cast<TKvGraph2D*>(graph);
   if (!g) return;

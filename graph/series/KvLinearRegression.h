@@ -43,6 +43,9 @@ class TKvLinearRegression : public TKvFunctionSeries {
   void SetFixedOffset(bool value);
   // Recorded for undo only with FixedOffset on; without it the next run replaces it by the fit.
   void SetOffset(double value);
+  // Forgets the last run's results, as for a regression that never ran (a run needs 2 points, so emptied
+  // data would keep the fit of the points that are gone); a fixed offset stays.
+  void ClearResults() { regr_->ClearResults(); }
 
   QString GetFormula() const override;
   // The line at X: from lg X on a logarithmic X axis (raising EMathError for X <= 0), raised to the

@@ -34,6 +34,21 @@ void TKvLinearRegressionCalculation::Calculate() {
   else CalculateFree(p);
 }
 
+void TKvLinearRegressionCalculation::ClearResults() {
+  const TKvLinearRegressionCalculation fresh;
+  Slope = fresh.Slope;
+  DeltaSlope = fresh.DeltaSlope;
+  if (!FixedOffset) Offset = fresh.Offset;
+  DeltaOffset = fresh.DeltaOffset;
+  AverageX = fresh.AverageX;
+  AverageY = fresh.AverageY;
+  VarianceX = fresh.VarianceX;
+  VarianceY = fresh.VarianceY;
+  Probability = fresh.Probability;
+  Correlation = fresh.Correlation;
+  SumOfResiduals = fresh.SumOfResiduals;
+}
+
 double TKvLinearRegressionCalculation::Residuals(const TPoints& p, double x0, double y0) const {
   double sum = 0;
   for (size_t i = 0; i < p.X.size(); ++i) {

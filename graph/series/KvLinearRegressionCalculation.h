@@ -26,6 +26,8 @@ class TKvLinearRegressionCalculation : public TKvCalculation {
   double Yi(int idx) const override;
   // Raises EMathError without data vectors, and on an arithmetic fault the fit cannot settle.
   void Calculate() override;
+  // The results of a new calculation (1.0); a fixed offset stays.
+  void ClearResults();
 
  private:
   void CalculateFixedOffset(const TPoints& p);

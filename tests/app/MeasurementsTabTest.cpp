@@ -21,15 +21,21 @@
 #include "app/DefaultSets.h"
 #include "app/DefaultsTab.h"
 #include "app/FormMain.h"
+#include "app/GraphFactory.h"
 #include "app/MeasurementsTab.h"
 #include "app/NodePages.h"
 #include "base/ComponentObjectList.h"
 #include "base/FormatSettings.h"
+#include "core/model/GraphSeriesUpdate.h"
 #include "core/model/Measurement.h"
 #include "core/model/MeasurementNode.h"
+#include "core/model/SeriesVariables.h"
 #include "core/startup/Globals.h"
 #include "graph/controls/KvFloatEdit.h"
 #include "graph/controls/KvIntegerEdit.h"
+#include "graph/foundations/KvDoubleVector.h"
+#include "graph/series/KvLinearRegression.h"
+#include "graph/series/KvPointSeries.h"
 #include "tests/app/MeasurementsFixture.h"
 #include "tests/app/PassEngine.h"
 
@@ -56,6 +62,14 @@ const QString kTcpipNotice =
     "IP addresses. It needs to be done manually for each node, in the Node tab 2., select the correct instrument and "
     "click apply, this will update the IP address and port for that node. Repeat for all nodes with TCPIP devices. "
     "Consider saving the measurement.";
+
+// The two buttons that reset the selected measurement.
+struct TResettingCommand {
+  const char* what;
+  QPushButton* TMeasurementsTab::*button;
+};
+const TResettingCommand kResettingCommands[] = {{"reset", &TMeasurementsTab::ButtonResetMeasurement},
+                                                {"template", &TMeasurementsTab::ButtonTemplate}};
 
 class MeasurementsTabTest : public test::MeasurementsFixture {
  protected:
@@ -507,6 +521,36 @@ TEST_F(MeasurementsTabTest, ResetClearsNodesAndDeactivates) {
   tab_->ResetMeasurement(nullptr);  // logs and returns
 }
 
+// The reset and the template save empty the graphs of the measurement: no point stays, and no regression
+// caption goes on with the fit of the points that are gone (the template file would carry it).
+TEST_F(MeasurementsTabTest, ResetAndTemplateEmptyTheGraphs) {
+  for (const TResettingCommand& c : kResettingCommands) {
+    SCOPED_TRACE(c.what);
+    window_->MeasurementsList->Clear();
+    tab_->TreeViewMeasurements->clear();
+    TMeasurement& m = Add("Oven", {{"A10"}});
+    TMeasurementNode* node = m.Node(0);
+    node->Active = true;
+    TKvPointSeries* serie = AddSerie(*AddGraph(m, nullptr));
+    serie->SetXExpression("$I");
+    serie->SetYExpression("$N1.V1");
+    for (double v : {3.0, 5.0, 7.0, 6.0}) {
+      node->AddData(45000 + v, v, 0, 0);
+      UpdateSeries(m, nullptr, clock_);
+    }
+    TKvLinearRegression* twin = RegressionOf(*serie);
+    ASSERT_TRUE(twin);
+    ASSERT_EQ(twin->Caption().toStdString(), "LR: Serie 1 (.LRA=3.6 .LRB=1.1)");
+    Select(Root(0));
+    host_.QueueAnswer(Answer::Yes);
+    (tab_->*c.button)->click();
+    EXPECT_EQ(serie->XData()->Count(), 0);
+    EXPECT_EQ(serie->YData()->Count(), 0);
+    EXPECT_EQ(twin->Caption().toStdString(), "LR: Serie 1 (.LRA=1 .LRB=1)");
+    if (m.Template) EXPECT_FALSE(temp_.read("data/Measurements/Templates/Oven.meat").contains(".LRA=3.6"));
+  }
+}
+
 // A pass that ends during the reset copies its points back first; the reset then clears them.
 TEST_F(MeasurementsTabTest, ResetWaitsForTheRunningPass) {
   TMeasurement& m = Add("Oven", {{"A10"}});
@@ -570,11 +614,7 @@ TEST_F(MeasurementsTabTest, TheKeyboardComesBackToResetUnlessMovedMeanwhile) {
 // "Close measurement" is off while a reset (or the template's reset) waits for the pass: the measurement
 // it would free is reset once the pass ends.
 TEST_F(MeasurementsTabTest, CloseIsOffWhileTheResetWaits) {
-  const struct {
-    const char* what;
-    QPushButton* TMeasurementsTab::*button;
-  } cases[] = {{"reset", &TMeasurementsTab::ButtonResetMeasurement}, {"template", &TMeasurementsTab::ButtonTemplate}};
-  for (const auto& c : cases) {
+  for (const TResettingCommand& c : kResettingCommands) {
     SCOPED_TRACE(c.what);
     TMeasurement& m = OnlyOven();
     const QPointer<TMeasurement> open = &m;

@@ -8,6 +8,7 @@
 #include "base/FormatSettings.h"
 #include "core/model/ExpressionVariables.h"
 #include "core/model/GraphSeriesUpdate.h"
+#include "core/model/GraphStore.h"
 #include "core/model/SeriesVariables.h"
 #include "graph/series/KvLinearRegression.h"
 #include "tests/series_update/MeasurementSeries.h"
@@ -164,6 +165,59 @@ TEST_F(RegressionTwinTest, AHiddenTwinGivesTheRegressionOfThePointsSoFar) {
     EXPECT_EQ(r->Caption(), QString::fromUtf8(pass.caption)) << pass.value;
     EXPECT_EQ(At(0, "$S1.LRA $S1.LRB"), pass.variables) << pass.value;
   }
+}
+
+// Emptied points take their fit with them: a fit needs two points, and until the new points make one the
+// caption and the ".LR" variables read as for a series that never had points, not as the old fit.
+TEST_F(RegressionTwinTest, EmptiedPointsLeaveNoOldFit) {
+  const auto everySeries = [](const QString&, const QString&) { return true; };
+  const struct {
+    const char* what;
+    std::function<void(TKvPointSeries*)> empty;
+  } cases[] = {
+      {"measurement reset", [this](TKvPointSeries*) { GraphStore().ResetPointSeries(graph); }},
+      {"sweep reset", [&](TKvPointSeries*) { GraphStore().ClearPointSeries(graph, everySeries); }},
+      {"new expressions", [](TKvPointSeries* s) { s->SetYExpression("$N1.V1*1"); }},
+  };
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    n1->ClearData();
+    TKvPointSeries* s = AddSeries("$I", "$N1.V1");
+    TKvLinearRegression* r = AddTwin(s);
+    const QString variables = s->ExpressionVariable() + ".LRA " + s->ExpressionVariable() + ".LRB";
+    for (double v : {3.0, 5.0, 7.0, 6.0}) {
+      AddPoint(n1, v);
+      UpdateSeries(*m, &host, clock);
+    }
+    ASSERT_EQ(At(0, variables).toStdString(), "(3.6) (1.1)");
+    n1->ClearData();
+    c.empty(s);
+    AddPoint(n1, 10);
+    UpdateSeries(*m, &host, clock);
+    ASSERT_EQ(Ys(s), std::vector<double>{10});
+    EXPECT_EQ(r->Caption().toStdString(), ("LR: " + s->Caption() + " (.LRA=1 .LRB=1)").toStdString());
+    EXPECT_EQ(At(0, variables).toStdString(), "(1) (1)");
+    AddPoint(n1, 14);
+    UpdateSeries(*m, &host, clock);
+    EXPECT_EQ(At(0, variables).toStdString(), "(10) (4)");
+    delete s;
+  }
+}
+
+// A fixed offset is the user's, not a result: emptied points leave it.
+TEST_F(RegressionTwinTest, EmptiedPointsKeepAFixedOffset) {
+  TMeasurementNode* n1 = AddNode("N1", "M2");
+  TKvPointSeries* s = AddSeries("$I", "$N1.V1");
+  TKvLinearRegression* r = AddTwin(s);
+  r->SetFixedOffset(true);
+  r->SetOffset(2);
+  for (double v : {3.0, 5.0, 7.0}) {
+    AddPoint(n1, v);
+    UpdateSeries(*m, &host, clock);
+  }
+  GraphStore().ResetPointSeries(graph);
+  EXPECT_EQ(At(0, "$S1.LRA $S1.LRB").toStdString(), "(2) (1)");
 }
 
 // A failed evaluation appends NaN to both vectors; the regression leaves those pairs out.
