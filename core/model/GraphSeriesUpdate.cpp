@@ -154,6 +154,18 @@ int NonSweepPointCount(const TMeasurement& measurement) {
   return active >= 0 ? active : any;
 }
 
+// The newest index "Draw serie" goes to: that of the active nodes of any type; with nodes but none of them
+// active (switched off after their run), that of the longest node, so that the run is drawn whole.
+int DrawnLastIndex(const TMeasurement& measurement) {
+  int longest = 0;
+  for (int i = 0; i < measurement.NodeCount(); ++i) {
+    const TMeasurementNode* node = measurement.Node(i);
+    if (node->Active) return measurement.MaxIndexAll();
+    longest = std::max(longest, node->DataCount());
+  }
+  return measurement.NodeCount() > 0 ? longest - 1 : measurement.MaxIndexAll();
+}
+
 // One point into the series, its regression twin brought up to date after it unless `withTwin` is false.
 bool AddSeriePoint(const TMeasurement& measurement, TKvCustomSeries& series, int index, const QString& yExpression,
                    const QString& xExpression, QString& message, const IClock& clock, bool withTwin);
@@ -393,7 +405,7 @@ bool DrawSerie(const TMeasurement& measurement, TKvCustomSeries& series, const I
   if (!ValidateBoth(measurement, series, clock)) return false;
   ClearSeriesData(series, true, -1);
   series.SetExpressionsChanged(false);
-  int last = measurement.MaxIndexAll();
+  int last = DrawnLastIndex(measurement);
   // A sweep series reads its node's points only (an index past them names no point of the sweep), and
   // the sweep updates go on after the node points it took, which a skipped point makes more than its own.
   const TMeasurementNode* sweep = SweepNodeOf(measurement, series);

@@ -454,6 +454,30 @@ TEST_F(GraphsTabPagesTest, DrawSerieRecomputesFromTheNodePoints) {
   EXPECT_TRUE(host_.Messages.isEmpty());
 }
 
+// Nodes switched off once a run is over still hold their points: the serie is drawn over the longest of
+// them, as a rebuild after deleted points draws it, not over the first point alone.
+TEST_F(GraphsTabPagesTest, DrawSerieOverNodesSwitchedOffTakesAllTheirPoints) {
+  auto* shorter = new TMeasurementNode(m_->Nodes());
+  shorter->SetName("N2");
+  shorter->NodeType = "M2";
+  shorter->SetMeasurement(m_);
+  for (int i = 0; i < 3; ++i) shorter->AddData(46000 + i, 7, 7, 7);
+  const struct {
+    const char* what;
+    bool firstActive;
+    int points;
+  } cases[] = {{"the longer node on", true, 5}, {"every node off", false, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_->Node(0)->Active = c.firstActive;
+    shorter->Active = false;
+    Select(serie_);
+    QTest::mouseClick(tab_->ButtonCalcX, Qt::LeftButton);
+    ASSERT_EQ(serie_->XData()->Count(), c.points);
+    for (int i = 0; i < c.points; ++i) EXPECT_EQ(serie_->YData()->Value(i), 2.0 * (2 * i + 1));
+  }
+}
+
 TEST_F(GraphsTabPagesTest, DrawSerieStopsBeforeClearingWhenAnExpressionFails) {
   serie_->XData()->Add(99);
   serie_->YData()->Add(99);
