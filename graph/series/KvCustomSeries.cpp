@@ -286,10 +286,22 @@ void TKvCustomSeries::SetIncludeInLegend(bool value) {
   }, QStringLiteral("Series visibility in legends"));
 }
 
+// The graph renumbers the layers after sorting them (without undo): one step keeps the layers of all its
+// series, so that Undo and Redo give the whole order back.
 void TKvCustomSeries::SetLayer(int value) {
-  KvSetProperty(undo_, this, "Layer", layer_, value, [this] {
-    if (IKvSeriesGraph* g = ReferenceGraph()) g->Modified();
-  }, QStringLiteral("Series drawing order"));
+  if (value == layer_) return;
+  IKvSeriesGraph* g = ReferenceGraph();
+  if (undo_) {
+    const QString comment = QStringLiteral("Series drawing order");
+    undo_->StartGroup(comment);
+    undo_->PushProperty(this, QString(), QStringLiteral("Layer"));
+    if (g)
+      for (TComponent* c : g->RelatedSeriesList())
+        if (c != this && qobject_cast<TKvCustomSeries*>(c)) undo_->PushProperty(c, QString(), QStringLiteral("Layer"));
+    undo_->StopGroup();
+  }
+  layer_ = value;
+  if (g) g->Modified();
 }
 
 void TKvCustomSeries::SetOutliersVisible(bool value) {

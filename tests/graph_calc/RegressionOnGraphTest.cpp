@@ -28,10 +28,7 @@ bool Reddish(QRgb c) { return qRed(c) > 200 && qGreen(c) < 120 && qBlue(c) < 120
 class RegressionOnGraph : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterSeriesClasses();
-    owner.SetName(QStringLiteral("F1"));
-    g = MakeGraph(owner);
-    g->SetBackColor(0xFFFFFFFF);
+    g = MakeWhiteGraph(owner);
     x = g->PrimaryXAxis();
     y = g->PrimaryYAxis();
     vx = new TKvDoubleVector(g);
@@ -53,12 +50,7 @@ class RegressionOnGraph : public ::testing::Test {
     }
   }
   void FixAxes(double start, double stop) {
-    for (TKvAxis* a : {x, y}) {
-      a->SetStartEnd(TKvAxisEnd::Fixed);
-      a->SetStopEnd(TKvAxisEnd::Fixed);
-      a->SetEndRounding(TKvAxisEndRounding::RndNothing);
-      a->SetStartStop(start, stop);
-    }
+    for (TKvAxis* a : {x, y}) FixAxisRange(a, start, stop);
   }
   QImage Render() { return tyrne::test::Render(*g); }
   QPoint Pixel(double vx, double vy) const {
