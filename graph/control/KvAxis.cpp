@@ -225,7 +225,12 @@ void TKvAxis::SetRubricsAngle(float value) {
 }
 
 void TKvAxis::SetScaling(TKvAxisScaling value) {
-  KvSetProperty(undo_, this, "Scaling", scaling_, value, [this] {
+  if (value == scaling_) return;
+  // A scaling that chooses its own steps switches the automatic parts on: one step keeps the hand-set ones.
+  const bool takesParts = !autoTickParts_ && (value == TKvAxisScaling::Seconds || value == TKvAxisScaling::DateTime ||
+                                              value == TKvAxisScaling::Rubrics);
+  if (takesParts) PushGroup(Text("Axis scaling"), {"LabelPart", "MajorTickPart", "TickPart", "AutoTickParts", "Scaling"});
+  KvSetProperty(takesParts ? nullptr : undo_, this, "Scaling", scaling_, value, [this] {
     if (scaling_ == TKvAxisScaling::Seconds || scaling_ == TKvAxisScaling::DateTime ||
         scaling_ == TKvAxisScaling::Rubrics)
       autoTickParts_ = true;

@@ -205,6 +205,41 @@ TEST(AxisSetters, TickPartsOnlyWhileTheAxisDoesNotChooseThem) {
   EXPECT_TRUE(axis.AutoTickParts());
 }
 
+// A scaling that chooses its own steps takes the hand-set parts away; one Undo gives them back.
+TEST(AxisSetters, UndoOfAScalingThatChoosesItsStepsGivesTheHandSetPartsBack) {
+  for (TKvAxisScaling scaling : {TKvAxisScaling::Seconds, TKvAxisScaling::DateTime, TKvAxisScaling::Rubrics}) {
+    SCOPED_TRACE(int(scaling));
+    TKvUndoStack undo;
+    TKvAxis axis;
+    axis.SetUndoStack(&undo);
+    axis.SetAutoTickParts(false);
+    axis.SetLabelPart(4);
+    axis.SetMajorTickPart(2);
+    axis.SetTickPart(0.5);
+    undo.Clear();
+    axis.SetScaling(scaling);
+    EXPECT_TRUE(axis.AutoTickParts());
+    EXPECT_EQ(undo.UndoList(), QStringList{"Axis scaling"});
+    undo.Undo();
+    EXPECT_EQ(axis.Scaling(), TKvAxisScaling::Normal);
+    EXPECT_FALSE(axis.AutoTickParts());
+    EXPECT_EQ(axis.LabelPart(), 4);
+    EXPECT_EQ(axis.MajorTickPart(), 2);
+    EXPECT_EQ(axis.TickPart(), 0.5);
+    undo.Redo();
+    EXPECT_EQ(axis.Scaling(), scaling);
+    EXPECT_TRUE(axis.AutoTickParts());
+  }
+  // Automatic parts already on: the scaling alone is recorded.
+  TKvUndoStack undo;
+  TKvAxis axis;
+  axis.SetUndoStack(&undo);
+  axis.SetScaling(TKvAxisScaling::DateTime);
+  undo.Undo();
+  EXPECT_EQ(axis.Scaling(), TKvAxisScaling::Normal);
+  EXPECT_TRUE(axis.AutoTickParts());
+}
+
 TEST(AxisSetters, UndoCommentsGroupsAndColourFollowing) {
   TKvUndoStack undo;
   TKvAxis axis;
