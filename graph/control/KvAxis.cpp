@@ -226,11 +226,20 @@ void TKvAxis::SetRubricsAngle(float value) {
 
 void TKvAxis::SetScaling(TKvAxisScaling value) {
   if (value == scaling_) return;
-  // A scaling that chooses its own steps switches the automatic parts on: one step keeps the hand-set ones.
-  const bool takesParts = !autoTickParts_ && (value == TKvAxisScaling::Seconds || value == TKvAxisScaling::DateTime ||
-                                              value == TKvAxisScaling::Rubrics);
-  if (takesParts) PushGroup(Text("Axis scaling"), {"LabelPart", "MajorTickPart", "TickPart", "AutoTickParts", "Scaling"});
-  KvSetProperty(takesParts ? nullptr : undo_, this, "Scaling", scaling_, value, [this] {
+  // The layout fits the range to the new scaling (a logarithmic one takes no start at or below 0), and a
+  // scaling that chooses its own steps switches the automatic parts on: one step keeps what they replace.
+  if (undo_) {
+    const bool takesParts = !autoTickParts_ && (value == TKvAxisScaling::Seconds ||
+                                                value == TKvAxisScaling::DateTime || value == TKvAxisScaling::Rubrics);
+    undo_->StartGroup(Text("Axis scaling"));
+    for (const char* p : {"Start", "Stop"}) undo_->PushProperty(this, QString(), QString::fromLatin1(p));
+    if (takesParts)
+      for (const char* p : {"LabelPart", "MajorTickPart", "TickPart", "AutoTickParts"})
+        undo_->PushProperty(this, QString(), QString::fromLatin1(p));
+    undo_->PushProperty(this, QString(), QStringLiteral("Scaling"));
+    undo_->StopGroup();
+  }
+  KvSetProperty(nullptr, this, "Scaling", scaling_, value, [this] {
     if (scaling_ == TKvAxisScaling::Seconds || scaling_ == TKvAxisScaling::DateTime ||
         scaling_ == TKvAxisScaling::Rubrics)
       autoTickParts_ = true;
@@ -437,6 +446,9 @@ void TKvAxis::SetStopEnd(TKvAxisEnd value) {
   if (undo_) {
     undo_->StartGroup(Text("Auto ranging mode of axis stop"));
     if (graph) parent_->PushZoomSettings(undo_, Horizontal());
+    // A moving window fills in a width and increment of 0 when it takes up the data.
+    if (value == TKvAxisEnd::MovingSlit)
+      for (const char* p : {"MovingSlitWidth", "MovingSlitIncrement"}) undo_->PushProperty(this, QString(), QString::fromLatin1(p));
     for (const char* p : {"Start", "Stop", "StartEnd", "StopEnd"})
       undo_->PushProperty(this, QString(), QString::fromLatin1(p));
     undo_->StopGroup();
