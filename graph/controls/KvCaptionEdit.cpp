@@ -338,6 +338,7 @@ void TKvCaptionEdit::SetEditSelection(int selStart, int selLength) {
   c.setPosition(std::clamp(selStart, 0, n));
   c.setPosition(std::clamp(selStart + selLength, 0, n), QTextCursor::KeepAnchor);
   setTextCursor(c);
+  lastInputPos_ = -1;  // an Undo or Redo ends the typing run: the next edit is a step of its own
 }
 
 // New values of the variables, during a measurement at every pass: the caret, the selection and the
@@ -367,7 +368,7 @@ void TKvCaptionEdit::UpdateCaption() {
   kept.setPosition(moved(anchor));
   kept.setPosition(moved(position), QTextCursor::KeepAnchor);
   setTextCursor(kept);
-  lastInputPos_ = moved(input);
+  lastInputPos_ = input < 0 ? input : moved(input);
 }
 
 }  // namespace tyrne

@@ -83,11 +83,12 @@ void TKvCaptionEdit::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::Paste)) return PasteFromClipboard();
     const bool selection = textCursor().hasSelection();
     // With any modifiers too: Ctrl+Backspace and Ctrl+Delete take a word, Shift+Backspace a character.
+    const bool newRun = !modified_ || lastInputPos_ < 0;
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
       if (selection) PushEditUndo(QStringLiteral("Edit clear selection"));
-      else if (!modified_) PushEditUndo(QStringLiteral("Edit enter text"));
+      else if (newRun) PushEditUndo(QStringLiteral("Edit enter text"));
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      if (!modified_) PushEditUndo(QStringLiteral("Edit enter text"));
+      if (newRun) PushEditUndo(QStringLiteral("Edit enter text"));
     } else if (!e->text().isEmpty() && e->text()[0].isPrint()) {
       // A typed character opens a new record at the start of a typing run.
       if (!modified_ || textCursor().position() != lastInputPos_) PushEditUndo(QStringLiteral("Edit enter text"));

@@ -529,6 +529,41 @@ TEST_F(CaptionEdit, UndoRecordsAndBothWays) {
   EXPECT_EQ(edit->GetCaption(), "\\babc!\\b");
 }
 
+// Typing or deleting after an Undo or a Redo starts a step of its own, wherever the caret stands.
+TEST_F(CaptionEdit, EditsAfterUndoOrRedoAreStepsOfTheirOwn) {
+  struct TCase {
+    const char* what;
+    bool redo;
+    Qt::Key key;  // typed "x" for Qt::Key_X
+    const char *shown, *after;
+  };
+  const TCase cases[] = {
+      {"typing after undo", false, Qt::Key_X, "", "x"},
+      {"typing after redo", true, Qt::Key_X, "abc", "abcx"},
+      {"backspace after redo", true, Qt::Key_Backspace, "abc", "ab"},
+      {"return after redo", true, Qt::Key_Return, "abc", "abc\r"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    edit->SetCaption("");
+    edit->EmptyUndoBuffer();
+    w.Enter(edit);
+    QTest::keyClicks(edit, "abc");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    if (c.redo) QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(edit->PlainText(), QString(c.shown));
+    if (c.key == Qt::Key_X) QTest::keyClicks(edit, "x");
+    else QTest::keyClick(edit, c.key);
+    const QString after = edit->PlainText();
+    EXPECT_EQ(after, QString(c.after));
+    EXPECT_FALSE(edit->CanRedo()) << "the new edit replaces what Redo held";
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->PlainText(), QString(c.shown));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit->PlainText(), after);
+  }
+}
+
 TEST_F(CaptionEdit, TypingRunsAndAlignment) {
   edit->SetCaption("");
   w.Enter(edit);
