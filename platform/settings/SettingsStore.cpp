@@ -1,6 +1,7 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
 
 #include "platform/TextFile.h"
@@ -102,21 +104,41 @@ class TKeptFile {
   QByteArray bytes_;
 };
 
+// A copy of the descriptor under a number that the reads back before it did not have, as far as the
+// process may open that many: QSettings takes a file it read under the same name, the same size and the
+// same modification time (to the millisecond) from its cache, so a quick second write of a file of the
+// same size would read back as the first. The descriptor itself where no other number is free.
+int FreshDescriptor(int fd) {
+  constexpr int kFirst = 100, kLast = 4096;
+  static std::atomic<int> next{kFirst};  // above every number taken so far, until the numbers run out
+  rlimit limit{};
+  const rlim_t most = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::min<rlim_t>(limit.rlim_cur, kLast) : 0;
+  if (most <= rlim_t(kFirst) + 16) return fd;
+  int wanted = next.load();
+  if (rlim_t(wanted) >= most - 16) wanted = kFirst;
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, wanted);
+  if (copy < 0) return fd;
+  next = copy + 1;
+  return copy;
+}
+
 // True when the file on disk reads back with every key and value of `written`. It is read through a name
 // of its open descriptor: QSettings keeps the files it wrote in a cache, and a read under their own name
 // would give back what it meant to write.
 bool ReadsBackAs(const QString& file, const QSettings& written) {
   const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  const int view = FreshDescriptor(fd);
   bool same = false;
   {
-    QSettings disk(QStringLiteral("/proc/self/fd/%1").arg(fd), QSettings::IniFormat);
+    QSettings disk(QStringLiteral("/proc/self/fd/%1").arg(view), QSettings::IniFormat);
     QStringList keys = written.allKeys(), diskKeys = disk.allKeys();
     keys.sort();
     diskKeys.sort();
     same = disk.status() == QSettings::NoError && keys == diskKeys;
     for (qsizetype i = 0; same && i < keys.size(); ++i) same = disk.value(keys[i]) == written.value(keys[i]);
   }
+  if (view != fd) ::close(view);
   ::close(fd);
   return same;
 }

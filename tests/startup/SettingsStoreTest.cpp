@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/settings/SettingsStore.h"
@@ -122,6 +123,20 @@ TEST_F(SettingsStoreTest, AWriteTheDiskCannotHoldKeepsWhatWasStored) {
     ASSERT_TRUE(WriteRegistryString("Tyrne2At/opt/other/", other)) << "once there is room again";
     EXPECT_EQ(ReadRegistryString("Tyrne2At/opt/other/"), other);
     EXPECT_EQ(ReadRegistryString("Tyrne2At/opt/tyrne/"), before ? dataFolder : QString());
+  }
+}
+
+// Writes in quick succession whose files have the same size (a folder path changed by one character):
+// each one is read back from disk as written, never from what an earlier read-back kept, and each counts.
+TEST_F(SettingsStoreTest, QuickWritesOfTheSameSizeEachCount) {
+  // A memory file system makes the writes quick enough that several fall within one millisecond.
+  QTemporaryDir quick(QDir("/dev/shm").exists() ? "/dev/shm/tyrne-settings-XXXXXX" : temp_.file("quick-XXXXXX"));
+  ASSERT_TRUE(quick.isValid());
+  SetSettingsFilePath(quick.filePath("Tyrne.ini"));
+  for (int i = 0; i < 400; ++i) {
+    const QString value = i % 2 ? "/srv/data1" : "/srv/data2";
+    ASSERT_TRUE(WriteRegistryString("Tyrne2At/opt/tyrne/", value)) << i;
+    ASSERT_EQ(ReadRegistryString("Tyrne2At/opt/tyrne/"), value) << i;
   }
 }
 
