@@ -35,6 +35,11 @@ namespace {
 
 int32_t Pixel(double v) { return int32_t(RoundHalfEven(v)); }
 
+// Filled outlines are recorded in logical units of 1/16 pixel, so that small glyphs (sub- and
+// superscripts) keep their shapes when the picture is enlarged; whole pixels would snap every point.
+// Strokes stay in pixels: decoders take a pen's width as it is written, not through the mapping.
+constexpr int kFillGrid = 16;
+
 U_COLORREF Ref(TKvColor c) { return colorref3_set(GetARGBRed(c), GetARGBGreen(c), GetARGBBlue(c)); }
 
 // Points and bounds of polygons in device pixels.
@@ -42,9 +47,10 @@ struct TPolys {
   std::vector<U_POINTL> Points;
   std::vector<uint32_t> Counts;
   U_RECTL Bounds{0, 0, 0, 0};
+  int Grid = 1;  // logical units per pixel of the points
   void Add(const QPolygonF& polygon) {
     if (polygon.size() < 2) return;
-    for (const QPointF& p : polygon) Points.push_back(point32_set(Pixel(p.x()), Pixel(p.y())));
+    for (const QPointF& p : polygon) Points.push_back(point32_set(Pixel(p.x() * Grid), Pixel(p.y() * Grid)));
     Counts.push_back(uint32_t(polygon.size()));
     const QRect r = polygon.boundingRect().toAlignedRect();
     const U_RECTL b{r.left(), r.top(), r.right(), r.bottom()};
@@ -177,6 +183,7 @@ void TKvEmfGraphics::Fill(const TKvBrush& brush, const QPainterPath& local) {
   const bool fore = GetARGBAlpha(brush.Color()) != 0, back = hatch && GetARGBAlpha(brush.BackColor()) != 0;
   if (!fore && !back) return;
   TPolys polys;
+  polys.Grid = kFillGrid;
   for (const QPolygonF& p : Transform().map(local).toSubpathPolygons()) polys.Add(p);
   if (polys.Counts.empty()) return;
   // Overlapping parts of the outline are filled by the shape's own rule, as on the screen.
@@ -188,7 +195,11 @@ void TKvEmfGraphics::Fill(const TKvBrush& brush, const QPainterPath& local) {
     Append(createbrushindirect_set(&handle, track_->Eht, logBrush));
     Append(selectobject_set(handle, track_->Eht));
     Append(selectobject_set(U_NULL_PEN, track_->Eht));
+    Append(U_EMRSETMAPMODE_set(U_MM_ANISOTROPIC));
+    Append(U_EMRSETWINDOWEXTEX_set(sizel_set(kFillGrid, kFillGrid)));
+    Append(U_EMRSETVIEWPORTEXTEX_set(sizel_set(1, 1)));
     Append(polys.Record(U_EMRPOLYGON_set, U_EMRPOLYPOLYGON_set));
+    Append(U_EMRSETMAPMODE_set(U_MM_TEXT));
     Append(selectobject_set(U_NULL_BRUSH, track_->Eht));
     Append(deleteobject_set(&handle, track_->Eht));
   };

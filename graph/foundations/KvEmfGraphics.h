@@ -1,7 +1,8 @@
 #pragma once
 // The drawing layer recording an Enhanced Metafile through libUEMF: lines and outlines as polylines,
 // fills as polygons (texts arrive as glyph outlines and are filled polygons), one pen or brush object per
-// shape, a rectangular clip as a saved device context with a clip rectangle. Coordinates are device pixels.
+// shape, a rectangular clip as a saved device context with a clip rectangle. Coordinates are device pixels;
+// filled outlines are written in sixteenths of a pixel.
 #include <QByteArray>
 #include <cstdint>
 

@@ -183,6 +183,36 @@ TEST(MetafileFill, OverlapsFollowTheShapesFillRule) {
   EXPECT_FALSE(EmfToSvg(emf).isEmpty());
 }
 
+// Filled outlines keep their points to a fraction of a pixel: the glyphs of small captions (a
+// superscript of a 7 pt caption is a few pixels high) would lose their shapes on whole pixels.
+TEST(MetafileFill, OutlinesKeepTheirPointsBetweenPixels) {
+  const std::vector<std::vector<TGPPointF>> shapes = {
+      {{10.3f, 10.6f}, {12.8f, 10.2f}, {11.55f, 13.9f}},
+      {{20.5f, 20.5f}, {21.25f, 20.5f}, {21.25f, 21.75f}, {20.5f, 21.75f}},
+      {{30, 5}, {35.4f, 5.1f}, {33.1f, 7.45f}},
+  };
+  TKvEmfGraphics g(60, 40);
+  for (const auto& shape : shapes) g.FillPolygon(TKvBrush::Solid(0xFF0000FF), shape);
+  const QString svg = QString::fromUtf8(EmfToSvg(g.Finish()));
+  const QRegularExpression path(QStringLiteral(R"re(<svg:path d="([^"]*)"[^>]*fill="#0000FF")re"),
+                                QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpression point(QStringLiteral(R"(([-\d.]+),([-\d.]+))"));
+  size_t k = 0;
+  for (auto m = path.globalMatch(svg); m.hasNext(); ++k) {
+    const QString d = m.next().captured(1);
+    ASSERT_LT(k, shapes.size()) << d.toStdString();
+    size_t i = 0;
+    for (auto p = point.globalMatch(d); p.hasNext(); ++i) {
+      const QRegularExpressionMatch q = p.next();
+      const TGPPointF want = shapes[k][i % shapes[k].size()];  // the figure is closed on its first point
+      EXPECT_NEAR(q.captured(1).toDouble(), want.X, 1.0 / 32) << k << " " << d.toStdString();
+      EXPECT_NEAR(q.captured(2).toDouble(), want.Y, 1.0 / 32) << k << " " << d.toStdString();
+    }
+    EXPECT_GE(i, shapes[k].size());
+  }
+  EXPECT_EQ(k, shapes.size()) << svg.toStdString();
+}
+
 // Every dash style keeps its pattern: the dashes of each line as the decoded drawing has them, "L" for a
 // dash and "S" for a dot.
 TEST(MetafileLine, DashStylesKeepTheirPattern) {
