@@ -154,7 +154,8 @@ void TImpedanceReading::MeasureMfia(double f) {
     return;
   }
   const TMfiaReading r = ReadMfia(e_, *driver->API, n_, d_.ZNodePath, f);
-  Store(r.R, r.X, r.F);
+  // Without any sample the analyser reported no frequency: the missing point belongs to the asked one.
+  Store(r.R, r.X, r.F != 0 ? r.F : f);
 }
 
 void TImpedanceReading::ResetAfter(double f) {

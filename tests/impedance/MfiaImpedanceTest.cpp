@@ -73,6 +73,19 @@ class MfiaImpedance : public ZiTest {
     EXPECT_EQ(engine->Copy(0)->DataCount(), 1);
     return engine->Copy(0)->DataCount() ? engine->Copy(0)->GetData(0) : TMeasurementResult{};
   }
+  // One pass of the node as a sweep of 1000, 100 and 10 Hz; its points reach the node as they come.
+  void SweepPass() {
+    node->NodeType = "IS";
+    node->MFIARR = 0;
+    node->SweepStartHz = 1000;
+    node->SweepStep = 0.1;
+    node->SweepPoints = 3;
+    TEngineEnvironment e = f.Environment(false);
+    e.Routines = &routines;
+    engine = std::make_unique<TMeasuringEngine>(e);
+    engine->AddCopy(*node, *m);
+    engine->Start();
+  }
   int Cycles() const { return int(engineLog.Lines().filter("Start of loop: ").size()); }
   QString EngineLog() const { return engineLog.Text(); }
 
@@ -309,19 +322,10 @@ TEST_F(MfiaImpedance, BeforeTextAndResetReachTheAnalyser) {
 // Each reading asks for the node's current sample, which is the one of the point before, measured at the
 // sweep's previous frequency: it comes with the first polls and is drained, never stored.
 TEST_F(MfiaImpedance, SweepPointsAreNotTheCurrentSampleOfThePointBefore) {
-  node->NodeType = "IS";
-  node->MFIARR = 0;
-  node->SweepStartHz = 1000;
-  node->SweepStep = 0.1;
-  node->SweepPoints = 3;
   sim.QueueArrival(kSample, Sample(100, -10, 1000));
   sim.QueueArrival(kSample, Sample(200, -20, 100));
   sim.QueueArrival(kSample, Sample(300, -30, 10));
-  TEngineEnvironment e = f.Environment(false);
-  e.Routines = &routines;
-  engine = std::make_unique<TMeasuringEngine>(e);
-  engine->AddCopy(*node, *m);
-  engine->Start();
+  SweepPass();
   ASSERT_EQ(node->DataCount(), 3);
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(node->GetData(k).Value1, 100 * (k + 1)) << k;
@@ -330,6 +334,20 @@ TEST_F(MfiaImpedance, SweepPointsAreNotTheCurrentSampleOfThePointBefore) {
   }
   EXPECT_EQ(Cycles(), 3);
   EXPECT_EQ(f.Host.LogLines.filter("GetValue   : 00000000").size(), 3);
+}
+
+// A frequency that never brought a sample keeps its place in the spectrum: its missing point is stored at
+// the frequency asked for, not at the 0 Hz of a sample that never came.
+TEST_F(MfiaImpedance, SweepPointsWithoutASampleKeepTheirFrequency) {
+  m->ImpTimeout = 1;
+  sim.QueueArrival(kSample, Sample(100, -10, 1000));
+  SweepPass();
+  ASSERT_EQ(node->DataCount(), 3);
+  EXPECT_EQ(node->GetData(0).Value1, 100);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(node->GetData(k).Value3, 1000 / std::pow(10, k)) << k;
+    if (k > 0) EXPECT_TRUE(std::isnan(node->GetData(k).Value1)) << k;
+  }
 }
 
 TEST_F(MfiaImpedance, FailedUnsubscribeIsLogged) {
