@@ -154,6 +154,13 @@ int NonSweepPointCount(const TMeasurement& measurement) {
   return active >= 0 ? active : any;
 }
 
+// Whether a node of the measurement takes its points with the passes (any but an impedance sweep node).
+bool HasPassNodes(const TMeasurement& measurement) {
+  for (int i = 0; i < measurement.NodeCount(); ++i)
+    if (measurement.Node(i)->NodeType != QLatin1String("IS")) return true;
+  return false;
+}
+
 // The newest index "Draw serie" goes to: that of the active nodes of any type; with nodes but none of them
 // active (switched off after their run), that of the longest node, so that the run is drawn whole.
 int DrawnLastIndex(const TMeasurement& measurement) {
@@ -405,11 +412,14 @@ bool DrawSerie(const TMeasurement& measurement, TKvCustomSeries& series, const I
   if (!ValidateBoth(measurement, series, clock)) return false;
   ClearSeriesData(series, true, -1);
   series.SetExpressionsChanged(false);
-  int last = DrawnLastIndex(measurement);
   // A sweep series reads its node's points only (an index past them names no point of the sweep), and
   // the sweep updates go on after the node points it took, which a skipped point makes more than its own.
+  // Any other series reads the indexes the passes went through, as the passes and a rebuild do: a longer
+  // sweep's indexes name no pass.
   const TMeasurementNode* sweep = SweepNodeOf(measurement, series);
-  if (sweep) last = std::min(last, sweep->DataCount() - 1);
+  const int last = sweep ? std::min(DrawnLastIndex(measurement), sweep->DataCount() - 1)
+                   : HasPassNodes(measurement) ? NonSweepPointCount(measurement) - 1
+                                               : DrawnLastIndex(measurement);
   TSeriesRun run(measurement, series);
   int i = 0;
   for (; i <= last && series.ExpressionsValid(); ++i) run.Add(i, clock);

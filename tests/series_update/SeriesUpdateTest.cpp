@@ -366,6 +366,27 @@ TEST_F(SweepSeriesTest, DrawnSweepSeriesGoesOnWithTheNextSweepPoint) {
   }
 }
 
+// "Draw serie" of a pass series gives what the passes gave: a sweep longer than the passes adds no points
+// read at its own indexes (where a node's elapsed time is -1), with the nodes on or switched off.
+TEST_F(SweepSeriesTest, DrawnPassSeriesEndsAtTheNewestPass) {
+  TMeasurementNode* meter = AddNode("N1", "M2");
+  TKvPointSeries* pass = AddSeries("$I", "$N1.TS");
+  for (double v : {1.0, 2.0}) {
+    AddPoint(meter, v);
+    UpdateSeries(*m, &host, clock);
+  }
+  for (double f : {1000.0, 100.0, 10.0, 1.0}) Live(10, f);
+  const std::vector<double> passed = Ys(pass);
+  ASSERT_EQ(passed.size(), 2u);
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "nodes on" : "nodes switched off");
+    meter->Active = sweep->Active = on;
+    ASSERT_TRUE(DrawSerie(*m, *pass, clock));
+    EXPECT_THAT(Xs(pass), ElementsAre(0, 1));
+    EXPECT_EQ(Ys(pass), passed);
+  }
+}
+
 // A sweep that ran after the passes reads the pass series as they left it, also once a rebuild after a
 // deleted row fills both again, whichever of them stands first.
 TEST_F(SweepSeriesTest, RebuiltSweepSeriesReadsThePassSeriesAsRebuilt) {
