@@ -1,5 +1,7 @@
 #include "app/SaveRun.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <exception>
 
@@ -14,6 +16,19 @@ QString OtherInstanceFileText(const QString& fileName) {
   return "File " + fileName + " lies in the data folder of another running instance of Tyrne. To avoid conflicts, "
          "save it with different name.";
 }
+
+namespace {
+
+// An autosave folder removed while the program runs is made again where its data folder still stands (a
+// data folder gone with an unmounted drive is not made again on the disk below it).
+void MakeAutosaveFolderAgain(const QString& fileName) {
+  const QFileInfo folder(QFileInfo(fileName).absolutePath());
+  if (folder.exists()) return;
+  const QFileInfo dataFolder(QFileInfo(folder.absolutePath()).absolutePath());  // above "Measurements"
+  if (dataFolder.isDir()) QDir().mkpath(folder.absoluteFilePath());
+}
+
+}  // namespace
 
 TSaveRun::TSaveRun(QObject* parent) : QObject(parent) {}
 
@@ -33,7 +48,10 @@ TSaveResult TSaveRun::RunStep(const TStep& step, QStringList& written) {
         result.error = OtherInstanceFileText(step.fileName);
         return result;
       }
-      if (step.freeName) result.fileName = FreeFileName(step.fileName);
+      if (step.freeName) {
+        MakeAutosaveFolderAgain(step.fileName);
+        result.fileName = FreeFileName(step.fileName);
+      }
       step.snapshot->Write(result.fileName);
       written << result.fileName;
       result.fingerprint = step.snapshot->Fingerprint();

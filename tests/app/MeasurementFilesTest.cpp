@@ -131,6 +131,25 @@ TEST_F(MeasurementFilesTest, SaveAsWithoutSelectionOrCancelled) {
   EXPECT_TRUE(AutosaveFiles().isEmpty());
 }
 
+// An autosave folder removed while measuring (by hand, or by a clean-up script) is made again at the next
+// autosave; its data folder gone (an unmounted drive) is not made again below it.
+TEST_F(MeasurementFilesTest, AnAutosaveFolderRemovedMeanwhileIsMadeAgain) {
+  Add("Oven");
+  ASSERT_TRUE(QDir(Data("Measurements/Autosave")).removeRecursively());
+  Autosave();
+  EXPECT_EQ(AutosaveFiles(), QStringList{"Oven-save_0.mea"});
+
+  ASSERT_TRUE(QDir(Data("Measurements")).removeRecursively());
+  host_.Messages.clear();
+  Autosave();
+  EXPECT_EQ(AutosaveFiles(), QStringList{"Oven-save_1.mea"}) << "the data folder still stands";
+
+  const QString data = DataFolder;
+  ASSERT_TRUE(QDir(data).removeRecursively());
+  Autosave();
+  EXPECT_FALSE(QFileInfo::exists(data)) << "no data folder is made where a drive was";
+}
+
 // Equal captions and counts, and files left from before, never get written over.
 TEST_F(MeasurementFilesTest, AutosavesNeverReplaceAFile) {
   TMeasurement& a = Add("Oven");
