@@ -31,7 +31,7 @@ using namespace tyrne;
 
 constexpr int kNodes = 4;
 
-struct TSeriesSpec {
+struct TSeriesSetup {
   int count = 4;
   bool twins = false;
   int coefRange = 0;
@@ -39,7 +39,7 @@ struct TSeriesSpec {
 };
 
 // Nodes of one point a second, with series over them whose points are already drawn.
-std::unique_ptr<TMeasurement> MakeMeasurement(int points, const TSeriesSpec& spec) {
+std::unique_ptr<TMeasurement> MakeMeasurement(int points, const TSeriesSetup& setup) {
   auto m = std::make_unique<TMeasurement>();
   m->SetName("BENCHMEASUREMENTAAAA");
   for (int n = 1; n <= kNodes; ++n) {
@@ -53,12 +53,12 @@ std::unique_ptr<TMeasurement> MakeMeasurement(int points, const TSeriesSpec& spe
   auto* graph = new TKvGraph2D(m->Graphs());
   graph->SetName("G1");
   graph->TestPrimaryAxis();
-  for (int s = 1; s <= spec.count; ++s) {
+  for (int s = 1; s <= setup.count; ++s) {
     const QString a = QString::number((s - 1) % kNodes + 1);
     TKvPointSeries* series =
-        bench::AddPointSeries(*graph, s, "($N" + a + ".TI-45000)*1440", "$N" + a + ".V1" + spec.yExtra);
-    series->SetCoefRange(spec.coefRange);
-    if (!spec.twins) continue;
+        bench::AddPointSeries(*graph, s, "($N" + a + ".TI-45000)*1440", "$N" + a + ".V1" + setup.yExtra);
+    series->SetCoefRange(setup.coefRange);
+    if (!setup.twins) continue;
     auto* twin = new TKvLinearRegression(series);
     twin->SetName(series->Name() + "R");
     twin->SetXAxis(series->XAxis());
@@ -68,7 +68,7 @@ std::unique_ptr<TMeasurement> MakeMeasurement(int points, const TSeriesSpec& spe
     twin->SetAutoUpdate(true);
     twin->SetVisible(false);
   }
-  m->SerieIDCounter = spec.count;
+  m->SerieIDCounter = setup.count;
   RebuildPointSeries(*m);
   return m;
 }
@@ -77,9 +77,9 @@ void AddPass(TMeasurement& m, int i) {
   for (int n = 0; n < m.NodeCount(); ++n) m.Node(n)->AddData(45000 + i / 86400.0, std::sin(i * 0.01), i * 0.5, 1);
 }
 
-void RunPasses(benchmark::State& state, const TSeriesSpec& spec) {
+void RunPasses(benchmark::State& state, const TSeriesSetup& setup) {
   const int points = int(state.range(0));
-  std::unique_ptr<TMeasurement> m = MakeMeasurement(points, spec);
+  std::unique_ptr<TMeasurement> m = MakeMeasurement(points, setup);
   bench::TQuietHost host;
   int i = points;
   for (auto _ : state) {
